@@ -1,0 +1,36 @@
+# Front door: `make run` and `make test` on a fresh Debian machine.
+BUILD      ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+PACKAGES   ?= cmake ninja-build g++ qt6-base-dev libgtest-dev
+BENCH_PACKAGES ?= libbenchmark-dev
+CMAKE_ARGS ?=
+
+.PHONY: deps configure build run test bench clean format
+
+deps:
+	@./scripts/install-packages $(PACKAGES)
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@./scripts/run-default $(BUILD)
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench:
+	@./scripts/install-packages $(PACKAGES) $(BENCH_PACKAGES)
+	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_BENCH=ON -DSOTRILKA_TESTS=OFF >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@./build-bench/bench/sotrilka_bench
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) build-bench

@@ -1,0 +1,7 @@
+#include "guards/guard_step.h"
+
+namespace sotrilka {
+
+void GuardStep(TSimulation& /*sim*/, TGuard& /*guard*/, int32_t /*colour*/) {}
+
+}  // namespace sotrilka

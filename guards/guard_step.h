@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+#include "world/simulation.h"
+
+namespace sotrilka {
+
+// One tick of an active guard drawn in `colour`: watch, then climb or patrol.
+void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour);
+
+}  // namespace sotrilka

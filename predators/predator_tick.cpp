@@ -1,0 +1,7 @@
+#include "predators/predator_tick.h"
+
+namespace sotrilka {
+
+void PredatorTick(TSimulation& /*sim*/, TPredator& /*predator*/) {}
+
+}  // namespace sotrilka

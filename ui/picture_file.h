@@ -1,0 +1,23 @@
+// Reading environment pictures into the raster and writing the raster out.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "world/raster.h"
+
+namespace sotrilka {
+
+// The largest raster a picture may make: 1 GiB of pixels.
+inline constexpr long long MaxPicturePixels = 16384LL * 16384LL;
+
+// Loads a bitmap file into `world`, replacing its size and every pixel with the exact
+// 0x00BBGGRR values of the picture. On failure returns the message (no full stop) and
+// leaves `world` as it was.
+std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world);
+
+// Writes the raster as a 24-bit BMP, or as PNG when the name ends in ".png"; every value
+// is kept exactly. The file is written whole or not at all. Returns the message on failure.
+std::optional<std::string> SavePicture(const std::string& fileName, const TWorld& world);
+
+}  // namespace sotrilka

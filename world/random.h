@@ -1,0 +1,25 @@
+// The program's one random source: a 32-bit linear congruential generator that is
+// never seeded, so every run draws the same sequence.
+#pragma once
+
+#include <cstdint>
+
+namespace sotrilka {
+
+struct TRandomState {
+    uint32_t S = 0;
+};
+
+// 0..n-1 (0 when n is 0): the upper half of the 64-bit product S * n.
+uint32_t Random(TRandomState& random, uint32_t n);
+
+// S / 2^32, exact: a real in [0, 1).
+double RandomReal(TRandomState& random);
+
+// RandomReal * 10 rounded half to even, drawn again while it is 8 or more.
+int32_t RandomHeading(TRandomState& random);
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 7.5 -> 8, -1.5 -> -2).
+long double RoundHalfEven(long double v);
+
+}  // namespace sotrilka

@@ -1,0 +1,95 @@
+#include "world/simulation.h"
+
+#include <algorithm>
+
+namespace sotrilka {
+
+void SetDefaultParameters(TParameters& params) {
+    params.TickCount = 1;
+    params.NestRedrawPeriod = 100;
+    params.WorldResetPeriod = 1000;
+    params.FightLength = 100;
+    params.Running = false;
+    params.TurnProbability = 0.1f;
+    params.ActionRadius = 100;
+    params.AntCount = 10;
+    params.GuardLimit = GuardColourBase + 5;
+    params.PredatorCount = 5;
+    params.NestRadius = 25;
+}
+
+void StartUp(TSimulation& sim) {
+    sim.World.Clear();
+    SetDefaultParameters(sim.Params);
+}
+
+void PaintNest(TSimulation& sim) {
+    FillCircle(sim.World, sim.World.Width / 2, sim.World.Height / 2, sim.Params.NestRadius,
+               NestColour, NestColour);
+}
+
+namespace {
+
+// An offset of up to NestRadius div 2 either way from the centre, in the order the
+// draws must be made: both offsets first, then the two sides.
+void SeedNearCentre(TSimulation& sim, int32_t cx, int32_t cy, int32_t& x, int32_t& y) {
+    const uint32_t spread = sim.Params.NestRadius / 2u;
+    const auto a = static_cast<int32_t>(Random(sim.RandomState, spread));
+    const auto b = static_cast<int32_t>(Random(sim.RandomState, spread));
+    x = RandomReal(sim.RandomState) > 0.5 ? cx + a : cx - a;
+    y = RandomReal(sim.RandomState) > 0.5 ? cy + b : cy - b;
+}
+
+}  // namespace
+
+void ResetWorld(TSimulation& sim) {
+    TWorld& world = sim.World;
+    // Each pixel is decided by its own value, so the visiting order does not matter.
+    for (int32_t& v : world.Pixels) {
+        if (IsClearedByReset(v)) v = FreeColour;
+    }
+
+    const int32_t cx = world.Width / 2;
+    const int32_t cy = world.Height / 2;
+
+    for (int n = 1; n <= sim.Params.AntCount; ++n) {
+        TAnt& ant = sim.Ants[n - 1];
+        SeedNearCentre(sim, cx, cy, ant.X, ant.Y);
+        ant.Carrying = false;
+        ant.Exploring = true;
+        ant.LayingTrail = false;
+        ant.ErasingTrail = false;
+        ant.Lost = false;
+        ant.Steps = 0;
+        ant.Heading = static_cast<int8_t>(RandomHeading(sim.RandomState));
+        ant.UnderColour = NestColour;
+    }
+
+    const int32_t guards = std::clamp(sim.Params.GuardLimit - GuardColourBase, 0, GuardSlots);
+    for (int32_t k = 0; k < guards; ++k) {
+        TGuard& guard = sim.Guards[k];
+        SeedNearCentre(sim, cx, cy, guard.X, guard.Y);
+        guard.AlarmRaised = false;
+        guard.Responding = false;
+        guard.Heading = static_cast<uint8_t>(RandomHeading(sim.RandomState));
+        guard.UnderColour = NestColour;
+        guard.Active = true;
+    }
+
+    const int predators = std::min<int>(sim.Params.PredatorCount, PredatorSlots);
+    for (int p = 0; p < predators; ++p) {
+        TPredator& predator = sim.Predators[p];
+        predator.X = static_cast<int32_t>(Random(sim.RandomState, static_cast<uint32_t>(world.Width)));
+        predator.Y = static_cast<int32_t>(Random(sim.RandomState, static_cast<uint32_t>(world.Height)));
+        predator.AdjacentGuards = 0;
+        predator.FightTicks = 0;
+        predator.Heading = static_cast<uint8_t>(RandomHeading(sim.RandomState));
+        predator.UnderColour = FreeColour;
+        predator.Active = true;
+    }
+
+    PaintNest(sim);
+    ShowWorld(sim);
+}
+
+}  // namespace sotrilka

@@ -1,0 +1,49 @@
+// The simulation state: the raster, the parameter block, the agent arrays and the
+// random source, with the operations that start a world over.
+#pragma once
+
+#include <cstdint>
+
+#include "world/agents.h"
+#include "world/parameters.h"
+#include "world/random.h"
+#include "world/raster.h"
+
+namespace sotrilka {
+
+enum class TProgram : uint8_t {
+    Full,      // ants, guards and predators
+    AntsOnly,  // the tick has no guards phase and no predators phase
+};
+
+struct TSimulation {
+    TWorld World;
+    TParameters Params;
+    TAnts Ants{};
+    TGuards Guards{};
+    TPredators Predators{};
+    TRandomState RandomState;
+    TProgram Program = TProgram::Full;
+
+    // ShowWorld only counts and tells the display; the display draws the raster
+    // at its next paint, however often it was told in between.
+    uint64_t ShowCount = 0;
+    void (*OnShow)(void* context) = nullptr;
+    void* OnShowContext = nullptr;
+};
+
+inline void ShowWorld(TSimulation& sim) {
+    ++sim.ShowCount;
+    if (sim.OnShow) sim.OnShow(sim.OnShowContext);
+}
+
+// The nest disc of NestRadius in NestColour around the raster's centre.
+void PaintNest(TSimulation& sim);
+
+// Clears agents' paint, seeds every agent in use, paints the nest and shows the world.
+void ResetWorld(TSimulation& sim);
+
+// Start-up before the picture is loaded: an empty raster and the default parameters.
+void StartUp(TSimulation& sim);
+
+}  // namespace sotrilka
