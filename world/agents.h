@@ -40,8 +40,8 @@ struct TPredator {
     bool Active = false;
 };
 
-inline constexpr int AntSlots = 255;        // ant n is Ants[n - 1] and is drawn in colour n
-inline constexpr int GuardSlots = 151;      // guard k is drawn in 0xFF0000 + k
+inline constexpr int AntSlots = 255;    // ant n is Ants[n - 1] and is drawn in colour n
+inline constexpr int GuardSlots = 151;  // guard k is drawn in 0xFF0000 + k
 inline constexpr int PredatorSlots = 100;
 
 using TAnts = std::array<TAnt, AntSlots>;

@@ -21,18 +21,30 @@ inline constexpr int32_t GuardColourLast = 0xFF0096;  // slot 150
 inline constexpr int32_t PredatorColour = 0x800080;
 
 // Nest floor and every alarm shade.
-constexpr bool IsNestGround(int32_t v) { return v > 0x008080 && v < 0x008100; }
+constexpr bool IsNestGround(int32_t v) {
+    return v > 0x008080 && v < 0x008100;
+}
 
-constexpr int32_t AlarmShade(int32_t ring) { return AlarmShadeBase - ring; }
+constexpr int32_t AlarmShade(int32_t ring) {
+    return AlarmShadeBase - ring;
+}
 
-constexpr bool IsGuardColour(int32_t v) { return v >= GuardColourBase && v <= GuardColourLast; }
+constexpr bool IsGuardColour(int32_t v) {
+    return v >= GuardColourBase && v <= GuardColourLast;
+}
 
 // Marks 251..255 and the head 256 (ants 251..255 and their tracks look the same).
-constexpr bool IsTrailValue(int32_t v) { return v > 250 && v < 257; }
+constexpr bool IsTrailValue(int32_t v) {
+    return v > 250 && v < 257;
+}
 
-constexpr bool IsTrailMark(int32_t v) { return v >= TrailMarkFirst && v <= TrailMarkLast; }
+constexpr bool IsTrailMark(int32_t v) {
+    return v >= TrailMarkFirst && v <= TrailMarkLast;
+}
 
 // What a world reset wipes: ants, tracks, trails and predators.
-constexpr bool IsClearedByReset(int32_t v) { return v < FoodColour || v == PredatorColour; }
+constexpr bool IsClearedByReset(int32_t v) {
+    return v < FoodColour || v == PredatorColour;
+}
 
 }  // namespace sotrilka

@@ -16,7 +16,9 @@ void TWorld::Assign(int32_t width, int32_t height, std::vector<int32_t> pixels) 
 
 namespace {
 
-bool InDisc(int64_t dx, int64_t dy, int64_t r2) { return dx * dx + dy * dy <= r2; }
+bool InDisc(int64_t dx, int64_t dy, int64_t r2) {
+    return dx * dx + dy * dy <= r2;
+}
 
 }  // namespace
 

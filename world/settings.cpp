@@ -29,16 +29,35 @@ float TurnProbabilityOfPercent(int percent) {
 
 void ApplySetting(TParameters& params, TSettingId id, int p) {
     switch (id) {
-        case TSettingId::AntCount: params.AntCount = static_cast<uint8_t>(p); break;
-        case TSettingId::ActionRadius: params.ActionRadius = static_cast<uint16_t>(p); break;
-        case TSettingId::TurnPercent: params.TurnProbability = TurnProbabilityOfPercent(p); break;
-        case TSettingId::TimerInterval: break;
-        case TSettingId::NestRedrawPeriod: params.NestRedrawPeriod = static_cast<uint16_t>(p); break;
-        case TSettingId::GuardCount: params.GuardLimit = GuardColourBase + p; break;
-        case TSettingId::PredatorCount: params.PredatorCount = static_cast<uint8_t>(p); break;
-        case TSettingId::FightLength: params.FightLength = static_cast<uint16_t>(p); break;
-        case TSettingId::NestRadius: params.NestRadius = static_cast<uint8_t>(p); break;
-        case TSettingId::WorldResetPeriod: params.WorldResetPeriod = static_cast<uint16_t>(p); break;
+        case TSettingId::AntCount:
+            params.AntCount = static_cast<uint8_t>(p);
+            break;
+        case TSettingId::ActionRadius:
+            params.ActionRadius = static_cast<uint16_t>(p);
+            break;
+        case TSettingId::TurnPercent:
+            params.TurnProbability = TurnProbabilityOfPercent(p);
+            break;
+        case TSettingId::TimerInterval:
+            break;
+        case TSettingId::NestRedrawPeriod:
+            params.NestRedrawPeriod = static_cast<uint16_t>(p);
+            break;
+        case TSettingId::GuardCount:
+            params.GuardLimit = GuardColourBase + p;
+            break;
+        case TSettingId::PredatorCount:
+            params.PredatorCount = static_cast<uint8_t>(p);
+            break;
+        case TSettingId::FightLength:
+            params.FightLength = static_cast<uint16_t>(p);
+            break;
+        case TSettingId::NestRadius:
+            params.NestRadius = static_cast<uint8_t>(p);
+            break;
+        case TSettingId::WorldResetPeriod:
+            params.WorldResetPeriod = static_cast<uint16_t>(p);
+            break;
     }
 }
 

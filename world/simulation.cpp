@@ -79,8 +79,10 @@ void ResetWorld(TSimulation& sim) {
     const int predators = std::min<int>(sim.Params.PredatorCount, PredatorSlots);
     for (int p = 0; p < predators; ++p) {
         TPredator& predator = sim.Predators[p];
-        predator.X = static_cast<int32_t>(Random(sim.RandomState, static_cast<uint32_t>(world.Width)));
-        predator.Y = static_cast<int32_t>(Random(sim.RandomState, static_cast<uint32_t>(world.Height)));
+        predator.X =
+            static_cast<int32_t>(Random(sim.RandomState, static_cast<uint32_t>(world.Width)));
+        predator.Y =
+            static_cast<int32_t>(Random(sim.RandomState, static_cast<uint32_t>(world.Height)));
         predator.AdjacentGuards = 0;
         predator.FightTicks = 0;
         predator.Heading = static_cast<uint8_t>(RandomHeading(sim.RandomState));

@@ -25,7 +25,8 @@ void SimulationTick(TSimulation& sim) {
     ++params.TickCount;
 
     const int ants = params.AntCount;
-    for (int n = 1; n <= ants; ++n) AntStep(sim, sim.Ants[n - 1], n);
+    for (int n = 1; n <= ants; ++n)
+        AntStep(sim, sim.Ants[n - 1], n);
     ShowWorld(sim);
 
     if (sim.Program == TProgram::AntsOnly) return;

@@ -9,12 +9,14 @@ namespace sotrilka::test {
 
 const TLegend& DefaultLegend() {
     static const TLegend legend = [] {
-        TLegend l{{'.', FreeColour},      {'F', FoodColour},     {'N', NestColour},
-                  {'#', 0x808080},        {'H', TrailHead},      {'P', PredatorColour},
-                  {'!', AlarmShade(1)}};
-        for (int i = 0; i < 5; ++i) l[static_cast<char>('1' + i)] = TrailMarkFirst + i;
-        for (int i = 0; i < 26; ++i) l[static_cast<char>('a' + i)] = 1 + i;
-        for (int i = 0; i < 5; ++i) l[static_cast<char>('A' + i)] = GuardColourBase + i;
+        TLegend l{{'.', FreeColour}, {'F', FoodColour},     {'N', NestColour},   {'#', 0x808080},
+                  {'H', TrailHead},  {'P', PredatorColour}, {'!', AlarmShade(1)}};
+        for (int i = 0; i < 5; ++i)
+            l[static_cast<char>('1' + i)] = TrailMarkFirst + i;
+        for (int i = 0; i < 26; ++i)
+            l[static_cast<char>('a' + i)] = 1 + i;
+        for (int i = 0; i < 5; ++i)
+            l[static_cast<char>('A' + i)] = GuardColourBase + i;
         return l;
     }();
     return legend;
@@ -55,7 +57,8 @@ TWorld ParseRaster(std::initializer_list<std::string_view> rows, const TLegend& 
         if (static_cast<int32_t>(row.size()) != width) {
             throw std::invalid_argument("raster text: rows of different lengths");
         }
-        for (char c : row) pixels.push_back(Lookup(c, extra));
+        for (char c : row)
+            pixels.push_back(Lookup(c, extra));
     }
     TWorld world;
     world.Assign(width, height, std::move(pixels));
@@ -72,7 +75,8 @@ TSimulation MakeSimulation(std::initializer_list<std::string_view> rows, const T
 std::string RasterText(const TWorld& world, const TLegend& extra) {
     std::string out;
     for (int32_t y = 0; y < world.Height; ++y) {
-        for (int32_t x = 0; x < world.Width; ++x) out += Symbol(world.Pixel(x, y), extra);
+        for (int32_t x = 0; x < world.Width; ++x)
+            out += Symbol(world.Pixel(x, y), extra);
         out += '\n';
     }
     return out;
@@ -91,9 +95,8 @@ std::string RasterDiff(const TWorld& expected, const TWorld& actual, const TLege
                 const int32_t a = actual.Pixel(x, y);
                 if (e == a) continue;
                 differ = true;
-                out << "(" << x << ", " << y << "): expected " << Hex(e) << " '"
-                    << Symbol(e, extra) << "', actual " << Hex(a) << " '" << Symbol(a, extra)
-                    << "'\n";
+                out << "(" << x << ", " << y << "): expected " << Hex(e) << " '" << Symbol(e, extra)
+                    << "', actual " << Hex(a) << " '" << Symbol(a, extra) << "'\n";
             }
         }
         if (!differ) return {};

@@ -35,9 +35,9 @@ std::string RasterDiff(const TWorld& expected, const TWorld& actual, const TLege
 }  // namespace sotrilka::test
 
 // EXPECT_RASTER(world, {"...", ...}) compares a raster with a picture and prints the diff.
-#define EXPECT_RASTER(world, ...)                                                          \
-    do {                                                                                   \
-        const auto sotrilka_diff_ = ::sotrilka::test::RasterDiff(                          \
-            ::sotrilka::test::ParseRaster(__VA_ARGS__), (world));                          \
-        EXPECT_TRUE(sotrilka_diff_.empty()) << sotrilka_diff_;                             \
+#define EXPECT_RASTER(world, ...)                                                              \
+    do {                                                                                       \
+        const auto sotrilka_diff_ =                                                            \
+            ::sotrilka::test::RasterDiff(::sotrilka::test::ParseRaster(__VA_ARGS__), (world)); \
+        EXPECT_TRUE(sotrilka_diff_.empty()) << sotrilka_diff_;                                 \
     } while (0)

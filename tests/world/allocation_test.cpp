@@ -1,0 +1,83 @@
+// Counts every allocation of the process, to show that running ticks allocate nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "world/random.h"
+#include "world/settings.h"
+#include "world/tick.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace sotrilka {
+namespace {
+
+// White ground with food patches, grey walls and a nest in the middle.
+TSimulation BusyWorld(TProgram program) {
+    TSimulation sim;
+    StartUp(sim);
+    sim.Program = program;
+    const int32_t w = 240, h = 160;
+    std::vector<int32_t> px(static_cast<size_t>(w) * h, FreeColour);
+    TRandomState layout{12345};
+    for (int i = 0; i < 40; ++i) {
+        const auto x = static_cast<int32_t>(Random(layout, w - 6));
+        const auto y = static_cast<int32_t>(Random(layout, h - 6));
+        const int32_t c = i % 2 ? FoodColour : 0x808080;
+        for (int dy = 0; dy < 5; ++dy) {
+            for (int dx = 0; dx < 5; ++dx)
+                px[static_cast<size_t>(y + dy) * w + x + dx] = c;
+        }
+    }
+    sim.World.Assign(w, h, std::move(px));
+    for (auto [id, v] : {std::pair{TSettingId::AntCount, 255},
+                         {TSettingId::GuardCount, 100},
+                         {TSettingId::PredatorCount, 100},
+                         {TSettingId::WorldResetPeriod, 500},
+                         {TSettingId::NestRedrawPeriod, 50}}) {
+        ApplySetting(sim.Params, id, v);
+    }
+    ResetWorld(sim);
+    sim.Params.Running = true;
+    return sim;
+}
+
+TEST(AllocationTest, TicksAllocateNothing) {
+    for (TProgram program : {TProgram::Full, TProgram::AntsOnly}) {
+        TSimulation sim = BusyWorld(program);
+        SimulationTick(sim);  // anything built once on first use is built now
+        const long before = allocations.load();
+        for (int i = 0; i < 3000; ++i)
+            SimulationTick(sim);  // across several resets
+        EXPECT_EQ(allocations.load() - before, 0);
+    }
+}
+
+}  // namespace
+}  // namespace sotrilka

@@ -1,0 +1,67 @@
+#include "world/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <tuple>
+
+#include "world/colours.h"
+
+namespace sotrilka {
+namespace {
+
+auto Fields(const TParameters& p) {
+    return std::tuple(p.Running, p.AntCount, p.ActionRadius, p.TurnProbability, p.TickCount,
+                      p.GuardLimit, p.PredatorCount, p.NestRadius, p.FightLength,
+                      p.WorldResetPeriod, p.NestRedrawPeriod);
+}
+
+TEST(SettingsTest, TurnProbabilityIsTheNearestFloatToEveryPercentage) {
+    for (int p = 0; p <= 100; ++p) {
+        const float f = TurnProbabilityOfPercent(p);
+        const long double exact = p / 100.0L;
+        const long double err = std::fabs(static_cast<long double>(f) - exact);
+        EXPECT_LE(err, std::fabs(static_cast<long double>(std::nextafter(f, 2.0f)) - exact)) << p;
+        EXPECT_LE(err, std::fabs(static_cast<long double>(std::nextafter(f, -1.0f)) - exact)) << p;
+    }
+    float tenth = TurnProbabilityOfPercent(10);
+    uint32_t bits;
+    static_assert(sizeof bits == sizeof tenth);
+    std::memcpy(&bits, &tenth, sizeof bits);
+    EXPECT_EQ(bits, 0x3DCCCCCDu);
+}
+
+TEST(SettingsTest, EachSettingStoresItsParameter) {
+    TParameters p;
+    SetDefaultParameters(p);
+    ApplySetting(p, TSettingId::GuardCount, 100);
+    EXPECT_EQ(p.GuardLimit, 0xFF0064);
+    ApplySetting(p, TSettingId::AntCount, 255);
+    EXPECT_EQ(p.AntCount, 255);
+    ApplySetting(p, TSettingId::WorldResetPeriod, 10000);
+    EXPECT_EQ(p.WorldResetPeriod, 10000);
+    ApplySetting(p, TSettingId::TurnPercent, 37);
+    EXPECT_EQ(p.TurnProbability, 0.37f);
+    const TParameters before = p;
+    ApplySetting(p, TSettingId::TimerInterval, 1);
+    EXPECT_EQ(Fields(before), Fields(p));
+}
+
+TEST(SettingsTest, TableMatchesTheDefaultsAndScrollBars) {
+    TParameters d;
+    SetDefaultParameters(d);
+    TParameters applied = d;
+    for (const TSetting& s : Settings) {
+        EXPECT_EQ(&SettingOfScrollBar(s.ScrollBar), &s);
+        EXPECT_EQ(FindSetting(s.Name), &s);
+        EXPECT_LE(s.Min, s.Default);
+        EXPECT_LE(s.Default, s.Max);
+        ApplySetting(applied, s.Id, s.Default);
+    }
+    EXPECT_EQ(Fields(d), Fields(applied));
+    EXPECT_EQ(FindSetting("Nope"), nullptr);
+}
+
+}  // namespace
+}  // namespace sotrilka
