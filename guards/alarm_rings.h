@@ -1,0 +1,33 @@
+// The pixels of the alarm rings around a guard, by ring radius. Built once at program
+// start, so that raising an alarm costs no trigonometry.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace sotrilka {
+
+inline constexpr int32_t MaxAlarmRing = 50;       // NestRadius 100 div 2
+inline constexpr int32_t AlarmRingSamples = 629;  // angles 0.01 .. 6.29
+
+struct TRingPixel {
+    int8_t Dx;
+    int8_t Dy;
+};
+
+// Each ring lists its samples' pixels in angle order, clockwise on screen from the pixel
+// right of the guard. A pixel that a ring samples again is kept only at its first sample:
+// rings paint only plain nest floor, so the repeat would paint nothing.
+struct TAlarmRings {
+    std::array<TRingPixel, MaxAlarmRing * AlarmRingSamples> Pixels;
+    std::array<uint16_t, MaxAlarmRing + 1> Start;  // ring r is Pixels[Start[r - 1], Start[r])
+
+    std::span<const TRingPixel> Ring(int32_t r) const {
+        return {Pixels.data() + Start[r - 1], Pixels.data() + Start[r]};
+    }
+};
+
+const TAlarmRings& AlarmRings();
+
+}  // namespace sotrilka

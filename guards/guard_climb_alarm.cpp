@@ -1,0 +1,33 @@
+#include "guards/guard_climb_alarm.h"
+
+#include "guards/patrol_headings.h"
+
+namespace sotrilka {
+
+namespace {
+
+// Moves the guard to the first neighbour of exactly `wanted` in scan order.
+bool StepOnto(const TWorld& world, TGuard& guard, int32_t wanted) {
+    for (const TOffset d : ClockwiseScan) {
+        if (world.Pixel(guard.X + d.Dx, guard.Y + d.Dy) != wanted) continue;
+        guard.X += d.Dx;
+        guard.Y += d.Dy;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour) {
+    TWorld& world = sim.World;
+    world.SetPixel(guard.X, guard.Y, guard.UnderColour);
+    const int32_t u = guard.UnderColour;
+    // A higher shade anywhere beside the guard beats an equal one earlier in the scan.
+    if (!StepOnto(world, guard, u + 1)) StepOnto(world, guard, u);
+    guard.UnderColour = world.Pixel(guard.X, guard.Y);
+    world.SetPixel(guard.X, guard.Y, colour);
+    ShowWorld(sim);
+}
+
+}  // namespace sotrilka

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "world/simulation.h"
+
+namespace sotrilka {
+
+// A responder's step: to the next shade inward if one lies beside it, else along its
+// own ring, else it stays.
+void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour);
+
+}  // namespace sotrilka

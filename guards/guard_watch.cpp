@@ -1,0 +1,42 @@
+#include "guards/guard_watch.h"
+
+#include <algorithm>
+
+#include "guards/alarm_rings.h"
+#include "guards/patrol_headings.h"
+
+namespace sotrilka {
+
+namespace {
+
+bool SeesPredator(const TWorld& world, const TGuard& guard) {
+    for (const TOffset d : ClockwiseScan) {
+        if (world.Pixel(guard.X + d.Dx, guard.Y + d.Dy) == PredatorColour) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool GuardWatch(TSimulation& sim, TGuard& guard) {
+    TWorld& world = sim.World;
+    if (!SeesPredator(world, guard)) return false;
+
+    guard.AlarmRaised = true;
+    guard.Responding = false;
+
+    const TAlarmRings& rings = AlarmRings();
+    // Inner rings first: a pixel keeps the shade of the innermost ring through it.
+    const int32_t ringCount = std::min<int32_t>(sim.Params.NestRadius / 2, MaxAlarmRing);
+    for (int32_t r = 1; r <= ringCount; ++r) {
+        const int32_t shade = AlarmShade(r);
+        for (const TRingPixel p : rings.Ring(r)) {
+            const int32_t x = guard.X + p.Dx;
+            const int32_t y = guard.Y + p.Dy;
+            if (world.Pixel(x, y) == NestColour) world.SetPixel(x, y, shade);
+        }
+    }
+    return true;
+}
+
+}  // namespace sotrilka

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "world/simulation.h"
+
+namespace sotrilka {
+
+// Looks for a predator beside the guard. On seeing one the guard stops responding and
+// paints alarm rings around itself over plain nest floor; true ends its tick.
+bool GuardWatch(TSimulation& sim, TGuard& guard);
+
+}  // namespace sotrilka
