@@ -1,0 +1,23 @@
+// sotrilka_batch: the simulation without a window, for experiments and for comparing
+// runs pixel by pixel.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "batch/options.h"
+#include "batch/run.h"
+
+int main(int argc, char** argv) {
+    using namespace sotrilka::batch;
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const ParseResult parsed = parseOptions(args);
+    if (parsed.error) {
+        std::cerr << "sotrilka_batch: " << *parsed.error << " (see --help)\n";
+        return ExitUsage;
+    }
+    if (parsed.options.help) {
+        std::cout << usageText();
+        return ExitOk;
+    }
+    return runBatch(parsed.options, std::cerr);
+}

@@ -1,0 +1,16 @@
+// The --state text: the parameters that move during a run and every agent record.
+#pragma once
+
+#include <string>
+
+#include "world/simulation.h"
+
+namespace sotrilka::batch {
+
+// Replaces `out` with the text. Reusing one string keeps the per-tick trace free of
+// allocations once it has grown to size. Independent of the locale.
+void writeStateText(const TSimulation& sim, std::string& out);
+
+std::string stateText(const TSimulation& sim);
+
+}  // namespace sotrilka::batch
