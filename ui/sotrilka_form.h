@@ -1,0 +1,84 @@
+// The main window: the raster, the menu bar, the settings panel, the picture dialog and
+// the timer that drives the tick. It owns the simulation and leaves every rule to the core.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <string>
+
+#include "world/simulation.h"
+
+class QAction;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace sotrilka {
+
+class TWorldView;
+
+class Tsotrilka_form : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit Tsotrilka_form(TProgram program, QWidget* parent = nullptr);
+    ~Tsotrilka_form() override;
+
+    TSimulation& simulation() { return Sim; }
+    const TWorldView* worldView() const { return View; }
+
+    // Event handlers, named for the control and its event.
+    void FormActivate();
+    void FormClose();
+    void Spus1Click();
+    void Zastav1Click();
+    void Reset1Click();
+    void Prosted1Click();
+    void Nastaven1Click();
+    void BitBtn1Click();
+    void ScrollBar1Change(int p);
+    void ScrollBar2Change(int p);
+    void ScrollBar3Change(int p);
+    void ScrollBar4Change(int p);
+    void ScrollBar5Change(int p);
+    void ScrollBar6Change(int p);
+    void ScrollBar7Change(int p);
+    void ScrollBar8Change(int p);
+    void ScrollBar9Change(int p);
+    void ScrollBar10Change(int p);
+    void Timer1Timer();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenu();
+    void buildSettingsPanel();
+    void settingChanged(int scrollBar, int p);
+    // Loads a picture and reseeds the world; on failure shows why and changes nothing.
+    bool loadWorld(const std::string& fileName);
+
+    TSimulation Sim;
+    bool activated = false;  // FormActivate has run: the tick may run
+    QString lastPicture;     // the picture dialog's last confirmed file
+
+    TWorldView* View = nullptr;
+    QAction* Spus1 = nullptr;
+    QAction* Zastav1 = nullptr;
+    QAction* Reset1 = nullptr;
+    QAction* Prosted1 = nullptr;
+    QAction* Nastaven1 = nullptr;
+    QGroupBox* Nastaveni = nullptr;
+    std::array<QScrollBar*, 10> ScrollBars{};  // ScrollBar1..ScrollBar10
+    std::array<QLabel*, 10> ValueLabels{};     // the value label of each scroll bar
+    QPushButton* BitBtn1 = nullptr;
+    QFileDialog* OpenPictureDialog1 = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
+}  // namespace sotrilka
