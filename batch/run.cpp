@@ -63,26 +63,46 @@ constexpr size_t TraceChunk = 1 << 16;
 
 }  // namespace
 
+std::optional<std::string> startRun(const BatchOptions& options, TSimulation& sim) {
+    sim.Program = options.lite ? TProgram::AntsOnly : TProgram::Full;
+
+    StartUp(sim);
+    if (auto error = LoadPicture(options.world, sim.World)) return error;
+    ResetWorld(sim);
+
+    // As the settings panel: each scroll bar stores its value, then OK resets once.
+    if (!options.settings.empty()) {
+        for (const SettingValue& s : options.settings) {
+            ApplySetting(sim.Params, s.setting->Id, s.value);
+        }
+        ResetWorld(sim);
+    }
+
+    if (!options.stopped) sim.Params.Running = true;
+    return std::nullopt;
+}
+
+int writeFinalOutputs(const BatchOptions& options, const TSimulation& sim, std::ostream& err) {
+    int status = ExitOk;
+    auto report = [&](std::optional<std::string> error) {
+        if (error) {
+            err << *error << ".\n";
+            status = ExitFailed;
+        }
+    };
+    if (!options.state.empty()) report(writeWhole(options.state, stateText(sim)));
+    if (!options.out.empty()) report(SavePicture(options.out, sim.World));
+    return status;
+}
+
 int runBatch(const BatchOptions& options, std::ostream& err) {
     auto sim = std::make_unique<TSimulation>();
-    sim->Program = options.lite ? TProgram::AntsOnly : TProgram::Full;
-
-    StartUp(*sim);
-    if (auto error = LoadPicture(options.world, sim->World)) {
+    if (auto error = startRun(options, *sim)) {
         err << *error << ".\n";
         return ExitFailed;
     }
-    ResetWorld(*sim);
 
-    if (!options.settings.empty()) {
-        for (const SettingValue& s : options.settings) {
-            ApplySetting(sim->Params, s.setting->Id, s.value);
-        }
-        ResetWorld(*sim);
-    }
-
-    if (!options.stopped) sim->Params.Running = true;
-
+    // Opened before the run, so that an unwritable trace costs no ticks.
     std::optional<OutputFile> trace;
     if (!options.trace.empty()) {
         trace.emplace(options.trace);
@@ -107,18 +127,14 @@ int runBatch(const BatchOptions& options, std::ostream& err) {
     }
 
     int status = ExitOk;
-    auto report = [&](std::optional<std::string> error) {
-        if (error) {
+    if (trace) {
+        trace->write(traceBuffer);
+        if (auto error = trace->commit()) {
             err << *error << ".\n";
             status = ExitFailed;
         }
-    };
-    if (trace) {
-        trace->write(traceBuffer);
-        report(trace->commit());
     }
-    if (!options.state.empty()) report(writeWhole(options.state, stateText(*sim)));
-    if (!options.out.empty()) report(SavePicture(options.out, sim->World));
+    if (writeFinalOutputs(options, *sim, err) != ExitOk) status = ExitFailed;
     return status;
 }
 

@@ -1,0 +1,125 @@
+// The command line: what is refused as bad usage and what is taken.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/options.h"
+#include "tests/batch/batch_process.h"
+
+namespace sotrilka::batch {
+namespace {
+
+ParseResult Parse(std::vector<std::string_view> args) {
+    return parseOptions(args);
+}
+
+TEST(BatchOptions, RefusesBadUsage) {
+    const std::vector<std::vector<std::string_view>> cases = {
+        {},
+        {"--lite"},  // no world
+        {"--world"},
+        {"--world", "w.bmp", "--bogus"},
+        {"--world", "w.bmp", "extra"},
+        {"--world", "w.bmp", "--world", "v.bmp"},
+        {"--world", "w.bmp", "--set"},
+        {"--world", "w.bmp", "--set", "AntCount"},
+        {"--world", "w.bmp", "--set", "antcount=5"},
+        {"--world", "w.bmp", "--set", "Nonsense=5"},
+        {"--world", "w.bmp", "--set", "=5"},
+        {"--world", "w.bmp", "--set", "AntCount=0"},
+        {"--world", "w.bmp", "--set", "AntCount=256"},
+        {"--world", "w.bmp", "--set", "ActionRadius=49"},
+        {"--world", "w.bmp", "--set", "TurnPercent=101"},
+        {"--world", "w.bmp", "--set", "TimerInterval=0"},
+        {"--world", "w.bmp", "--set", "TimerInterval=2001"},
+        {"--world", "w.bmp", "--set", "GuardCount=1"},
+        {"--world", "w.bmp", "--set", "GuardCount=101"},
+        {"--world", "w.bmp", "--set", "PredatorCount=0"},
+        {"--world", "w.bmp", "--set", "FightLength=501"},
+        {"--world", "w.bmp", "--set", "NestRadius=9"},
+        {"--world", "w.bmp", "--set", "NestRedrawPeriod=1001"},
+        {"--world", "w.bmp", "--set", "WorldResetPeriod=499"},
+        {"--world", "w.bmp", "--set", "AntCount="},
+        {"--world", "w.bmp", "--set", "AntCount=-5"},
+        {"--world", "w.bmp", "--set", "AntCount=+5"},
+        {"--world", "w.bmp", "--set", "AntCount= 5"},
+        {"--world", "w.bmp", "--set", "AntCount=5x"},
+        {"--world", "w.bmp", "--set", "AntCount=4294967301"},  // wraps to 5 in 32 bits
+        {"--world", "w.bmp", "--ticks"},
+        {"--world", "w.bmp", "--ticks", ""},
+        {"--world", "w.bmp", "--ticks", "-1"},
+        {"--world", "w.bmp", "--ticks", "1e3"},
+        {"--world", "w.bmp", "--ticks", "ten"},
+        {"--world", "w.bmp", "--ticks", "99999999999999999999999"},
+    };
+    for (const auto& args : cases) {
+        std::string line;
+        for (auto a : args)
+            line += std::string(a) + " ";
+        const ParseResult r = Parse(args);
+        ASSERT_TRUE(r.error.has_value()) << line;
+        EXPECT_EQ(r.error->find('\n'), std::string::npos) << line;
+    }
+}
+
+TEST(BatchOptions, TakesEveryOptionAndTheRangeEnds) {
+    const ParseResult r = Parse({"--world", "w.bmp",           "--lite",  "--ticks",
+                                 "0",       "--stopped",       "--set",   "TurnPercent=0",
+                                 "--set",   "GuardCount=100",  "--set",   "TimerInterval=2000",
+                                 "--set",   "TurnPercent=100", "--state", "s.txt",
+                                 "--trace", "t.txt",           "--out",   "o.png"});
+    ASSERT_FALSE(r.error) << *r.error;
+    const BatchOptions& o = r.options;
+    EXPECT_EQ(o.world, "w.bmp");
+    EXPECT_TRUE(o.lite);
+    EXPECT_TRUE(o.stopped);
+    EXPECT_EQ(o.ticks, 0u);
+    EXPECT_EQ(o.state, "s.txt");
+    EXPECT_EQ(o.trace, "t.txt");
+    EXPECT_EQ(o.out, "o.png");
+    // Kept in the order given, repeats included: later ones win when applied.
+    ASSERT_EQ(o.settings.size(), 4u);
+    EXPECT_EQ(o.settings[0].setting->Name, "TurnPercent");
+    EXPECT_EQ(o.settings[0].value, 0);
+    EXPECT_EQ(o.settings[1].setting->Id, TSettingId::GuardCount);
+    EXPECT_EQ(o.settings[1].value, 100);
+    EXPECT_EQ(o.settings[2].setting->Id, TSettingId::TimerInterval);
+    EXPECT_EQ(o.settings[3].value, 100);
+
+    const ParseResult defaults = Parse({"--world", "w.bmp"});
+    ASSERT_FALSE(defaults.error);
+    EXPECT_EQ(defaults.options.ticks, 1000u);
+    EXPECT_FALSE(defaults.options.lite || defaults.options.stopped);
+    EXPECT_TRUE(defaults.options.settings.empty());
+}
+
+TEST(BatchOptions, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--world", test::DefaultWorld(), "--set", "Speed=3"},
+             {"--world", test::DefaultWorld(), "--set", "GuardCount=101"},
+             {"--world", test::DefaultWorld(), "--ticks", "x"},
+             {"--world", "/no/such/world.bmp", "--bogus"},  // usage is checked before loading
+         }) {
+        const test::BatchResult r = test::RunBatch(args);
+        EXPECT_EQ(r.exitCode, 2) << args[2] << " " << args[3];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+
+    const test::BatchResult help = test::RunBatch({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.err.empty());
+    for (const TSetting& s : Settings) {
+        EXPECT_NE(help.out.find(std::string(s.Name)), std::string::npos) << s.Name;
+    }
+    for (const char* option :
+         {"--world", "--lite", "--ticks", "--set", "--stopped", "--state", "--trace", "--out"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
+}  // namespace sotrilka::batch

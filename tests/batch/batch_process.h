@@ -1,0 +1,25 @@
+// Runs the built sotrilka_batch and captures what it says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sotrilka::test {
+
+struct BatchResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+BatchResult RunBatch(const std::vector<std::string>& args);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// A fresh empty folder for one test's files.
+std::string TempDir();
+
+std::string DefaultWorld();
+
+}  // namespace sotrilka::test

@@ -1,0 +1,164 @@
+// The run itself: loading, the settings, the start, the ticks and the two programs.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "batch/run.h"
+#include "batch/state_text.h"
+#include "tests/batch/batch_process.h"
+#include "ui/picture_file.h"
+#include "world/tick.h"
+
+namespace sotrilka::batch {
+namespace {
+
+TEST(BatchRun, FailedLoadsExitOneWithTheMessageAndAFullStop) {
+    const std::string dir = test::TempDir();
+    test::WriteFile(dir + "/notes.bmp", "this is not a picture\n");
+    const struct {
+        std::string world;
+        std::string message;
+    } cases[] = {
+        {"no-such-world.bmp", "Cannot open file no-such-world.bmp.\n"},
+        {dir + "/missing/x.bmp", "Cannot open file " + dir + "/missing/x.bmp.\n"},
+        {dir + "/notes.bmp", "Bitmap image is not valid.\n"},
+    };
+    for (const auto& c : cases) {
+        const test::BatchResult r = test::RunBatch(
+            {"--world", c.world, "--state", dir + "/s.txt", "--out", dir + "/o.bmp"});
+        EXPECT_EQ(r.exitCode, 1) << c.world;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/s.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/o.bmp"));
+}
+
+TEST(BatchRun, TwoRunsAreByteIdentical) {
+    const std::string dir = test::TempDir();
+    for (const char* name : {"a", "b"}) {
+        const std::string base = dir + "/" + name;
+        const test::BatchResult r = test::RunBatch(
+            {"--world", test::DefaultWorld(), "--ticks", "300", "--set", "AntCount=60", "--trace",
+             base + ".trace", "--state", base + ".state", "--out", base + ".bmp"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    for (const char* ext : {".trace", ".state", ".bmp"}) {
+        const std::string a = test::ReadFile(dir + "/a" + ext);
+        EXPECT_FALSE(a.empty()) << ext;
+        EXPECT_TRUE(a == test::ReadFile(dir + "/b" + ext)) << ext << " differs between runs";
+    }
+}
+
+// The same run in this process, through the library, as the reference.
+TSimulation RunHere(const BatchOptions& o) {
+    TSimulation sim;
+    EXPECT_FALSE(startRun(o, sim));
+    for (uint64_t i = 0; i < o.ticks; ++i)
+        SimulationTick(sim);
+    return sim;
+}
+
+BatchOptions Options(std::vector<std::string_view> args) {
+    args.insert(args.begin(), {"--world", SOTRILKA_ASSETS_DIR "/prostredi1.bmp"});
+    const ParseResult parsed = parseOptions(args);
+    EXPECT_FALSE(parsed.error) << *parsed.error;
+    return parsed.options;
+}
+
+std::string StateOf(const std::vector<std::string>& args) {
+    const std::string dir = test::TempDir();
+    std::vector<std::string> all = {"--world", test::DefaultWorld(), "--state", dir + "/s.txt"};
+    all.insert(all.end(), args.begin(), args.end());
+    const test::BatchResult r = test::RunBatch(all);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return test::ReadFile(dir + "/s.txt");
+}
+
+TEST(BatchRun, SettingsApplyInOrderThenOneReset) {
+    // Start-up reset, then one more after the settings: two resets' worth of draws.
+    TSimulation expected;
+    StartUp(expected);
+    ASSERT_FALSE(LoadPicture(test::DefaultWorld(), expected.World));
+    ResetWorld(expected);
+    ApplySetting(expected.Params, TSettingId::AntCount, 3);
+    ApplySetting(expected.Params, TSettingId::NestRadius, 10);
+    ApplySetting(expected.Params, TSettingId::AntCount, 20);
+    ResetWorld(expected);
+    const std::string after = StateOf({"--stopped", "--ticks", "0", "--set", "AntCount=3", "--set",
+                                       "NestRadius=10", "--set", "AntCount=20"});
+    EXPECT_EQ(after, stateText(expected));
+
+    // A setting with no effect on the block still resets, as OK does.
+    TSimulation startUp;
+    StartUp(startUp);
+    ASSERT_FALSE(LoadPicture(test::DefaultWorld(), startUp.World));
+    ResetWorld(startUp);
+    EXPECT_EQ(StateOf({"--stopped", "--ticks", "0"}), stateText(startUp));
+    TSimulation timerOnly = startUp;
+    ResetWorld(timerOnly);
+    EXPECT_EQ(StateOf({"--stopped", "--ticks", "0", "--set", "TimerInterval=7"}),
+              stateText(timerOnly));
+}
+
+TEST(BatchRun, StoppedKeepsTickCountAndRunningStarts) {
+    const std::string stopped = StateOf({"--stopped", "--ticks", "50"});
+    EXPECT_EQ(stopped.substr(0, 22), "TickCount 1\nRunning 0\n");
+    TSimulation reference = RunHere(Options({"--stopped", "--ticks", "0"}));
+    EXPECT_EQ(stopped, stateText(reference)) << "a stopped tick changed something";
+
+    const std::string running = StateOf({"--ticks", "50"});
+    EXPECT_EQ(running, stateText(RunHere(Options({"--ticks", "50"}))));
+    EXPECT_EQ(running.substr(0, 10), "TickCount ");
+    EXPECT_NE(running.find("\nRunning 1\n"), std::string::npos);
+}
+
+TEST(BatchRun, LiteRunsTheAntsOnlyTick) {
+    const BatchOptions lite = Options({"--lite", "--ticks", "120"});
+    const TSimulation ran = RunHere(lite);
+    EXPECT_EQ(StateOf({"--lite", "--ticks", "120"}), stateText(ran));
+
+    // Guards and predators keep their seeds; the full program moves them.
+    const TSimulation seeded = RunHere(Options({"--lite", "--ticks", "0"}));
+    auto agents = [](const TSimulation& s) {
+        const std::string text = stateText(s);
+        return text.substr(text.find("Guard 0 "));
+    };
+    EXPECT_EQ(agents(ran), agents(seeded));
+    EXPECT_NE(agents(RunHere(Options({"--ticks", "120"}))), agents(seeded));
+}
+
+TEST(BatchRun, BmpAndPngOutputsHoldTheSameRaster) {
+    const std::string dir = test::TempDir();
+    const test::BatchResult r = test::RunBatch({"--world", test::DefaultWorld(), "--ticks", "150",
+                                                "--set", "AntCount=255", "--out", dir + "/o.bmp"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const test::BatchResult p = test::RunBatch({"--world", test::DefaultWorld(), "--ticks", "150",
+                                                "--set", "AntCount=255", "--out", dir + "/o.png"});
+    ASSERT_EQ(p.exitCode, 0) << p.err;
+
+    TWorld bmp;
+    ASSERT_FALSE(LoadPicture(dir + "/o.bmp", bmp));
+    const TSimulation here = RunHere(Options({"--ticks", "150", "--set", "AntCount=255"}));
+    EXPECT_EQ(bmp.Pixels, here.World.Pixels);
+
+    const QImage png =
+        QImage(QString::fromStdString(dir + "/o.png"), "png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(png.width(), bmp.Width);
+    ASSERT_EQ(png.height(), bmp.Height);
+    int differing = 0;
+    for (int y = 0; y < bmp.Height; ++y) {
+        for (int x = 0; x < bmp.Width; ++x) {
+            const QRgb c = png.pixel(x, y);
+            if ((qRed(c) | qGreen(c) << 8 | qBlue(c) << 16) != bmp.Pixel(x, y)) ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace sotrilka::batch
