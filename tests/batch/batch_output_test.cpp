@@ -6,9 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <locale>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/run.h"
@@ -26,6 +26,32 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// Splits `line` at single spaces and checks each word against `shape`, one letter a word:
+// u unsigned decimal, i signed decimal, b 0 or 1, h 16 lowercase hex digits, w any word.
+std::vector<std::string> Words(const std::string& line, std::string_view shape) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; std::getline(in, w, ' ');)
+        words.push_back(w);
+    auto fits = [](const std::string& w, char kind) {
+        const std::string_view digits = kind == 'h' ? "0123456789abcdef" : "0123456789";
+        std::string_view body = w;
+        if (kind == 'i' && body.starts_with('-')) body.remove_prefix(1);
+        if (kind == 'w') return !body.empty();
+        if (kind == 'b') return body == "0" || body == "1";
+        if (kind == 'h' && body.size() != 16) return false;
+        return !body.empty() && body.find_first_not_of(digits) == std::string_view::npos;
+    };
+    bool ok = words.size() == shape.size();
+    for (size_t i = 0; ok && i < words.size(); ++i)
+        ok = fits(words[i], shape[i]);
+    if (!ok) {
+        ADD_FAILURE() << "'" << line << "' is not of the shape " << shape;
+        words.clear();
+    }
+    return words;
 }
 
 TEST(StateText, EveryRecordInTheExactFormat) {
@@ -55,15 +81,14 @@ TEST(StateText, EveryRecordInTheExactFormat) {
     EXPECT_EQ(lines[409], "Predator 0 0 0 0 0 0 0 0 0");
     EXPECT_EQ(lines[508], "Predator 99 623 0 5 2 16711684 8388736 500 1");
 
-    const std::regex ant(R"(Ant (\d+)( -?\d+){2}( [01]){5}( -?\d+){3})");
-    const std::regex guard(R"(Guard (\d+)( -?\d+){3} [01] -?\d+ [01] [01])");
-    const std::regex predator(R"(Predator (\d+)( -?\d+){7} [01])");
     for (size_t i = 3; i < lines.size(); ++i) {
-        const std::regex& form = i < 258 ? ant : i < 409 ? guard : predator;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(lines[i], m, form)) << lines[i];
-        const size_t number = i < 258 ? i - 2 : i < 409 ? i - 258 : i - 409;
-        EXPECT_EQ(m[1], std::to_string(number)) << lines[i];
+        const bool isAnt = i < 258, isGuard = !isAnt && i < 409;
+        const std::vector<std::string> w = Words(lines[i], isAnt     ? "wuiibbbbbiiu"
+                                                           : isGuard ? "wuiiubibb"
+                                                                     : "wuiiuuiiub");
+        ASSERT_FALSE(w.empty());
+        EXPECT_EQ(w[0], isAnt ? "Ant" : isGuard ? "Guard" : "Predator");
+        EXPECT_EQ(w[1], std::to_string(isAnt ? i - 2 : isGuard ? i - 258 : i - 409));
     }
 }
 
@@ -163,18 +188,18 @@ TEST(TraceHash, LinesMatchTheRasterAndTheStateText) {
     run({});
     const std::vector<std::string> lines = Lines(test::ReadFile(dir + "/t.txt"));
     ASSERT_EQ(lines.size(), 3u);
-    const std::regex form(R"((\d+) (\d+) ([0-9a-f]{16}) ([0-9a-f]{16}))");
-    std::smatch m;
+    std::vector<std::string> m;
     for (size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_TRUE(std::regex_match(lines[i], m, form)) << lines[i];
-        EXPECT_EQ(m[1], std::to_string(i + 1));
+        m = Words(lines[i], "uuhh");
+        ASSERT_FALSE(m.empty());
+        EXPECT_EQ(m[0], std::to_string(i + 1));
     }
     TWorld out;
     ASSERT_FALSE(LoadPicture(dir + "/o.bmp", out));
     ASSERT_EQ(out.Width * out.Height, 1);
-    EXPECT_EQ(m[3], hashHex(HandRasterHash(out)));
-    EXPECT_EQ(m[4], stateHash());
-    EXPECT_EQ(Lines(test::ReadFile(dir + "/s.txt"))[0], "TickCount " + m[2].str());
+    EXPECT_EQ(m[2], hashHex(HandRasterHash(out)));
+    EXPECT_EQ(m[3], stateHash());
+    EXPECT_EQ(Lines(test::ReadFile(dir + "/s.txt"))[0], "TickCount " + m[1]);
 }
 
 // Each value that means something to the simulation, next to its neighbours.
