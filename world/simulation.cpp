@@ -45,9 +45,9 @@ void SeedNearCentre(TSimulation& sim, int32_t cx, int32_t cy, int32_t& x, int32_
 void ResetWorld(TSimulation& sim) {
     TWorld& world = sim.World;
     // Each pixel is decided by its own value, so the visiting order does not matter.
-    for (int32_t& v : world.Pixels) {
-        if (IsClearedByReset(v)) v = FreeColour;
-    }
+    // Storing every pixel, kept or not, lets the compiler vectorise the pass.
+    for (int32_t& v : world.Pixels)
+        v = IsClearedByReset(v) ? FreeColour : v;
 
     const int32_t cx = world.Width / 2;
     const int32_t cy = world.Height / 2;
