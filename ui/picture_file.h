@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "world/raster.h"
 
@@ -15,6 +16,9 @@ inline constexpr long long MaxPicturePixels = 16384LL * 16384LL;
 // 0x00BBGGRR values of the picture. On failure returns the message (no full stop) and
 // leaves `world` as it was.
 std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world);
+
+// The same for a whole bitmap file already in memory.
+std::optional<std::string> LoadPictureFromBytes(std::string_view bytes, TWorld& world);
 
 // Writes the raster as a 24-bit BMP, or as PNG when the name ends in ".png"; every value
 // is kept exactly. The file is written whole or not at all. Returns the message on failure.

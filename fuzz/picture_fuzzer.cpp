@@ -1,0 +1,99 @@
+// Feeds arbitrary bytes to the picture loader. Beyond the sanitizers it checks the loader's
+// promises: a failed load leaves the world exactly as it was, a successful one gives a
+// consistent raster of 24-bit values, and the result never depends on uninitialised memory.
+// For the last, every input is loaded twice: once with fresh allocations filled with 0xBE,
+// once with them zeroed; the reader is not instrumented, so this is how a pixel it never
+// wrote shows up.
+#include <sanitizer/allocator_interface.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "ui/picture_file.h"
+
+namespace {
+
+bool ZeroFill = false;
+
+void MallocHook(const volatile void* ptr, size_t size) {
+    if (ZeroFill) std::memset(const_cast<void*>(ptr), 0, size);
+}
+void FreeHook(const volatile void*) {}
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "picture_fuzzer: %s\n", what);
+    std::abort();
+}
+
+struct TResult {
+    bool Failed = false;
+    std::string Message;
+    sotrilka::TWorld World;
+};
+
+TResult Load(std::string_view bytes, bool zeroFill) {
+    TResult result;
+    result.World.Assign(2, 1, {0x123456, 0x008081});
+    ZeroFill = zeroFill;
+    const auto error = sotrilka::LoadPictureFromBytes(bytes, result.World);
+    ZeroFill = false;
+    result.Failed = error.has_value();
+    if (error) result.Message = *error;
+    return result;
+}
+
+}  // namespace
+
+extern "C" const char* __asan_default_options() {
+    return "malloc_fill_byte=190:max_malloc_fill_size=2147483647";
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __sanitizer_install_malloc_and_free_hooks(MallocHook, FreeHook);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const TResult first = Load(bytes, false);
+    const sotrilka::TWorld& world = first.World;
+    if (first.Failed) {
+        if (first.Message.empty()) Fail("empty message");
+        if (world.Width != 2 || world.Height != 1 || world.Pixels.size() != 2 ||
+            world.Pixels[0] != 0x123456 || world.Pixels[1] != 0x008081) {
+            Fail("a failed load changed the world");
+        }
+    } else {
+        if (world.Width <= 0 || world.Height <= 0 ||
+            static_cast<long long>(world.Width) * world.Height > sotrilka::MaxPicturePixels ||
+            world.Pixels.size() !=
+                static_cast<size_t>(world.Width) * static_cast<size_t>(world.Height)) {
+            Fail("inconsistent raster");
+        }
+        for (const int32_t v : world.Pixels) {
+            if (v < 0 || v > 0xFFFFFF) Fail("pixel value outside 24 bits");
+        }
+    }
+    const TResult second = Load(bytes, true);
+    if (second.Failed != first.Failed || second.Message != first.Message ||
+        second.World.Width != world.Width || second.World.Height != world.Height ||
+        second.World.Pixels != world.Pixels) {
+        std::fprintf(stderr, "first:  %s %dx%d\nsecond: %s %dx%d\n", first.Message.c_str(),
+                     world.Width, world.Height, second.Message.c_str(), second.World.Width,
+                     second.World.Height);
+        for (size_t i = 0; i < world.Pixels.size() && i < second.World.Pixels.size(); ++i) {
+            if (world.Pixels[i] != second.World.Pixels[i]) {
+                std::fprintf(stderr, "pixel %zu: %06x / %06x\n", i,
+                             static_cast<unsigned>(world.Pixels[i]),
+                             static_cast<unsigned>(second.World.Pixels[i]));
+                break;
+            }
+        }
+        Fail("the result depends on uninitialised memory");
+    }
+    return 0;
+}
