@@ -6,6 +6,9 @@
 // wrote shows up.
 #include <sanitizer/allocator_interface.h>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -57,8 +60,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// A few dozen bytes of RLE can state a picture of hundreds of millions of pixels, which is
+// accepted and takes seconds to decode here: such inputs would take most of the fuzzing
+// time. The unit tests load the largest accepted sizes; pictures the loader refuses as too
+// large still run.
+static bool LargeButAccepted(std::string_view bytes) {
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    const QSize stated = reader.size();
+    const long long pixels = std::llabs(static_cast<long long>(stated.width())) *
+                             std::llabs(static_cast<long long>(stated.height()));
+    return pixels > (1LL << 22) && pixels <= sotrilka::MaxPicturePixels;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (LargeButAccepted(bytes)) return 0;
     const TResult first = Load(bytes, false);
     const sotrilka::TWorld& world = first.World;
     if (first.Failed) {
