@@ -71,7 +71,7 @@ std::string Rle4Picture(int32_t width, int32_t height, std::string stream) {
 }
 
 struct TRejectCase {
-    const char* Name;
+    std::string Name;
     std::string File;
     std::string Message;
 };
@@ -188,7 +188,8 @@ std::vector<TRejectCase> RejectCases() {
          ReaderFailed},
     };
     for (const uint16_t bits : {uint16_t{0}, uint16_t{3}, uint16_t{7}, uint16_t{64}}) {
-        cases.push_back({"Bits", MakeBmp(With(Good24(), [bits](TBmpSpec& s) { s.Bits = bits; })),
+        cases.push_back({"Bits" + std::to_string(bits),
+                         MakeBmp(With(Good24(), [bits](TBmpSpec& s) { s.Bits = bits; })),
                          ReaderFailed});
     }
     return cases;
