@@ -6,13 +6,13 @@
 
 namespace sotrilka {
 
-struct TOffset {
+struct TPatrolOffset {
     int32_t Dx;
     int32_t Dy;
 };
 
 // Heading -> step, clockwise from up. Predators roam by the same table.
-inline constexpr std::array<TOffset, 8> PatrolHeadings{{
+inline constexpr std::array<TPatrolOffset, 8> PatrolHeadings{{
     {0, -1},
     {+1, -1},
     {+1, 0},
@@ -24,7 +24,7 @@ inline constexpr std::array<TOffset, 8> PatrolHeadings{{
 }};
 
 // The eight neighbours clockwise from the upper left; a scan takes the first that qualifies.
-inline constexpr std::array<TOffset, 8> ClockwiseScan{{
+inline constexpr std::array<TPatrolOffset, 8> ClockwiseScan{{
     {-1, -1},
     {0, -1},
     {+1, -1},
@@ -36,7 +36,7 @@ inline constexpr std::array<TOffset, 8> ClockwiseScan{{
 }};
 
 // Headings are 0..7; the mask keeps a corrupt record from reading past the table.
-constexpr TOffset PatrolStep(uint8_t heading) {
+constexpr TPatrolOffset PatrolStep(uint8_t heading) {
     return PatrolHeadings[heading & 7u];
 }
 
