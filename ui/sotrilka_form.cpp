@@ -157,6 +157,8 @@ void Tsotrilka_form::buildSettingsPanel() {
         bar->setPageStep(1);
         bar->setValue(setting.Default);
         bar->setFocusPolicy(Qt::StrongFocus);
+        // A scroll bar inverts its keys by default, so the left arrow would raise the value.
+        bar->setInvertedControls(false);
         // Connected after the design values are set: start-up leaves the controls alone.
         connect(bar, &QScrollBar::valueChanged, this, handlers[i]);
         ScrollBars[i] = bar;

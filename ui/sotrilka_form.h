@@ -30,6 +30,7 @@ class Tsotrilka_form : public QMainWindow {
 
     TSimulation& simulation() { return Sim; }
     const TWorldView* worldView() const { return View; }
+    bool isActivated() const { return activated; }
 
     // Event handlers, named for the control and its event.
     void FormActivate();
