@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <utility>
 
 namespace sotrilka {
@@ -16,8 +17,15 @@ void TWorld::Assign(int32_t width, int32_t height, std::vector<int32_t> pixels) 
 
 namespace {
 
-bool InDisc(int64_t dx, int64_t dy, int64_t r2) {
-    return dx * dx + dy * dy <= r2;
+// The largest w >= 0 with w * w <= q, for q >= 0; -1 for q < 0 (a row outside the disc).
+int64_t HalfWidth(int64_t q) {
+    if (q < 0) return -1;
+    auto w = static_cast<int64_t>(std::sqrt(static_cast<double>(q)));
+    while (w * w > q)
+        --w;
+    while ((w + 1) * (w + 1) <= q)
+        ++w;
+    return w;
 }
 
 }  // namespace
@@ -25,21 +33,30 @@ bool InDisc(int64_t dx, int64_t dy, int64_t r2) {
 void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outline, int32_t fill) {
     if (r < 0) return;
     const int64_t r2 = int64_t{r} * r;
-    // Only rows and columns that meet the raster are visited.
+    // Only rows that meet the raster are visited, and each as spans, not pixel by pixel.
     const int64_t y0 = std::max<int64_t>(int64_t{cy} - r, 0);
     const int64_t y1 = std::min<int64_t>(int64_t{cy} + r, int64_t{world.Height} - 1);
-    const int64_t x0 = std::max<int64_t>(int64_t{cx} - r, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t{cx} + r, int64_t{world.Width} - 1);
+    const int64_t width = world.Width;
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t dy = y - cy;
-        for (int64_t x = x0; x <= x1; ++x) {
-            const int64_t dx = x - cx;
-            if (!InDisc(dx, dy, r2)) continue;
-            // A pixel of the disc is on the rim when one of its four neighbours is not.
-            const bool rim = !InDisc(dx - 1, dy, r2) || !InDisc(dx + 1, dy, r2) ||
-                             !InDisc(dx, dy - 1, r2) || !InDisc(dx, dy + 1, r2);
-            world.Pixels[world.Index(static_cast<int32_t>(x), static_cast<int32_t>(y))] =
-                rim ? outline : fill;
+        // (dx, dy) is in the disc iff |dx| <= w. A pixel of the disc is on the rim when
+        // one of its four neighbours is not: at the row's ends, and where the row above
+        // or below is narrower.
+        const int64_t w = HalfWidth(r2 - dy * dy);
+        const int64_t inner = std::min(
+            {w - 1, HalfWidth(r2 - (dy - 1) * (dy - 1)), HalfWidth(r2 - (dy + 1) * (dy + 1))});
+        int32_t* row = world.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        auto paint = [&](int64_t from, int64_t to, int32_t colour) {  // dx from..to
+            const int64_t a = std::max<int64_t>(int64_t{cx} + from, 0);
+            const int64_t b = std::min<int64_t>(int64_t{cx} + to, width - 1);
+            if (a <= b) std::fill(row + a, row + b + 1, colour);
+        };
+        if (inner < 0) {
+            paint(-w, w, outline);
+        } else {
+            paint(-w, -inner - 1, outline);
+            paint(-inner, inner, fill);
+            paint(inner + 1, w, outline);
         }
     }
 }
