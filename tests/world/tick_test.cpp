@@ -11,12 +11,15 @@ class TickTest : public ::testing::Test {
   protected:
     void SetUp() override {
         StartUp(sim);
+        // The schedules are the tick's own; predators raiding the nest would also move
+        // TickCount, so they stay out of these tests.
+        sim.Program = TProgram::AntsOnly;
         sim.World.Assign(81, 61, std::vector<int32_t>(81 * 61, FreeColour));
         ResetWorld(sim);
     }
-    // Marks a pixel of the nest disc, so that a repaint shows.
-    void Scratch() { sim.World.SetPixel(40, 30, 0x123456); }
-    bool Repainted() const { return sim.World.Pixel(40, 30) == NestColour; }
+    // Marks a pixel of the nest disc out of the ants' reach, so that a repaint shows.
+    void Scratch() { sim.World.SetPixel(40 + 24, 30, 0x123456); }
+    bool Repainted() const { return sim.World.Pixel(40 + 24, 30) == NestColour; }
 
     TSimulation sim;
 };
@@ -35,7 +38,6 @@ TEST_F(TickTest, RunningTickCountsAndAntsOnlyShowsOnce) {
     SimulationTick(sim);
     EXPECT_EQ(sim.Params.TickCount, 2);
     // In the ants-only program a plain tick shows the raster exactly once.
-    sim.Program = TProgram::AntsOnly;
     for (int i = 0; i < 20; ++i) {
         const uint64_t before = sim.ShowCount;
         SimulationTick(sim);
