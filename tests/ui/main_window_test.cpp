@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -79,19 +80,29 @@ class TModalAnswerer {
     QTimer timer;
 };
 
-// Chooses a file as a user typing its name would, then confirms.
-void Choose(QFileDialog* dialog, const QString& file) {
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(edit, nullptr);
-    edit->setText(file);
-    static_cast<QDialog*>(dialog)->accept();  // protected in QFileDialog
-}
-
 // Waits with the event loop running until `done` holds or about two seconds pass.
 bool WaitFor(const std::function<bool()>& done) {
     for (int i = 0; i < 400 && !done(); ++i)
         QTest::qWait(5);
     return done();
+}
+
+// The dialog lists its folder in the background and then selects the file it offers; a
+// user only types once the list is there.
+void WaitForListing(QFileDialog* dialog) {
+    auto* list = dialog->findChild<QListView*>("listView");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }));
+    QTest::qWait(20);
+}
+
+// Chooses a file as a user typing its name would, then confirms.
+void Choose(QFileDialog* dialog, const QString& file) {
+    WaitForListing(dialog);
+    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText(file);
+    static_cast<QDialog*>(dialog)->accept();  // protected in QFileDialog
 }
 
 void WritePicture(const QString& path, int width, int height,
@@ -438,6 +449,7 @@ TEST_F(MainWindowTest, PictureDialogLoadsRemembersCancelsAndKeepsWorldOnFailure)
         EXPECT_EQ(dialog->nameFilters(), QStringList{"Bitmaps (*.bmp)"});
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_NE(dialog->findChild<QLabel*>("Preview"), nullptr);
+        WaitForListing(dialog);
         offered = dialog->selectedFiles().value(0);
         Choose(dialog, path("other.bmp"));
     });
@@ -453,6 +465,7 @@ TEST_F(MainWindowTest, PictureDialogLoadsRemembersCancelsAndKeepsWorldOnFailure)
     const uint64_t shows = sim().ShowCount;
     for (int i = 0; i < 2; ++i) {
         answerer.DialogHandlers.push_back([&](QFileDialog* dialog) {
+            WaitForListing(dialog);
             offered = dialog->selectedFiles().value(0);
             dialog->reject();
         });
