@@ -155,16 +155,15 @@ BENCHMARK(BM_AlarmRepeated)->Arg(25)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace sotrilka::bench
 
-// Without arguments, five repetitions of everything with their median, as `make bench`
-// reports them.
+// Five repetitions of everything with their median, as `make bench` reports them;
+// arguments given on the command line come later and so take precedence.
 int main(int argc, char** argv) {
     std::vector<std::string> defaults{"--benchmark_repetitions=5",
                                       "--benchmark_display_aggregates_only=true"};
-    std::vector<char*> args{argv, argv + argc};
-    if (argc == 1) {
-        for (std::string& d : defaults)
-            args.push_back(d.data());
-    }
+    std::vector<char*> args{argv[0]};
+    for (std::string& d : defaults)
+        args.push_back(d.data());
+    args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
