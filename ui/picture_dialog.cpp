@@ -1,5 +1,6 @@
 #include "ui/picture_dialog.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImageReader>
@@ -30,6 +31,24 @@ void ShowPreview(QLabel* preview, const QString& path) {
     preview->setPixmap(QPixmap::fromImage(image));
 }
 
+// The dialog does not report the file it offers when it opens, only later changes.
+class TPreviewOnShow : public QObject {
+  public:
+    TPreviewOnShow(QFileDialog* dialog, QLabel* preview)
+        : QObject(dialog), m_dialog(dialog), m_preview(preview) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_dialog && event->type() == QEvent::Show) {
+            ShowPreview(m_preview, m_dialog->selectedFiles().value(0));
+        }
+        return false;
+    }
+
+  private:
+    QFileDialog* m_dialog;
+    QLabel* m_preview;
+};
+
 }  // namespace
 
 QFileDialog* CreatePictureDialog(QWidget* parent) {
@@ -52,6 +71,7 @@ QFileDialog* CreatePictureDialog(QWidget* parent) {
     }
     QObject::connect(dialog, &QFileDialog::currentChanged, preview,
                      [preview](const QString& path) { ShowPreview(preview, path); });
+    dialog->installEventFilter(new TPreviewOnShow(dialog, preview));
     return dialog;
 }
 

@@ -80,7 +80,11 @@ Tsotrilka_form::Tsotrilka_form(TProgram program, QWidget* parent)
     setObjectName("sotrilka_form");
     Sim.Program = program;
     setWindowTitle("Sotrilka");
-    QFont font("MS Sans Serif");
+    // The panel's positions were laid out for this 11-pixel face; where it is missing, a
+    // face of the same widths keeps the captions clear of the values beside them.
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans",
+                      "Nimbus Sans", "Helvetica"});
     font.setPixelSize(11);
     setFont(font);
 

@@ -448,7 +448,9 @@ TEST_F(MainWindowTest, PictureDialogLoadsRemembersCancelsAndKeepsWorldOnFailure)
         EXPECT_EQ(dialog->objectName(), "OpenPictureDialog1");
         EXPECT_EQ(dialog->nameFilters(), QStringList{"Bitmaps (*.bmp)"});
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-        EXPECT_NE(dialog->findChild<QLabel*>("Preview"), nullptr);
+        auto* preview = dialog->findChild<QLabel*>("Preview");
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->pixmap().size(), QSize(120, 90));  // the file offered, at once
         WaitForListing(dialog);
         offered = dialog->selectedFiles().value(0);
         Choose(dialog, path("other.bmp"));
