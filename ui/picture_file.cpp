@@ -114,6 +114,33 @@ class TAllocationLimit {
     int Previous;
 };
 
+QImage ZeroedImage(QSize size, QImage::Format format) {
+    if (!size.isValid() || size.isEmpty() || format == QImage::Format_Invalid) return {};
+    QImage image(size, format);
+    image.fill(0);
+    return image;
+}
+
+struct TDecoded {
+    bool Ok = false;
+    bool InPlace = false;  // the reader kept the zeroed image it was given
+    QImage Image;
+    QString Message;
+};
+
+TDecoded Decode(QImageReader& reader, QSize size, QImage::Format format) {
+    TDecoded decoded;
+    decoded.Image = ZeroedImage(size, format);
+    const uchar* zeroed = decoded.Image.isNull() ? nullptr : decoded.Image.constBits();
+    {
+        const TAllocationLimit limit(2048);
+        decoded.Ok = reader.read(&decoded.Image) && !decoded.Image.isNull();
+    }
+    decoded.InPlace = zeroed != nullptr && decoded.Image.constBits() == zeroed;
+    if (!decoded.Ok) decoded.Message = reader.errorString();
+    return decoded;
+}
+
 void CopyRows(const QImage& image, int32_t firstRow, std::vector<int32_t>& pixels) {
     const int32_t width = image.width();
     for (int32_t y = 0; y < image.height(); ++y) {
@@ -132,33 +159,38 @@ std::optional<std::string> LoadFromDevice(QIODevice& device, TWorld& world) {
     }
     if (auto error = CheckHeader(device)) return error;
 
+    // The reader leaves pixels it never reaches (rows past the end of a short file, for
+    // one) as it found them in memory. Handed a zeroed image of the size and format it is
+    // about to make, it decodes in place, so what it leaves out is index 0 or black.
+    const qint64 start = device.pos();
     QImageReader reader(&device, "bmp");
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
-    // The reader leaves pixels it never reaches (rows past the end of a short file, for
-    // one) as it found them in memory. Handing it a zeroed image of the size and format it
-    // is about to make lets it decode in place, so what it leaves out is index 0 or black.
-    QImage image;
     // The reader states a top-down picture's height as negative.
     const QSize stated = reader.size();
     const QSize size(stated.width(), stated.height() == INT_MIN ? -1 : std::abs(stated.height()));
     if (size.isValid() && static_cast<long long>(size.width()) * size.height() > MaxPicturePixels) {
         return TooLarge(size.width(), size.height());
     }
-    const QImage::Format format = reader.imageFormat();
-    if (size.isValid() && !size.isEmpty() && format != QImage::Format_Invalid) {
-        image = QImage(size, format);
-        image.fill(0);
+    TDecoded decoded = Decode(reader, size, reader.imageFormat());
+    if (decoded.Ok && !decoded.InPlace) {
+        // It announced one format and chose another (32-bit pictures with an alpha mask),
+        // so it decoded into fresh memory: decode again into zeroed memory of that format.
+        const QSize madeSize = decoded.Image.size();
+        const QImage::Format madeFormat = decoded.Image.format();
+        decoded = {};
+        if (!device.seek(start)) return std::string("Bitmap image is not valid");
+        QImageReader again(&device, "bmp");
+        again.setAutoDetectImageFormat(false);
+        again.setAutoTransform(false);
+        decoded = Decode(again, madeSize, madeFormat);
+        if (decoded.Ok && !decoded.InPlace) return std::string("Bitmap image is not valid");
     }
-    bool ok = false;
-    {
-        const TAllocationLimit limit(2048);
-        ok = reader.read(&image);
+    if (!decoded.Ok) {
+        return decoded.Message.isEmpty() ? std::string("Bitmap image is not valid")
+                                         : Text(decoded.Message);
     }
-    if (!ok || image.isNull()) {
-        const QString message = reader.errorString();
-        return message.isEmpty() ? std::string("Bitmap image is not valid") : Text(message);
-    }
+    const QImage& image = decoded.Image;
     const int32_t width = image.width();
     const int32_t height = image.height();
     if (static_cast<long long>(width) * height > MaxPicturePixels) return TooLarge(width, height);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -378,6 +380,51 @@ TEST(PictureLoad, RleStreamsRunningPastThePictureStayInside) {
         for (const int32_t v : world.Pixels) {
             EXPECT_TRUE(v == 0x000000 || v == 0x332211 || v == 0x665544) << std::hex << v;
         }
+    }
+}
+
+// Freed heap blocks filled with `fill`, so that the next allocations of the reader start
+// from known garbage. Called through a volatile pointer so that the stores are kept.
+void DirtyHeap(int fill) {
+    static void* (*volatile const Set)(void*, int, size_t) = std::memset;
+    std::vector<void*> blocks;
+    for (size_t n = 16; n <= (size_t{1} << 17); n += n / 8 + 16) {
+        void* block = std::malloc(n);
+        Set(block, fill, n);
+        blocks.push_back(block);
+    }
+    for (void* block : blocks)
+        std::free(block);
+}
+
+// Inputs on which the reader once left pixels it never wrote; found by fuzzing. Loaded
+// over heap garbage and over zeros, each must give the same result.
+TEST(PictureLoad, ResultDoesNotDependOnLeftoverMemory) {
+    TBmpSpec alphaMask;  // 32-bit with an alpha mask, rows starting inside the header
+    alphaMask.InfoSize = 108;
+    alphaMask.Width = 22;
+    alphaMask.Height = 1;
+    alphaMask.Bits = 32;
+    alphaMask.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    alphaMask.DataOffset = 24;
+    alphaMask.Data = Bytes({1, 2, 3, 0x80, 4});
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"AlphaMaskRowsInsideHeader", MakeBmp(alphaMask)},
+        {"Rle4RunsPastRows",
+         Rle4Picture(6, 2, Bytes({0, 4, 0x12, 0, 4, 0x34, 0x56, 0, 0, 6, 0x77, 0, 1}))},
+        {"Rle8EndsEarly", Rle8Picture(40, 30, Bytes({3, 1}))},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        TWorld overGarbage = Previous();
+        DirtyHeap(0xAB);
+        const auto garbageError = LoadPictureFromBytes(file, overGarbage);
+        TWorld overZeros = Previous();
+        DirtyHeap(0);
+        const auto zerosError = LoadPictureFromBytes(file, overZeros);
+        EXPECT_EQ(garbageError, zerosError);
+        EXPECT_EQ(overGarbage.Width, overZeros.Width);
+        EXPECT_EQ(overGarbage.Pixels, overZeros.Pixels);
     }
 }
 
