@@ -6,7 +6,9 @@
 
 namespace sotrilka {
 
-// One tick of ant number n (its colour), dispatched on the ant's flags.
+// One tick of ant number n (its colour): exactly one behaviour, chosen from the flags
+// in the order Lost, ErasingTrail, LayingTrail, Carrying, Exploring; with no flag set
+// the ant follows a trail.
 void AntStep(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

@@ -1,0 +1,50 @@
+#include "ants/erase_trail.h"
+
+#include "ants/lay_trail_home.h"
+
+namespace sotrilka {
+
+namespace {
+
+static_assert(SameOffsets(ErasingArrivalCodes, EraseScanOrder));
+
+constexpr bool OneLessThanLaying() {
+    for (size_t i = 0; i < ErasingArrivalCodes.size(); ++i) {
+        if (ErasingArrivalCodes[i].Heading != (LayingArrivalCodes[i].Heading + 7) % 8) return false;
+    }
+    return true;
+}
+static_assert(OneLessThanLaying());
+
+}  // namespace
+
+void EraseTrail(TSimulation& sim, TAnt& ant) {
+    TWorld& world = sim.World;
+    ant.UnderColour = world.Pixel(ant.X, ant.Y);
+    world.SetPixel(ant.X, ant.Y, FreeColour);
+
+    if (ant.UnderColour == TrailHead) {
+        if (const TOffset* mark =
+                FirstNeighbour(world, ant.X, ant.Y, EraseScanOrder, IsTrailMark)) {
+            MoveBy(ant, *mark);
+        }
+        return;
+    }
+
+    const int32_t sought =
+        ant.UnderColour + 1 > TrailMarkLast ? TrailMarkFirst : ant.UnderColour + 1;
+    ant.UnderColour = sought;
+    if (const TOffset* mark = FirstNeighbour(world, ant.X, ant.Y, EraseScanOrder,
+                                             [sought](int32_t v) { return v == sought; })) {
+        MoveBy(ant, *mark);
+    } else if (const TCodedOffset* nest =
+                   FirstNeighbour(world, ant.X, ant.Y, ErasingArrivalCodes, IsNestGround)) {
+        ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
+        MoveBy(ant, *nest);
+        ant.Heading = nest->Heading;
+        ant.ErasingTrail = false;
+        ant.Exploring = true;
+    }
+}
+
+}  // namespace sotrilka

@@ -1,0 +1,73 @@
+#include "ants/explore.h"
+
+#include <algorithm>
+
+#include "ants/carry_home.h"
+
+namespace sotrilka {
+
+namespace {
+
+constexpr bool FrontsLeadWithTheirTarget() {
+    for (size_t h = 0; h < 8; ++h) {
+        if (ExploreFrontTable[h][0] != ExploreHeadingTable[h]) return false;
+    }
+    return true;
+}
+static_assert(FrontsLeadWithTheirTarget());
+
+constexpr bool DetectionCodesLandOnTheTrail() {
+    for (const TCodedOffset& e : ExploreTrailDetection) {
+        const TOffset step = TrailHeadingTable[static_cast<size_t>(e.Heading)];
+        if (step.Dx != e.Dx || step.Dy != e.Dy) return false;
+    }
+    return true;
+}
+static_assert(DetectionCodesLandOnTheTrail());
+static_assert(SameOffsets(ExploreTrailDetection, ClockwiseFromUpperLeft));
+
+}  // namespace
+
+void ExploreTurn(TSimulation& sim, TAnt& ant) {
+    // 1 - p is exact in double for every float p in [0, 1], and so are the draws.
+    const double p = sim.Params.TurnProbability;
+    if (RandomReal(sim.RandomState) > 1.0 - p) {
+        ant.Heading = ant.Heading == 7 ? int8_t{0} : static_cast<int8_t>(ant.Heading + 1);
+    } else if (RandomReal(sim.RandomState) < p) {
+        ant.Heading = ant.Heading == 0 ? int8_t{7} : static_cast<int8_t>(ant.Heading - 1);
+    }
+
+    if (const TCodedOffset* trail =
+            FirstNeighbour(sim.World, ant.X, ant.Y, ExploreTrailDetection, IsTrailValue)) {
+        ant.Heading = trail->Heading;
+        ant.Exploring = false;
+    }
+}
+
+void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
+    TWorld& world = sim.World;
+    const size_t h = HeadingIndex(ant.Heading);
+    const TOffset step = ExploreHeadingTable[h];
+    const auto& front = ExploreFrontTable[h];
+
+    const bool frontFree = std::all_of(front.begin(), front.end(), [&](TOffset o) {
+        return world.Pixel(ant.X + o.Dx, ant.Y + o.Dy) == FreeColour;
+    });
+    if (frontFree) {
+        world.SetPixel(ant.X, ant.Y, n);
+        ant.UnderColour = FreeColour;
+        MoveBy(ant, step);
+        world.SetPixel(ant.X, ant.Y, n);
+        return;
+    }
+
+    const int32_t target = world.Pixel(ant.X + step.Dx, ant.Y + step.Dy);
+    if (IsNestGround(target) || (target == FreeColour && IsNestGround(ant.UnderColour))) {
+        world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+        MoveBy(ant, step);
+        ant.UnderColour = target;
+        world.SetPixel(ant.X, ant.Y, n);
+    }
+}
+
+}  // namespace sotrilka

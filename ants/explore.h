@@ -1,0 +1,61 @@
+// The exploring walk: a random turn that also joins any trail the ant touches, then
+// one step that leaves a track in the ant's colour on free ground.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "ants/neighbours.h"
+#include "world/simulation.h"
+
+namespace sotrilka {
+
+// Explore heading table: code -> step, clockwise on the screen from straight up.
+inline constexpr std::array<TOffset, 8> ExploreHeadingTable{{
+    {0, -1},
+    {+1, -1},
+    {+1, 0},
+    {+1, +1},
+    {0, +1},
+    {-1, +1},
+    {-1, 0},
+    {-1, -1},
+}};
+
+// The five pixels that must all be free ground for a free-ground step; the target first.
+// Orthogonal codes: the row or column ahead plus the two pixels beside the ant;
+// diagonal codes: the row ahead and the column ahead.
+inline constexpr std::array<std::array<TOffset, 5>, 8> ExploreFrontTable{{
+    {{{0, -1}, {-1, 0}, {+1, 0}, {+1, -1}, {-1, -1}}},
+    {{{+1, -1}, {-1, -1}, {0, -1}, {+1, 0}, {+1, +1}}},
+    {{{+1, 0}, {0, -1}, {0, +1}, {+1, -1}, {+1, +1}}},
+    {{{+1, +1}, {+1, -1}, {+1, 0}, {0, +1}, {-1, +1}}},
+    {{{0, +1}, {-1, 0}, {+1, 0}, {-1, +1}, {+1, +1}}},
+    {{{-1, +1}, {-1, -1}, {-1, 0}, {0, +1}, {+1, +1}}},
+    {{{-1, 0}, {0, +1}, {0, -1}, {-1, +1}, {-1, -1}}},
+    {{{-1, -1}, {0, -1}, {+1, -1}, {-1, 0}, {-1, +1}}},
+}};
+
+// Trail detection scan of ExploreTurn, with the trail heading code it assigns: the code
+// whose trail heading step lands on the detected pixel.
+inline constexpr std::array<TCodedOffset, 8> ExploreTrailDetection{{
+    {-1, -1, 1},
+    {0, -1, 2},
+    {+1, -1, 3},
+    {+1, 0, 4},
+    {+1, +1, 5},
+    {0, +1, 6},
+    {-1, +1, 7},
+    {-1, 0, 0},
+}};
+
+// Turns right with probability p = TurnProbability (one draw), else left with
+// probability p (a second draw); then, if a neighbour holds a trail value 251..256,
+// heads for it and leaves the exploring state. Reads pixels only.
+void ExploreTurn(TSimulation& sim, TAnt& ant);
+
+// One pixel along the explore heading: onto free ground when the whole front is free
+// (leaving a track pixel in colour n), or into and within the nest (leaving none).
+void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n);
+
+}  // namespace sotrilka

@@ -1,0 +1,44 @@
+#include "ants/follow_trail.h"
+
+#include "ants/carry_home.h"
+#include "ants/take_food.h"
+
+namespace sotrilka {
+
+void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
+    TWorld& world = sim.World;
+    world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+    MoveBy(ant, TrailHeadingTable[HeadingIndex(ant.Heading)]);
+    const int32_t v = world.Pixel(ant.X, ant.Y);
+    // At the head this is the mark that continues the trail beyond it, from which
+    // ReachFoodNearby counts down.
+    const int32_t sought = v - 1 < TrailMarkFirst ? TrailMarkLast : v - 1;
+    ant.UnderColour = sought;
+
+    bool lost = false;
+    if (const TOffset* mark = FirstNeighbour(world, ant.X, ant.Y, FollowMarkScanOrder,
+                                             [sought](int32_t w) { return w == sought; })) {
+        MoveBy(ant, *mark);
+    } else if (const TOffset* head = FirstNeighbour(world, ant.X, ant.Y, FollowHeadScanOrder,
+                                                    [](int32_t w) { return w == TrailHead; })) {
+        MoveBy(ant, *head);
+        if (!PickUpFood(sim, ant) && !ReachFoodNearby(sim, ant)) {
+            ant.ErasingTrail = true;
+            return;
+        }
+    } else {
+        ant.Lost = true;
+        lost = true;
+    }
+
+    SideStep(sim, ant);
+    ant.UnderColour = world.Pixel(ant.X, ant.Y);
+    world.SetPixel(ant.X, ant.Y, n);
+
+    if (lost) {
+        CarryHomeAlongTrail(sim, ant, n);
+        CarryHomeAlongTrail(sim, ant, n);
+    }
+}
+
+}  // namespace sotrilka

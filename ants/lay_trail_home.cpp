@@ -1,0 +1,37 @@
+#include "ants/lay_trail_home.h"
+
+#include "ants/carry_home.h"
+
+namespace sotrilka {
+
+namespace {
+
+static_assert(SameOffsets(LayingArrivalCodes, LayingTrackScanOrder));
+static_assert(CodesLeadBack(LayingArrivalCodes));
+
+void LeaveNextMark(TWorld& world, TAnt& ant) {
+    ant.UnderColour = ant.UnderColour + 1 > TrailMarkLast ? TrailMarkFirst : ant.UnderColour + 1;
+    world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+}
+
+}  // namespace
+
+void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
+    TWorld& world = sim.World;
+    if (const TOffset* track = FirstNeighbour(world, ant.X, ant.Y, LayingTrackScanOrder,
+                                              [n](int32_t v) { return v == n; })) {
+        LeaveNextMark(world, ant);
+        MoveBy(ant, *track);
+    } else if (const TCodedOffset* nest =
+                   FirstNeighbour(world, ant.X, ant.Y, LayingArrivalCodes, IsNestGround)) {
+        LeaveNextMark(world, ant);
+        ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
+        MoveBy(ant, *nest);
+        ant.Heading = nest->Heading;
+        ant.LayingTrail = false;
+        ant.Carrying = false;
+    }
+    world.SetPixel(ant.X, ant.Y, n);
+}
+
+}  // namespace sotrilka

@@ -1,0 +1,34 @@
+// Carrying the first load home along the ant's own track, turning the track into a
+// trail whose marks count up 251, 252, ... 255, 251, ... from the food toward the nest.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "ants/neighbours.h"
+#include "world/simulation.h"
+
+namespace sotrilka {
+
+inline constexpr const std::array<TOffset, 8>& LayingTrackScanOrder = ClockwiseFromUpperLeft;
+
+// The nest-ground scan on arrival, with the Heading each step into the nest sets: the
+// trail heading code of the reverse step, so that the follower's first move goes back
+// onto the last mark laid.
+inline constexpr std::array<TCodedOffset, 8> LayingArrivalCodes{{
+    {-1, -1, 5},
+    {0, -1, 6},
+    {+1, -1, 7},
+    {+1, 0, 0},
+    {+1, +1, 1},
+    {0, +1, 2},
+    {-1, +1, 3},
+    {-1, 0, 4},
+}};
+
+// One pixel back along the track of colour n, marking the pixel left with the next
+// mark after UnderColour; into the nest when the track ends there (both LayingTrail
+// and Carrying cleared). The ant is drawn where it stands.
+void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n);
+
+}  // namespace sotrilka

@@ -1,0 +1,19 @@
+// The walk home of an ant that has explored for longer than its action radius: back
+// along its own track, whitening it, until it steps onto nest ground.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "ants/neighbours.h"
+#include "world/simulation.h"
+
+namespace sotrilka {
+
+// Own-track scan, and the nest-ground scan when no track pixel is left beside the ant.
+inline constexpr const std::array<TOffset, 8>& ReturnScanOrder = ClockwiseFromUpperLeft;
+
+// One pixel back along the track of colour n, or onto nest ground (Steps := 0).
+void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n);
+
+}  // namespace sotrilka

@@ -1,0 +1,82 @@
+#include "ants/take_food.h"
+
+namespace sotrilka {
+
+namespace {
+
+constexpr bool Adjacent(int dx, int dy) {
+    return (dx != 0 || dy != 0) && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+}
+
+// The candidates are exactly the pixels touching both the ant and F, and the move is one
+// of them.
+constexpr bool OuterRingIsConsistent() {
+    for (const TOuterRingEntry& e : OuterRingTable) {
+        int touchingBoth = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx)
+                touchingBoth += Adjacent(dx, dy) && Adjacent(e.Dx - dx, e.Dy - dy);
+        }
+        if (e.BridgeCount != touchingBoth) return false;
+        bool moveIsCandidate = false;
+        for (size_t i = 0; i < e.BridgeCount; ++i) {
+            const TOffset b = e.Bridges[i];
+            if (!Adjacent(b.Dx, b.Dy) || !Adjacent(e.Dx - b.Dx, e.Dy - b.Dy)) return false;
+            moveIsCandidate = moveIsCandidate || b == e.Move;
+        }
+        if (!moveIsCandidate) return false;
+    }
+    return true;
+}
+static_assert(OuterRingIsConsistent());
+
+constexpr bool IsFood(int32_t v) {
+    return v == FoodColour;
+}
+
+}  // namespace
+
+bool PickUpFood(TSimulation& sim, TAnt& ant) {
+    const TOffset* food = FirstNeighbour(sim.World, ant.X, ant.Y, PickUpScanOrder, IsFood);
+    if (!food) return false;
+
+    ant.Carrying = true;
+    ant.UnderColour = TrailHead;
+    const int32_t fx = ant.X + food->Dx;
+    const int32_t fy = ant.Y + food->Dy;
+    if (ant.Exploring) {
+        sim.World.SetPixel(fx, fy, TrailHead);
+        ant.LayingTrail = true;
+    } else {
+        sim.World.SetPixel(fx, fy, FreeColour);
+    }
+    ant.Exploring = false;
+    return true;
+}
+
+bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
+    TWorld& world = sim.World;
+    const TOuterRingEntry* food = FirstNeighbour(world, ant.X, ant.Y, OuterRingTable, IsFood);
+    if (!food) return false;
+
+    ant.Carrying = true;
+    world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+    ant.UnderColour = ant.UnderColour - 1 < TrailMarkFirst ? TrailMarkLast : ant.UnderColour - 1;
+
+    // The first free candidate before the last one, else the last one, whatever it holds.
+    TOffset bridge = food->Bridges[food->BridgeCount - 1u];
+    for (size_t i = 0; i + 1 < food->BridgeCount; ++i) {
+        const TOffset b = food->Bridges[i];
+        if (world.Pixel(ant.X + b.Dx, ant.Y + b.Dy) == FreeColour) {
+            bridge = b;
+            break;
+        }
+    }
+    world.SetPixel(ant.X + bridge.Dx, ant.Y + bridge.Dy, ant.UnderColour);
+    world.SetPixel(ant.X + food->Dx, ant.Y + food->Dy, TrailHead);
+    MoveBy(ant, food->Move);
+    world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+    return true;
+}
+
+}  // namespace sotrilka

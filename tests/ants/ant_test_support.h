@@ -1,0 +1,63 @@
+// Shared pieces of the ant behaviour tests: ant records in one line, a readable dump of
+// a record, and control over the random source's next draws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "world/agents.h"
+#include "world/random.h"
+
+namespace sotrilka::test {
+
+// An ant at (x, y) with no flag set (the following state).
+inline TAnt Ant(int32_t x, int32_t y, int heading, int32_t under) {
+    TAnt ant;
+    ant.X = x;
+    ant.Y = y;
+    ant.Heading = static_cast<int8_t>(heading);
+    ant.UnderColour = under;
+    return ant;
+}
+
+inline std::string Describe(const TAnt& a) {
+    std::string s = "(" + std::to_string(a.X) + ", " + std::to_string(a.Y) + ") heading " +
+                    std::to_string(a.Heading) + " under " + std::to_string(a.UnderColour) +
+                    " steps " + std::to_string(a.Steps);
+    if (a.Carrying) s += " Carrying";
+    if (a.Exploring) s += " Exploring";
+    if (a.LayingTrail) s += " LayingTrail";
+    if (a.ErasingTrail) s += " ErasingTrail";
+    if (a.Lost) s += " Lost";
+    return s;
+}
+
+// Compares whole records and prints both on failure.
+#define EXPECT_ANT(actual, expected) \
+    EXPECT_EQ(::sotrilka::test::Describe(actual), ::sotrilka::test::Describe(expected))
+
+constexpr uint32_t LcgMultiplier = 134775813u;
+
+// The multiplier's inverse modulo 2^32 (Newton's iteration doubles the correct bits).
+constexpr uint32_t LcgInverse() {
+    uint32_t inv = LcgMultiplier;  // correct to 3 bits for an odd number
+    for (int i = 0; i < 5; ++i)
+        inv *= 2u - LcgMultiplier * inv;
+    return inv;
+}
+static_assert(LcgMultiplier * LcgInverse() == 1u);
+
+// The state from which the next draw makes the state `next`: RandomReal then gives
+// exactly next / 2^32.
+constexpr uint32_t StateBefore(uint32_t next) {
+    return (next - 1u) * LcgInverse();
+}
+
+// The state after k more draws of either kind.
+inline uint32_t AfterDraws(TRandomState r, int k) {
+    for (int i = 0; i < k; ++i)
+        RandomReal(r);
+    return r.S;
+}
+
+}  // namespace sotrilka::test
