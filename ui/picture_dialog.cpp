@@ -1,5 +1,6 @@
 #include "ui/picture_dialog.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -59,6 +60,8 @@ QFileDialog* CreatePictureDialog(QWidget* parent) {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter("Bitmaps (*.bmp)");
+    // Where the default world is looked up, not the folder some earlier dialog last visited.
+    dialog->setDirectory(QDir::currentPath());
     dialog->selectFile("prostredi1.bmp");
 
     auto* preview = new QLabel(dialog);

@@ -197,8 +197,9 @@ void Tsotrilka_form::buildSettingsPanel() {
 void Tsotrilka_form::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // After the window is on the screen, so that an error box appears over it.
-    if (!activated)
-        QMetaObject::invokeMethod(this, &Tsotrilka_form::FormActivate, Qt::QueuedConnection);
+    if (activationQueued) return;
+    activationQueued = true;
+    QMetaObject::invokeMethod(this, &Tsotrilka_form::FormActivate, Qt::QueuedConnection);
 }
 
 void Tsotrilka_form::closeEvent(QCloseEvent* event) {
@@ -225,7 +226,6 @@ void Tsotrilka_form::FormActivate() {
 void Tsotrilka_form::FormClose() {
     // No tick may run on a freed raster.
     Timer1->stop();
-    activated = false;
     Sim.World.Clear();
 }
 

@@ -65,8 +65,9 @@ class Tsotrilka_form : public QMainWindow {
     bool loadWorld(const std::string& fileName);
 
     TSimulation Sim;
-    bool activated = false;  // FormActivate has run: the tick may run
-    QString lastPicture;     // the picture dialog's last confirmed file
+    bool activationQueued = false;  // the first show has asked for FormActivate
+    bool activated = false;         // FormActivate has run: the tick may run
+    QString lastPicture;            // the picture dialog's last confirmed file
 
     TWorldView* View = nullptr;
     QAction* Spus1 = nullptr;
