@@ -77,6 +77,38 @@ BENCHMARK(BM_TickMaxCounts)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 BENCHMARK(BM_TickMaxCounts4096)->Unit(benchmark::kMicrosecond)->Iterations(5000);
 BENCHMARK(BM_TickAntsOnly)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
+// Scenario 3 against scenario 2 on a shared machine: the two worlds take turns in blocks
+// of ticks, so that both see the same load, and only ticks without a reset are timed.
+void BM_TickSizeRatio(benchmark::State& state) {
+    TSimulation small = MakeScenario(TScenario::MaxCounts);
+    TSimulation large = MakeScenario(TScenario::MaxCountsLarge);
+    Clock::duration smallTime{}, largeTime{};
+    int64_t smallTicks = 0, largeTicks = 0;
+    auto block = [](TSimulation& sim, Clock::duration& time, int64_t& ticks) {
+        for (int i = 0; i < 250; ++i) {
+            if (NextTickResets(sim)) {
+                SimulationTick(sim);
+                continue;
+            }
+            const Clock::time_point start = Clock::now();
+            SimulationTick(sim);
+            time += Clock::now() - start;
+            ++ticks;
+        }
+    };
+    for (auto _ : state) {
+        block(small, smallTime, smallTicks);
+        block(large, largeTime, largeTicks);
+    }
+    const double smallUs = Micros(smallTime) / static_cast<double>(smallTicks);
+    const double largeUs = Micros(largeTime) / static_cast<double>(largeTicks);
+    state.counters["us/tick_default"] = smallUs;
+    state.counters["us/tick_4096"] = largeUs;
+    state.counters["ratio"] = largeUs / smallUs;
+}
+// 20 blocks of 250 ticks on each world: five periodic resets each.
+BENCHMARK(BM_TickSizeRatio)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // A reset after a stretch of running, so that the clearing pass has paint to wipe.
 void RunReset(benchmark::State& state, TScenario scenario) {
     TSimulation sim = MakeScenario(scenario);
