@@ -223,12 +223,18 @@ void ExpectSameState(const TSimulation& actual, const TSimulation& expected) {
     EXPECT_EQ(actual.RandomState.S, expected.RandomState.S);
     EXPECT_EQ(actual.Params.TickCount, expected.Params.TickCount);
     EXPECT_EQ(actual.ShowCount, expected.ShowCount);
-    for (size_t i = 0; i < actual.Ants.size(); ++i) {
-        EXPECT_EQ(actual.Ants[i].X, expected.Ants[i].X) << "ant " << i + 1;
-        EXPECT_EQ(actual.Ants[i].Y, expected.Ants[i].Y) << "ant " << i + 1;
-    }
-    for (size_t i = 0; i < actual.Predators.size(); ++i)
-        EXPECT_EQ(actual.Predators[i].Active, expected.Predators[i].Active) << "predator " << i;
+    // Whole arrays at once, so that a difference is one failure rather than hundreds.
+    auto places = [](const TSimulation& sim) {
+        std::vector<int32_t> v;
+        for (const TAnt& ant : sim.Ants)
+            v.insert(v.end(), {ant.X, ant.Y, ant.UnderColour});
+        for (const TGuard& guard : sim.Guards)
+            v.insert(v.end(), {guard.X, guard.Y, guard.UnderColour, guard.Active});
+        for (const TPredator& predator : sim.Predators)
+            v.insert(v.end(), {predator.X, predator.Y, predator.UnderColour, predator.Active});
+        return v;
+    };
+    EXPECT_TRUE(places(actual) == places(expected));
 }
 
 // ---------------------------------------------------------------------------------------
