@@ -4,24 +4,6 @@
 
 namespace sotrilka {
 
-namespace {
-
-inline uint32_t Advance(TRandomState& random) {
-    random.S = random.S * 134775813u + 1u;
-    return random.S;
-}
-
-}  // namespace
-
-uint32_t Random(TRandomState& random, uint32_t n) {
-    const uint64_t s = Advance(random);
-    return static_cast<uint32_t>((s * n) >> 32);
-}
-
-double RandomReal(TRandomState& random) {
-    return static_cast<double>(Advance(random)) * 0x1p-32;
-}
-
 long double RoundHalfEven(long double v) {
     const long double lower = std::floor(v);
     const long double diff = v - lower;

@@ -10,11 +10,21 @@ struct TRandomState {
     uint32_t S = 0;
 };
 
+// Every draw of either kind first advances the state once.
+inline uint32_t AdvanceRandom(TRandomState& random) {
+    random.S = random.S * 134775813u + 1u;
+    return random.S;
+}
+
 // 0..n-1 (0 when n is 0): the upper half of the 64-bit product S * n.
-uint32_t Random(TRandomState& random, uint32_t n);
+inline uint32_t Random(TRandomState& random, uint32_t n) {
+    return static_cast<uint32_t>((uint64_t{AdvanceRandom(random)} * n) >> 32);
+}
 
 // S / 2^32, exact: a real in [0, 1).
-double RandomReal(TRandomState& random);
+inline double RandomReal(TRandomState& random) {
+    return static_cast<double>(AdvanceRandom(random)) * 0x1p-32;
+}
 
 // RandomReal * 10 rounded half to even, drawn again while it is 8 or more.
 int32_t RandomHeading(TRandomState& random);
