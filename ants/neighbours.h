@@ -1,20 +1,14 @@
-// Neighbour offsets and the first-match scan that every ant behaviour is built on.
+// Helpers the ant behaviours share on top of the neighbour scan.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "world/agents.h"
+#include "world/neighbours.h"
 #include "world/raster.h"
 
 namespace sotrilka {
-
-// A neighbour (dx, dy), x to the right and y downward.
-struct TOffset {
-    int8_t Dx;
-    int8_t Dy;
-    friend constexpr bool operator==(TOffset, TOffset) = default;
-};
 
 // A neighbour together with the heading code that a behaviour assigns for it.
 struct TCodedOffset {
@@ -22,29 +16,6 @@ struct TCodedOffset {
     int8_t Dy;
     int8_t Heading;
 };
-
-// The scan most trail behaviours use: clockwise from the upper left.
-inline constexpr std::array<TOffset, 8> ClockwiseFromUpperLeft{{
-    {-1, -1},
-    {0, -1},
-    {+1, -1},
-    {+1, 0},
-    {+1, +1},
-    {0, +1},
-    {-1, +1},
-    {-1, 0},
-}};
-
-// The first entry of `order` (anything with Dx and Dy) whose pixel beside (x, y)
-// qualifies, or nullptr. Reads stop at the first match.
-template <typename Entry, size_t N, typename Qualifies>
-const Entry* FirstNeighbour(const TWorld& world, int32_t x, int32_t y,
-                            const std::array<Entry, N>& order, Qualifies qualifies) {
-    for (const Entry& e : order) {
-        if (qualifies(world.Pixel(x + e.Dx, y + e.Dy))) return &e;
-    }
-    return nullptr;
-}
 
 // Every writer keeps headings in 0..7; the mask only keeps a corrupt record from reading
 // past a heading table.

@@ -8,7 +8,7 @@ namespace {
 
 // Moves the guard to the first neighbour of exactly `wanted` in scan order.
 bool StepOnto(const TWorld& world, TGuard& guard, int32_t wanted) {
-    for (const TPatrolOffset d : ClockwiseScan) {
+    for (const TOffset d : ClockwiseScan) {
         if (world.Pixel(guard.X + d.Dx, guard.Y + d.Dy) != wanted) continue;
         guard.X += d.Dx;
         guard.Y += d.Dy;

@@ -34,7 +34,7 @@ void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
     TWorld& world = sim.World;
     Turn(sim, guard);
 
-    for (const TPatrolOffset d : ClockwiseScan) {
+    for (const TOffset d : ClockwiseScan) {
         const int32_t x = guard.X + d.Dx;
         const int32_t y = guard.Y + d.Dy;
         if (!IsPatrolAlarm(world.Pixel(x, y))) continue;
@@ -49,7 +49,7 @@ void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
     }
 
     world.SetPixel(guard.X, guard.Y, guard.UnderColour);
-    const TPatrolOffset d = PatrolStep(guard.Heading);
+    const TOffset d = PatrolStep(guard.Heading);
     if (world.Pixel(guard.X + d.Dx, guard.Y + d.Dy) == NestColour) {
         guard.X += d.Dx;
         guard.Y += d.Dy;

@@ -10,7 +10,7 @@ namespace sotrilka {
 namespace {
 
 bool SeesPredator(const TWorld& world, const TGuard& guard) {
-    for (const TPatrolOffset d : ClockwiseScan) {
+    for (const TOffset d : ClockwiseScan) {
         if (world.Pixel(guard.X + d.Dx, guard.Y + d.Dy) == PredatorColour) return true;
     }
     return false;

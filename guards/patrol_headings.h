@@ -4,15 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "world/neighbours.h"
+
 namespace sotrilka {
 
-struct TPatrolOffset {
-    int32_t Dx;
-    int32_t Dy;
-};
-
 // Heading -> step, clockwise from up. Predators roam by the same table.
-inline constexpr std::array<TPatrolOffset, 8> PatrolHeadings{{
+inline constexpr std::array<TOffset, 8> PatrolHeadings{{
     {0, -1},
     {+1, -1},
     {+1, 0},
@@ -23,20 +20,11 @@ inline constexpr std::array<TPatrolOffset, 8> PatrolHeadings{{
     {-1, -1},
 }};
 
-// The eight neighbours clockwise from the upper left; a scan takes the first that qualifies.
-inline constexpr std::array<TPatrolOffset, 8> ClockwiseScan{{
-    {-1, -1},
-    {0, -1},
-    {+1, -1},
-    {+1, 0},
-    {+1, +1},
-    {0, +1},
-    {-1, +1},
-    {-1, 0},
-}};
+// The guards' and predators' scan: clockwise from the upper left.
+inline constexpr const std::array<TOffset, 8>& ClockwiseScan = ClockwiseFromUpperLeft;
 
 // Headings are 0..7; the mask keeps a corrupt record from reading past the table.
-constexpr TPatrolOffset PatrolStep(uint8_t heading) {
+constexpr TOffset PatrolStep(uint8_t heading) {
     return PatrolHeadings[heading & 7u];
 }
 

@@ -12,7 +12,7 @@ namespace {
 // The predator's scan, NW N NE E SE S SW W, with the heading a raid step in that
 // direction sets.
 struct TRaidDirection {
-    TPatrolOffset Step;
+    TOffset Step;
     uint8_t Heading;
 };
 
@@ -98,7 +98,7 @@ bool Raid(TSimulation& sim, TPredator& predator) {
 void Roam(TSimulation& sim, TPredator& predator) {
     TWorld& world = sim.World;
     world.SetPixel(predator.X, predator.Y, predator.UnderColour);
-    const TPatrolOffset d = PatrolStep(predator.Heading);
+    const TOffset d = PatrolStep(predator.Heading);
     predator.X += d.Dx;
     predator.Y += d.Dy;
     // Twice the centre: for an even size that is one column (row) past the raster.
