@@ -1,39 +1,12 @@
 // A long run of the full program with the settings moved about at scripted ticks.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "tests/robustness/world_fixture.h"
+#include "tests/support/allocation_counter.h"
 #include "world/settings.h"
 #include "world/tick.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace sotrilka {
 namespace {
@@ -75,14 +48,14 @@ TRun Soak() {
     ResetWorld(sim);
     sim.Params.Running = true;
     run.PixelCount = sim.World.Pixels.size();
-    const long before = allocations.load();
+    const long before = test::AllocationCount();
     for (int tick = 0; tick < SoakTicks; ++tick) {
         Script(sim, tick);
         SimulationTick(sim);
         if (tick % 5000 == 4999) run.Checkpoints.push_back(test::StateHash(sim));
     }
     // The checkpoints vector grows between ticks; everything else must not allocate.
-    run.AllocationsWhileRunning = allocations.load() - before;
+    run.AllocationsWhileRunning = test::AllocationCount() - before;
     EXPECT_EQ(sim.World.Pixels.size(), run.PixelCount);
     return run;
 }

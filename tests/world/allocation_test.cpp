@@ -1,39 +1,12 @@
-// Counts every allocation of the process, to show that running ticks allocate nothing.
+// Running ticks allocate nothing: every allocation of the process is counted.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "tests/support/allocation_counter.h"
 #include "world/random.h"
 #include "world/settings.h"
 #include "world/tick.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace sotrilka {
 namespace {
@@ -72,10 +45,10 @@ TEST(AllocationTest, TicksAllocateNothing) {
     for (TProgram program : {TProgram::Full, TProgram::AntsOnly}) {
         TSimulation sim = BusyWorld(program);
         SimulationTick(sim);  // anything built once on first use is built now
-        const long before = allocations.load();
+        const long before = test::AllocationCount();
         for (int i = 0; i < 3000; ++i)
             SimulationTick(sim);  // across several resets
-        EXPECT_EQ(allocations.load() - before, 0);
+        EXPECT_EQ(test::AllocationCount() - before, 0);
     }
 }
 
