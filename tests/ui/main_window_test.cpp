@@ -24,74 +24,17 @@
 #include <memory>
 #include <vector>
 
+#include "tests/ui/window_test_support.h"
 #include "ui/sotrilka_form.h"
 #include "ui/world_view.h"
 #include "world/colours.h"
 
-// Fontconfig keeps a little memory of its own for the life of the process; the leak
-// checker of sanitizer builds should not count it against us.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace sotrilka {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ui_tests";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: widgets of the file dialog may outlive the last test.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Answers modal windows as they open: message boxes are recorded and closed with OK; the
-// picture dialog goes to the next queued handler, or is cancelled when there is none.
-class TModalAnswerer {
-  public:
-    struct TMessage {
-        QString Text;
-        QMessageBox::Icon Icon;
-    };
-    std::vector<TMessage> Messages;
-    std::vector<std::function<void(QFileDialog*)>> DialogHandlers;
-
-    TModalAnswerer() {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
-        timer.start();
-    }
-
-  private:
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            Messages.push_back({box->text(), box->icon()});
-            box->done(QMessageBox::Ok);
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            if (DialogHandlers.empty()) {
-                dialog->reject();
-                return;
-            }
-            auto handler = std::move(DialogHandlers.front());
-            DialogHandlers.erase(DialogHandlers.begin());
-            timer.stop();  // the handler may wait inside the dialog
-            handler(dialog);
-            timer.start();
-        }
-    }
-
-    QTimer timer;
-};
-
-// Waits with the event loop running until `done` holds or about two seconds pass.
-bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i)
-        QTest::qWait(5);
-    return done();
-}
+using test::App;
+using test::TModalAnswerer;
+using test::WaitFor;
 
 // The dialog lists its folder in the background and then selects the file it offers; a
 // user only types once the list is there.
