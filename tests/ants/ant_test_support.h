@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/random_draws.h"
 #include "world/agents.h"
 #include "world/random.h"
 
@@ -36,28 +37,9 @@ inline std::string Describe(const TAnt& a) {
 #define EXPECT_ANT(actual, expected) \
     EXPECT_EQ(::sotrilka::test::Describe(actual), ::sotrilka::test::Describe(expected))
 
-constexpr uint32_t LcgMultiplier = 134775813u;
-
-// The multiplier's inverse modulo 2^32 (Newton's iteration doubles the correct bits).
-constexpr uint32_t LcgInverse() {
-    uint32_t inv = LcgMultiplier;  // correct to 3 bits for an odd number
-    for (int i = 0; i < 5; ++i)
-        inv *= 2u - LcgMultiplier * inv;
-    return inv;
-}
-static_assert(LcgMultiplier * LcgInverse() == 1u);
-
-// The state from which the next draw makes the state `next`: RandomReal then gives
-// exactly next / 2^32.
-constexpr uint32_t StateBefore(uint32_t next) {
-    return (next - 1u) * LcgInverse();
-}
-
 // The state after k more draws of either kind.
 inline uint32_t AfterDraws(TRandomState r, int k) {
-    for (int i = 0; i < k; ++i)
-        RandomReal(r);
-    return r.S;
+    return StateAfterDraws(r.S, k);
 }
 
 }  // namespace sotrilka::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "guards/guard_step.h"
+#include "tests/support/random_draws.h"
 #include "tests/support/raster_text.h"
 
 namespace sotrilka {
@@ -10,18 +11,8 @@ namespace {
 
 using test::MakeSimulation;
 
-// The state that makes the next draw leave S = `next`, i.e. RandomReal = next / 2^32.
-uint32_t StateBefore(uint32_t next) {
-    constexpr uint32_t InverseMultiplier = 0xD94FA8CDu;  // 134775813^-1 mod 2^32
-    return (next - 1u) * InverseMultiplier;
-}
-
-uint32_t StateAfterDraws(uint32_t s, int draws) {
-    TRandomState rs{s};
-    for (int i = 0; i < draws; ++i)
-        RandomReal(rs);
-    return rs.S;
-}
+using test::StateAfterDraws;
+using test::StateBefore;
 
 TGuard GuardAt(int32_t x, int32_t y, uint8_t heading) {
     TGuard guard;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/support/random_draws.h"
+
 namespace sotrilka {
 namespace {
 
@@ -43,12 +45,7 @@ TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
 
 // A state whose next draw gives RandomReal == v (v a multiple of 2^-32).
 TRandomState StateBefore(double v) {
-    const auto target = static_cast<uint32_t>(std::ldexp(v, 32));
-    // Invert S' = S * a + 1: a is odd, so it has an inverse modulo 2^32.
-    uint32_t inverse = 1;
-    for (int i = 0; i < 5; ++i)
-        inverse *= 2u - 134775813u * inverse;
-    return TRandomState{(target - 1u) * inverse};
+    return TRandomState{test::StateBefore(static_cast<uint32_t>(std::ldexp(v, 32)))};
 }
 
 TEST(RandomHeadingTest, DrawsMapToHeadingsWithHalvesToEven) {
