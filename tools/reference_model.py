@@ -11,6 +11,7 @@ Standard library only.
 """
 
 import argparse
+import collections
 import math
 import struct
 import sys
@@ -309,6 +310,7 @@ class Model:
         self.predators = [Predator() for _ in range(100)]
         self.chunk_cache = []
         self.pixel_tables = PixelHashTables()
+        self.stats = collections.Counter()  # how often each behaviour branch ran
 
     # ---- raster
 
@@ -326,6 +328,7 @@ class Model:
 
     def assign(self, w, h, pixels):
         self.W, self.H, self.pix = w, h, pixels
+        self.chunk_tables = {}
         self.chunk_cache = [None] * ((w * h + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT)
 
     def fill_circle(self, cx, cy, r, colour):
@@ -460,8 +463,10 @@ class Model:
 
     def tick(self):
         if self.TickCount % self.NestRedrawPeriod == 0:
+            self.stats["nest repaint"] += 1
             self.paint_nest()
         if self.TickCount > self.WorldResetPeriod:
+            self.stats["periodic reset"] += 1
             self.reset_world()
             self.TickCount = 1
         if not self.Running:
@@ -509,12 +514,14 @@ class Model:
             if 250 < v < 257:
                 ant.Heading = TRAIL_CODE_OF_SCAN[i]
                 ant.Exploring = False
+                self.stats["explorer joins trail"] += 1
                 return
 
     def explore_step(self, ant, n):
         dx, dy = PATROL[ant.Heading]
         tx, ty = ant.X + dx, ant.Y + dy
         if all(self.px(ant.X + fx, ant.Y + fy) == FREE for fx, fy in FRONT[ant.Heading]):
+            self.stats["explore free step"] += 1
             self.put(ant.X, ant.Y, n)
             ant.UnderColour = FREE
             ant.X, ant.Y = tx, ty
@@ -522,6 +529,7 @@ class Model:
             return
         t = self.px(tx, ty)
         if is_nest_ground(t) or (t == FREE and is_nest_ground(ant.UnderColour)):
+            self.stats["explore nest step"] += 1
             self.put(ant.X, ant.Y, ant.UnderColour)
             ant.X, ant.Y = tx, ty
             ant.UnderColour = t
@@ -542,6 +550,7 @@ class Model:
                     ant.Y += dy
                     ant.Steps = 0
                     ant.UnderColour = v
+                    self.stats["return arrives"] += 1
                     break
         self.put(ant.X, ant.Y, n)
 
@@ -550,6 +559,7 @@ class Model:
             if self.px(ant.X + dx, ant.Y + dy) == FOOD:
                 ant.Carrying = True
                 ant.UnderColour = TRAIL_HEAD
+                self.stats["pick up food, exploring" if ant.Exploring else "pick up food, following"] += 1
                 if ant.Exploring:
                     self.put(ant.X + dx, ant.Y + dy, TRAIL_HEAD)
                     ant.LayingTrail = True
@@ -564,6 +574,7 @@ class Model:
             if self.px(ant.X + fx, ant.Y + fy) != FOOD:
                 continue
             ant.Carrying = True
+            self.stats["reach food nearby"] += 1
             self.put(ant.X, ant.Y, ant.UnderColour)
             ant.UnderColour -= 1
             if ant.UnderColour < 251:
@@ -605,6 +616,7 @@ class Model:
                     ant.Heading = ARRIVAL_CODE[i]
                     ant.LayingTrail = False
                     ant.Carrying = False
+                    self.stats["trail laid home"] += 1
                     break
         self.put(ant.X, ant.Y, n)
 
@@ -649,6 +661,7 @@ class Model:
                         ant.Lost = False
                         ant.Heading = ARRIVAL_CODE[i]
                         arrived = True
+                        self.stats["carrier or lost ant arrives"] += 1
                         break
         if not arrived:
             self.side_step(ant)
@@ -676,11 +689,13 @@ class Model:
                     ant.Y += dy
                     if not self.pick_up_food(ant) and not self.reach_food_nearby(ant):
                         ant.ErasingTrail = True
+                        self.stats["trail exhausted"] += 1
                         return
                     break
             else:
                 ant.Lost = True
                 became_lost = True
+                self.stats["follower lost"] += 1
         self.side_step(ant)
         ant.UnderColour = self.px(ant.X, ant.Y)
         self.put(ant.X, ant.Y, n)
@@ -716,6 +731,7 @@ class Model:
                 ant.Heading = ERASE_ARRIVAL_CODE[i]
                 ant.ErasingTrail = False
                 ant.Exploring = True
+                self.stats["eraser arrives"] += 1
                 return
 
     # ---- guards
@@ -733,6 +749,7 @@ class Model:
             return False
         g.AlarmRaised = True
         g.Responding = False
+        self.stats["alarm raised"] += 1
         for r in range(1, self.NestRadius // 2 + 1):
             for dx, dy in self.rings[r]:
                 if self.px(g.X + dx, g.Y + dy) == NEST:
@@ -747,6 +764,7 @@ class Model:
                 g.X += dx
                 g.Y += dy
                 g.Responding = True
+                self.stats["guard starts responding"] += 1
                 g.UnderColour = self.px(g.X, g.Y)
                 self.put(g.X, g.Y, colour)
                 return
@@ -764,6 +782,7 @@ class Model:
         for target in (u + 1, u):
             hit = next(((dx, dy) for dx, dy in SCAN if self.px(g.X + dx, g.Y + dy) == target), None)
             if hit:
+                self.stats["climb to higher shade" if target == u + 1 else "climb along shade"] += 1
                 g.X += hit[0]
                 g.Y += hit[1]
                 break
@@ -782,6 +801,7 @@ class Model:
                 pr.AdjacentGuards += 1
                 pr.Opponent = c
         if pr.AdjacentGuards >= 2:
+            self.stats["predator dies"] += 1
             pr.Active = False
             self.put(pr.X, pr.Y, FREE)
             self.paint_nest()
@@ -794,12 +814,14 @@ class Model:
             pr.FightTicks = 1
         if pr.FightTicks > self.FightLength and GUARD_BASE <= pr.Opponent <= GUARD_LAST:
             g = self.guards[pr.Opponent - GUARD_BASE]
+            self.stats["predator kills guard"] += 1
             g.Active = False
             self.put(g.X, g.Y, FREE)
             pr.FightTicks = 0
             return
         for i, (dx, dy) in enumerate(SCAN):
             if 0x008081 <= self.px(pr.X + dx, pr.Y + dy) <= 0x0080FF:
+                self.stats["raid step"] += 1
                 pr.Heading = TRAIL_CODE_OF_SCAN[i]
                 self.put(pr.X, pr.Y, pr.UnderColour)
                 pr.UnderColour = FREE
@@ -809,6 +831,8 @@ class Model:
                     self.TickCount = (self.TickCount - 2) & 0xFFFF
                 else:
                     self.TickCount = (self.TickCount - 1) & 0xFFFF
+                if self.TickCount > self.WorldResetPeriod:
+                    self.stats["raid sends TickCount past the reset period"] += 1
                 return
         self.put(pr.X, pr.Y, pr.UnderColour)
         dx, dy = PATROL[pr.Heading]
@@ -823,6 +847,8 @@ class Model:
             pr.X -= 1
         if pr.Y > 2 * cy:
             pr.Y -= 1
+        if pr.X == self.W or pr.Y == self.H:
+            self.stats["predator just outside the raster"] += 1
         pr.UnderColour = self.px(pr.X, pr.Y)
         self.put(pr.X, pr.Y, PREDATOR)
 
@@ -843,27 +869,36 @@ class Model:
         return "\n".join(out) + "\n"
 
     def raster_hash(self):
+        """FNV-1a of the size and every pixel, row by row, as int32 little-endian.
+
+        Hashing a million bytes per tick byte by byte is too slow here, so the
+        raster is hashed in chunks of 32 pixels: a chunk maps the incoming hash
+        h to h * P^128 + C[h & 255] (see PixelHashTables). The C values are
+        remembered per chunk content, so unchanged chunks, and the many chunks
+        of plain ground that look alike, cost one multiplication."""
         h = fnv1a(struct.pack("<ii", self.W, self.H))
         pix, cache, tables = self.pix, self.chunk_cache, self.pixel_tables
+        by_content = self.chunk_tables
+        if len(by_content) > 200000:
+            by_content.clear()
         size = 1 << CHUNK_SHIFT
         p4 = PixelHashTables.P4
         total = len(pix)
         p_chunk = pow(p4, size, 1 << 64)
         for ci in range(len(cache)):
-            entry = cache[ci]
-            if entry is None:
-                entry = cache[ci] = {}
-            lo = h & 255
-            c = entry.get(lo)
             start = ci << CHUNK_SHIFT
             end = min(start + size, total)
+            entry = cache[ci]
+            if entry is None:
+                entry = cache[ci] = by_content.setdefault(tuple(pix[start:end]), {})
+            pc = p_chunk if end - start == size else pow(p4, end - start, 1 << 64)
+            lo = h & 255
+            c = entry.get(lo)
             if c is None:
                 g = lo
                 for i in range(start, end):
                     g = (g * p4 + tables[pix[i]][g & 255]) & M64
-                pc = p_chunk if end - start == size else pow(p4, end - start, 1 << 64)
                 c = entry[lo] = (g - lo * pc) & M64
-            pc = p_chunk if end - start == size else pow(p4, end - start, 1 << 64)
             h = (h * pc + c) & M64
         return h
 
@@ -922,6 +957,45 @@ def pixel_differences(path_a, path_b, limit=20):
     return out
 
 
+def write_fight_world(path, width=121, height=91):
+    """A small world that makes every guard and predator behaviour happen soon.
+
+    Predators take any guard-coloured pixel for a guard, and a predator whose
+    heading leads off the raster stays at the edge, so posts of guard colour
+    along the edges give long fights, kills of guards and deaths between two
+    posts. Food patches, crumbs and a wall with a gap keep the ants busy."""
+    pix = [FREE] * (width * height)
+
+    def put(x, y, c):
+        if 0 <= x < width and 0 <= y < height:
+            pix[y * width + x] = c
+
+    k = 0
+    for y in range(0, height, 4):
+        for x in (1, width - 1):
+            put(x, y, GUARD_BASE + k % 7)
+            k += 1
+    for x in range(0, width, 4):
+        for y in (1, height - 1):
+            put(x, y, GUARD_BASE + k % 7)
+            k += 1
+    for y in range(10, 16):
+        for x in range(10, 18):
+            put(x, y, FOOD)
+    for y in range(height - 20, height - 14):
+        for x in range(width - 25, width - 17):
+            put(x, y, FOOD)
+    for y in range(5, height - 5):
+        if abs(y - height // 2) > 2:
+            put(width // 2 + 30, y, 0x808080)
+    # Crumbs of one to three pixels: trails that run dry soon and get erased.
+    for i in range(40):
+        x, y = (i * 37) % (width - 8) + 4, (i * 23) % (height - 8) + 4
+        for j in range(i % 3 + 1):
+            put(x + j, y, FOOD)
+    save_bmp(path, width, height, pix)
+
+
 def build_rings(check=False):
     ext, count, closest = ring_samples_extended()
     if check:
@@ -942,12 +1016,19 @@ def main(argv):
     ap.add_argument("--state")
     ap.add_argument("--trace")
     ap.add_argument("--out", help="write the final raster as a 24-bit bitmap")
+    ap.add_argument("--write-fight-world", metavar="BMP",
+                    help="write a small world in which fights and kills happen soon")
     ap.add_argument("--pixel-diff", nargs=2, metavar="BMP",
                     help="print the first pixels that differ between two bitmaps")
+    ap.add_argument("--stats", action="store_true",
+                    help="print how often each behaviour branch ran")
     ap.add_argument("--check-rings", action="store_true",
                     help="compare the extended-precision ring table with double arithmetic")
     args = ap.parse_args(argv)
 
+    if args.write_fight_world:
+        write_fight_world(args.write_fight_world)
+        return 0
     if args.pixel_diff:
         for line in pixel_differences(*args.pixel_diff):
             print(line)
@@ -994,6 +1075,9 @@ def main(argv):
     if args.state:
         with open(args.state, "w", newline="\n") as f:
             f.write(model.state_text())
+    if args.stats:
+        for name, count in sorted(model.stats.items()):
+            print(f"{count:9d}  {name}")
     if args.out:
         save_bmp(args.out, model.W, model.H, model.pix)
     return 0
