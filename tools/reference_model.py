@@ -7,6 +7,11 @@ pixel for pixel. It takes the same command line as sotrilka_batch (minus
 --out) and prints the same --state text and --trace lines, so that
 compare_with_reference.sh can diff the two.
 
+Examples:
+  reference_model.py --world assets/prostredi1.bmp --ticks 3000 --trace model.trace
+  reference_model.py --world assets/prostredi1.bmp --ticks 500 --stats
+  reference_model.py --check-rings
+
 Standard library only.
 """
 
