@@ -3,6 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   ?= cmake ninja-build g++ qt6-base-dev libgtest-dev
+TEST_PACKAGES ?= python3
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 
@@ -20,6 +21,8 @@ build: configure
 run: build
 	@./scripts/run-default $(BUILD)
 
+# The cross-check against the Python model needs python3 before configuring.
+test: PACKAGES += $(TEST_PACKAGES)
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
