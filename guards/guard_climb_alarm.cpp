@@ -8,13 +8,12 @@ namespace {
 
 // Moves the guard to the first neighbour of exactly `wanted` in scan order.
 bool StepOnto(const TWorld& world, TGuard& guard, int32_t wanted) {
-    for (const TOffset d : ClockwiseScan) {
-        if (world.Pixel(guard.X + d.Dx, guard.Y + d.Dy) != wanted) continue;
-        guard.X += d.Dx;
-        guard.Y += d.Dy;
-        return true;
-    }
-    return false;
+    const TOffset* d = FirstNeighbour(world, guard.X, guard.Y, ClockwiseScan,
+                                      [wanted](int32_t c) { return c == wanted; });
+    if (!d) return false;
+    guard.X += d->Dx;
+    guard.Y += d->Dy;
+    return true;
 }
 
 }  // namespace

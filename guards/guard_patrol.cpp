@@ -34,10 +34,9 @@ void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
     TWorld& world = sim.World;
     Turn(sim, guard);
 
-    for (const TOffset d : ClockwiseScan) {
-        const int32_t x = guard.X + d.Dx;
-        const int32_t y = guard.Y + d.Dy;
-        if (!IsPatrolAlarm(world.Pixel(x, y))) continue;
+    if (const TOffset* d = FirstNeighbour(world, guard.X, guard.Y, ClockwiseScan, IsPatrolAlarm)) {
+        const int32_t x = guard.X + d->Dx;
+        const int32_t y = guard.Y + d->Dy;
         world.SetPixel(guard.X, guard.Y, guard.UnderColour);
         guard.X = x;
         guard.Y = y;

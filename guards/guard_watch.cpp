@@ -10,10 +10,8 @@ namespace sotrilka {
 namespace {
 
 bool SeesPredator(const TWorld& world, const TGuard& guard) {
-    for (const TOffset d : ClockwiseScan) {
-        if (world.Pixel(guard.X + d.Dx, guard.Y + d.Dy) == PredatorColour) return true;
-    }
-    return false;
+    return FirstNeighbour(world, guard.X, guard.Y, ClockwiseScan,
+                          [](int32_t c) { return c == PredatorColour; }) != nullptr;
 }
 
 }  // namespace

@@ -12,19 +12,20 @@ namespace {
 // The predator's scan, NW N NE E SE S SW W, with the heading a raid step in that
 // direction sets.
 struct TRaidDirection {
-    TOffset Step;
+    int8_t Dx;
+    int8_t Dy;
     uint8_t Heading;
 };
 
 inline constexpr std::array<TRaidDirection, 8> RaidDirections{{
-    {{-1, -1}, 1},
-    {{0, -1}, 2},
-    {{+1, -1}, 3},
-    {{+1, 0}, 4},
-    {{+1, +1}, 5},
-    {{0, +1}, 6},
-    {{-1, +1}, 7},
-    {{-1, 0}, 0},
+    {-1, -1, 1},
+    {0, -1, 2},
+    {+1, -1, 3},
+    {+1, 0, 4},
+    {+1, +1, 5},
+    {0, +1, 6},
+    {-1, +1, 7},
+    {-1, 0, 0},
 }};
 
 // One draw to turn clockwise, two otherwise.
@@ -39,7 +40,7 @@ void Turn(TSimulation& sim, TPredator& predator) {
 
 void CountGuards(const TWorld& world, TPredator& predator) {
     for (const TRaidDirection& d : RaidDirections) {
-        const int32_t c = world.Pixel(predator.X + d.Step.Dx, predator.Y + d.Step.Dy);
+        const int32_t c = world.Pixel(predator.X + d.Dx, predator.Y + d.Dy);
         if (!IsGuardColour(c)) continue;
         ++predator.AdjacentGuards;
         predator.Opponent = c;
@@ -78,21 +79,18 @@ void LowerTickCount(TParameters& params) {
 
 bool Raid(TSimulation& sim, TPredator& predator) {
     TWorld& world = sim.World;
-    for (const TRaidDirection& d : RaidDirections) {
-        const int32_t x = predator.X + d.Step.Dx;
-        const int32_t y = predator.Y + d.Step.Dy;
-        if (!IsNestGround(world.Pixel(x, y))) continue;
-        predator.Heading = d.Heading;
-        world.SetPixel(predator.X, predator.Y, predator.UnderColour);
-        // Not drawn inside the nest; the pixel it leaves next is eaten.
-        predator.UnderColour = FreeColour;
-        predator.X = x;
-        predator.Y = y;
-        LowerTickCount(sim.Params);
-        ShowWorld(sim);
-        return true;
-    }
-    return false;
+    const TRaidDirection* d =
+        FirstNeighbour(world, predator.X, predator.Y, RaidDirections, IsNestGround);
+    if (!d) return false;
+    predator.Heading = d->Heading;
+    world.SetPixel(predator.X, predator.Y, predator.UnderColour);
+    // Not drawn inside the nest; the pixel it leaves next is eaten.
+    predator.UnderColour = FreeColour;
+    predator.X += d->Dx;
+    predator.Y += d->Dy;
+    LowerTickCount(sim.Params);
+    ShowWorld(sim);
+    return true;
 }
 
 void Roam(TSimulation& sim, TPredator& predator) {
