@@ -1,0 +1,59 @@
+#!/bin/sh
+# install_prefix_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+# Installs the build into a fresh prefix (with a space in it) and runs the installed
+# programs from there, the window programs the way their desktop entries start them.
+set -u
+cmake=$1 build=$2 source=$3 version=$4
+unset DISPLAY WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+prefix="$tmp/sotrilka prefix"
+failed=0
+fail() {
+    echo "FAIL: $*"
+    failed=1
+}
+
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
+    cat "$tmp/install.log"
+    echo "FAIL: cmake --install"
+    exit 1
+fi
+
+assets="$prefix/share/sotrilka"
+for f in bin/sotrilka_project_21 bin/sotrilka_lite_21 bin/sotrilka_batch; do
+    [ -x "$prefix/$f" ] || fail "$f is not installed"
+done
+for f in share/sotrilka/prostredi1.bmp share/icons/hicolor/scalable/apps/sotrilka.svg \
+    share/applications/sotrilka_project_21.desktop share/applications/sotrilka_lite_21.desktop; do
+    [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+if [ -d "$source/assets/worlds" ]; then
+    [ -d "$assets/worlds" ] || fail "share/sotrilka/worlds is not installed"
+fi
+[ $failed -eq 0 ] || exit 1
+
+"$prefix/bin/sotrilka_batch" --world "$assets/prostredi1.bmp" --ticks 100 --out "$tmp/x.png" ||
+    fail "the installed sotrilka_batch failed"
+[ "$(head -c 4 "$tmp/x.png" 2>/dev/null | tail -c 3)" = "PNG" ] || fail "x.png is not a PNG picture"
+
+for program in sotrilka_project_21 sotrilka_lite_21; do
+    entry="$prefix/share/applications/$program.desktop"
+    path=$(sed -n 's/^Path=//p' "$entry")
+    exec_line=$(sed -n 's/^Exec=//p' "$entry")
+    [ "$path" = "$assets" ] || fail "$program.desktop: Path=$path, not $assets"
+    [ -f "$path/prostredi1.bmp" ] || fail "$program.desktop: no prostredi1.bmp in Path"
+    # As a desktop does: undo the string escapes, split the quoted words, start in Path.
+    words=$(printf '%s' "$exec_line" | sed 's/\\\\/\\/g')
+    eval "set -- $words"
+    [ $# -eq 1 ] && [ "$1" = "$prefix/bin/$program" ] || fail "$program.desktop: Exec=$exec_line"
+    out=$(cd "$path" && "$@" --version) || fail "$program.desktop: the Exec line did not start"
+    [ "$out" = "$program $version" ] || fail "$program.desktop: --version printed '$out'"
+done
+
+# The world named relative to Path, as the window programs load it.
+(cd "$assets" && "$prefix/bin/sotrilka_batch" --world prostredi1.bmp --ticks 1) ||
+    fail "sotrilka_batch cannot load prostredi1.bmp from the assets folder"
+
+exit $failed
