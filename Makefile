@@ -2,7 +2,7 @@
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES   ?= cmake ninja-build g++ qt6-base-dev libgtest-dev
+PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev
 TEST_PACKAGES ?= python3
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=

@@ -51,6 +51,7 @@ bool PickUpFood(TSimulation& sim, TAnt& ant) {
         sim.World.SetPixel(fx, fy, FreeColour);
     }
     ant.Exploring = false;
+    ++sim.Totals.FoodTaken;
     return true;
 }
 
@@ -76,6 +77,7 @@ bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
     world.SetPixel(ant.X + food->Dx, ant.Y + food->Dy, TrailHead);
     MoveBy(ant, food->Move);
     world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+    ++sim.Totals.FoodTaken;
     return true;
 }
 

@@ -19,5 +19,9 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return ExitOk;
     }
-    return runBatch(parsed.options, std::cerr);
+    if (parsed.options.version) {
+        std::cout << versionText();
+        return ExitOk;
+    }
+    return runBatch(parsed.options, std::cout, std::cerr);
 }

@@ -1,8 +1,11 @@
 #include "batch/options.h"
 
-#include <array>
 #include <charconv>
+#include <cstdint>
 #include <system_error>
+#include <utility>
+
+#include "sotrilka/version.h"
 
 namespace sotrilka::batch {
 
@@ -36,33 +39,107 @@ bool parseDecimal(std::string_view text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A setting's value from text, checked against its scroll bar's range.
+std::optional<std::string> settingValue(const TSetting& setting, std::string_view text,
+                                        int& value) {
+    if (!parseDecimal(text, value) || value < setting.Min || value > setting.Max) {
+        return "setting " + std::string(setting.Name) + " must be a whole number in " +
+               std::to_string(setting.Min) + ".." + std::to_string(setting.Max) + ", got '" +
+               std::string(text) + "'";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> findSetting(std::string_view name, const TSetting*& setting) {
+    setting = FindSetting(name);
+    if (setting == nullptr) return "unknown setting '" + std::string(name) + "'";
+    return std::nullopt;
+}
+
 std::optional<std::string> handleSet(BatchOptions& o, std::string_view value) {
     const size_t eq = value.find('=');
     if (eq == std::string_view::npos) {
         return "--set needs NAME=VALUE, got '" + std::string(value) + "'";
     }
-    const std::string_view name = value.substr(0, eq);
-    const std::string_view number = value.substr(eq + 1);
-    const TSetting* setting = FindSetting(name);
-    if (setting == nullptr) return "unknown setting '" + std::string(name) + "'";
-    const std::string range = std::to_string(setting->Min) + ".." + std::to_string(setting->Max);
+    const TSetting* setting = nullptr;
+    if (auto error = findSetting(value.substr(0, eq), setting)) return error;
     int v = 0;
-    if (!parseDecimal(number, v) || v < setting->Min || v > setting->Max) {
-        return "setting " + std::string(name) + " must be a whole number in " + range + ", got '" +
-               std::string(number) + "'";
-    }
+    if (auto error = settingValue(*setting, value.substr(eq + 1), v)) return error;
     o.settings.push_back({setting, v});
     return std::nullopt;
 }
 
-constexpr std::array<OptionSpec, 9> Options{{
+std::optional<std::string> handleSweep(BatchOptions& o, std::string_view value) {
+    const std::string shape = "--sweep needs NAME=FROM:TO:STEP, got '" + std::string(value) + "'";
+    const size_t eq = value.find('=');
+    if (eq == std::string_view::npos) return shape;
+    const TSetting* setting = nullptr;
+    if (auto error = findSetting(value.substr(0, eq), setting)) return error;
+    for (const SweepRange& s : o.sweeps) {
+        if (s.setting == setting) return "setting " + std::string(setting->Name) + " swept twice";
+    }
+    std::string_view rest = value.substr(eq + 1);
+    const size_t c1 = rest.find(':');
+    const size_t c2 = c1 == std::string_view::npos ? c1 : rest.find(':', c1 + 1);
+    if (c2 == std::string_view::npos) return shape;
+    SweepRange range{setting};
+    if (auto error = settingValue(*setting, rest.substr(0, c1), range.from)) return error;
+    if (auto error = settingValue(*setting, rest.substr(c1 + 1, c2 - c1 - 1), range.to)) {
+        return error;
+    }
+    if (!parseDecimal(rest.substr(c2 + 1), range.step) || range.step < 1) {
+        return "--sweep step must be a whole number of at least 1, got '" +
+               std::string(rest.substr(c2 + 1)) + "'";
+    }
+    if (range.from > range.to) {
+        return "--sweep " + std::string(setting->Name) + " goes from " +
+               std::to_string(range.from) + " down to " + std::to_string(range.to) +
+               "; give FROM <= TO";
+    }
+    o.sweeps.push_back(range);
+    return std::nullopt;
+}
+
+// A whole number of at least `least`.
+template <typename T>
+std::optional<std::string> countOption(T& target, std::string_view name, std::string_view what,
+                                       T least, std::string_view value) {
+    if (!parseDecimal(value, target) || target < least) {
+        return std::string(name) + " needs " + std::string(what) + ", got '" + std::string(value) +
+               "'";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> handleShard(BatchOptions& o, std::string_view value) {
+    const size_t slash = value.find('/');
+    if (slash == std::string_view::npos || !parseDecimal(value.substr(0, slash), o.shardIndex) ||
+        !parseDecimal(value.substr(slash + 1), o.shardCount) || o.shardCount < 1 ||
+        o.shardIndex >= o.shardCount) {
+        return "--shard needs I/N with 0 <= I < N, got '" + std::string(value) + "'";
+    }
+    return std::nullopt;
+}
+
+template <bool BatchOptions::*Flag>
+std::optional<std::string> setFlag(BatchOptions& o, std::string_view) {
+    o.*Flag = true;
+    return std::nullopt;
+}
+
+template <ProgressMode Mode>
+std::optional<std::string> setProgress(BatchOptions& o, std::string_view) {
+    if (o.progress != ProgressMode::Auto && o.progress != Mode) {
+        return "--progress and --quiet exclude each other";
+    }
+    o.progress = Mode;
+    return std::nullopt;
+}
+
+constexpr OptionSpec Options[] = {
     {"--world", "FILE", "the environment picture (a bitmap); required",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.world, "--world", v); }},
-    {"--lite", "", "run the ants-only tick",
-     [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
-         o.lite = true;
-         return std::nullopt;
-     }},
+    {"--lite", "", "run the ants-only tick", setFlag<&BatchOptions::lite>},
     {"--ticks", "N", "number of ticks to run (default 1000)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
          if (!parseDecimal(v, o.ticks)) {
@@ -73,9 +150,10 @@ constexpr std::array<OptionSpec, 9> Options{{
     {"--set", "NAME=VALUE", "change a setting as its scroll bar does (repeatable); then one reset",
      handleSet},
     {"--stopped", "", "do not start the simulation: ticks run with Running false",
-     [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
-         o.stopped = true;
-         return std::nullopt;
+     setFlag<&BatchOptions::stopped>},
+    {"--seed", "S", "start the random source at S (0..4294967295, default 0 as the window)",
+     [](BatchOptions& o, std::string_view v) {
+         return countOption<uint32_t>(o.seed, "--seed", "a whole number 0..4294967295", 0, v);
      }},
     {"--state", "FILE", "write the final parameters and agent records as text",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.state, "--state", v); }},
@@ -83,18 +161,75 @@ constexpr std::array<OptionSpec, 9> Options{{
      [](BatchOptions& o, std::string_view v) { return setOnce(o.trace, "--trace", v); }},
     {"--out", "FILE", "write the final raster as a 24-bit BMP, or PNG when FILE ends in .png",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.out, "--out", v); }},
-    {"--help", "", "print this text",
-     [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
-         o.help = true;
-         return std::nullopt;
+    {"--stats", "FILE", "write one CSV row of counts after every tick",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.stats, "--stats", v); }},
+    {"--plot", "FILE", "draw the counts over the run as a PNG chart",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.plot, "--plot", v); }},
+    {"--frames", "DIR", "write the world as numbered PNG frames into DIR (made if missing)",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.frames, "--frames", v); }},
+    {"--every", "K", "with --frames: a frame at the start and every K ticks (default 1)",
+     [](BatchOptions& o, std::string_view v) {
+         return countOption<uint64_t>(o.every, "--every", "a whole number of ticks >= 1", 1, v);
      }},
-}};
+    {"--progress", "", "show the progress line on stderr even when it is not a terminal",
+     setProgress<ProgressMode::On>},
+    {"--quiet", "", "never show the progress line", setProgress<ProgressMode::Off>},
+    {"--sweep", "NAME=FROM:TO:STEP",
+     "one run for each value FROM, FROM+STEP, ... <= TO (repeatable: a grid)", handleSweep},
+    {"--seeds", "N", "N replicates of every combination, seeds far apart from S on",
+     [](BatchOptions& o, std::string_view v) {
+         return countOption<uint32_t>(o.seeds, "--seeds", "a whole number >= 1", 1, v);
+     }},
+    {"--jobs", "N", "runs of a sweep at once (default: one per core)",
+     [](BatchOptions& o, std::string_view v) {
+         return countOption<unsigned>(o.jobs, "--jobs", "a whole number >= 1", 1, v);
+     }},
+    {"--shard", "I/N", "run only the combinations I, I+N, I+2N, ... (numbered from 0)",
+     handleShard},
+    {"--summary", "FILE", "write one CSV row per run (default for a sweep: standard output)",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.summary, "--summary", v); }},
+    {"--help", "", "print this text", setFlag<&BatchOptions::help>},
+    {"--version", "", "print the version", setFlag<&BatchOptions::version>},
+};
 
 const OptionSpec* findOption(std::string_view name) {
     for (const OptionSpec& spec : Options) {
         if (spec.name == name) return &spec;
     }
     return nullptr;
+}
+
+// The largest number of runs one command may ask for.
+constexpr uint64_t MaxRuns = 100'000'000;
+
+// What only the whole command line can tell.
+std::optional<std::string> checkCombination(const BatchOptions& o) {
+    if (o.world.empty()) return "--world FILE is required";
+    if (o.every != 1 && o.frames.empty()) return "--every needs --frames";
+    for (const SweepRange& sweep : o.sweeps) {
+        for (const SettingValue& set : o.settings) {
+            if (set.setting == sweep.setting) {
+                return "setting " + std::string(sweep.setting->Name) + " is both set and swept";
+            }
+        }
+    }
+    if (!o.isSweep()) return std::nullopt;
+
+    const std::pair<const std::string*, std::string_view> perRun[] = {
+        {&o.state, "--state"}, {&o.trace, "--trace"}, {&o.out, "--out"},
+        {&o.stats, "--stats"}, {&o.plot, "--plot"},   {&o.frames, "--frames"},
+    };
+    for (const auto& [file, name] : perRun) {
+        if (!file->empty()) {
+            return std::string(name) + " writes one run's output; a sweep writes --summary only";
+        }
+    }
+    uint64_t runs = o.seeds;
+    for (const SweepRange& sweep : o.sweeps) {
+        runs *= static_cast<uint64_t>(sweep.count());
+        if (runs > MaxRuns) return "the sweep has more than " + std::to_string(MaxRuns) + " runs";
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -119,26 +254,32 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
             result.error = std::move(error);
             return result;
         }
-        if (result.options.help) return result;
+        if (result.options.help || result.options.version) return result;
     }
-    if (result.options.world.empty()) result.error = "--world FILE is required";
+    result.error = checkCombination(result.options);
     return result;
 }
 
 std::string usageText() {
     std::string text =
-        "Usage: sotrilka_batch --world FILE [--lite] [--ticks N] [--set NAME=VALUE]... "
-        "[--stopped] [--state FILE] [--trace FILE] [--out FILE]\n\n"
+        "Usage: sotrilka_batch --world FILE [--lite] [--ticks N] [--set NAME=VALUE]... [--seed S]\n"
+        "                      [--stopped] [--state FILE] [--trace FILE] [--out FILE]\n"
+        "                      [--stats FILE] [--plot FILE] [--frames DIR [--every K]]\n"
+        "       sotrilka_batch --world FILE [--ticks N] [--set NAME=VALUE]...\n"
+        "                      [--sweep NAME=FROM:TO:STEP]... [--seeds N] [--seed S]\n"
+        "                      [--jobs N] [--shard I/N] [--summary FILE]\n\n"
         "Runs the simulation without a window: loads FILE and resets the world, applies the\n"
-        "settings, starts the simulation and runs N ticks, then writes the outputs.\n\n"
+        "settings, starts the simulation and runs N ticks, then writes the outputs. A sweep\n"
+        "makes one such run for every combination of the swept values and seeds, spread over\n"
+        "the cores, and writes one summary row per run, in the order of the combinations.\n\n"
         "Options:\n";
     for (const OptionSpec& spec : Options) {
         std::string left = "  " + std::string(spec.name);
         if (!spec.argument.empty()) left += " " + std::string(spec.argument);
-        if (left.size() < 22)
-            left.resize(22, ' ');
+        if (left.size() < 26)
+            left.resize(26, ' ');
         else
-            left += "  ";
+            left += "\n" + std::string(26, ' ');
         text += left + std::string(spec.help) + "\n";
     }
     text += "\nSettings (NAME: range, default):\n";
@@ -149,9 +290,15 @@ std::string usageText() {
         text += "\n";
     }
     text +=
+        "\nThe --stats and --summary columns are described in the README. The counts observe\n"
+        "the run and never change it: --trace is the same with or without them.\n"
         "\nExit status: 0 success, 1 the world could not be loaded or an output not written,\n"
         "2 bad usage.\n";
     return text;
+}
+
+std::string versionText() {
+    return "sotrilka_batch " + std::string(Version) + "\n";
 }
 
 }  // namespace sotrilka::batch

@@ -65,6 +65,7 @@ bool Fight(TSimulation& sim, TPredator& predator, int32_t previousOpponent) {
     guard.Active = false;
     sim.World.SetPixel(guard.X, guard.Y, FreeColour);
     predator.FightTicks = 0;
+    ++sim.Totals.GuardsKilled;
     ShowWorld(sim);
     return true;
 }
@@ -121,6 +122,7 @@ void PredatorTick(TSimulation& sim, TPredator& predator) {
 
     if (predator.AdjacentGuards >= 2) {
         predator.Active = false;
+        ++sim.Totals.PredatorsKilled;
         sim.World.SetPixel(predator.X, predator.Y, FreeColour);
         PaintNest(sim);
         ShowWorld(sim);

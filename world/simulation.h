@@ -16,6 +16,15 @@ enum class TProgram : uint8_t {
     AntsOnly,  // the tick has no guards phase and no predators phase
 };
 
+// Running totals of what happened, for statistics. Only the behaviours that make the
+// events write them, and nothing reads them back: they leave every pixel and draw alone.
+struct TTotals {
+    uint64_t FoodTaken = 0;     // food pixels taken by ants
+    uint64_t GuardsKilled = 0;  // guards lost in fights
+    uint64_t PredatorsKilled = 0;
+    uint64_t PeriodicResets = 0;  // resets made by the tick at the end of a period
+};
+
 struct TSimulation {
     TWorld World;
     TParameters Params;
@@ -24,6 +33,7 @@ struct TSimulation {
     TPredators Predators{};
     TRandomState RandomState;
     TProgram Program = TProgram::Full;
+    TTotals Totals;
 
     // ShowWorld only counts and tells the display; the display draws the raster
     // at its next paint, however often it was told in between.

@@ -28,6 +28,7 @@ void SimulationTick(TSimulation& sim) {
     if (params.TickCount > params.WorldResetPeriod) {
         ResetWorld(sim);
         params.TickCount = 1;
+        ++sim.Totals.PeriodicResets;
     }
     if (!params.Running) return;
 

@@ -1,0 +1,223 @@
+#include "batch/plot.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QChart>
+#include <QFont>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLegend>
+#include <QLineSeries>
+#include <QPainter>
+#include <QValueAxis>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace sotrilka::batch {
+
+namespace {
+
+constexpr int ImageWidth = 1600;
+constexpr int ImageHeight = 1100;
+constexpr int HeaderHeight = 80;
+constexpr int Margin = 10;
+
+using Value = std::function<double(const TickCounts&)>;
+
+struct SeriesSpec {
+    const char* name;
+    QColor colour;
+    Value value;
+    bool rightAxis = false;
+};
+
+struct PanelSpec {
+    QString title;
+    QString leftAxis;
+    QString rightAxis;  // empty for one axis
+    std::vector<SeriesSpec> series;
+};
+
+Value antsIn(AntState state) {
+    return [state](const TickCounts& c) { return c.ants[static_cast<size_t>(state)]; };
+}
+
+std::array<PanelSpec, 4> panels(bool antsOnly) {
+    return {{
+        {"Ants by state",
+         "ants",
+         "",
+         {{"exploring", QColor(0x1f77b4), antsIn(AntState::Exploring)},
+          {"returning", QColor(0x17becf), antsIn(AntState::Returning)},
+          {"laying a trail", QColor(0x2ca02c), antsIn(AntState::Laying)},
+          {"following", QColor(0xff7f0e), antsIn(AntState::Following)},
+          {"carrying", QColor(0x8c564b), antsIn(AntState::Carrying)},
+          {"lost", QColor(0xd62728), antsIn(AntState::Lost)},
+          {"erasing", QColor(0x9467bd), antsIn(AntState::Erasing)}}},
+        {"Food and trails on the world",
+         "food pixels",
+         "trail pixels",
+         {{"food left", QColor(0x2ca02c), [](const TickCounts& c) { return c.food; }},
+          {"trail pixels (251..256)", QColor(0xff7f0e), [](const TickCounts& c) { return c.trail; },
+           true}}},
+        {antsOnly ? "Guards and predators (none in the ants-only tick)" : "Guards and predators",
+         "agents",
+         "",
+         {{"active guards", QColor(0x1f77b4), [](const TickCounts& c) { return c.guards; }},
+          {"responding guards", QColor(0x17becf), [](const TickCounts& c) { return c.responding; }},
+          {"active predators", QColor(0x9467bd), [](const TickCounts& c) { return c.predators; }}}},
+        {"Running totals",
+         "count",
+         "periodic resets",
+         {{"food taken", QColor(0x2ca02c), [](const TickCounts& c) { return c.totals.FoodTaken; }},
+          {"guards killed", QColor(0x1f77b4),
+           [](const TickCounts& c) { return c.totals.GuardsKilled; }},
+          {"predators killed", QColor(0x9467bd),
+           [](const TickCounts& c) { return c.totals.PredatorsKilled; }},
+          {"periodic resets", QColor(0x7f7f7f),
+           [](const TickCounts& c) { return c.totals.PeriodicResets; }, true}}},
+    }};
+}
+
+QValueAxis* valueAxis(const QString& title, double max, bool integer) {
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setRange(0, std::max(max, 1.0));
+    if (integer) axis->setLabelFormat("%.0f");
+    axis->applyNiceNumbers();
+    return axis;
+}
+
+QChart* makeChart(const PanelSpec& panel, const std::vector<PlotPoint>& points) {
+    auto* chart = new QChart;
+    chart->setTitle(panel.title);
+    QFont titleFont = chart->titleFont();
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setAnimationOptions(QChart::NoAnimation);
+
+    const double lastTick = points.empty() ? 1.0 : static_cast<double>(points.back().tick);
+    auto* xAxis = new QValueAxis;
+    xAxis->setTitleText("tick");
+    xAxis->setRange(0, std::max(lastTick, 1.0));
+    xAxis->setLabelFormat("%.0f");
+    xAxis->applyNiceNumbers();
+    chart->addAxis(xAxis, Qt::AlignBottom);
+
+    double leftMax = 0;
+    double rightMax = 0;
+    std::vector<QLineSeries*> made;
+    for (const SeriesSpec& spec : panel.series) {
+        auto* series = new QLineSeries;
+        series->setName(spec.name);
+        QPen pen(spec.colour);
+        pen.setWidthF(2.0);
+        series->setPen(pen);
+        QList<QPointF> data;
+        data.reserve(static_cast<qsizetype>(points.size()));
+        for (const PlotPoint& p : points) {
+            const double v = spec.value(p.counts);
+            (spec.rightAxis ? rightMax : leftMax) =
+                std::max(spec.rightAxis ? rightMax : leftMax, v);
+            data.append(QPointF(static_cast<double>(p.tick), v));
+        }
+        series->replace(data);
+        chart->addSeries(series);
+        series->attachAxis(xAxis);
+        made.push_back(series);
+    }
+
+    QValueAxis* left = valueAxis(panel.leftAxis, leftMax * 1.05, true);
+    chart->addAxis(left, Qt::AlignLeft);
+    QValueAxis* right = nullptr;
+    if (!panel.rightAxis.isEmpty()) {
+        right = valueAxis(panel.rightAxis, rightMax * 1.05, true);
+        chart->addAxis(right, Qt::AlignRight);
+    }
+    for (size_t i = 0; i < made.size(); ++i)
+        made[i]->attachAxis(panel.series[i].rightAxis ? right : left);
+    return chart;
+}
+
+std::optional<std::string> render(const std::vector<PlotPoint>& points, const PlotInfo& info,
+                                  std::string& png) {
+    QImage image(ImageWidth, ImageHeight, QImage::Format_RGB32);
+    if (image.isNull()) return std::string("Not enough memory for the plot");
+    image.fill(Qt::white);
+
+    QGraphicsScene scene(0, 0, ImageWidth, ImageHeight);
+    scene.setBackgroundBrush(Qt::white);
+    const int panelWidth = (ImageWidth - 3 * Margin) / 2;
+    const int panelHeight = (ImageHeight - HeaderHeight - 2 * Margin) / 2;
+    const std::array<PanelSpec, 4> specs = panels(info.antsOnly);
+    for (size_t i = 0; i < specs.size(); ++i) {
+        QChart* chart = makeChart(specs[i], points);
+        scene.addItem(chart);  // the scene owns it
+        const int column = static_cast<int>(i % 2);
+        const int row = static_cast<int>(i / 2);
+        chart->setGeometry(Margin + column * (panelWidth + Margin),
+                           HeaderHeight + row * (panelHeight + Margin), panelWidth, panelHeight);
+    }
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&painter, QRectF(0, 0, ImageWidth, ImageHeight),
+                 QRectF(0, 0, ImageWidth, ImageHeight));
+    // The header goes over the scene, whose background covers the whole image.
+    QFont font = QApplication::font();
+    font.setPointSize(16);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(Margin, 8, ImageWidth - 2 * Margin, 36),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(info.title));
+    font.setPointSize(11);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(QRect(Margin, 44, ImageWidth - 2 * Margin, 28),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(info.detail));
+    painter.end();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "png")) return std::string("Cannot encode the plot as PNG");
+    png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> plotPng(const std::vector<PlotPoint>& points, const PlotInfo& info,
+                                   std::string& png) {
+    // Charts live in a graphics scene, which wants a widget application. The batch runner
+    // has none: make one on the offscreen platform, which needs no display.
+    std::unique_ptr<QApplication> own;
+    if (QCoreApplication::instance() == nullptr) {
+        // Its start-up notes (no runtime folder, say) are not the user's business.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) {
+                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            }
+        });
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "sotrilka_batch";
+        static char* argv[] = {name, nullptr};
+        own = std::make_unique<QApplication>(argc, argv);
+    } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return std::string("The plot needs a widget application");
+    }
+    auto result = render(points, info, png);
+    if (own) qInstallMessageHandler(nullptr);
+    return result;
+}
+
+}  // namespace sotrilka::batch

@@ -1,0 +1,73 @@
+#include "batch/statistics.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sotrilka::batch {
+
+AntState antState(const TAnt& ant, uint16_t actionRadius) {
+    if (ant.Lost) return AntState::Lost;
+    if (ant.ErasingTrail) return AntState::Erasing;
+    if (ant.LayingTrail) return AntState::Laying;
+    if (ant.Carrying) return AntState::Carrying;
+    if (ant.Exploring) return ant.Steps > actionRadius ? AntState::Returning : AntState::Exploring;
+    return AntState::Following;
+}
+
+TickCounts countTick(const TSimulation& sim) {
+    TickCounts counts;
+    const TParameters& params = sim.Params;
+    const int ants = std::clamp<int>(params.AntCount, 0, AntSlots);
+    for (int n = 0; n < ants; ++n)
+        ++counts.ants[static_cast<size_t>(antState(sim.Ants[n], params.ActionRadius))];
+
+    // Two plain counting loops the compiler can vectorise.
+    uint64_t food = 0;
+    uint64_t trail = 0;
+    for (const int32_t v : sim.World.Pixels) {
+        food += v == FoodColour;
+        trail += static_cast<uint32_t>(v - TrailMarkFirst) <= TrailHead - TrailMarkFirst;
+    }
+    counts.food = food;
+    counts.trail = trail;
+
+    if (sim.Program == TProgram::Full) {
+        const int guards = std::clamp(params.GuardLimit - GuardColourBase, 0, GuardSlots);
+        for (int k = 0; k < guards; ++k) {
+            const TGuard& guard = sim.Guards[k];
+            counts.guards += guard.Active;
+            counts.responding += guard.Active && guard.Responding;
+        }
+        const int predators = std::clamp<int>(params.PredatorCount, 0, PredatorSlots);
+        for (int p = 0; p < predators; ++p)
+            counts.predators += sim.Predators[p].Active;
+    }
+    counts.totals = sim.Totals;
+    return counts;
+}
+
+void appendNumber(uint64_t v, std::string& out) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, result.ptr);
+}
+
+void appendCounts(const TickCounts& counts, std::string& out) {
+    auto column = [&out](uint64_t v) {
+        out.push_back(',');
+        appendNumber(v, out);
+    };
+    for (const uint32_t n : counts.ants)
+        column(n);
+    column(counts.food);
+    column(counts.trail);
+    column(counts.guards);
+    column(counts.responding);
+    column(counts.predators);
+    column(counts.totals.FoodTaken);
+    column(counts.totals.GuardsKilled);
+    column(counts.totals.PredatorsKilled);
+    column(counts.totals.PeriodicResets);
+}
+
+}  // namespace sotrilka::batch
