@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev
-TEST_PACKAGES ?= python3
+TEST_PACKAGES ?= python3 desktop-file-utils
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 
@@ -31,6 +31,16 @@ bench:
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_BENCH=ON -DSOTRILKA_TESTS=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@./build-bench/bench/sotrilka_bench
+
+# The Debian package, built in Release: $(PACKAGE_BUILD)/sotrilka_<version>_<arch>.deb.
+# cpack needs dpkg-shlibdeps (dpkg-dev) and file to work out the package's dependencies.
+PACKAGE_BUILD ?= build-package
+.PHONY: package
+package: PACKAGES += dpkg-dev file
+package: deps
+	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_TESTS=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cd $(PACKAGE_BUILD) && cpack
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
