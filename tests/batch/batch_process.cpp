@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <filesystem>
 #include <fstream>
@@ -11,11 +12,21 @@
 
 namespace sotrilka::test {
 
-BatchResult RunBatch(const std::vector<std::string>& args) {
+BatchResult RunBatch(const std::vector<std::string>& args,
+                     const std::vector<std::pair<std::string, std::string>>& environment) {
     QStringList list;
     for (const std::string& a : args)
         list << QString::fromStdString(a);
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment) {
+        if (value.empty()) {
+            env.remove(QString::fromStdString(name));
+        } else {
+            env.insert(QString::fromStdString(name), QString::fromStdString(value));
+        }
+    }
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(SOTRILKA_BATCH), list);
     BatchResult result;
     if (!process.waitForStarted(-1) || !process.waitForFinished(-1) ||

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sotrilka::test {
@@ -12,7 +13,9 @@ struct BatchResult {
     std::string err;
 };
 
-BatchResult RunBatch(const std::vector<std::string>& args);
+// `environment` changes the inherited environment: a name with an empty value is removed.
+BatchResult RunBatch(const std::vector<std::string>& args,
+                     const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
