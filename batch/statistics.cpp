@@ -21,12 +21,23 @@ TickCounts countTick(const TSimulation& sim) {
     for (int n = 0; n < ants; ++n)
         ++counts.ants[static_cast<size_t>(antState(sim.Ants[n], params.ActionRadius))];
 
-    // Two plain counting loops the compiler can vectorise.
+    // Counted in blocks with 32-bit sums, which the compiler turns into vector code.
     uint64_t food = 0;
     uint64_t trail = 0;
-    for (const int32_t v : sim.World.Pixels) {
-        food += v == FoodColour;
-        trail += static_cast<uint32_t>(v - TrailMarkFirst) <= TrailHead - TrailMarkFirst;
+    const int32_t* pixels = sim.World.Pixels.data();
+    const size_t size = sim.World.Pixels.size();
+    constexpr size_t Block = size_t{1} << 20;
+    for (size_t start = 0; start < size; start += Block) {
+        const size_t end = std::min(size, start + Block);
+        uint32_t blockFood = 0;
+        uint32_t blockTrail = 0;
+        for (size_t i = start; i < end; ++i) {
+            const int32_t v = pixels[i];
+            blockFood += v == FoodColour;
+            blockTrail += static_cast<uint32_t>(v - TrailMarkFirst) <= TrailHead - TrailMarkFirst;
+        }
+        food += blockFood;
+        trail += blockTrail;
     }
     counts.food = food;
     counts.trail = trail;
