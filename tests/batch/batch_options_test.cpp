@@ -54,6 +54,36 @@ TEST(BatchOptions, RefusesBadUsage) {
         {"--world", "w.bmp", "--ticks", "1e3"},
         {"--world", "w.bmp", "--ticks", "ten"},
         {"--world", "w.bmp", "--ticks", "99999999999999999999999"},
+        // Experiments and sweeps.
+        {"--world", "w.bmp", "--seed", "-1"},
+        {"--world", "w.bmp", "--seed", "4294967296"},
+        {"--world", "w.bmp", "--every", "10"},  // without --frames
+        {"--world", "w.bmp", "--frames", "f", "--every", "0"},
+        {"--world", "w.bmp", "--progress", "--quiet"},
+        {"--world", "w.bmp", "--stats"},
+        {"--world", "w.bmp", "--sweep", "AntCount"},
+        {"--world", "w.bmp", "--sweep", "AntCount=1:5"},
+        {"--world", "w.bmp", "--sweep", "AntCount=1:5:0"},
+        {"--world", "w.bmp", "--sweep", "AntCount=5:1:1"},
+        {"--world", "w.bmp", "--sweep", "AntCount=0:5:1"},
+        {"--world", "w.bmp", "--sweep", "AntCount=1:256:1"},
+        {"--world", "w.bmp", "--sweep", "Bogus=1:5:1"},
+        {"--world", "w.bmp", "--sweep", "AntCount=1:5:1", "--sweep", "AntCount=1:5:1"},
+        {"--world", "w.bmp", "--sweep", "AntCount=1:5:1", "--set", "AntCount=3"},
+        {"--world", "w.bmp", "--seeds", "0"},
+        {"--world", "w.bmp", "--jobs", "0"},
+        {"--world", "w.bmp", "--shard", "2/2"},
+        {"--world", "w.bmp", "--shard", "1"},
+        {"--world", "w.bmp", "--shard", "0/0"},
+        {"--world", "w.bmp", "--seeds", "2", "--trace", "t"},
+        {"--world", "w.bmp", "--seeds", "2", "--state", "t"},
+        {"--world", "w.bmp", "--seeds", "2", "--out", "t.png"},
+        {"--world", "w.bmp", "--sweep", "AntCount=1:5:1", "--stats", "s.csv"},
+        {"--world", "w.bmp", "--shard", "0/2", "--plot", "p.png"},
+        {"--world", "w.bmp", "--seeds", "2", "--frames", "f"},
+        // 246 x 951 x 101 x 100 runs
+        {"--world", "w.bmp", "--sweep", "AntCount=10:255:1", "--sweep", "ActionRadius=50:1000:1",
+         "--sweep", "TurnPercent=0:100:1", "--seeds", "100"},
     };
     for (const auto& args : cases) {
         std::string line;
@@ -116,9 +146,16 @@ TEST(BatchOptions, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
         EXPECT_NE(help.out.find(std::string(s.Name)), std::string::npos) << s.Name;
     }
     for (const char* option :
-         {"--world", "--lite", "--ticks", "--set", "--stopped", "--state", "--trace", "--out"}) {
+         {"--world", "--lite",  "--ticks", "--set",  "--stopped", "--state",   "--trace",
+          "--out",   "--seed",  "--stats", "--plot", "--frames",  "--every",   "--progress",
+          "--quiet", "--sweep", "--seeds", "--jobs", "--shard",   "--summary", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
+
+    const test::BatchResult version = test::RunBatch({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("sotrilka_batch ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
 }
 
 }  // namespace

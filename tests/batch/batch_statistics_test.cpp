@@ -164,47 +164,5 @@ TEST(ExperimentOptions, TakesEachOption) {
     EXPECT_NE(replicateSeed(0, 1), 1u);  // seed 1 is seed 0 one draw on
 }
 
-TEST(ExperimentOptions, RefusesBadUsage) {
-    const std::vector<std::vector<std::string_view>> cases = {
-        {"--seed", "-1"},
-        {"--seed", "4294967296"},
-        {"--every", "10"},  // without --frames
-        {"--frames", "f", "--every", "0"},
-        {"--progress", "--quiet"},
-        {"--stats"},
-        {"--sweep", "AntCount"},
-        {"--sweep", "AntCount=1:5"},
-        {"--sweep", "AntCount=1:5:0"},
-        {"--sweep", "AntCount=5:1:1"},
-        {"--sweep", "AntCount=0:5:1"},
-        {"--sweep", "AntCount=1:256:1"},
-        {"--sweep", "Bogus=1:5:1"},
-        {"--sweep", "AntCount=1:5:1", "--sweep", "AntCount=1:5:1"},
-        {"--sweep", "AntCount=1:5:1", "--set", "AntCount=3"},
-        {"--seeds", "0"},
-        {"--jobs", "0"},
-        {"--shard", "2/2"},
-        {"--shard", "1"},
-        {"--shard", "0/0"},
-        {"--seeds", "2", "--trace", "t"},
-        {"--seeds", "2", "--state", "t"},
-        {"--seeds", "2", "--out", "t.png"},
-        {"--sweep", "AntCount=1:5:1", "--stats", "s.csv"},
-        {"--shard", "0/2", "--plot", "p.png"},
-        {"--seeds", "2", "--frames", "f"},
-        // 246 x 951 x 101 x 100 runs
-        {"--sweep", "AntCount=10:255:1", "--sweep", "ActionRadius=50:1000:1", "--sweep",
-         "TurnPercent=0:100:1", "--seeds", "100"},
-    };
-    for (const auto& args : cases) {
-        std::string line;
-        for (auto a : args)
-            line += std::string(a) + " ";
-        const ParseResult r = Parse(args);
-        ASSERT_TRUE(r.error.has_value()) << line;
-        EXPECT_EQ(r.error->find('\n'), std::string::npos) << line;
-    }
-}
-
 }  // namespace
 }  // namespace sotrilka::batch
