@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "batch/frames.h"
 #include "batch/plot.h"
 #include "batch/progress.h"
 #include "batch/state_text.h"
@@ -104,40 +105,6 @@ std::string statsHeader() {
     return header + "\n";
 }
 
-// Numbered so that a video tool reads them as one sequence: frame n shows the world
-// after n * K ticks, and every number has the same width.
-class FrameWriter {
-  public:
-    std::optional<std::string> open(const BatchOptions& options) {
-        if (options.frames.empty()) return std::nullopt;
-        every_ = options.every;
-        dir_ = QString::fromStdString(options.frames);
-        const uint64_t last = options.ticks / every_;
-        width_ = std::max<int>(6, static_cast<int>(std::to_string(last).size()));
-        if (!QDir().mkpath(dir_) || !QFileInfo(dir_).isDir()) {
-            return "Cannot create folder " + options.frames;
-        }
-        enabled_ = true;
-        return std::nullopt;
-    }
-
-    bool due(uint64_t tick) const { return enabled_ && tick % every_ == 0; }
-
-    std::optional<std::string> write(uint64_t tick, const TWorld& world) {
-        const QString number = QString::number(tick / every_).rightJustified(width_, '0');
-        const QString name = QDir(dir_).filePath("frame_" + number + ".png");
-        auto error = SavePicture(name.toStdString(), world);
-        if (error) enabled_ = false;  // one message, not one a frame
-        return error;
-    }
-
-  private:
-    bool enabled_ = false;
-    uint64_t every_ = 1;
-    int width_ = 6;
-    QString dir_;
-};
-
 std::string plotTitle(const BatchOptions& options) {
     return "Sotrilka: " +
            QFileInfo(QString::fromStdString(options.world)).fileName().toStdString() + ", " +
@@ -180,9 +147,8 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         plot.emplace(options.plot);
         if (failed(plot->open())) return ExitFailed;
     }
-    if (failed(frames.open(options)) || (frames.due(0) && failed(frames.write(0, sim->World)))) {
-        return ExitFailed;
-    }
+    if (failed(frames.open(options))) return ExitFailed;
+    if (frames.due(0)) frames.write(0, sim->World);
     if (stats) stats.buffer = statsHeader();
 
     std::vector<PlotPoint> points;
@@ -215,11 +181,12 @@ int runOne(const BatchOptions& options, std::ostream& err) {
             }
             if (plotDue) points.push_back({i, counts});
         }
-        if (frames.due(i) && failed(frames.write(i, sim->World))) status = ExitFailed;
+        if (frames.due(i)) frames.write(i, sim->World);
         progress.update(i);
     }
     progress.finish(options.ticks);
 
+    if (failed(frames.finish())) status = ExitFailed;
     if (failed(trace.finish()) || failed(stats.finish())) status = ExitFailed;
     if (plot) {
         std::string png;
