@@ -184,6 +184,14 @@ TEST(BatchFrames, NumberedFramesShowTheWorldEveryKTicks) {
     ASSERT_EQ(many.exitCode, 0) << many.err;
     EXPECT_TRUE(fs::exists(dir + "/many/frame_000002.png"));
 
+    // A frame that cannot be written (a folder holds its name) fails the run, once.
+    fs::create_directories(dir + "/taken/frame_000001.png");
+    const BatchResult clash =
+        RunBatch(Args({"--ticks", "300", "--frames", dir + "/taken", "--every", "100"}));
+    EXPECT_EQ(clash.exitCode, 1);
+    EXPECT_NE(clash.err.find("frame_000001.png"), std::string::npos) << clash.err;
+    EXPECT_EQ(std::count(clash.err.begin(), clash.err.end(), '\n'), 1) << clash.err;
+
     // A folder that cannot be made fails before any tick.
     WriteFile(dir + "/file", "x");
     const BatchResult blocked = RunBatch(Args({"--frames", dir + "/file/sub"}));
