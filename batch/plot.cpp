@@ -13,6 +13,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -83,12 +84,23 @@ std::array<PanelSpec, 4> panels(bool antsOnly) {
     }};
 }
 
-QValueAxis* valueAxis(const QString& title, double max, bool integer) {
+// Every count and tick is a whole number: an axis from 0 with whole steps of 1, 2 or 5
+// times a power of ten, about five of them, so that no label repeats.
+QValueAxis* countAxis(const QString& title, double max) {
+    double step = 1;
+    while (max / step > 6) {
+        for (const double factor : {2.0, 2.5, 2.0}) {
+            step *= factor;
+            if (max / step <= 6) break;
+        }
+    }
     auto* axis = new QValueAxis;
     axis->setTitleText(title);
-    axis->setRange(0, std::max(max, 1.0));
-    if (integer) axis->setLabelFormat("%.0f");
-    axis->applyNiceNumbers();
+    axis->setLabelFormat("%.0f");
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setRange(0, std::max(std::ceil(max / step), 1.0) * step);
     return axis;
 }
 
@@ -103,11 +115,7 @@ QChart* makeChart(const PanelSpec& panel, const std::vector<PlotPoint>& points) 
     chart->setAnimationOptions(QChart::NoAnimation);
 
     const double lastTick = points.empty() ? 1.0 : static_cast<double>(points.back().tick);
-    auto* xAxis = new QValueAxis;
-    xAxis->setTitleText("tick");
-    xAxis->setRange(0, std::max(lastTick, 1.0));
-    xAxis->setLabelFormat("%.0f");
-    xAxis->applyNiceNumbers();
+    QValueAxis* xAxis = countAxis("tick", lastTick);
     chart->addAxis(xAxis, Qt::AlignBottom);
 
     double leftMax = 0;
@@ -133,11 +141,11 @@ QChart* makeChart(const PanelSpec& panel, const std::vector<PlotPoint>& points) 
         made.push_back(series);
     }
 
-    QValueAxis* left = valueAxis(panel.leftAxis, leftMax * 1.05, true);
+    QValueAxis* left = countAxis(panel.leftAxis, leftMax * 1.05);
     chart->addAxis(left, Qt::AlignLeft);
     QValueAxis* right = nullptr;
     if (!panel.rightAxis.isEmpty()) {
-        right = valueAxis(panel.rightAxis, rightMax * 1.05, true);
+        right = countAxis(panel.rightAxis, rightMax * 1.05);
         chart->addAxis(right, Qt::AlignRight);
     }
     for (size_t i = 0; i < made.size(); ++i)
