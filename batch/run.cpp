@@ -187,7 +187,9 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     progress.finish(options.ticks);
 
     if (failed(frames.finish())) status = ExitFailed;
-    if (failed(trace.finish()) || failed(stats.finish())) status = ExitFailed;
+    // Each output on its own: one that failed loses no other.
+    if (failed(trace.finish())) status = ExitFailed;
+    if (failed(stats.finish())) status = ExitFailed;
     if (plot) {
         std::string png;
         const PlotInfo info{plotTitle(options), plotDetail(options), options.lite};
