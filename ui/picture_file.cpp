@@ -348,12 +348,12 @@ std::optional<std::string> DecodeRows(const THeader& h, TStream& in, int32_t* pi
     const size_t padding =
         static_cast<size_t>(h.RowBytes) - (static_cast<size_t>(width) * h.Bits + 7) / 8;
     const auto& palette = h.Palette;
-    const unsigned mask = (1u << h.Bits) - 1;
     for (int32_t stored = 0; stored < h.Height; ++stored) {
         const int32_t y = h.TopDown ? stored : h.Height - 1 - stored;
         int32_t* out = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
         if (h.Bits <= 8) {
             const int perByte = 8 / h.Bits;
+            const unsigned mask = (1u << h.Bits) - 1;
             for (int32_t x = 0; x < width;) {
                 const uint8_t* b = in.Take(1);
                 if (b == nullptr) return TruncatedData;
