@@ -2,13 +2,9 @@
 // promises: a failed load leaves the world exactly as it was, a successful one gives a
 // consistent raster of 24-bit values, and the result never depends on uninitialised memory.
 // For the last, every input is loaded twice: once with fresh allocations filled with 0xBE,
-// once with them zeroed; the reader is not instrumented, so this is how a pixel it never
-// wrote shows up.
+// once with them zeroed, so that a pixel the decoder never wrote shows up.
 #include <sanitizer/allocator_interface.h>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -65,14 +61,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // time. The unit tests load the largest accepted sizes; pictures the loader refuses as too
 // large still run.
 static bool LargeButAccepted(std::string_view bytes) {
-    QBuffer buffer;
-    buffer.setData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    const QSize stated = reader.size();
-    const long long pixels = std::llabs(static_cast<long long>(stated.width())) *
-                             std::llabs(static_cast<long long>(stated.height()));
+    if (bytes.size() < 26) return false;
+    const auto field = [&bytes](size_t at, int size) {
+        uint32_t v = 0;
+        for (int i = size - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    const bool core = field(14, 4) == 12;
+    const long long width =
+        core ? field(18, 2)
+             : std::llabs(static_cast<long long>(static_cast<int32_t>(field(18, 4))));
+    const long long height =
+        core ? field(20, 2)
+             : std::llabs(static_cast<long long>(static_cast<int32_t>(field(22, 4))));
+    const long long pixels = width * height;
     return pixels > (1LL << 22) && pixels <= sotrilka::MaxPicturePixels;
 }
 

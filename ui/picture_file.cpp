@@ -1,28 +1,26 @@
 #include "ui/picture_file.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QString>
 #include <algorithm>
-#include <climits>
+#include <array>
+#include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace sotrilka {
 
 namespace {
-
-int32_t PixelOfRgb(QRgb rgb) {
-    return static_cast<int32_t>(static_cast<uint32_t>(qRed(rgb)) |
-                                (static_cast<uint32_t>(qGreen(rgb)) << 8) |
-                                (static_cast<uint32_t>(qBlue(rgb)) << 16));
-}
 
 QRgb RgbOfPixel(int32_t v) {
     return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
@@ -32,203 +30,478 @@ std::string Text(const QString& s) {
     return s.toStdString();
 }
 
-std::string TooLarge(long long width, long long height) {
-    return "Picture is too large: " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels (at most 16384 x 16384)";
+// ---- Loading -------------------------------------------------------------------------------
+//
+// The bitmap reader is our own, so that every pixel of the raster comes from the file or is
+// refused: a picture the colour code cannot be read from exactly is not loaded at all.
+
+const std::string NotBitmap = "Bitmap image is not valid";
+const std::string NoMemory = "Not enough memory to load the picture";
+const std::string TruncatedHeader = "Bitmap image is truncated: the file ends inside its header";
+const std::string TruncatedPalette = "Bitmap image is truncated: the file ends inside its palette";
+const std::string TruncatedData = "Bitmap image is truncated: the file ends inside its pixel data";
+const std::string RunPastRow =
+    "Bitmap image is not valid: its run-length data runs past the end of a row";
+const std::string RunOutside =
+    "Bitmap image is not valid: its run-length data moves outside the picture";
+
+std::string Invalid(const std::string& why) {
+    return "Bitmap image is not valid: " + why;
 }
 
-uint32_t LittleEndian(const QByteArray& b, int at, int bytes) {
+std::string Unsupported(const std::string& why) {
+    return "Bitmap image is not supported: " + why;
+}
+
+std::string Channels(const char* fewerOrMore) {
+    return std::string("Cannot load the picture: its colour channels have ") + fewerOrMore +
+           " than 8 bits, so free ground and food cannot be told exactly; save it as a 24-bit "
+           "bitmap";
+}
+
+std::string TooLarge(long long width, long long height) {
+    return "Picture is too large: " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than the " + std::to_string(MaxPicturePixels) +
+           " pixels (16384 x 16384) allowed";
+}
+
+// Enough for the file header, the largest information header, its masks and a full palette.
+constexpr size_t HeadBytes = 14 + 124 + 16 + 256 * 4;
+
+// Sizes of the information headers there are: the core header of 16-bit sizes, the
+// Windows headers and the extended one of 64 bytes with the Windows layout of its fields.
+constexpr uint32_t CoreInfoSize = 12;
+constexpr std::array<uint32_t, 6> InfoSizes = {40, 52, 56, 64, 108, 124};
+
+constexpr uint32_t CompressionNone = 0;
+constexpr uint32_t CompressionRle8 = 1;
+constexpr uint32_t CompressionRle4 = 2;
+constexpr uint32_t CompressionMasks = 3;
+
+uint32_t LittleEndian(const uint8_t* at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(b[at + i]);
+        v = (v << 8) | at[i];
     return v;
 }
 
-// Checks made on the header before the reader allocates anything: the size it states,
-// and for uncompressed pictures whether the file holds all the rows it promises. The
-// header is read the way the reader reads it: the 32-bit layout for the four Windows
-// header sizes, the 16-bit core layout for every other size. A header too short for
-// these fields is left to the reader to refuse.
-std::optional<std::string> CheckHeader(QIODevice& device) {
-    const QByteArray head = device.peek(50);
-    if (head.size() < 26) return std::nullopt;
-    const uint32_t dataOffset = LittleEndian(head, 10, 4);
-    const uint32_t infoSize = LittleEndian(head, 14, 4);
-    const bool core = !(infoSize == 40 || infoSize == 64 || infoSize == 108 || infoSize == 124);
+// The raster value of a stored blue, green, red.
+int32_t PixelOfBgr(const uint8_t* bgr) {
+    return static_cast<int32_t>(bgr[2] | (static_cast<uint32_t>(bgr[1]) << 8) |
+                                (static_cast<uint32_t>(bgr[0]) << 16));
+}
+
+struct TChannel {
+    uint32_t Mask = 0;
+    int Shift = 0;
+    int Bits = 0;
+};
+
+struct THeader {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool TopDown = false;
+    int Bits = 0;
+    uint32_t Compression = CompressionNone;
+    std::array<TChannel, 3> Rgb;  // 16- and 32-bit pictures
+    std::vector<int32_t> Palette;
+    uint64_t RowBytes = 0;
+    uint64_t DataStart = 0;
+    uint64_t DataEnd = 0;  // uncompressed: where the rows end; run-length: the end of the file
+};
+
+std::optional<std::string> ReadMasks(const std::array<uint32_t, 3>& masks, THeader& header) {
+    uint32_t seen = 0;
+    for (size_t i = 0; i < masks.size(); ++i) {
+        TChannel& c = header.Rgb[i];
+        c.Mask = masks[i];
+        if (c.Mask == 0) continue;
+        c.Shift = std::countr_zero(c.Mask);
+        c.Bits = std::popcount(c.Mask);
+        if ((c.Mask >> c.Shift) != (uint32_t{0xFFFFFFFF} >> (32 - c.Bits))) {
+            return Invalid("its colour masks are not runs of adjacent bits");
+        }
+        if (header.Bits < 32 && (c.Mask >> header.Bits) != 0) {
+            return Invalid("its colour masks reach past its " + std::to_string(header.Bits) +
+                           " bits per pixel");
+        }
+        if ((seen & c.Mask) != 0) return Invalid("its colour masks overlap");
+        seen |= c.Mask;
+    }
+    for (const TChannel& c : header.Rgb) {
+        if (c.Bits < 8) return Channels("fewer");
+    }
+    for (const TChannel& c : header.Rgb) {
+        if (c.Bits > 8) return Channels("more");
+    }
+    return std::nullopt;
+}
+
+// Reads and checks everything before the pixel data. `head` is the start of the file (up
+// to HeadBytes of it), `fileSize` its whole length.
+std::optional<std::string> ReadHeader(std::string_view headBytes, uint64_t fileSize,
+                                      THeader& header) {
+    const auto* head = reinterpret_cast<const uint8_t*>(headBytes.data());
+    const uint64_t held = headBytes.size();
+    if (held < 2 || head[0] != 'B' || head[1] != 'M') return NotBitmap;
+    if (held < 18) return TruncatedHeader;
+    const uint32_t dataOffset = LittleEndian(head + 10, 4);
+    const uint32_t infoSize = LittleEndian(head + 14, 4);
+    const bool core = infoSize == CoreInfoSize;
+    if (!core && std::find(InfoSizes.begin(), InfoSizes.end(), infoSize) == InfoSizes.end()) {
+        return Invalid("its header size, " + std::to_string(infoSize) +
+                       " bytes, is not one a bitmap has");
+    }
+    if (held < 14 + infoSize) return TruncatedHeader;
+
     long long width = 0;
     long long height = 0;
-    uint32_t bits = 0;
-    uint32_t compression = 0;
+    uint32_t planes = 0;
+    uint32_t coloursUsed = 0;
     if (core) {
-        width = static_cast<int16_t>(LittleEndian(head, 18, 2));
-        height = static_cast<int16_t>(LittleEndian(head, 20, 2));
-        bits = LittleEndian(head, 24, 2);
+        width = LittleEndian(head + 18, 2);
+        height = LittleEndian(head + 20, 2);
+        planes = LittleEndian(head + 22, 2);
+        header.Bits = static_cast<int>(LittleEndian(head + 24, 2));
     } else {
-        width = static_cast<int32_t>(LittleEndian(head, 18, 4));
-        height = static_cast<int32_t>(LittleEndian(head, 22, 4));
-        if (head.size() < 34) return std::nullopt;
-        bits = LittleEndian(head, 28, 2);
-        compression = LittleEndian(head, 30, 4);
+        width = static_cast<int32_t>(LittleEndian(head + 18, 4));
+        height = static_cast<int32_t>(LittleEndian(head + 22, 4));
+        planes = LittleEndian(head + 26, 2);
+        header.Bits = static_cast<int>(LittleEndian(head + 28, 2));
+        header.Compression = LittleEndian(head + 30, 4);
+        coloursUsed = LittleEndian(head + 46, 4);
     }
-    width = std::llabs(width);
-    height = std::llabs(height);
-    if (width * height > MaxPicturePixels) return TooLarge(width, height);
+    // A negative height marks a picture stored top row first.
+    header.TopDown = height < 0;
+    if (std::llabs(width) * std::llabs(height) > MaxPicturePixels) {
+        return TooLarge(std::llabs(width), std::llabs(height));
+    }
+    if (width <= 0) return Invalid("it is " + std::to_string(width) + " pixels wide");
+    if (height == 0) return Invalid("it is 0 pixels high");
+    header.Width = static_cast<int32_t>(width);
+    header.Height = static_cast<int32_t>(std::llabs(height));
+    if (planes != 1) return Invalid("it has " + std::to_string(planes) + " colour planes, not 1");
+    const int bits = header.Bits;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+        return Unsupported("it has " + std::to_string(bits) +
+                           " bits per pixel (1, 4, 8, 16, 24 and 32 are read)");
+    }
 
-    const bool uncompressed = compression == 0 || compression == 3;  // plain or bit fields
-    const bool knownDepth =
-        bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    if (!uncompressed || !knownDepth || width == 0 || height == 0) return std::nullopt;
-    // The rows start at the stated offset, or when that is 0 right after the header, its
-    // bit masks and palette, as the reader takes it.
-    long long headerEnd = 14 + static_cast<long long>(infoSize);
-    if (compression == 3 && infoSize == 40) headerEnd += 12;
-    if (bits <= 8) {
-        long long colours = 1LL << bits;
-        if (!core) {
-            if (head.size() < 50) return std::nullopt;
-            const uint32_t used = LittleEndian(head, 46, 4);
-            if (used != 0 && used < colours) colours = used;
+    uint64_t paletteStart = 14 + static_cast<uint64_t>(infoSize);
+    std::array<uint32_t, 3> masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+    if (bits == 16) masks = {0x7C00, 0x03E0, 0x001F};
+    switch (header.Compression) {
+        case CompressionNone:
+            break;
+        case CompressionRle8:
+        case CompressionRle4: {
+            const int needs = header.Compression == CompressionRle8 ? 8 : 4;
+            if (bits != needs) {
+                return Invalid(std::to_string(needs) +
+                               "-bit run-length compression in a picture of " +
+                               std::to_string(bits) + " bits per pixel");
+            }
+            if (header.TopDown) {
+                return Invalid(
+                    "it is run-length compressed and stored top row first, which the "
+                    "format does not allow");
+            }
+            break;
         }
-        headerEnd += colours * (core ? 3 : 4);
+        case CompressionMasks: {
+            if (bits != 16 && bits != 32) {
+                return Invalid("it has colour masks but " + std::to_string(bits) +
+                               " bits per pixel (only 16 and 32 have them)");
+            }
+            // Headers of 40 and 64 bytes are followed by the masks; the longer ones hold them.
+            uint64_t at = 14 + 40;
+            if (infoSize == 40 || infoSize == 64) {
+                at = paletteStart;
+                paletteStart += 12;
+                if (held < paletteStart) return TruncatedHeader;
+            }
+            for (size_t i = 0; i < masks.size(); ++i)
+                masks[i] = LittleEndian(head + at + 4 * i, 4);
+            break;
+        }
+        case 4:
+            return Unsupported("it holds a JPEG picture inside");
+        case 5:
+            return Unsupported("it holds a PNG picture inside");
+        default:
+            return Unsupported("its compression type " + std::to_string(header.Compression) +
+                               " is unknown");
     }
-    const long long rowBytes = (width * bits + 31) / 32 * 4;
-    const long long rowsStart = dataOffset != 0 ? dataOffset : headerEnd;
-    if (device.size() < rowsStart + rowBytes * height) {
-        return std::string("Bitmap image is truncated: the file ends inside its pixel data");
+    if (bits >= 16) {
+        if (auto error = ReadMasks(masks, header)) return error;
+    }
+
+    // The rows start at the stated offset, or when that is 0 right after the palette.
+    uint64_t paletteEnd = paletteStart;
+    if (bits <= 8) {
+        const uint32_t entryBytes = core ? 3 : 4;
+        uint64_t colours = uint64_t{1} << bits;
+        if (coloursUsed != 0 && coloursUsed < colours) colours = coloursUsed;
+        // A palette ends where the pixel data starts.
+        if (dataOffset != 0 && dataOffset >= paletteStart) {
+            colours = std::min<uint64_t>(colours, (dataOffset - paletteStart) / entryBytes);
+        }
+        if (colours == 0) return Invalid("its palette is empty");
+        paletteEnd = paletteStart + colours * entryBytes;
+        if (std::min<uint64_t>(held, fileSize) < paletteEnd) return TruncatedPalette;
+        header.Palette.reserve(colours);
+        for (uint64_t i = 0; i < colours; ++i)
+            header.Palette.push_back(PixelOfBgr(head + paletteStart + i * entryBytes));
+    }
+    header.DataStart = dataOffset != 0 ? dataOffset : paletteEnd;
+    if (header.DataStart < paletteEnd) return Invalid("its pixel data starts inside its header");
+
+    header.RowBytes = (static_cast<uint64_t>(header.Width) * bits + 31) / 32 * 4;
+    if (header.Compression == CompressionRle8 || header.Compression == CompressionRle4) {
+        header.DataEnd = fileSize;
+        if (fileSize < header.DataStart) return TruncatedData;
+    } else {
+        header.DataEnd = header.DataStart + header.RowBytes * header.Height;
+        if (fileSize < header.DataEnd) return TruncatedData;
     }
     return std::nullopt;
 }
 
-// Qt's default allocation limit (256 MB) is below the largest raster we accept; the
-// header check above already bounds what the reader may allocate.
-class TAllocationLimit {
+// The pixel data, read front to back: straight from memory, or from a file a block at a
+// time, so that a large picture never has a copy of its file beside the raster.
+class TStream {
   public:
-    explicit TAllocationLimit(int megabytes) : Previous(QImageReader::allocationLimit()) {
-        QImageReader::setAllocationLimit(megabytes);
+    explicit TStream(std::string_view bytes) : Bytes(bytes) {}
+    explicit TStream(int fd) : Fd(fd) {}
+
+    void Open(uint64_t start, uint64_t end) {
+        Next = start;
+        End = end;
+        if (Fd < 0) {
+            const uint64_t size = Bytes.size();
+            const auto* data = reinterpret_cast<const uint8_t*>(Bytes.data());
+            Pos = data + std::min(start, size);
+            Last = data + std::min(end, size);
+            Next = End;
+        } else {
+            Buffer.resize(BlockBytes);
+            Pos = Last = Buffer.data();
+        }
     }
-    ~TAllocationLimit() { QImageReader::setAllocationLimit(Previous); }
-    TAllocationLimit(const TAllocationLimit&) = delete;
-    TAllocationLimit& operator=(const TAllocationLimit&) = delete;
+
+    // The next `n` bytes (at most 256), or nullptr where the data ends.
+    const uint8_t* Take(size_t n) {
+        if (static_cast<size_t>(Last - Pos) >= n) {
+            const uint8_t* at = Pos;
+            Pos += n;
+            return at;
+        }
+        return Refill(n) ? Take(n) : nullptr;
+    }
+
+    int Error = 0;  // errno of a failed read
 
   private:
-    int Previous;
+    static constexpr size_t BlockBytes = size_t{1} << 20;
+
+    bool Refill(size_t n) {
+        if (Fd < 0 || Next >= End) return false;
+        const size_t kept = static_cast<size_t>(Last - Pos);
+        std::memmove(Buffer.data(), Pos, kept);
+        size_t filled = kept;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(BlockBytes - kept, End - Next));
+        while (filled < kept + want) {
+            const ssize_t got =
+                ::pread(Fd, Buffer.data() + filled, kept + want - filled, static_cast<off_t>(Next));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) Error = errno;
+            if (got <= 0) {
+                End = Next;  // the file shrank, or cannot be read on
+                break;
+            }
+            filled += static_cast<size_t>(got);
+            Next += static_cast<uint64_t>(got);
+        }
+        Pos = Buffer.data();
+        Last = Pos + filled;
+        return filled >= n;
+    }
+
+    std::string_view Bytes;
+    int Fd = -1;
+    std::vector<uint8_t> Buffer;
+    const uint8_t* Pos = nullptr;
+    const uint8_t* Last = nullptr;
+    uint64_t Next = 0;
+    uint64_t End = 0;
 };
 
-QImage ZeroedImage(QSize size, QImage::Format format) {
-    if (!size.isValid() || size.isEmpty() || format == QImage::Format_Invalid) return {};
-    QImage image(size, format);
-    image.fill(0);
-    return image;
+std::string PastPalette(unsigned index, size_t colours) {
+    return Invalid("a pixel has colour index " + std::to_string(index) +
+                   ", past the end of its palette of " + std::to_string(colours) + " colours");
 }
 
-struct TDecoded {
-    bool Ok = false;
-    bool InPlace = false;  // the reader kept the zeroed image it was given
-    QImage Image;
-    QString Message;
-};
-
-TDecoded Decode(QImageReader& reader, QSize size, QImage::Format format) {
-    TDecoded decoded;
-    decoded.Image = ZeroedImage(size, format);
-    const uchar* zeroed = decoded.Image.isNull() ? nullptr : decoded.Image.constBits();
-    {
-        const TAllocationLimit limit(2048);
-        decoded.Ok = reader.read(&decoded.Image) && !decoded.Image.isNull();
+// Rows as stored, without compression.
+std::optional<std::string> DecodeRows(const THeader& h, TStream& in, int32_t* pixels) {
+    const int32_t width = h.Width;
+    const size_t pixelBytes = static_cast<size_t>(h.Bits / 8);
+    const size_t padding =
+        static_cast<size_t>(h.RowBytes) - (static_cast<size_t>(width) * h.Bits + 7) / 8;
+    const auto& palette = h.Palette;
+    for (int32_t stored = 0; stored < h.Height; ++stored) {
+        const int32_t y = h.TopDown ? stored : h.Height - 1 - stored;
+        int32_t* out = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        if (h.Bits <= 8) {
+            const int perByte = 8 / h.Bits;
+            const unsigned mask = (1u << h.Bits) - 1;
+            for (int32_t x = 0; x < width;) {
+                const uint8_t* b = in.Take(1);
+                if (b == nullptr) return TruncatedData;
+                for (int k = 0; k < perByte && x < width; ++k, ++x) {
+                    const unsigned index = (*b >> (8 - h.Bits * (k + 1))) & mask;
+                    if (index >= palette.size()) return PastPalette(index, palette.size());
+                    out[x] = palette[index];
+                }
+            }
+        } else if (h.Bits == 24) {
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* b = in.Take(3);
+                if (b == nullptr) return TruncatedData;
+                out[x] = PixelOfBgr(b);
+            }
+        } else {
+            const auto& [r, g, b] = h.Rgb;
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* at = in.Take(pixelBytes);
+                if (at == nullptr) return TruncatedData;
+                const uint32_t v = LittleEndian(at, static_cast<int>(pixelBytes));
+                out[x] = static_cast<int32_t>(((v & r.Mask) >> r.Shift) |
+                                              (((v & g.Mask) >> g.Shift) << 8) |
+                                              (((v & b.Mask) >> b.Shift) << 16));
+            }
+        }
+        if (padding > 0 && in.Take(padding) == nullptr) return TruncatedData;
     }
-    decoded.InPlace = zeroed != nullptr && decoded.Image.constBits() == zeroed;
-    if (!decoded.Ok) decoded.Message = reader.errorString();
-    return decoded;
+    return std::nullopt;
 }
 
-void CopyRows(const QImage& image, int32_t firstRow, std::vector<int32_t>& pixels) {
-    const int32_t width = image.width();
-    for (int32_t y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int32_t* out =
-            pixels.data() + static_cast<size_t>(firstRow + y) * static_cast<size_t>(width);
-        for (int32_t x = 0; x < width; ++x)
-            out[x] = PixelOfRgb(row[x]);
-    }
-}
-
-std::optional<std::string> LoadFromDevice(QIODevice& device, TWorld& world) {
-    const QByteArray signature = device.peek(2);
-    if (signature.size() != 2 || signature[0] != 'B' || signature[1] != 'M') {
-        return std::string("Bitmap image is not valid");
-    }
-    if (auto error = CheckHeader(device)) return error;
-
-    // The reader leaves pixels it never reaches (rows past the end of a short file, for
-    // one) as it found them in memory. Handed a zeroed image of the size and format it is
-    // about to make, it decodes in place, so what it leaves out is index 0 or black.
-    const qint64 start = device.pos();
-    QImageReader reader(&device, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(false);
-    // The reader states a top-down picture's height as negative.
-    const QSize stated = reader.size();
-    const QSize size(stated.width(), stated.height() == INT_MIN ? -1 : std::abs(stated.height()));
-    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > MaxPicturePixels) {
-        return TooLarge(size.width(), size.height());
-    }
-    TDecoded decoded = Decode(reader, size, reader.imageFormat());
-    if (decoded.Ok && !decoded.InPlace) {
-        // It announced one format and chose another (32-bit pictures with an alpha mask),
-        // so it decoded into fresh memory: decode again into zeroed memory of that format.
-        const QSize madeSize = decoded.Image.size();
-        const QImage::Format madeFormat = decoded.Image.format();
-        decoded = {};
-        if (!device.seek(start)) return std::string("Bitmap image is not valid");
-        QImageReader again(&device, "bmp");
-        again.setAutoDetectImageFormat(false);
-        again.setAutoTransform(false);
-        decoded = Decode(again, madeSize, madeFormat);
-        if (decoded.Ok && !decoded.InPlace) return std::string("Bitmap image is not valid");
-    }
-    if (!decoded.Ok) {
-        return decoded.Message.isEmpty() ? std::string("Bitmap image is not valid")
-                                         : Text(decoded.Message);
-    }
-    const QImage& image = decoded.Image;
-    const int32_t width = image.width();
-    const int32_t height = image.height();
-    if (static_cast<long long>(width) * height > MaxPicturePixels) return TooLarge(width, height);
-
-    std::vector<int32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
-        CopyRows(image, 0, pixels);
-    } else {
-        // Converted a band at a time, so that a large indexed picture never has a second
-        // full-size copy beside the raster. ARGB32 keeps the colour channels of
-        // translucent pixels as they are.
-        constexpr int32_t Band = 64;
-        for (int32_t y = 0; y < height; y += Band) {
-            const QImage band = image.copy(0, y, width, std::min(Band, height - y))
-                                    .convertToFormat(QImage::Format_ARGB32);
-            if (band.isNull()) return std::string("Not enough memory to load the picture");
-            CopyRows(band, y, pixels);
+// Run-length data, bottom row first; pixels it never reaches keep the first palette colour.
+std::optional<std::string> DecodeRuns(const THeader& h, TStream& in, int32_t* pixels) {
+    const bool four = h.Compression == CompressionRle4;
+    const auto& palette = h.Palette;
+    const int64_t width = h.Width;
+    const int64_t height = h.Height;
+    int64_t x = 0;
+    int64_t row = 0;  // counted from the bottom
+    const auto put = [&](unsigned index) -> std::optional<std::string> {
+        if (index >= palette.size()) return PastPalette(index, palette.size());
+        pixels[static_cast<size_t>((height - 1 - row) * width + x)] = palette[index];
+        ++x;
+        return std::nullopt;
+    };
+    for (;;) {
+        const uint8_t* op = in.Take(2);
+        if (op == nullptr) return TruncatedData;
+        const unsigned count = op[0];
+        const unsigned value = op[1];
+        if (count > 0) {
+            if (row >= height) return RunOutside;
+            if (x + count > width) return RunPastRow;
+            for (unsigned i = 0; i < count; ++i) {
+                const unsigned index = four ? (i % 2 == 0 ? value >> 4 : value & 0xF) : value;
+                if (auto error = put(index)) return error;
+            }
+        } else if (value == 0) {  // end of row
+            x = 0;
+            if (++row > height) return RunOutside;
+        } else if (value == 1) {  // end of picture
+            return std::nullopt;
+        } else if (value == 2) {  // move right and up
+            const uint8_t* delta = in.Take(2);
+            if (delta == nullptr) return TruncatedData;
+            x += delta[0];
+            row += delta[1];
+            if (x > width || row > height) return RunOutside;
+        } else {  // `value` indexes stored as they are, padded to a whole 16-bit word
+            if (row >= height) return RunOutside;
+            if (x + value > width) return RunPastRow;
+            const size_t bytes = four ? (value + 1) / 2 : value;
+            const uint8_t* data = in.Take(bytes + bytes % 2);
+            if (data == nullptr) return TruncatedData;
+            for (unsigned i = 0; i < value; ++i) {
+                const unsigned index =
+                    four ? (i % 2 == 0 ? data[i / 2] >> 4 : data[i / 2] & 0xF) : data[i];
+                if (auto error = put(index)) return error;
+            }
         }
     }
-    world.Assign(width, height, std::move(pixels));
-    return std::nullopt;
+}
+
+// Decodes a whole picture; `world` changes only when every pixel was read.
+std::optional<std::string> LoadFrom(std::string_view head, uint64_t fileSize, TStream& in,
+                                    TWorld& world) {
+    try {
+        THeader header;
+        if (auto error = ReadHeader(head, fileSize, header)) return error;
+        const bool runs =
+            header.Compression == CompressionRle8 || header.Compression == CompressionRle4;
+        std::vector<int32_t> pixels(
+            static_cast<size_t>(header.Width) * static_cast<size_t>(header.Height),
+            runs ? header.Palette[0] : 0);
+        in.Open(header.DataStart, header.DataEnd);
+        auto error =
+            runs ? DecodeRuns(header, in, pixels.data()) : DecodeRows(header, in, pixels.data());
+        if (error) return error;
+        world.Assign(header.Width, header.Height, std::move(pixels));
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return NoMemory;
+    }
 }
 
 }  // namespace
 
-std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world) {
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::ReadOnly)) return "Cannot open file " + fileName;
-    return LoadFromDevice(file, world);
+std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world) try {
+    const std::string cannotOpen = "Cannot open file " + fileName;
+    // Only a regular file is read: a FIFO or a device could block the program or never end.
+    // It is checked before opening, and again on what was opened in case the name changed.
+    struct stat named {};
+    if (::stat(fileName.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return cannotOpen;
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return cannotOpen;
+    const struct TCloser {
+        int Fd;
+        ~TCloser() { ::close(Fd); }
+    } closer{fd};
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return cannotOpen;
+    const uint64_t size = static_cast<uint64_t>(opened.st_size);
+
+    std::string head(static_cast<size_t>(std::min<uint64_t>(size, HeadBytes)), '\0');
+    const size_t wanted = head.size();
+    size_t held = 0;
+    while (held < head.size()) {
+        const ssize_t got =
+            ::pread(fd, head.data() + held, head.size() - held, static_cast<off_t>(held));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return "Cannot read file " + fileName + ": " + std::strerror(errno);
+        if (got == 0) break;
+        held += static_cast<size_t>(got);
+    }
+    head.resize(held);
+    TStream in(fd);
+    // A file that shrank while it was read is taken as it was when the reading stopped.
+    auto error = LoadFrom(head, held < wanted ? held : size, in, world);
+    if (error && in.Error != 0)
+        return "Cannot read file " + fileName + ": " + std::strerror(in.Error);
+    return error;
+} catch (const std::bad_alloc&) {
+    return NoMemory;
 }
 
 std::optional<std::string> LoadPictureFromBytes(std::string_view bytes, TWorld& world) {
-    const QByteArray data =
-        QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    return LoadFromDevice(buffer, world);
+    TStream in(bytes);
+    return LoadFrom(bytes.substr(0, HeadBytes), bytes.size(), in, world);
 }
 
 std::optional<std::string> SavePicture(const std::string& fileName, const TWorld& world) {

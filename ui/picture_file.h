@@ -9,12 +9,14 @@
 
 namespace sotrilka {
 
-// The largest raster a picture may make: 1 GiB of pixels.
+// The largest raster a picture may make, by area: 1 GiB of pixels.
 inline constexpr long long MaxPicturePixels = 16384LL * 16384LL;
 
 // Loads a bitmap file into `world`, replacing its size and every pixel with the exact
-// 0x00BBGGRR values of the picture. On failure returns the message (no full stop) and
-// leaves `world` as it was.
+// 0x00BBGGRR values of the picture. A picture that cannot be read exactly (colour channels
+// of other than 8 bits, a pixel the file does not give) is refused, as is anything but a
+// regular file. On failure returns the message (no full stop) and leaves `world` as it
+// was, also when memory runs out. The name is used as the bytes it is.
 std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world);
 
 // The same for a whole bitmap file already in memory.

@@ -1,13 +1,20 @@
 // Loading bitmaps of every kind the reader meets: good ones must give exact colours, bad
 // ones a clear message with the world left exactly as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,20 +86,67 @@ struct TRejectCase {
 };
 
 const std::string NotBitmap = "Bitmap image is not valid";
-const std::string ReaderFailed = "Unable to read image data";
 const std::string Truncated = "Bitmap image is truncated: the file ends inside its pixel data";
+const std::string TruncatedHeader = "Bitmap image is truncated: the file ends inside its header";
+const std::string RunPastRow =
+    "Bitmap image is not valid: its run-length data runs past the end of a row";
+const std::string RunOutside =
+    "Bitmap image is not valid: its run-length data moves outside the picture";
+const std::string NarrowChannels =
+    "Cannot load the picture: its colour channels have fewer than 8 bits, so free ground and "
+    "food cannot be told exactly; save it as a 24-bit bitmap";
+const std::string WideChannels =
+    "Cannot load the picture: its colour channels have more than 8 bits, so free ground and "
+    "food cannot be told exactly; save it as a 24-bit bitmap";
+
+std::string Invalid(const std::string& why) {
+    return "Bitmap image is not valid: " + why;
+}
+
+std::string TooLarge(const std::string& size) {
+    return "Picture is too large: " + size +
+           " pixels, more than the 268435456 pixels (16384 x 16384) allowed";
+}
+
+std::string PastPalette(int index, int colours) {
+    return Invalid("a pixel has colour index " + std::to_string(index) +
+                   ", past the end of its palette of " + std::to_string(colours) + " colours");
+}
+
+// A 4 x 1 picture of 16 or 32 bits a pixel with colour masks, every pixel 0xFFFFFFFF.
+std::string MaskedPicture(uint16_t bits, std::vector<uint32_t> masks, uint32_t infoSize = 40) {
+    TBmpSpec spec;
+    spec.Width = 4;
+    spec.Bits = bits;
+    spec.Compression = 3;
+    spec.InfoSize = infoSize;
+    spec.Masks = std::move(masks);
+    spec.Data = std::string(bits / 2, '\xff');
+    return MakeBmp(spec);
+}
 
 std::vector<TRejectCase> RejectCases() {
     const std::string good = MakeBmp(Good24());
+    const auto indexed = [](uint16_t bits, std::vector<uint32_t> palette, std::string data) {
+        TBmpSpec spec;
+        spec.Width = 4;
+        spec.Height = 1;
+        spec.Bits = bits;
+        spec.Palette = std::move(palette);
+        spec.Data = std::move(data);
+        return MakeBmp(spec);
+    };
     std::vector<TRejectCase> cases = {
         {"EmptyFile", "", NotBitmap},
-        {"SignatureOnly", "BM", ReaderFailed},
+        {"SignatureOnly", "BM", TruncatedHeader},
         {"WrongSignature", "MB" + good.substr(2), NotBitmap},
         {"PngNamedBmp", Bytes({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) + good, NotBitmap},
         {"TextNamedBmp", "width=2 height=2\n", NotBitmap},
-        {"TruncatedFileHeader", good.substr(0, 10), ReaderFailed},
-        {"InfoHeaderEndsInsideTheSize", good.substr(0, 14 + 10), ReaderFailed},
-        {"InfoHeaderEndsAfterTheDepth", good.substr(0, 14 + 20), Truncated},
+        {"TruncatedFileHeader", good.substr(0, 10), TruncatedHeader},
+        {"InfoHeaderEndsInsideTheSize", good.substr(0, 14 + 10), TruncatedHeader},
+        {"InfoHeaderEndsAfterTheDepth", good.substr(0, 14 + 20), TruncatedHeader},
+        {"MasksCutOff", MaskedPicture(32, {0xFF0000, 0xFF00, 0xFF}).substr(0, 14 + 40 + 6),
+         TruncatedHeader},
         {"TruncatedPalette",
          MakeBmp(With(Good24(),
                       [](TBmpSpec& s) {
@@ -100,26 +154,32 @@ std::vector<TRejectCase> RejectCases() {
                           s.Palette = {0, 1, 2, 3};
                       }))
              .substr(0, 14 + 40 + 6),
-         Truncated},
-        {"ZeroWidth", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Width = 0; })), ReaderFailed},
-        {"ZeroHeight", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Height = 0; })), ReaderFailed},
-        {"NegativeWidth", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Width = -2; })), ReaderFailed},
+         "Bitmap image is truncated: the file ends inside its palette"},
+        {"ZeroWidth", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Width = 0; })),
+         Invalid("it is 0 pixels wide")},
+        {"ZeroHeight", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Height = 0; })),
+         Invalid("it is 0 pixels high")},
+        {"NegativeWidth", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Width = -2; })),
+         Invalid("it is -2 pixels wide")},
+        // The limit is on the area: a long thin picture within it loads (see the good ones).
         {"HugeWidthAndHeight",
          MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Width = s.Height = 100000; })),
-         "Picture is too large: 100000 x 100000 pixels (at most 16384 x 16384)"},
+         TooLarge("100000 x 100000")},
         {"OneRowTooMany",
          MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Width = 16384, s.Height = 16385; })),
-         "Picture is too large: 16384 x 16385 pixels (at most 16384 x 16384)"},
+         TooLarge("16384 x 16385")},
+        {"OnePixelTooMany",
+         MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Width = 268435457, s.Height = 1; })),
+         TooLarge("268435457 x 1")},
         {"HugeTopDown",
          MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Width = 30000, s.Height = -30000; })),
-         "Picture is too large: 30000 x 30000 pixels (at most 16384 x 16384)"},
+         TooLarge("30000 x 30000")},
         {"MostNegativeSizes",
          MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Width = s.Height = INT_MIN; })),
-         "Picture is too large: 2147483648 x 2147483648 pixels (at most 16384 x 16384)"},
+         TooLarge("2147483648 x 2147483648")},
         {"HugeCoreHeader",
          MakeBmp(With(Good24(), [](TBmpSpec& s) { s.InfoSize = 12, s.Width = s.Height = 20000; })),
-         "Picture is too large: 20000 x 20000 pixels (at most 16384 x 16384)"},
-        // The reader itself would accept these and leave the missing rows uninitialised.
+         TooLarge("20000 x 20000")},
         {"MorePixelDataClaimedThanHeld",
          MakeBmp(With(Good24(8, 8), [](TBmpSpec& s) { s.Data.resize(s.Data.size() / 2); })),
          Truncated},
@@ -130,13 +190,6 @@ std::vector<TRejectCase> RejectCases() {
                       [](TBmpSpec& s) {
                           s.Bits = 32;
                           s.Data = std::string(4 * 4 * 3, '\x7f');
-                      })),
-         Truncated},
-        {"Bits16Short",
-         MakeBmp(With(Good24(4, 4),
-                      [](TBmpSpec& s) {
-                          s.Bits = 16;
-                          s.Data = std::string(8 * 3, '\x7f');
                       })),
          Truncated},
         {"Bits8Short",
@@ -154,8 +207,11 @@ std::vector<TRejectCase> RejectCases() {
                           s.Data.resize(s.Data.size() - 16);
                       })),
          Truncated},
-        // Found by fuzzing: a header size the reader does not know makes it read the core
-        // layout; these loaded with rows of uninitialised memory.
+        {"DataOffsetPastEnd", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.DataOffset = 100000; })),
+         Truncated},
+        {"DataOffsetInsideHeader", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.DataOffset = 24; })),
+         Invalid("its pixel data starts inside its header")},
+        // Found by fuzzing: header sizes no bitmap has, once read in the old layout.
         {"UnknownHeaderSizeDataPastTheEnd",
          MakeBmp(With(Good24(),
                       [](TBmpSpec& s) {
@@ -167,7 +223,7 @@ std::vector<TRejectCase> RejectCases() {
                           s.DataOffset = 0x2D0000;
                           s.Data.clear();
                       })),
-         Truncated},
+         Invalid("its header size, 7692 bytes, is not one a bitmap has")},
         {"UnknownHeaderSizeShortRows",
          MakeBmp(With(Good24(),
                       [](TBmpSpec& s) {
@@ -177,22 +233,99 @@ std::vector<TRejectCase> RejectCases() {
                           s.Height = 1;
                           s.Data = Bytes({1, 2, 3, 4});
                       })),
-         Truncated},
-        {"Rle8AbsoluteRunPastTheData", Rle8Picture(4, 2, Bytes({0, 6, 1, 2})), ReaderFailed},
-        {"DataOffsetPastEnd", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.DataOffset = 100000; })),
-         Truncated},
-        {"TwoPlanes", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Planes = 2; })), ReaderFailed},
+         Invalid("its header size, 671088652 bytes, is not one a bitmap has")},
+        {"TwoPlanes", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Planes = 2; })),
+         Invalid("it has 2 colour planes, not 1")},
         {"CompressionJpeg", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Compression = 4; })),
-         ReaderFailed},
+         "Bitmap image is not supported: it holds a JPEG picture inside"},
+        {"CompressionPng", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Compression = 5; })),
+         "Bitmap image is not supported: it holds a PNG picture inside"},
         {"CompressionUnknown",
-         MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Compression = 0xFFFFFFFF; })), ReaderFailed},
+         MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Compression = 0xFFFFFFFF; })),
+         "Bitmap image is not supported: its compression type 4294967295 is unknown"},
         {"Rle8On24Bits", MakeBmp(With(Good24(), [](TBmpSpec& s) { s.Compression = 1; })),
-         ReaderFailed},
+         Invalid("8-bit run-length compression in a picture of 24 bits per pixel")},
+        {"Rle4On8Bits",
+         MakeBmp(With(Good24(),
+                      [](TBmpSpec& s) {
+                          s.Bits = 8;
+                          s.Compression = 2;
+                          s.Palette = {0};
+                          s.Data = Bytes({0, 1});
+                      })),
+         Invalid("4-bit run-length compression in a picture of 8 bits per pixel")},
+        {"MasksOn24Bits",
+         MakeBmp(With(Good24(),
+                      [](TBmpSpec& s) {
+                          s.Compression = 3;
+                          s.Masks = {0xFF0000, 0xFF00, 0xFF};
+                      })),
+         Invalid("it has colour masks but 24 bits per pixel (only 16 and 32 have them)")},
+        {"MasksOverlap", MaskedPicture(32, {0xFF0000, 0xFFF000, 0xFF}),
+         Invalid("its colour masks overlap")},
+        {"MaskWithAGap", MaskedPicture(32, {0xFF0000, 0xF0F0, 0xFF}),
+         Invalid("its colour masks are not runs of adjacent bits")},
+        {"MaskPastThePixel", MaskedPicture(16, {0xFF0000, 0xFF00, 0xFF}),
+         Invalid("its colour masks reach past its 16 bits per pixel")},
+
+        // Colour channels of other than 8 bits cannot hold the colour code exactly.
+        {"Bits16",
+         MakeBmp(With(Good24(),
+                      [](TBmpSpec& s) {
+                          s.Bits = 16;
+                          s.Data = test::Rows16(2, 2, [](int, int) { return uint16_t{0x7FFF}; });
+                      })),
+         NarrowChannels},
+        {"Bits16Fields565", MaskedPicture(16, {0xF800, 0x07E0, 0x001F}), NarrowChannels},
+        {"Bits16FieldsV5Header", MaskedPicture(16, {0xF800, 0x07E0, 0x001F}, 124), NarrowChannels},
+        {"Bits16EightBitRedGreen", MaskedPicture(16, {0xFF00, 0x00FF, 0}), NarrowChannels},
+        {"Bits32SevenBitGreen", MaskedPicture(32, {0xFF0000, 0x7F00, 0xFF}), NarrowChannels},
+        {"Bits32TenBitChannels", MaskedPicture(32, {0x3FF00000, 0x000FFC00, 0x000003FF}),
+         WideChannels},
+        {"Bits32ElevenElevenTen", MaskedPicture(32, {0xFFE00000, 0x001FFC00, 0x000003FF}),
+         WideChannels},
+
+        // Every pixel must come from the file: an index with no colour, run-length data
+        // outside the picture, a stream cut short.
+        {"IndexPastPalette8", indexed(8, {0xFFFFFF, 0x008000}, Bytes({1, 0, 200, 1})),
+         PastPalette(200, 2)},
+        {"IndexPastPalette4", indexed(4, {0xFFFFFF, 0x008000, 0}, Bytes({0x01, 0x23, 0, 0})),
+         PastPalette(3, 3)},
+        {"IndexPastPalette1", indexed(1, {0xFFFFFF}, Bytes({0x10, 0, 0, 0})), PastPalette(1, 1)},
+        {"Rle8IndexPastPalette", Rle8Picture(4, 2, Bytes({4, 9, 0, 1})), PastPalette(9, 3)},
+        {"Rle8AbsoluteIndexPastPalette", Rle8Picture(4, 2, Bytes({0, 3, 1, 7, 2, 0, 0, 1})),
+         PastPalette(7, 3)},
+        {"Rle4IndexPastPalette", Rle4Picture(4, 2, Bytes({3, 0x1F, 0, 1})), PastPalette(15, 3)},
+        {"Rle8RunPastRow", Rle8Picture(4, 2, Bytes({6, 1, 0, 1})), RunPastRow},
+        {"Rle8SecondRunPastRow", Rle8Picture(4, 2, Bytes({3, 1, 2, 2, 0, 1})), RunPastRow},
+        {"Rle8AbsolutePastRow", Rle8Picture(4, 2, Bytes({0, 6, 1, 2, 1, 2, 1, 2, 0, 1})),
+         RunPastRow},
+        {"Rle8RowsPastPicture", Rle8Picture(4, 2, Bytes({3, 1, 0, 0, 3, 2, 0, 0, 2, 1, 0, 1})),
+         RunOutside},
+        {"Rle8EndOfRowPastPicture", Rle8Picture(4, 1, Bytes({4, 1, 0, 0, 0, 0, 0, 1})), RunOutside},
+        {"Rle8DeltaPastRow", Rle8Picture(4, 2, Bytes({0, 2, 5, 0, 2, 1, 0, 1})), RunOutside},
+        {"Rle8DeltaPastPicture", Rle8Picture(4, 2, Bytes({0, 2, 0, 5, 2, 1, 0, 1})), RunOutside},
+        {"Rle8NoEnd", Rle8Picture(4, 2, Bytes({2, 1})), Truncated},
+        {"Rle8AbsoluteRunPastTheData", Rle8Picture(8, 2, Bytes({0, 6, 1, 2})), Truncated},
+        {"Rle8DeltaCutShort", Rle8Picture(8, 2, Bytes({0, 2, 1})), Truncated},
+        {"Rle8TopDown", Rle8Picture(4, -2, Bytes({4, 1, 0, 1})),
+         Invalid("it is run-length compressed and stored top row first, which the format does "
+                 "not allow")},
+        {"Rle4RunPastRow", Rle4Picture(4, 2, Bytes({6, 0x12, 0, 1})), RunPastRow},
+        {"Rle4RowsPastPicture",
+         Rle4Picture(4, 2, Bytes({4, 0x12, 0, 0, 4, 0x21, 0, 0, 4, 0x11, 0, 1})), RunOutside},
+        {"Rle4DeltaPastPicture", Rle4Picture(4, 2, Bytes({0, 2, 0, 5, 2, 0x11, 0, 1})), RunOutside},
+        {"Rle4AbsolutePastRow", Rle4Picture(4, 2, Bytes({0, 6, 0x12})), RunPastRow},
+        {"Rle4AbsolutePastData", Rle4Picture(8, 2, Bytes({0, 6, 0x12})), Truncated},
+        // Found by fuzzing: loaded with pixels the stream never wrote left uninitialised.
+        {"Rle4RunsPastRows",
+         Rle4Picture(4, 2, Bytes({0, 4, 0x12, 0, 4, 0x34, 0x56, 0, 0, 6, 0x77, 0, 1})), RunPastRow},
     };
-    for (const uint16_t bits : {uint16_t{0}, uint16_t{3}, uint16_t{7}, uint16_t{64}}) {
+    for (const uint16_t bits : {uint16_t{0}, uint16_t{2}, uint16_t{3}, uint16_t{7}, uint16_t{64}}) {
         cases.push_back({"Bits" + std::to_string(bits),
                          MakeBmp(With(Good24(), [bits](TBmpSpec& s) { s.Bits = bits; })),
-                         ReaderFailed});
+                         "Bitmap image is not supported: it has " + std::to_string(bits) +
+                             " bits per pixel (1, 4, 8, 16, 24 and 32 are read)"});
     }
     return cases;
 }
@@ -244,21 +377,19 @@ std::vector<TAcceptCase> AcceptCases() {
     alpha32.Data =
         test::Rows32(2, 1, [](int x, int) { return x == 0 ? 0x00123456u : 0x80FBFCFDu; });
 
-    TBmpSpec rgb16;
-    rgb16.Width = 4;
-    rgb16.Height = 1;
-    rgb16.Bits = 16;
-    rgb16.Data = test::Rows16(4, 1, [](int x, int) {
-        static const uint16_t v[4] = {0x7FFF, 0x0000, 0x7C00, 0x0200};
-        return v[x];
-    });
-    TBmpSpec rgb565 = rgb16;
-    rgb565.Compression = 3;
-    rgb565.Masks = {0xF800, 0x07E0, 0x001F};
-    rgb565.Data = test::Rows16(4, 1, [](int x, int) {
-        static const uint16_t v[4] = {0xFFFF, 0x0000, 0xF800, 0x0400};
-        return v[x];
-    });
+    TBmpSpec bgr32 = rgb32;  // masks in another order, in a header that holds them
+    bgr32.InfoSize = 56;
+    bgr32.Compression = 3;
+    bgr32.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+    TBmpSpec v5 = bottomUp;
+    v5.InfoSize = 124;
+    TBmpSpec wide = bottomUp;  // far wider than 16384, but within the area allowed
+    wide.Width = 100000;
+    wide.Height = 1;
+    wide.Data =
+        test::Rows24(100000, 1, [](int x, int) { return x == 99999 ? 0x008000u : 0xFFFFFFu; });
+    std::vector<int32_t> wideRow(100000, 0xFFFFFF);
+    wideRow.back() = 0x008000;
 
     const auto indexed = [](uint16_t bits, int32_t width) {
         TBmpSpec spec;
@@ -272,10 +403,10 @@ std::vector<TAcceptCase> AcceptCases() {
         });
         return spec;
     };
-    TBmpSpec pastPalette = indexed(8, 2);
-    pastPalette.Palette.resize(2);
-    pastPalette.Data =
-        test::RowsIndexed(2, 2, 8, [](int x, int y) { return x == 1 && y == 1 ? 200 : 1; });
+    TBmpSpec fewColours = indexed(4, 3);  // a palette shorter than the depth allows
+    fewColours.Palette.resize(3);
+    fewColours.Data =
+        test::RowsIndexed(3, 2, 4, [](int x, int) { return static_cast<uint8_t>(x); });
 
     // Bottom row of a bitmap comes first in the file, so the table's stored row 1 is y = 0.
     return {
@@ -296,10 +427,13 @@ std::vector<TAcceptCase> AcceptCases() {
          {0x008081, 0xFF0000, 0x0000FF, 0x030201, 0x008000, 0xFFFFFF}},
         {"Bits32", MakeBmp(rgb32), 2, 1, {0x818000, 0xFCFDFE}},
         {"Bits32AlphaKeepsColour", MakeBmp(alpha32), 2, 1, {0x563412, 0xFDFCFB}},
-        // Channels of fewer than 8 bits are widened by shifting, as the reader does: food
-        // green survives exactly, full white becomes 0xF8F8F8 (0xF8FCF8 from 5-6-5).
-        {"Bits16", MakeBmp(rgb16), 4, 1, {0xF8F8F8, 0x000000, 0x0000F8, 0x008000}},
-        {"Bits16Fields565", MakeBmp(rgb565), 4, 1, {0xF8FCF8, 0x000000, 0x0000F8, 0x008000}},
+        {"Bits32MasksBgr", MakeBmp(bgr32), 2, 1, {0x008081, 0xFEFDFC}},
+        {"Bits24V5Header",
+         MakeBmp(v5),
+         3,
+         2,
+         {0x008081, 0xFF0000, 0x0000FF, 0x030201, 0x008000, 0xFFFFFF}},
+        {"Bits24WideWithinTheArea", MakeBmp(wide), 100000, 1, wideRow},
         {"Bits8",
          MakeBmp(indexed(8, 3)),
          3,
@@ -317,8 +451,11 @@ std::vector<TAcceptCase> AcceptCases() {
          {0x008000, 0xFFFFFF, 0x008000, 0xFFFFFF, 0x008000, 0xFFFFFF, 0x008000, 0xFFFFFF, 0x008000,
           0xFFFFFF, 0x008000, 0xFFFFFF, 0x008000, 0xFFFFFF, 0x008000, 0xFFFFFF, 0x008000,
           0xFFFFFF}},
-        // An index past the palette reads as black.
-        {"IndexPastPalette", MakeBmp(pastPalette), 2, 2, {0x008000, 0x000000, 0x008000, 0x008000}},
+        {"Bits4ShortPalette",
+         MakeBmp(fewColours),
+         3,
+         2,
+         {0xFFFFFF, 0x008000, 0x808080, 0xFFFFFF, 0x008000, 0x808080}},
         // Run of 3, absolute run of 3, end of line; then end of bitmap: the rest stays index 0.
         {"Rle8",
          Rle8Picture(6, 2, Bytes({3, 1, 0, 3, 2, 1, 2, 0, 0, 0, 0, 1})),
@@ -331,6 +468,23 @@ std::vector<TAcceptCase> AcceptCases() {
          5,
          1,
          {0x332211, 0x665544, 0x332211, 0x665544, 0x000000}},
+        // Each row ended, the last one too, as encoders write it; then the end of picture.
+        {"Rle8EveryRowEnded",
+         Rle8Picture(2, 2, Bytes({2, 1, 0, 0, 1, 2, 1, 1, 0, 0, 0, 1})),
+         2,
+         2,
+         {0x665544, 0x332211, 0x332211, 0x332211}},
+        // A move right 1 and up 1 skips pixels: they keep the first palette colour.
+        {"Rle8Delta",
+         Rle8Picture(3, 2, Bytes({1, 1, 0, 2, 1, 1, 1, 2, 0, 1})),
+         3,
+         2,
+         {0x000000, 0x000000, 0x665544, 0x332211, 0x000000, 0x000000}},
+        {"Rle4Absolute",
+         Rle4Picture(3, 1, Bytes({0, 3, 0x21, 0x20, 0, 1})),
+         3,
+         1,
+         {0x665544, 0x332211, 0x665544}},
     };
 }
 
@@ -343,43 +497,6 @@ TEST(PictureLoad, GoodPicturesLoadWithExactColours) {
         EXPECT_EQ(world.Width, c.Width);
         EXPECT_EQ(world.Height, c.Height);
         EXPECT_EQ(world.Pixels, c.Pixels);
-    }
-}
-
-// Malformed RLE streams: the reader keeps what fits and drops the rest. Whatever it makes
-// of them, the raster must be the stated size and hold only palette colours.
-TEST(PictureLoad, RleStreamsRunningPastThePictureStayInside) {
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"Rle8RunPastRow", Rle8Picture(4, 2, Bytes({6, 1, 0, 1}))},
-        {"Rle8RowsPastPicture", Rle8Picture(4, 2, Bytes({3, 1, 0, 0, 3, 2, 0, 0, 2, 1, 0, 1}))},
-        {"Rle8DeltaPastRow", Rle8Picture(4, 2, Bytes({0, 2, 3, 0, 2, 1, 0, 1}))},
-        {"Rle8DeltaPastPicture", Rle8Picture(4, 2, Bytes({0, 2, 0, 5, 2, 1, 0, 1}))},
-        {"Rle8AbsolutePastRow", Rle8Picture(4, 2, Bytes({0, 6, 1, 2, 1, 2, 1, 2, 0, 1}))},
-        {"Rle8NoEnd", Rle8Picture(4, 2, Bytes({2, 1}))},
-        {"Rle8IndexPastPalette", Rle8Picture(4, 2, Bytes({4, 9, 0, 1}))},
-        {"Rle4RunPastRow", Rle4Picture(4, 2, Bytes({6, 0x12, 0, 1}))},
-        {"Rle4RowsPastPicture",
-         Rle4Picture(4, 2, Bytes({4, 0x12, 0, 0, 4, 0x21, 0, 0, 4, 0x11, 0, 1}))},
-        {"Rle4DeltaPastPicture", Rle4Picture(4, 2, Bytes({0, 2, 0, 5, 2, 0x11, 0, 1}))},
-        {"Rle4AbsolutePastData", Rle4Picture(4, 2, Bytes({0, 6, 0x12}))},
-        // Found by fuzzing: loaded with pixels the stream never wrote left uninitialised.
-        {"Rle4RunsPastRows",
-         Rle4Picture(4, 2, Bytes({0, 4, 0x12, 0, 4, 0x34, 0x56, 0, 0, 6, 0x77, 0, 1}))},
-    };
-    for (const auto& [name, file] : cases) {
-        SCOPED_TRACE(name);
-        TWorld world = Previous();
-        const auto error = LoadPictureFromBytes(file, world);
-        if (error) {
-            ExpectUnchanged(world);
-            continue;
-        }
-        EXPECT_EQ(world.Width, 4);
-        EXPECT_EQ(world.Height, 2);
-        ASSERT_EQ(world.Pixels.size(), 8u);
-        for (const int32_t v : world.Pixels) {
-            EXPECT_TRUE(v == 0x000000 || v == 0x332211 || v == 0x665544) << std::hex << v;
-        }
     }
 }
 
@@ -521,23 +638,188 @@ TEST(PictureLoad, LargestPictureLoads) {
     EXPECT_EQ(world.Pixel(16383, 0), 0xFFFFFF);
 }
 
-// Decoded to 4 bytes a pixel this is above the 256 MB the reader allows by default.
-TEST(PictureLoad, PictureAboveTheReadersDefaultLimitLoads) {
-    constexpr int32_t Side = 8256;
-    TBmpSpec spec;
-    spec.Width = Side;
-    spec.Height = Side;
-    spec.Bits = 16;
-    spec.Data.assign(static_cast<size_t>(Side) * Side * 2, '\0');
-    spec.Data[0] = 0x00;
-    spec.Data[1] = 0x02;  // bottom-left pixel: food green in 5-5-5
+// Files are read a block at a time (1 MiB): pictures of over a megabyte put pixels and run-length
+// codes across the block boundaries, and must load as they do from memory.
+TEST_F(PictureFile, LargeFilesLoadAsFromMemory) {
+    constexpr int32_t Side = 1100;
+    const auto colour = [](int x, int y) {
+        return static_cast<uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF);
+    };
+    TBmpSpec rows24;
+    rows24.Width = Side;
+    rows24.Height = Side;
+    rows24.Data = test::Rows24(Side, Side, colour);
+    TBmpSpec rows32 = rows24;
+    rows32.Bits = 32;
+    rows32.Data = test::Rows32(Side, Side, colour);
+    // Runs of 1 and absolute runs of 5 and 250 in turn, so codes of 2, 8 and 252 bytes.
+    std::string stream;
+    for (int32_t y = 0; y < Side; ++y) {
+        for (int32_t x = 0; x < Side;) {
+            const int32_t n = std::min(Side - x, (x / 256) % 3 == 0 ? 250 : (x % 2 == 0 ? 5 : 1));
+            if (n < 3) {
+                stream += Bytes({n, (x + y) % 3});
+            } else {
+                stream += Bytes({0, n});
+                for (int32_t i = 0; i < n; ++i)
+                    stream.push_back(static_cast<char>((x + i + y) % 3));
+                if (n % 2 != 0) stream.push_back('\0');
+            }
+            x += n;
+        }
+        stream += Bytes({0, 0});
+    }
+    stream += Bytes({0, 1});
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"Bits24", MakeBmp(rows24)},
+        {"Bits32", MakeBmp(rows32)},
+        {"Rle8", Rle8Picture(Side, Side, stream)},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_GT(file.size(), size_t{1} << 20);  // past the first block
+        TWorld fromMemory = Previous();
+        ASSERT_EQ(LoadPictureFromBytes(file, fromMemory), std::nullopt);
+        TWorld fromFile = Previous();
+        ASSERT_EQ(LoadPicture(Write("large.bmp", file), fromFile), std::nullopt);
+        EXPECT_EQ(fromFile.Width, Side);
+        EXPECT_TRUE(fromFile.Pixels == fromMemory.Pixels);
+    }
+    // And the pixels are the right ones, bottom row first in the file.
     TWorld world = Previous();
-    const auto error = LoadPictureFromBytes(MakeBmp(spec), world);
-    ASSERT_EQ(error, std::nullopt) << *error;
-    EXPECT_EQ(world.Width, Side);
-    EXPECT_EQ(world.Height, Side);
-    EXPECT_EQ(world.Pixel(0, Side - 1), 0x008000);
-    EXPECT_EQ(world.Pixel(Side - 1, 0), 0x000000);
+    ASSERT_EQ(LoadPicture(Write("large.bmp", MakeBmp(rows24)), world), std::nullopt);
+    for (const auto& [x, y] : {std::pair{0, 0}, {Side - 1, 0}, {0, Side - 1}, {517, 733}}) {
+        const uint32_t c = colour(x, Side - 1 - y);
+        EXPECT_EQ(world.Pixel(x, y),
+                  static_cast<int32_t>(((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16)));
+    }
+}
+
+// What a child process reported, or nothing when it did not end in time.
+std::optional<std::string> InChild(const std::function<std::string()>& body, unsigned seconds) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return std::string("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        ::alarm(seconds);  // its default action ends the child
+        const std::string text = body();
+        const ssize_t written = ::write(pipeFds[1], text.data(), text.size());
+        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
+}
+
+// The message of loading `name` in a child, with " (world changed)" when it touched the world.
+std::string LoadedInChild(const std::function<std::optional<std::string>(TWorld&)>& load) {
+    TWorld world = Previous();
+    const auto error = load(world);
+    const TWorld before = Previous();
+    const bool unchanged = world.Width == before.Width && world.Height == before.Height &&
+                           world.Pixels == before.Pixels;
+    return error.value_or("loaded") + (unchanged ? "" : " (world changed)");
+}
+
+// Anything but a regular file is refused before it is read: a FIFO would block for ever,
+// a device might never end.
+TEST_F(PictureFile, OnlyRegularFilesAreRead) {
+    const std::string fifo = (Dir / "fifo.bmp").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const std::string good = Write("good.bmp", MakeBmp(Good24()));
+    std::filesystem::create_symlink(fifo, Dir / "to_fifo.bmp");
+    std::filesystem::create_symlink(good, Dir / "to_good.bmp");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {fifo, "Cannot open file " + fifo},
+        {(Dir / "to_fifo.bmp").string(), "Cannot open file " + (Dir / "to_fifo.bmp").string()},
+        {"/dev/zero", "Cannot open file /dev/zero"},
+        {"/dev/null", "Cannot open file /dev/null"},
+        {Dir.string(), "Cannot open file " + Dir.string()},
+        {(Dir / "to_good.bmp").string(), "loaded (world changed)"},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        const auto result = InChild(
+            [&name] { return LoadedInChild([&name](TWorld& w) { return LoadPicture(name, w); }); },
+            10);
+        ASSERT_TRUE(result.has_value()) << "the load did not end within 10 s";
+        EXPECT_EQ(*result, expected);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOTRILKA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOTRILKA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Address space of this process now, in bytes.
+uint64_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Out of memory the load fails with a message and leaves the world; a picture that fits
+// still loads after it. The child's address space is limited to 256 MiB beyond what it
+// uses: a 16384 x 16384 raster takes 1 GiB.
+TEST_F(PictureFile, OutOfMemoryLeavesTheWorld) {
+#ifdef SOTRILKA_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#endif
+    TBmpSpec rle;  // a few bytes that state 16384 x 16384
+    rle.Width = rle.Height = 16384;
+    rle.Bits = 8;
+    rle.Compression = 1;
+    rle.Palette = {0xFFFFFF, 0x008000};
+    rle.Data = Bytes({1, 1, 0, 1});
+    const std::string rleFile = MakeBmp(rle);
+    // A 24-bit picture of 16384 x 8192 (384 MiB of rows), held sparse on disk.
+    TBmpSpec rows = Good24(16384, 8192);
+    rows.Data.clear();
+    const std::string rowsName = Write("huge.bmp", MakeBmp(rows));
+    std::filesystem::resize_file(rowsName,
+                                 std::filesystem::file_size(rowsName) + uint64_t{16384} * 3 * 8192);
+    const std::string small = MakeBmp(Good24());
+
+    const std::vector<std::pair<const char*, std::function<std::optional<std::string>(TWorld&)>>>
+        cases = {
+            {"Rle16384InMemory", [&](TWorld& w) { return LoadPictureFromBytes(rleFile, w); }},
+            {"Rle16384File", [&](TWorld& w) { return LoadPicture(Write("rle.bmp", rleFile), w); }},
+            {"Rows24File", [&](TWorld& w) { return LoadPicture(rowsName, w); }},
+        };
+    for (const auto& [name, load] : cases) {
+        SCOPED_TRACE(name);
+        const auto result = InChild(
+            [&load, &small] {
+                rlimit limit{};
+                ::getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = AddressSpaceInUse() + (uint64_t{256} << 20);
+                if (::setrlimit(RLIMIT_AS, &limit) != 0) return std::string("setrlimit failed");
+                std::string text = LoadedInChild(load);
+                TWorld world;
+                text += LoadPictureFromBytes(small, world) ? "; small failed" : "; small loaded";
+                return text;
+            },
+            60);
+        ASSERT_TRUE(result.has_value()) << "the child did not end";
+        EXPECT_EQ(*result, "Not enough memory to load the picture; small loaded");
+    }
 }
 
 }  // namespace
