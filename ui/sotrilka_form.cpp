@@ -20,6 +20,7 @@
 
 #include "ui/picture_dialog.h"
 #include "ui/picture_file.h"
+#include "ui/window_frame.h"
 #include "ui/world_view.h"
 #include "world/settings.h"
 #include "world/tick.h"
@@ -242,6 +243,8 @@ void Tsotrilka_form::buildSettingsPanel() {
 
 void Tsotrilka_form::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // The window exists by now and is not yet on the screen.
+    if (!activationQueued) OfferCloseAndMinimiseOnly(*this);
     // After the window is on the screen, so that an error box appears over it.
     if (activationQueued) return;
     activationQueued = true;

@@ -1,12 +1,12 @@
 #!/bin/sh
-# window_manager_test.sh PROGRAM WORLD
-# The window on an X server under a window manager: its frame at (305, 115), a fixed size,
-# and close and minimise offered but not maximise or resize.
+# window_manager_test.sh PROGRAM WORLD MANAGER
+# The window on an X server under a window manager (openbox, icewm): its frame at
+# (305, 115), a fixed size, and close and minimise offered but not maximise or resize.
 set -u
-program=$1 world=$2
-for tool in Xvfb openbox xwininfo xprop; do
+program=$1 world=$2 manager=$3
+for tool in Xvfb "$manager" xwininfo xprop; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (Debian: xvfb, openbox, x11-utils)"
+        echo "SKIP: $tool is not installed (Debian: xvfb, $manager, x11-utils)"
         exit 77
     fi
 done
@@ -42,10 +42,11 @@ export DISPLAY
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
-openbox >"$tmp/openbox.log" 2>&1 &
+# Its own settings only, none of the machine's user.
+HOME=$tmp "$manager" >"$tmp/manager.log" 2>&1 &
 pids="$! $pids"
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "FAIL: openbox did not start"; cat "$tmp/openbox.log"; exit 1; }
+    { echo "FAIL: $manager did not start"; cat "$tmp/manager.log"; exit 1; }
 
 cp "$world" "$tmp/prostredi1.bmp"
 (cd "$tmp" && exec "$program") >"$tmp/program.log" 2>&1 &
