@@ -243,10 +243,11 @@ void Tsotrilka_form::buildSettingsPanel() {
 
 void Tsotrilka_form::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // The window exists by now and is not yet on the screen.
-    if (!activationQueued) OfferCloseAndMinimiseOnly(*this);
-    // After the window is on the screen, so that an error box appears over it.
     if (activationQueued) return;
+    // The window exists by now and is not yet on the screen, where the window manager
+    // reads what it offers.
+    OfferCloseAndMinimiseOnly(*this);
+    // Queued until the window is on the screen, so that an error box appears over it.
     activationQueued = true;
     QMetaObject::invokeMethod(this, &Tsotrilka_form::FormActivate, Qt::QueuedConnection);
 }
