@@ -2,7 +2,7 @@
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev libxcb1-dev \
+PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkgconf libxcb1-dev \
               qt6-translations-l10n fonts-liberation
 TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils
 BENCH_PACKAGES ?= libbenchmark-dev
