@@ -2,8 +2,9 @@
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev
-TEST_PACKAGES ?= python3 desktop-file-utils
+PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkgconf libxcb1-dev \
+              qt6-translations-l10n fonts-liberation
+TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 

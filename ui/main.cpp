@@ -2,10 +2,13 @@
 // predators.
 #include <QApplication>
 #include <iostream>
+#include <ostream>
+#include <string>
 #include <string_view>
 
 #include "sotrilka/version.h"
 #include "ui/sotrilka_form.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -20,13 +23,13 @@ constexpr std::string_view ProgramAbout =
     "An ant colony in a window: ants, food, scent trails, guards and predators.";
 #endif
 
-void PrintUsage() {
-    std::cout << "Usage: " << ProgramName << " [--help | --version]\n\n"
-              << ProgramAbout << "\n"
-              << "At start-up it loads the world prostredi1.bmp from the current directory;\n"
-                 "other worlds are opened from the window's menu. It takes no other options.\n\n"
-                 "  --help     print this text and exit\n"
-                 "  --version  print the version and exit\n";
+void PrintUsage(std::ostream& out) {
+    out << "Usage: " << ProgramName << " [--help | --version]\n\n"
+        << ProgramAbout << "\n"
+        << "At start-up it loads the world prostredi1.bmp from the current directory;\n"
+           "other worlds are opened from the window's menu. It takes no other options.\n\n"
+           "  --help     print this text and exit\n"
+           "  --version  print the version and exit\n";
 }
 
 }  // namespace
@@ -35,16 +38,25 @@ int main(int argc, char** argv) {
     // Answered before the application exists, so that they need no display.
     if (argc > 1) {
         const std::string_view option = argv[1];
-        if (option == "--help") {
-            PrintUsage();
+        if (argc == 2 && option == "--help") {
+            PrintUsage(std::cout);
             return 0;
         }
-        if (option == "--version") {
+        if (argc == 2 && option == "--version") {
             std::cout << ProgramName << ' ' << sotrilka::Version << '\n';
             return 0;
         }
+        std::string problem = "too many arguments";
+        if (option != "--help" && option != "--version") {
+            problem = (option.starts_with('-') ? "unknown option '" : "unexpected argument '") +
+                      std::string(option) + "'";
+        }
+        std::cerr << ProgramName << ": " << problem << "\n\n";
+        PrintUsage(std::cerr);
+        return 2;
     }
     QApplication app(argc, argv);
+    sotrilka::InstallToolkitTranslations(app);
     sotrilka::Tsotrilka_form sotrilka_form(Program);
     sotrilka_form.show();
     return app.exec();

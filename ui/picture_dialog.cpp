@@ -1,5 +1,7 @@
 #include "ui/picture_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -75,6 +77,13 @@ QFileDialog* CreatePictureDialog(QWidget* parent) {
     QObject::connect(dialog, &QFileDialog::currentChanged, preview,
                      [preview](const QString& path) { ShowPreview(preview, path); });
     dialog->installEventFilter(new TPreviewOnShow(dialog, preview));
+    // The completion popup of a typed name is a window of its own: when Enter confirms the
+    // name, the popup is still open as the dialog closes, and would stay over the window.
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+            if (QAbstractItemView* popup = completer->popup()) popup->hide();
+        }
+    });
     return dialog;
 }
 

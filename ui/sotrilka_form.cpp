@@ -2,7 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -16,6 +20,7 @@
 
 #include "ui/picture_dialog.h"
 #include "ui/picture_file.h"
+#include "ui/window_frame.h"
 #include "ui/world_view.h"
 #include "world/settings.h"
 #include "world/tick.h"
@@ -63,6 +68,48 @@ const TPanelRow& RowOfScrollBar(int scrollBar) {
     return PanelRows[0];
 }
 
+// The panel's positions were laid out for an 11-pixel face of the system whose captions
+// end short of the values beside them. Where that face is missing, the first face that
+// keeps every caption clear of its value stands in: Arial-like faces at 11 pixels touch
+// the value of "Pravd. změny směru:", their narrow cuts leave room.
+bool CaptionsFit(const QFont& font) {
+    const QFontMetrics metrics(font);
+    for (const TPanelRow& row : PanelRows) {
+        const int end = row.CaptionAt.x() + metrics.horizontalAdvance(QString(row.Caption));
+        if (end >= row.ValueAt.x()) return false;
+    }
+    return true;
+}
+
+QFont PanelFont() {
+    constexpr int DesignPixels = 11;
+    static const char* const Faces[] = {
+        "MS Sans Serif",
+        "Microsoft Sans Serif",
+        "Arial",
+        "Liberation Sans",
+        "Nimbus Sans",
+        "Helvetica",
+        "Arial Narrow",
+        "Liberation Sans Narrow",
+        "Nimbus Sans Narrow",
+        "DejaVu Sans Condensed",
+    };
+    for (const char* face : Faces) {
+        if (!QFontDatabase::hasFamily(face)) continue;
+        QFont font(face);
+        font.setPixelSize(DesignPixels);
+        if (CaptionsFit(font)) return font;
+    }
+    // No such face here: the default face, as large as still fits.
+    QFont font;
+    for (int pixels = DesignPixels; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        if (CaptionsFit(font)) break;
+    }
+    return font;
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -80,13 +127,7 @@ Tsotrilka_form::Tsotrilka_form(TProgram program, QWidget* parent)
     setObjectName("sotrilka_form");
     Sim.Program = program;
     setWindowTitle("Sotrilka");
-    // The panel's positions were laid out for this 11-pixel face; where it is missing, a
-    // face of the same widths keeps the captions clear of the values beside them.
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans",
-                      "Nimbus Sans", "Helvetica"});
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(PanelFont());
 
     View = new TWorldView(Sim.World, this);
     View->setFixedSize(ClientSize);
@@ -98,6 +139,8 @@ Tsotrilka_form::Tsotrilka_form(TProgram program, QWidget* parent)
     buildSettingsPanel();
 
     OpenPictureDialog1 = CreatePictureDialog(this);
+    // Until a file is confirmed: the default world where start-up looks for it.
+    lastPicture = QDir::current().absoluteFilePath("prostredi1.bmp");
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -107,6 +150,10 @@ Tsotrilka_form::Tsotrilka_form(TProgram program, QWidget* parent)
 
     // The client area is fixed; the menu bar comes on top of it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // A move before the window exists places its frame; a resize after that, as the layout
+    // would make when the window is first shown, places the client area instead. So the
+    // layout settles the size first.
+    layout()->activate();
     move(FormPosition);
 }
 
@@ -196,8 +243,11 @@ void Tsotrilka_form::buildSettingsPanel() {
 
 void Tsotrilka_form::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    // After the window is on the screen, so that an error box appears over it.
     if (activationQueued) return;
+    // The window exists by now and is not yet on the screen, where the window manager
+    // reads what it offers.
+    OfferCloseAndMinimiseOnly(*this);
+    // Queued until the window is on the screen, so that an error box appears over it.
     activationQueued = true;
     QMetaObject::invokeMethod(this, &Tsotrilka_form::FormActivate, Qt::QueuedConnection);
 }
@@ -242,7 +292,9 @@ void Tsotrilka_form::Reset1Click() {
 }
 
 void Tsotrilka_form::Prosted1Click() {
-    if (!lastPicture.isEmpty()) OpenPictureDialog1->selectFile(lastPicture);
+    // Whatever a cancelled dialog was left showing, it offers the file last confirmed.
+    OpenPictureDialog1->setDirectory(QFileInfo(lastPicture).absolutePath());
+    OpenPictureDialog1->selectFile(QFileInfo(lastPicture).fileName());
     // Timer events go on while the dialog runs, so the simulation keeps moving behind it.
     if (OpenPictureDialog1->exec() != QDialog::Accepted) return;
     const QStringList files = OpenPictureDialog1->selectedFiles();

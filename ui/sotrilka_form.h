@@ -67,7 +67,7 @@ class Tsotrilka_form : public QMainWindow {
     TSimulation Sim;
     bool activationQueued = false;  // the first show has asked for FormActivate
     bool activated = false;         // FormActivate has run: the tick may run
-    QString lastPicture;            // the picture dialog's last confirmed file
+    QString lastPicture;            // the file the picture dialog offers: the last confirmed
 
     TWorldView* View = nullptr;
     QAction* Spus1 = nullptr;

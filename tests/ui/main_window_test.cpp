@@ -4,12 +4,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -245,7 +251,10 @@ TEST_F(MainWindowTest, WindowMenuAndPanelAreLaidOutAsDesigned) {
         start(program);
         EXPECT_EQ(sim().Program, program);
         EXPECT_EQ(form->windowTitle(), "Sotrilka");
-        EXPECT_EQ(form->pos(), QPoint(305, 115));
+        // The frame, not the client area, at the design position; the offscreen platform
+        // draws a frame of its own, so the two differ here.
+        EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(305, 115));
+        EXPECT_NE(form->geometry().topLeft(), QPoint(305, 115));
         EXPECT_EQ(form->centralWidget()->size(), QSize(625, 418));
         EXPECT_EQ(form->centralWidget()->geometry().top(), form->menuBar()->height());
         EXPECT_EQ(form->minimumSize(), form->maximumSize());
@@ -293,6 +302,11 @@ TEST_F(MainWindowTest, WindowMenuAndPanelAreLaidOutAsDesigned) {
             EXPECT_EQ(caption->pos(), row.CaptionAt);
             EXPECT_EQ(value->text(), row.Initial);
             EXPECT_EQ(value->pos(), row.ValueAt);
+            // The caption's text, in the face it is drawn in, ends clear of the value.
+            const int captionEnd =
+                caption->x() + QFontMetrics(caption->font()).horizontalAdvance(caption->text());
+            EXPECT_LT(captionEnd, value->x()) << QFontInfo(caption->font()).family().toStdString();
+            EXPECT_LT(caption->geometry().right(), value->x());
         }
 
         auto* ok = child<QPushButton>("BitBtn1");
@@ -452,6 +466,117 @@ TEST_F(MainWindowTest, SimulationRunsBehindPictureDialog) {
     });
     trigger("Prosted1");
     EXPECT_GT(atClose, atOpen);
+}
+
+// Keys go where a keyboard sends them: to an open popup first, else to the focused widget.
+void Type(QWidget* focused, const QString& text) {
+    for (const QChar c : text) {
+        QWidget* target = QApplication::activePopupWidget();
+        QTest::keyClick(target ? target : focused, c.toLatin1());
+    }
+}
+void Press(QWidget* focused, Qt::Key key) {
+    QWidget* target = QApplication::activePopupWidget();
+    QTest::keyClick(target ? target : focused, key);
+}
+
+TEST_F(MainWindowTest, TypedNameConfirmedWithEnterClosesCompletionPopup) {
+    WritePicture(path("prostredi1.bmp"), 120, 90);
+    WritePicture(path("other.bmp"), 150, 80);
+    WritePicture(path("otter.bmp"), 60, 50);
+    start();
+
+    QWidget* popup = nullptr;
+    bool popupShown = false;
+    answerer.DialogHandlers.push_back([&](QFileDialog* dialog) {
+        WaitForListing(dialog);
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(edit->completer(), nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        Type(edit, "ot");
+        popup = edit->completer()->popup();
+        popupShown = WaitFor([&] { return popup->isVisible(); });
+        Type(edit, "her.bmp");
+        Press(edit, Qt::Key_Return);
+    });
+    trigger("Prosted1");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popupShown);
+    QTest::qWait(50);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(sim().World.Width, 150);
+}
+
+TEST_F(MainWindowTest, CancelKeepsOfferedNameAndFolder) {
+    WritePicture(path("prostredi1.bmp"), 120, 90);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    WritePicture(path("sub/other.bmp"), 150, 80);
+    start();
+
+    struct TOffer {
+        QString Folder, Name;
+    };
+    // Opens the dialog, notes what it offers, then types a name, browses away and cancels.
+    auto offerThenCancel = [&](const QString& typed, const QString& browseTo) {
+        TOffer offer;
+        answerer.DialogHandlers.push_back([&, typed, browseTo](QFileDialog* dialog) {
+            WaitForListing(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            offer = {QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+                     edit->text()};
+            edit->setText(typed);
+            dialog->setDirectory(browseTo);
+            QTest::qWait(20);
+            dialog->reject();
+        });
+        trigger("Prosted1");
+        return offer;
+    };
+    const QString start = QFileInfo(dir.path()).canonicalFilePath();
+    const QString sub = QFileInfo(path("sub")).canonicalFilePath();
+
+    // Before any file is confirmed: the default world in the start folder, every time.
+    for (int i = 0; i < 2; ++i) {
+        const TOffer offer = offerThenCancel("zzz", sub);
+        EXPECT_EQ(offer.Folder, start);
+        EXPECT_EQ(offer.Name, "prostredi1.bmp");
+    }
+
+    answerer.DialogHandlers.push_back(
+        [&](QFileDialog* dialog) { Choose(dialog, path("sub/other.bmp")); });
+    trigger("Prosted1");
+    ASSERT_EQ(sim().World.Width, 150);
+
+    // Then the file confirmed last, however the dialog was left when cancelled.
+    for (int i = 0; i < 2; ++i) {
+        const TOffer offer = offerThenCancel("zzz", dir.path());
+        EXPECT_EQ(offer.Folder, sub);
+        EXPECT_EQ(offer.Name, "other.bmp");
+    }
+    EXPECT_EQ(sim().World.Width, 150);
+}
+
+TEST_F(MainWindowTest, PictureDialogSpeaksCzech) {
+    start();
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    ASSERT_TRUE(QFileInfo::exists(translations + "/qtbase_cs.qm"))
+        << "no qtbase_cs.qm in " << translations.toStdString()
+        << ": the toolkit's Czech texts are missing (Debian: qt6-translations-l10n)";
+    QString cancel, open;
+    answerer.DialogHandlers.push_back([&](QFileDialog* dialog) {
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(buttons, nullptr);
+        cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+        open = buttons->button(QDialogButtonBox::Open)->text();
+        dialog->reject();
+    });
+    trigger("Prosted1");
+    EXPECT_EQ(cancel, "Zrušit");
+    EXPECT_FALSE(open.contains("Open")) << open.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,7 +8,15 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <ostream>
 #include <vector>
+
+#include "ui/translations.h"
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace sotrilka::test {
 
@@ -17,7 +25,11 @@ inline QApplication& App() {
     static char name[] = "sotrilka_window_tests";
     static char* argv[] = {name, nullptr};
     // Never destroyed: widgets of the file dialog may outlive the last test.
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* created = new QApplication(argc, argv);
+        InstallToolkitTranslations(*created);  // as the programs do
+        return created;
+    }();
     return *app;
 }
 
