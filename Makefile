@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkgconf libxcb1-dev \
-              qt6-translations-l10n fonts-liberation
+              qt6-translations-l10n fonts-liberation help2man
 TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
@@ -35,13 +35,23 @@ bench:
 
 # The Debian package, built in Release: $(PACKAGE_BUILD)/sotrilka_<version>_<arch>.deb.
 # cpack needs dpkg-shlibdeps (dpkg-dev) and file to work out the package's dependencies.
+# The compiler and linker flags are Debian's, hardening included (dpkg-buildflags).
 PACKAGE_BUILD ?= build-package
-.PHONY: package
+PACKAGE_CHECK_PACKAGES ?= lintian appstream
+.PHONY: package package-check
 package: PACKAGES += dpkg-dev file
 package: deps
-	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_TESTS=OFF $(CMAKE_ARGS) >/dev/null
+	@eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
+	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_TESTS=OFF \
+	    "-DCMAKE_CXX_FLAGS=$$CXXFLAGS $$CPPFLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$$LDFLAGS" \
+	    $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	@cd $(PACKAGE_BUILD) && cpack
+
+# The package as Debian's checker sees it: no lintian error or warning, valid metainfo.
+package-check: package
+	@./scripts/install-packages $(PACKAGE_CHECK_PACKAGES)
+	@./packaging/check-package "$$(ls -t $(PACKAGE_BUILD)/sotrilka_*.deb | head -n 1)"
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -29,6 +29,17 @@ for f in share/sotrilka/prostredi1.bmp share/icons/hicolor/scalable/apps/sotrilk
     share/applications/sotrilka_project_21.desktop share/applications/sotrilka_lite_21.desktop; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
+for f in share/doc/sotrilka/copyright share/doc/sotrilka/changelog.gz \
+    share/metainfo/org.example.sotrilka.metainfo.xml \
+    share/metainfo/org.example.sotrilka.lite.metainfo.xml; do
+    [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+if [ -d "$build/packaging/man" ]; then
+    for program in sotrilka_project_21 sotrilka_lite_21 sotrilka_batch; do
+        page="$prefix/share/man/man1/$program.1.gz"
+        gzip -t "$page" 2>/dev/null || fail "share/man/man1/$program.1.gz is not installed whole"
+    done
+fi
 if [ -d "$source/assets/worlds" ]; then
     [ -d "$assets/worlds" ] || fail "share/sotrilka/worlds is not installed"
 fi
