@@ -14,7 +14,7 @@ void SideStep(TSimulation& sim, TAnt& ant) {
     if (const TCodedOffset* ground = FirstNeighbour(sim.World, ant.X, ant.Y, SideStepOrder,
                                                     [](int32_t v) { return v == FreeColour; })) {
         MoveBy(ant, *ground);
-        ant.Heading = ground->Heading;
+        Face(ant, ground->Heading);
     }
 }
 
@@ -33,7 +33,7 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
             MoveBy(ant, *mark);
         }
     } else {
-        const int32_t sought = v + 1 > TrailMarkLast ? TrailMarkFirst : v + 1;
+        const int32_t sought = NextMark(v);
         ant.UnderColour = sought;
         if (const TOffset* mark = FirstNeighbour(world, ant.X, ant.Y, CarryScanOrder,
                                                  [sought](int32_t w) { return w == sought; })) {
@@ -44,7 +44,7 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
             ant.Carrying = false;
             if (ant.Lost) ant.Exploring = true;
             ant.Lost = false;
-            ant.Heading = nest->Heading;
+            Face(ant, nest->Heading);
             arrived = true;
         }
     }

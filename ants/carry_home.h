@@ -5,23 +5,15 @@
 #include <array>
 #include <cstdint>
 
-#include "ants/neighbours.h"
+#include "world/grid.h"
 #include "world/simulation.h"
 
 namespace sotrilka {
 
 // Trail heading table: code -> the heading step that begins every carrying and
-// following tick. Code c points the way of explore code (c + 6) mod 8.
-inline constexpr std::array<TOffset, 8> TrailHeadingTable{{
-    {-1, 0},
-    {-1, -1},
-    {0, -1},
-    {+1, -1},
-    {+1, 0},
-    {+1, +1},
-    {0, +1},
-    {-1, +1},
-}};
+// following tick. Code c points the way of explore code (c + 6) mod 8: left, upper left,
+// up, upper right, right, lower right, down, lower left.
+inline constexpr std::array<TOffset, 8> TrailHeadingTable = HeadingStepsFrom(6);
 
 // Scan order of the head and mark scans of the carrying walk.
 inline constexpr const std::array<TOffset, 8>& CarryScanOrder = ClockwiseFromUpperLeft;
@@ -55,7 +47,7 @@ inline constexpr std::array<TCodedOffset, 8> CarryArrivalCodes = [] {
 template <size_t N>
 constexpr bool CodesLeadBack(const std::array<TCodedOffset, N>& table) {
     for (const TCodedOffset& e : table) {
-        const TOffset back = TrailHeadingTable[static_cast<size_t>(e.Heading)];
+        const TOffset back = TrailHeadingTable[HeadingIndex(e.Heading)];
         if (back.Dx != -e.Dx || back.Dy != -e.Dy) return false;
     }
     return true;

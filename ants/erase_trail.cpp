@@ -31,8 +31,7 @@ void EraseTrail(TSimulation& sim, TAnt& ant) {
         return;
     }
 
-    const int32_t sought =
-        ant.UnderColour + 1 > TrailMarkLast ? TrailMarkFirst : ant.UnderColour + 1;
+    const int32_t sought = NextMark(ant.UnderColour);
     ant.UnderColour = sought;
     if (const TOffset* mark = FirstNeighbour(world, ant.X, ant.Y, EraseScanOrder,
                                              [sought](int32_t v) { return v == sought; })) {
@@ -41,7 +40,7 @@ void EraseTrail(TSimulation& sim, TAnt& ant) {
                    FirstNeighbour(world, ant.X, ant.Y, ErasingArrivalCodes, IsNestGround)) {
         ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
         MoveBy(ant, *nest);
-        ant.Heading = nest->Heading;
+        Face(ant, nest->Heading);
         ant.ErasingTrail = false;
         ant.Exploring = true;
     }

@@ -12,7 +12,7 @@ void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
     const int32_t v = world.Pixel(ant.X, ant.Y);
     // At the head this is the mark that continues the trail beyond it, from which
     // ReachFoodNearby counts down.
-    const int32_t sought = v - 1 < TrailMarkFirst ? TrailMarkLast : v - 1;
+    const int32_t sought = PreviousMark(v);
     ant.UnderColour = sought;
 
     bool lost = false;

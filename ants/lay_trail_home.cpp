@@ -10,7 +10,7 @@ static_assert(SameOffsets(LayingArrivalCodes, LayingTrackScanOrder));
 static_assert(CodesLeadBack(LayingArrivalCodes));
 
 void LeaveNextMark(TWorld& world, TAnt& ant) {
-    ant.UnderColour = ant.UnderColour + 1 > TrailMarkLast ? TrailMarkFirst : ant.UnderColour + 1;
+    ant.UnderColour = NextMark(ant.UnderColour);
     world.SetPixel(ant.X, ant.Y, ant.UnderColour);
 }
 
@@ -27,7 +27,7 @@ void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
         LeaveNextMark(world, ant);
         ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
         MoveBy(ant, *nest);
-        ant.Heading = nest->Heading;
+        Face(ant, nest->Heading);
         ant.LayingTrail = false;
         ant.Carrying = false;
     }

@@ -62,7 +62,7 @@ bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
 
     ant.Carrying = true;
     world.SetPixel(ant.X, ant.Y, ant.UnderColour);
-    ant.UnderColour = ant.UnderColour - 1 < TrailMarkFirst ? TrailMarkLast : ant.UnderColour - 1;
+    ant.UnderColour = PreviousMark(ant.UnderColour);
 
     // The first free candidate before the last one, else the last one, whatever it holds.
     TOffset bridge = food->Bridges[food->BridgeCount - 1u];

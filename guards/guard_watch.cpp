@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "guards/alarm_rings.h"
-#include "guards/patrol_headings.h"
+#include "world/grid.h"
 
 namespace sotrilka {
 
 namespace {
 
+inline constexpr const std::array<TOffset, 8>& WatchScanOrder = ClockwiseFromUpperLeft;
+
 bool SeesPredator(const TWorld& world, const TGuard& guard) {
-    return FirstNeighbour(world, guard.X, guard.Y, ClockwiseScan,
+    return FirstNeighbour(world, guard.X, guard.Y, WatchScanOrder,
                           [](int32_t c) { return c == PredatorColour; }) != nullptr;
 }
 

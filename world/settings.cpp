@@ -27,6 +27,13 @@ float TurnProbabilityOfPercent(int percent) {
     return static_cast<float>(percent / 100.0);
 }
 
+void SetDefaultParameters(TParameters& params) {
+    params = TParameters{};
+    params.TickCount = 1;
+    for (const TSetting& s : Settings)
+        ApplySetting(params, s.Id, s.Default);
+}
+
 void ApplySetting(TParameters& params, TSettingId id, int p) {
     switch (id) {
         case TSettingId::AntCount:

@@ -47,7 +47,14 @@ inline constexpr std::array<TSetting, 10> Settings{{
     {TSettingId::WorldResetPeriod, "WorldResetPeriod", 10, 500, 10000, 1000},
 }};
 
+// The start-up defaults: every setting at its Default, TickCount 1, not running.
+void SetDefaultParameters(TParameters& params);
+
 const TSetting* FindSetting(std::string_view name);
+
+constexpr const TSetting& SettingOf(TSettingId id) {
+    return Settings[static_cast<size_t>(id)];
+}
 const TSetting& SettingOfScrollBar(int scrollBar);
 
 // The float nearest to percent / 100.

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "world/raster.h"
+#include "world/settings.h"
 #include "world/simulation.h"
 
 namespace sotrilka::test {
