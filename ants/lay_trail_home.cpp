@@ -6,7 +6,6 @@ namespace sotrilka {
 
 namespace {
 
-static_assert(SameOffsets(LayingArrivalCodes, LayingTrackScanOrder));
 static_assert(CodesLeadBack(LayingArrivalCodes));
 
 void LeaveNextMark(TWorld& world, TAnt& ant) {
@@ -18,8 +17,7 @@ void LeaveNextMark(TWorld& world, TAnt& ant) {
 
 void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
-    if (const TOffset* track = FirstNeighbour(world, ant.X, ant.Y, LayingTrackScanOrder,
-                                              [n](int32_t v) { return v == n; })) {
+    if (const TOffset* track = FirstNeighbourOf(world, ant.X, ant.Y, LayingTrackScanOrder, n)) {
         LeaveNextMark(world, ant);
         MoveBy(ant, *track);
     } else if (const TCodedOffset* nest =

@@ -10,8 +10,7 @@ inline constexpr const std::array<TOffset, 8>& ClimbScanOrder = ClockwiseFromUpp
 
 // Moves the guard to the first neighbour of exactly `wanted` in scan order.
 bool StepOnto(const TWorld& world, TGuard& guard, int32_t wanted) {
-    const TOffset* d = FirstNeighbour(world, guard.X, guard.Y, ClimbScanOrder,
-                                      [wanted](int32_t c) { return c == wanted; });
+    const TOffset* d = FirstNeighbourOf(world, guard.X, guard.Y, ClimbScanOrder, wanted);
     if (!d) return false;
     MoveBy(guard, *d);
     return true;

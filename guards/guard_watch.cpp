@@ -12,8 +12,7 @@ namespace {
 inline constexpr const std::array<TOffset, 8>& WatchScanOrder = ClockwiseFromUpperLeft;
 
 bool SeesPredator(const TWorld& world, const TGuard& guard) {
-    return FirstNeighbour(world, guard.X, guard.Y, WatchScanOrder,
-                          [](int32_t c) { return c == PredatorColour; }) != nullptr;
+    return FirstNeighbourOf(world, guard.X, guard.Y, WatchScanOrder, PredatorColour) != nullptr;
 }
 
 }  // namespace

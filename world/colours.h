@@ -45,12 +45,13 @@ constexpr bool IsTrailMark(int32_t v) {
 }
 
 // The trail's marks count up from the food toward the nest and start again after the
-// last: the mark after v (after anything but 251..254, the first mark).
+// last: v + 1, or the first mark past the last (after the head, and after the white
+// that an ant may stand on, too).
 constexpr int32_t NextMark(int32_t v) {
     return v + 1 > TrailMarkLast ? TrailMarkFirst : v + 1;
 }
 
-// The mark before v (before anything but 252..255, the last mark).
+// v - 1, or the last mark below the first.
 constexpr int32_t PreviousMark(int32_t v) {
     return v - 1 < TrailMarkFirst ? TrailMarkLast : v - 1;
 }

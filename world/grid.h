@@ -49,16 +49,19 @@ constexpr std::array<TOffset, 8> HeadingStepsFrom(size_t first) {
 // The eight neighbours clockwise from the upper left: the scan most behaviours use.
 inline constexpr std::array<TOffset, 8> ClockwiseFromUpperLeft = HeadingStepsFrom(7);
 
+// `order` with the heading code (i + firstCode) mod 8 beside its entry i.
+constexpr std::array<TCodedOffset, 8> WithCodes(const std::array<TOffset, 8>& order,
+                                                size_t firstCode) {
+    std::array<TCodedOffset, 8> table{};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = {order[i].Dx, order[i].Dy, static_cast<uint8_t>((i + firstCode) % 8)};
+    return table;
+}
+
 // ClockwiseFromUpperLeft, the neighbour at position i coded (i + 1) mod 8: an ant that
 // detects a trail there and a predator that raids the nest there set that code.
-inline constexpr std::array<TCodedOffset, 8> CodedClockwiseFromUpperLeft = [] {
-    std::array<TCodedOffset, 8> table{};
-    for (size_t i = 0; i < table.size(); ++i) {
-        table[i] = {ClockwiseFromUpperLeft[i].Dx, ClockwiseFromUpperLeft[i].Dy,
-                    static_cast<uint8_t>((i + 1) % 8)};
-    }
-    return table;
-}();
+inline constexpr std::array<TCodedOffset, 8> CodedClockwiseFromUpperLeft =
+    WithCodes(ClockwiseFromUpperLeft, 1);
 
 // Every writer keeps headings in 0..7; the mask only keeps a corrupt record from reading
 // past a heading table.
@@ -114,13 +117,11 @@ const Entry* FirstNeighbour(const TWorld& world, int32_t x, int32_t y,
     return nullptr;
 }
 
-// Same offsets, same order (codes aside): lets a coded table prove it scans like another.
-template <typename A, typename B, size_t N>
-constexpr bool SameOffsets(const std::array<A, N>& a, const std::array<B, N>& b) {
-    for (size_t i = 0; i < N; ++i) {
-        if (a[i].Dx != b[i].Dx || a[i].Dy != b[i].Dy) return false;
-    }
-    return true;
+// The first neighbour in `order` that holds exactly `colour`, or nullptr.
+template <typename Entry, size_t N>
+const Entry* FirstNeighbourOf(const TWorld& world, int32_t x, int32_t y,
+                              const std::array<Entry, N>& order, int32_t colour) {
+    return FirstNeighbour(world, x, y, order, [colour](int32_t v) { return v == colour; });
 }
 
 }  // namespace sotrilka
