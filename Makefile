@@ -8,7 +8,7 @@ TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test bench clean format
+.PHONY: deps configure build run test bench bench-build clean format
 
 deps:
 	@./scripts/install-packages $(PACKAGES)
@@ -27,10 +27,12 @@ test: PACKAGES += $(TEST_PACKAGES)
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench:
+bench-build:
 	@./scripts/install-packages $(PACKAGES) $(BENCH_PACKAGES)
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_BENCH=ON -DSOTRILKA_TESTS=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS)
+
+bench: bench-build
 	@./build-bench/bench/sotrilka_bench
 
 # The Debian package, built in Release: $(PACKAGE_BUILD)/sotrilka_<version>_<arch>.deb.
@@ -57,4 +59,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-bench $(PACKAGE_BUILD)
+	rm -rf $(BUILD) build-bench build-noqt build-sanitize $(PACKAGE_BUILD)

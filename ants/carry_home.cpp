@@ -4,17 +4,27 @@ namespace sotrilka {
 
 namespace {
 
-static_assert(SameOffsets(CarryArrivalCodes, CarryScanOrder));
 static_assert(CodesLeadBack(CarryArrivalCodes));
 static_assert(CodesLeadBack(SideStepOrder));
+
+// An arrival sets the code that a side step onto the same neighbour sets.
+constexpr bool ArrivalCodesAreSideStepCodes() {
+    for (const TCodedOffset& a : CarryArrivalCodes) {
+        for (const TCodedOffset& s : SideStepOrder) {
+            if (s.Dx == a.Dx && s.Dy == a.Dy && s.Heading != a.Heading) return false;
+        }
+    }
+    return true;
+}
+static_assert(ArrivalCodesAreSideStepCodes());
 
 }  // namespace
 
 void SideStep(TSimulation& sim, TAnt& ant) {
-    if (const TCodedOffset* ground = FirstNeighbour(sim.World, ant.X, ant.Y, SideStepOrder,
-                                                    [](int32_t v) { return v == FreeColour; })) {
+    if (const TCodedOffset* ground =
+            FirstNeighbourOf(sim.World, ant.X, ant.Y, SideStepOrder, FreeColour)) {
         MoveBy(ant, *ground);
-        ant.Heading = ground->Heading;
+        Face(ant, ground->Heading);
     }
 }
 
@@ -33,10 +43,9 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
             MoveBy(ant, *mark);
         }
     } else {
-        const int32_t sought = v + 1 > TrailMarkLast ? TrailMarkFirst : v + 1;
+        const int32_t sought = NextMark(v);
         ant.UnderColour = sought;
-        if (const TOffset* mark = FirstNeighbour(world, ant.X, ant.Y, CarryScanOrder,
-                                                 [sought](int32_t w) { return w == sought; })) {
+        if (const TOffset* mark = FirstNeighbourOf(world, ant.X, ant.Y, CarryScanOrder, sought)) {
             MoveBy(ant, *mark);
         } else if (const TCodedOffset* nest =
                        FirstNeighbour(world, ant.X, ant.Y, CarryArrivalCodes, IsNestGround)) {
@@ -44,7 +53,7 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
             ant.Carrying = false;
             if (ant.Lost) ant.Exploring = true;
             ant.Lost = false;
-            ant.Heading = nest->Heading;
+            Face(ant, nest->Heading);
             arrived = true;
         }
     }

@@ -5,57 +5,32 @@
 #include <array>
 #include <cstdint>
 
-#include "ants/neighbours.h"
+#include "world/grid.h"
 #include "world/simulation.h"
 
 namespace sotrilka {
 
 // Trail heading table: code -> the heading step that begins every carrying and
-// following tick. Code c points the way of explore code (c + 6) mod 8.
-inline constexpr std::array<TOffset, 8> TrailHeadingTable{{
-    {-1, 0},
-    {-1, -1},
-    {0, -1},
-    {+1, -1},
-    {+1, 0},
-    {+1, +1},
-    {0, +1},
-    {-1, +1},
-}};
+// following tick. Code c points the way of explore code (c + 6) mod 8: left, upper left,
+// up, upper right, right, lower right, down, lower left.
+inline constexpr std::array<TOffset, 8> TrailHeadingTable = HeadingStepsFrom(6);
 
 // Scan order of the head and mark scans of the carrying walk.
 inline constexpr const std::array<TOffset, 8>& CarryScanOrder = ClockwiseFromUpperLeft;
 
-// Side-step order, clockwise from the upper right, with the step code each move sets.
-inline constexpr std::array<TCodedOffset, 8> SideStepOrder{{
-    {+1, -1, 7},
-    {+1, 0, 0},
-    {+1, +1, 1},
-    {0, +1, 2},
-    {-1, +1, 3},
-    {-1, 0, 4},
-    {-1, -1, 5},
-    {0, -1, 6},
-}};
+// Side-step order, clockwise from the upper right, with the step code each move sets: the
+// trail heading code of the reverse step, from 7 for the upper right.
+inline constexpr std::array<TCodedOffset, 8> SideStepOrder = WithCodes(HeadingStepsFrom(1), 7);
 
-// The nest-ground scan of the carrying walk: CarryScanOrder, each step with its code from
-// SideStepOrder, the one table of step codes.
-inline constexpr std::array<TCodedOffset, 8> CarryArrivalCodes = [] {
-    std::array<TCodedOffset, 8> table{};
-    for (size_t i = 0; i < table.size(); ++i) {
-        const TOffset step = CarryScanOrder[i];
-        for (const TCodedOffset& s : SideStepOrder) {
-            if (s.Dx == step.Dx && s.Dy == step.Dy) table[i] = {step.Dx, step.Dy, s.Heading};
-        }
-    }
-    return table;
-}();
+// The nest-ground scan of the carrying walk: CarryScanOrder, each step with its side-step
+// code, from 5 for the upper left.
+inline constexpr std::array<TCodedOffset, 8> CarryArrivalCodes = WithCodes(CarryScanOrder, 5);
 
 // True when every code's trail heading step undoes the step it is listed with.
 template <size_t N>
 constexpr bool CodesLeadBack(const std::array<TCodedOffset, N>& table) {
     for (const TCodedOffset& e : table) {
-        const TOffset back = TrailHeadingTable[static_cast<size_t>(e.Heading)];
+        const TOffset back = TrailHeadingTable[HeadingIndex(e.Heading)];
         if (back.Dx != -e.Dx || back.Dy != -e.Dy) return false;
     }
     return true;

@@ -6,8 +6,6 @@ namespace sotrilka {
 
 namespace {
 
-static_assert(SameOffsets(ErasingArrivalCodes, EraseScanOrder));
-
 constexpr bool OneLessThanLaying() {
     for (size_t i = 0; i < ErasingArrivalCodes.size(); ++i) {
         if (ErasingArrivalCodes[i].Heading != (LayingArrivalCodes[i].Heading + 7) % 8) return false;
@@ -31,17 +29,15 @@ void EraseTrail(TSimulation& sim, TAnt& ant) {
         return;
     }
 
-    const int32_t sought =
-        ant.UnderColour + 1 > TrailMarkLast ? TrailMarkFirst : ant.UnderColour + 1;
+    const int32_t sought = NextMark(ant.UnderColour);
     ant.UnderColour = sought;
-    if (const TOffset* mark = FirstNeighbour(world, ant.X, ant.Y, EraseScanOrder,
-                                             [sought](int32_t v) { return v == sought; })) {
+    if (const TOffset* mark = FirstNeighbourOf(world, ant.X, ant.Y, EraseScanOrder, sought)) {
         MoveBy(ant, *mark);
     } else if (const TCodedOffset* nest =
                    FirstNeighbour(world, ant.X, ant.Y, ErasingArrivalCodes, IsNestGround)) {
         ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
         MoveBy(ant, *nest);
-        ant.Heading = nest->Heading;
+        Face(ant, nest->Heading);
         ant.ErasingTrail = false;
         ant.Exploring = true;
     }

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ants/neighbours.h"
+#include "world/grid.h"
 #include "world/simulation.h"
 
 namespace sotrilka {
@@ -12,17 +12,9 @@ namespace sotrilka {
 inline constexpr const std::array<TOffset, 8>& EraseScanOrder = ClockwiseFromUpperLeft;
 
 // The nest-ground scan of the eraser, with the Heading each step into the nest sets:
-// one less (mod 8) than a layer or carrier would set for the same step.
-inline constexpr std::array<TCodedOffset, 8> ErasingArrivalCodes{{
-    {-1, -1, 4},
-    {0, -1, 5},
-    {+1, -1, 6},
-    {+1, 0, 7},
-    {+1, +1, 0},
-    {0, +1, 1},
-    {-1, +1, 2},
-    {-1, 0, 3},
-}};
+// one less (mod 8) than a layer or carrier would set for the same step, from 4 for the
+// upper left.
+inline constexpr std::array<TCodedOffset, 8> ErasingArrivalCodes = WithCodes(EraseScanOrder, 4);
 
 // Whiten the pixel under the ant, then move onto the next higher mark (from the head,
 // onto any mark), or into the nest, where the ant explores again. Never draws the ant.

@@ -18,28 +18,20 @@ static_assert(FrontsLeadWithTheirTarget());
 
 constexpr bool DetectionCodesLandOnTheTrail() {
     for (const TCodedOffset& e : ExploreTrailDetection) {
-        const TOffset step = TrailHeadingTable[static_cast<size_t>(e.Heading)];
+        const TOffset step = TrailHeadingTable[HeadingIndex(e.Heading)];
         if (step.Dx != e.Dx || step.Dy != e.Dy) return false;
     }
     return true;
 }
 static_assert(DetectionCodesLandOnTheTrail());
-static_assert(SameOffsets(ExploreTrailDetection, ClockwiseFromUpperLeft));
 
 }  // namespace
 
 void ExploreTurn(TSimulation& sim, TAnt& ant) {
-    // 1 - p is exact in double for every float p in [0, 1], and so are the draws.
-    const double p = sim.Params.TurnProbability;
-    if (RandomReal(sim.RandomState) > 1.0 - p) {
-        ant.Heading = ant.Heading == 7 ? int8_t{0} : static_cast<int8_t>(ant.Heading + 1);
-    } else if (RandomReal(sim.RandomState) < p) {
-        ant.Heading = ant.Heading == 0 ? int8_t{7} : static_cast<int8_t>(ant.Heading - 1);
-    }
-
+    RandomTurn(sim.RandomState, sim.Params.TurnProbability, ant);
     if (const TCodedOffset* trail =
             FirstNeighbour(sim.World, ant.X, ant.Y, ExploreTrailDetection, IsTrailValue)) {
-        ant.Heading = trail->Heading;
+        Face(ant, trail->Heading);
         ant.Exploring = false;
     }
 }

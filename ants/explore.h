@@ -5,22 +5,13 @@
 #include <array>
 #include <cstdint>
 
-#include "ants/neighbours.h"
+#include "world/grid.h"
 #include "world/simulation.h"
 
 namespace sotrilka {
 
 // Explore heading table: code -> step, clockwise on the screen from straight up.
-inline constexpr std::array<TOffset, 8> ExploreHeadingTable{{
-    {0, -1},
-    {+1, -1},
-    {+1, 0},
-    {+1, +1},
-    {0, +1},
-    {-1, +1},
-    {-1, 0},
-    {-1, -1},
-}};
+inline constexpr const std::array<TOffset, 8>& ExploreHeadingTable = HeadingSteps;
 
 // The five pixels that must all be free ground for a free-ground step; the target first.
 // Orthogonal codes: the row or column ahead plus the two pixels beside the ant;
@@ -38,16 +29,8 @@ inline constexpr std::array<std::array<TOffset, 5>, 8> ExploreFrontTable{{
 
 // Trail detection scan of ExploreTurn, with the trail heading code it assigns: the code
 // whose trail heading step lands on the detected pixel.
-inline constexpr std::array<TCodedOffset, 8> ExploreTrailDetection{{
-    {-1, -1, 1},
-    {0, -1, 2},
-    {+1, -1, 3},
-    {+1, 0, 4},
-    {+1, +1, 5},
-    {0, +1, 6},
-    {-1, +1, 7},
-    {-1, 0, 0},
-}};
+inline constexpr const std::array<TCodedOffset, 8>& ExploreTrailDetection =
+    CodedClockwiseFromUpperLeft;
 
 // Turns right with probability p = TurnProbability (one draw), else left with
 // probability p (a second draw); then, if a neighbour holds a trail value 251..256,

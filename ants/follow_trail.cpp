@@ -12,15 +12,14 @@ void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
     const int32_t v = world.Pixel(ant.X, ant.Y);
     // At the head this is the mark that continues the trail beyond it, from which
     // ReachFoodNearby counts down.
-    const int32_t sought = v - 1 < TrailMarkFirst ? TrailMarkLast : v - 1;
+    const int32_t sought = PreviousMark(v);
     ant.UnderColour = sought;
 
     bool lost = false;
-    if (const TOffset* mark = FirstNeighbour(world, ant.X, ant.Y, FollowMarkScanOrder,
-                                             [sought](int32_t w) { return w == sought; })) {
+    if (const TOffset* mark = FirstNeighbourOf(world, ant.X, ant.Y, FollowMarkScanOrder, sought)) {
         MoveBy(ant, *mark);
-    } else if (const TOffset* head = FirstNeighbour(world, ant.X, ant.Y, FollowHeadScanOrder,
-                                                    [](int32_t w) { return w == TrailHead; })) {
+    } else if (const TOffset* head =
+                   FirstNeighbourOf(world, ant.X, ant.Y, FollowHeadScanOrder, TrailHead)) {
         MoveBy(ant, *head);
         if (!PickUpFood(sim, ant) && !ReachFoodNearby(sim, ant)) {
             ant.ErasingTrail = true;

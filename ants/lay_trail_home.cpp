@@ -6,11 +6,10 @@ namespace sotrilka {
 
 namespace {
 
-static_assert(SameOffsets(LayingArrivalCodes, LayingTrackScanOrder));
 static_assert(CodesLeadBack(LayingArrivalCodes));
 
 void LeaveNextMark(TWorld& world, TAnt& ant) {
-    ant.UnderColour = ant.UnderColour + 1 > TrailMarkLast ? TrailMarkFirst : ant.UnderColour + 1;
+    ant.UnderColour = NextMark(ant.UnderColour);
     world.SetPixel(ant.X, ant.Y, ant.UnderColour);
 }
 
@@ -18,8 +17,7 @@ void LeaveNextMark(TWorld& world, TAnt& ant) {
 
 void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
-    if (const TOffset* track = FirstNeighbour(world, ant.X, ant.Y, LayingTrackScanOrder,
-                                              [n](int32_t v) { return v == n; })) {
+    if (const TOffset* track = FirstNeighbourOf(world, ant.X, ant.Y, LayingTrackScanOrder, n)) {
         LeaveNextMark(world, ant);
         MoveBy(ant, *track);
     } else if (const TCodedOffset* nest =
@@ -27,7 +25,7 @@ void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
         LeaveNextMark(world, ant);
         ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
         MoveBy(ant, *nest);
-        ant.Heading = nest->Heading;
+        Face(ant, nest->Heading);
         ant.LayingTrail = false;
         ant.Carrying = false;
     }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "ants/neighbours.h"
+#include "world/grid.h"
 #include "world/simulation.h"
 
 namespace sotrilka {
@@ -15,16 +15,9 @@ inline constexpr const std::array<TOffset, 8>& LayingTrackScanOrder = ClockwiseF
 // The nest-ground scan on arrival, with the Heading each step into the nest sets: the
 // trail heading code of the reverse step, so that the follower's first move goes back
 // onto the last mark laid.
-inline constexpr std::array<TCodedOffset, 8> LayingArrivalCodes{{
-    {-1, -1, 5},
-    {0, -1, 6},
-    {+1, -1, 7},
-    {+1, 0, 0},
-    {+1, +1, 1},
-    {0, +1, 2},
-    {-1, +1, 3},
-    {-1, 0, 4},
-}};
+// From 5 for the upper left.
+inline constexpr std::array<TCodedOffset, 8> LayingArrivalCodes =
+    WithCodes(LayingTrackScanOrder, 5);
 
 // One pixel back along the track of colour n, marking the pixel left with the next
 // mark after UnderColour; into the nest when the track ends there (both LayingTrail

@@ -7,8 +7,7 @@ void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
     world.SetPixel(ant.X, ant.Y, FreeColour);
 
     // The own track always wins, even with nest ground beside the ant.
-    if (const TOffset* track = FirstNeighbour(world, ant.X, ant.Y, ReturnScanOrder,
-                                              [n](int32_t v) { return v == n; })) {
+    if (const TOffset* track = FirstNeighbourOf(world, ant.X, ant.Y, ReturnScanOrder, n)) {
         MoveBy(ant, *track);
     } else if (const TOffset* nest =
                    FirstNeighbour(world, ant.X, ant.Y, ReturnScanOrder, IsNestGround)) {

@@ -30,14 +30,10 @@ constexpr bool OuterRingIsConsistent() {
 }
 static_assert(OuterRingIsConsistent());
 
-constexpr bool IsFood(int32_t v) {
-    return v == FoodColour;
-}
-
 }  // namespace
 
 bool PickUpFood(TSimulation& sim, TAnt& ant) {
-    const TOffset* food = FirstNeighbour(sim.World, ant.X, ant.Y, PickUpScanOrder, IsFood);
+    const TOffset* food = FirstNeighbourOf(sim.World, ant.X, ant.Y, PickUpScanOrder, FoodColour);
     if (!food) return false;
 
     ant.Carrying = true;
@@ -57,12 +53,12 @@ bool PickUpFood(TSimulation& sim, TAnt& ant) {
 
 bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
     TWorld& world = sim.World;
-    const TOuterRingEntry* food = FirstNeighbour(world, ant.X, ant.Y, OuterRingTable, IsFood);
+    const TOuterRingEntry* food = FirstNeighbourOf(world, ant.X, ant.Y, OuterRingTable, FoodColour);
     if (!food) return false;
 
     ant.Carrying = true;
     world.SetPixel(ant.X, ant.Y, ant.UnderColour);
-    ant.UnderColour = ant.UnderColour - 1 < TrailMarkFirst ? TrailMarkLast : ant.UnderColour - 1;
+    ant.UnderColour = PreviousMark(ant.UnderColour);
 
     // The first free candidate before the last one, else the last one, whatever it holds.
     TOffset bridge = food->Bridges[food->BridgeCount - 1u];

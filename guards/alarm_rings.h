@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <span>
 
+#include "world/settings.h"
+
 namespace sotrilka {
 
-inline constexpr int32_t MaxAlarmRing = 50;       // NestRadius 100 div 2
+// A guard paints NestRadius div 2 rings, so the largest nest sets the table's size.
+inline constexpr int32_t MaxAlarmRing = SettingOf(TSettingId::NestRadius).Max / 2;
 inline constexpr int32_t AlarmRingSamples = 629;  // angles 0.01 .. 6.29
 
 struct TRingPixel {

@@ -1,18 +1,18 @@
 #include "guards/guard_climb_alarm.h"
 
-#include "guards/patrol_headings.h"
+#include "world/grid.h"
 
 namespace sotrilka {
 
 namespace {
 
+inline constexpr const std::array<TOffset, 8>& ClimbScanOrder = ClockwiseFromUpperLeft;
+
 // Moves the guard to the first neighbour of exactly `wanted` in scan order.
 bool StepOnto(const TWorld& world, TGuard& guard, int32_t wanted) {
-    const TOffset* d = FirstNeighbour(world, guard.X, guard.Y, ClockwiseScan,
-                                      [wanted](int32_t c) { return c == wanted; });
+    const TOffset* d = FirstNeighbourOf(world, guard.X, guard.Y, ClimbScanOrder, wanted);
     if (!d) return false;
-    guard.X += d->Dx;
-    guard.Y += d->Dy;
+    MoveBy(guard, *d);
     return true;
 }
 

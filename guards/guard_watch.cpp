@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "guards/alarm_rings.h"
-#include "guards/patrol_headings.h"
+#include "world/grid.h"
 
 namespace sotrilka {
 
 namespace {
 
+inline constexpr const std::array<TOffset, 8>& WatchScanOrder = ClockwiseFromUpperLeft;
+
 bool SeesPredator(const TWorld& world, const TGuard& guard) {
-    return FirstNeighbour(world, guard.X, guard.Y, ClockwiseScan,
-                          [](int32_t c) { return c == PredatorColour; }) != nullptr;
+    return FirstNeighbourOf(world, guard.X, guard.Y, WatchScanOrder, PredatorColour) != nullptr;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <array>
 #include <limits>
 
-#include "guards/patrol_headings.h"
+#include "world/grid.h"
 
 namespace sotrilka {
 
@@ -11,35 +11,13 @@ namespace {
 
 // The predator's scan, NW N NE E SE S SW W, with the heading a raid step in that
 // direction sets.
-struct TRaidDirection {
-    int8_t Dx;
-    int8_t Dy;
-    uint8_t Heading;
-};
+inline constexpr const std::array<TCodedOffset, 8>& RaidDirections = CodedClockwiseFromUpperLeft;
 
-inline constexpr std::array<TRaidDirection, 8> RaidDirections{{
-    {-1, -1, 1},
-    {0, -1, 2},
-    {+1, -1, 3},
-    {+1, 0, 4},
-    {+1, +1, 5},
-    {0, +1, 6},
-    {-1, +1, 7},
-    {-1, 0, 0},
-}};
-
-// One draw to turn clockwise, two otherwise.
-void Turn(TSimulation& sim, TPredator& predator) {
-    const auto p = static_cast<double>(sim.Params.TurnProbability);
-    if (RandomReal(sim.RandomState) > 1.0 - p) {
-        predator.Heading = TurnClockwise(predator.Heading);
-    } else if (RandomReal(sim.RandomState) < p) {
-        predator.Heading = TurnAnticlockwise(predator.Heading);
-    }
-}
+// Predators roam by the guards' patrol heading table.
+inline constexpr const std::array<TOffset, 8>& RoamHeadingTable = HeadingSteps;
 
 void CountGuards(const TWorld& world, TPredator& predator) {
-    for (const TRaidDirection& d : RaidDirections) {
+    for (const TCodedOffset& d : RaidDirections) {
         const int32_t c = world.Pixel(predator.X + d.Dx, predator.Y + d.Dy);
         if (!IsGuardColour(c)) continue;
         ++predator.AdjacentGuards;
@@ -80,15 +58,14 @@ void LowerTickCount(TParameters& params) {
 
 bool Raid(TSimulation& sim, TPredator& predator) {
     TWorld& world = sim.World;
-    const TRaidDirection* d =
+    const TCodedOffset* d =
         FirstNeighbour(world, predator.X, predator.Y, RaidDirections, IsNestGround);
     if (!d) return false;
-    predator.Heading = d->Heading;
+    Face(predator, d->Heading);
     world.SetPixel(predator.X, predator.Y, predator.UnderColour);
     // Not drawn inside the nest; the pixel it leaves next is eaten.
     predator.UnderColour = FreeColour;
-    predator.X += d->Dx;
-    predator.Y += d->Dy;
+    MoveBy(predator, *d);
     LowerTickCount(sim.Params);
     ShowWorld(sim);
     return true;
@@ -97,9 +74,7 @@ bool Raid(TSimulation& sim, TPredator& predator) {
 void Roam(TSimulation& sim, TPredator& predator) {
     TWorld& world = sim.World;
     world.SetPixel(predator.X, predator.Y, predator.UnderColour);
-    const TOffset d = PatrolStep(predator.Heading);
-    predator.X += d.Dx;
-    predator.Y += d.Dy;
+    MoveBy(predator, RoamHeadingTable[HeadingIndex(predator.Heading)]);
     // Twice the centre: for an even size that is one column (row) past the raster.
     const int32_t maxX = 2 * (world.Width / 2);
     const int32_t maxY = 2 * (world.Height / 2);
@@ -117,7 +92,7 @@ void Roam(TSimulation& sim, TPredator& predator) {
 void PredatorTick(TSimulation& sim, TPredator& predator) {
     const int32_t previousOpponent = predator.Opponent;
     predator.AdjacentGuards = 0;
-    Turn(sim, predator);
+    RandomTurn(sim.RandomState, sim.Params.TurnProbability, predator);
     CountGuards(sim.World, predator);
 
     if (predator.AdjacentGuards >= 2) {

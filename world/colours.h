@@ -10,9 +10,11 @@ inline constexpr int32_t OutsideColour = -1;  // read outside the raster; matche
 inline constexpr int32_t FreeColour = 0xFFFFFF;
 inline constexpr int32_t FoodColour = 0x008000;
 inline constexpr int32_t NestColour = 0x008081;
-inline constexpr int32_t NestShadeFirst = 0x008081;
+// Nest ground: the floor and the alarm shades painted over it.
+inline constexpr int32_t NestShadeFirst = NestColour;
 inline constexpr int32_t NestShadeLast = 0x0080FF;
-inline constexpr int32_t AlarmShadeBase = 0x008100;  // ring r has the shade AlarmShadeBase - r
+inline constexpr int32_t AlarmShadeBase =
+    NestShadeLast + 1;  // ring r has the shade AlarmShadeBase - r
 inline constexpr int32_t TrailMarkFirst = 251;
 inline constexpr int32_t TrailMarkLast = 255;
 inline constexpr int32_t TrailHead = 256;
@@ -22,7 +24,7 @@ inline constexpr int32_t PredatorColour = 0x800080;
 
 // Nest floor and every alarm shade.
 constexpr bool IsNestGround(int32_t v) {
-    return v > 0x008080 && v < 0x008100;
+    return v >= NestShadeFirst && v <= NestShadeLast;
 }
 
 constexpr int32_t AlarmShade(int32_t ring) {
@@ -35,11 +37,23 @@ constexpr bool IsGuardColour(int32_t v) {
 
 // Marks 251..255 and the head 256 (ants 251..255 and their tracks look the same).
 constexpr bool IsTrailValue(int32_t v) {
-    return v > 250 && v < 257;
+    return v >= TrailMarkFirst && v <= TrailHead;
 }
 
 constexpr bool IsTrailMark(int32_t v) {
     return v >= TrailMarkFirst && v <= TrailMarkLast;
+}
+
+// The trail's marks count up from the food toward the nest and start again after the
+// last: v + 1, or the first mark past the last (after the head, and after the white
+// that an ant may stand on, too).
+constexpr int32_t NextMark(int32_t v) {
+    return v + 1 > TrailMarkLast ? TrailMarkFirst : v + 1;
+}
+
+// v - 1, or the last mark below the first.
+constexpr int32_t PreviousMark(int32_t v) {
+    return v - 1 < TrailMarkFirst ? TrailMarkLast : v - 1;
 }
 
 // What a world reset wipes: ants, tracks, trails and predators.

@@ -19,7 +19,4 @@ struct TParameters {
     uint16_t NestRedrawPeriod = 0;  // 50..1000
 };
 
-// The start-up defaults.
-void SetDefaultParameters(TParameters& params);
-
 }  // namespace sotrilka

@@ -10,9 +10,12 @@ struct TRandomState {
     uint32_t S = 0;
 };
 
+// S := S * RandomMultiplier + 1 modulo 2^32.
+inline constexpr uint32_t RandomMultiplier = 134775813u;
+
 // Every draw of either kind first advances the state once.
 inline uint32_t AdvanceRandom(TRandomState& random) {
-    random.S = random.S * 134775813u + 1u;
+    random.S = random.S * RandomMultiplier + 1u;
     return random.S;
 }
 

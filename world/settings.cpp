@@ -1,6 +1,7 @@
 #include "world/settings.h"
 
 #include <cassert>
+#include <type_traits>
 
 #include "world/colours.h"
 
@@ -27,38 +28,49 @@ float TurnProbabilityOfPercent(int percent) {
     return static_cast<float>(percent / 100.0);
 }
 
+void SetDefaultParameters(TParameters& params) {
+    params = TParameters{};
+    params.TickCount = 1;
+    for (const TSetting& s : Settings)
+        ApplySetting(params, s.Id, s.Default);
+}
+
+namespace {
+
+template <auto Field>
+void Store(TParameters& params, int p) {
+    params.*Field = static_cast<std::remove_reference_t<decltype(params.*Field)>>(p);
+}
+
+void StoreTurnPercent(TParameters& params, int p) {
+    params.TurnProbability = TurnProbabilityOfPercent(p);
+}
+
+void StoreGuardCount(TParameters& params, int p) {
+    params.GuardLimit = GuardColourBase + p;
+}
+
+// The timer interval belongs to the window's timer.
+void StoreNothing(TParameters&, int) {}
+
+// By TSettingId.
+constexpr std::array<void (*)(TParameters&, int), Settings.size()> Stores{
+    Store<&TParameters::AntCount>,
+    Store<&TParameters::ActionRadius>,
+    StoreTurnPercent,
+    StoreNothing,
+    Store<&TParameters::NestRedrawPeriod>,
+    StoreGuardCount,
+    Store<&TParameters::PredatorCount>,
+    Store<&TParameters::FightLength>,
+    Store<&TParameters::NestRadius>,
+    Store<&TParameters::WorldResetPeriod>,
+};
+
+}  // namespace
+
 void ApplySetting(TParameters& params, TSettingId id, int p) {
-    switch (id) {
-        case TSettingId::AntCount:
-            params.AntCount = static_cast<uint8_t>(p);
-            break;
-        case TSettingId::ActionRadius:
-            params.ActionRadius = static_cast<uint16_t>(p);
-            break;
-        case TSettingId::TurnPercent:
-            params.TurnProbability = TurnProbabilityOfPercent(p);
-            break;
-        case TSettingId::TimerInterval:
-            break;
-        case TSettingId::NestRedrawPeriod:
-            params.NestRedrawPeriod = static_cast<uint16_t>(p);
-            break;
-        case TSettingId::GuardCount:
-            params.GuardLimit = GuardColourBase + p;
-            break;
-        case TSettingId::PredatorCount:
-            params.PredatorCount = static_cast<uint8_t>(p);
-            break;
-        case TSettingId::FightLength:
-            params.FightLength = static_cast<uint16_t>(p);
-            break;
-        case TSettingId::NestRadius:
-            params.NestRadius = static_cast<uint8_t>(p);
-            break;
-        case TSettingId::WorldResetPeriod:
-            params.WorldResetPeriod = static_cast<uint16_t>(p);
-            break;
-    }
+    Stores[static_cast<size_t>(id)](params, p);
 }
 
 }  // namespace sotrilka

@@ -47,7 +47,23 @@ inline constexpr std::array<TSetting, 10> Settings{{
     {TSettingId::WorldResetPeriod, "WorldResetPeriod", 10, 500, 10000, 1000},
 }};
 
+// The start-up defaults: every setting at its Default, TickCount 1, not running.
+void SetDefaultParameters(TParameters& params);
+
+// SettingOf reads the table by TSettingId.
+constexpr bool SettingsInIdOrder() {
+    for (size_t i = 0; i < Settings.size(); ++i) {
+        if (static_cast<size_t>(Settings[i].Id) != i) return false;
+    }
+    return true;
+}
+static_assert(SettingsInIdOrder());
+
 const TSetting* FindSetting(std::string_view name);
+
+constexpr const TSetting& SettingOf(TSettingId id) {
+    return Settings[static_cast<size_t>(id)];
+}
 const TSetting& SettingOfScrollBar(int scrollBar);
 
 // The float nearest to percent / 100.

@@ -1,22 +1,8 @@
 #include "world/simulation.h"
 
-#include <algorithm>
+#include "world/settings.h"
 
 namespace sotrilka {
-
-void SetDefaultParameters(TParameters& params) {
-    params.TickCount = 1;
-    params.NestRedrawPeriod = 100;
-    params.WorldResetPeriod = 1000;
-    params.FightLength = 100;
-    params.Running = false;
-    params.TurnProbability = 0.1f;
-    params.ActionRadius = 100;
-    params.AntCount = 10;
-    params.GuardLimit = GuardColourBase + 5;
-    params.PredatorCount = 5;
-    params.NestRadius = 25;
-}
 
 void StartUp(TSimulation& sim) {
     sim.World.Clear();
@@ -65,7 +51,7 @@ void ResetWorld(TSimulation& sim) {
         ant.UnderColour = NestColour;
     }
 
-    const int32_t guards = std::clamp(sim.Params.GuardLimit - GuardColourBase, 0, GuardSlots);
+    const int32_t guards = GuardsInUse(sim.Params);
     for (int32_t k = 0; k < guards; ++k) {
         TGuard& guard = sim.Guards[k];
         SeedNearCentre(sim, cx, cy, guard.X, guard.Y);
@@ -76,8 +62,8 @@ void ResetWorld(TSimulation& sim) {
         guard.Active = true;
     }
 
-    const int predators = std::min<int>(sim.Params.PredatorCount, PredatorSlots);
-    for (int p = 0; p < predators; ++p) {
+    const int32_t predators = PredatorsInUse(sim.Params);
+    for (int32_t p = 0; p < predators; ++p) {
         TPredator& predator = sim.Predators[p];
         predator.X =
             static_cast<int32_t>(Random(sim.RandomState, static_cast<uint32_t>(world.Width)));

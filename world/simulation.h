@@ -42,6 +42,17 @@ struct TSimulation {
     void* OnShowContext = nullptr;
 };
 
+// The guards in use: slots 0 .. GuardsInUse - 1, drawn in GuardColourBase + slot.
+inline int32_t GuardsInUse(const TParameters& params) {
+    const int32_t n = params.GuardLimit - GuardColourBase;
+    return n < 0 ? 0 : n > GuardSlots ? GuardSlots : n;
+}
+
+// The predators in use: slots 0 .. PredatorsInUse - 1.
+inline int32_t PredatorsInUse(const TParameters& params) {
+    return params.PredatorCount > PredatorSlots ? PredatorSlots : params.PredatorCount;
+}
+
 inline void ShowWorld(TSimulation& sim) {
     ++sim.ShowCount;
     if (sim.OnShow) sim.OnShow(sim.OnShowContext);

@@ -44,8 +44,8 @@ void SimulationTick(TSimulation& sim) {
     if (sim.Program == TProgram::Full && sim.World.Pixels.size() >= PrefetchFromPixels) {
         const TWorld& world = sim.World;
         const int32_t* pixels = world.Pixels.data();
-        const int predators = std::min<int>(params.PredatorCount, PredatorSlots);
-        for (int p = 0; p < predators; ++p) {
+        const int32_t predators = PredatorsInUse(params);
+        for (int32_t p = 0; p < predators; ++p) {
             const TPredator& predator = sim.Predators[p];
             if (!predator.Active) continue;
             const int32_t x0 = std::max(predator.X - 2, 0);
@@ -67,14 +67,14 @@ void SimulationTick(TSimulation& sim) {
 
     if (sim.Program == TProgram::AntsOnly) return;
 
-    const int32_t guards = std::clamp(params.GuardLimit - GuardColourBase, 0, GuardSlots);
+    const int32_t guards = GuardsInUse(params);
     for (int32_t k = 0; k < guards; ++k) {
         TGuard& guard = sim.Guards[k];
         if (guard.Active) GuardStep(sim, guard, GuardColourBase + k);
     }
 
-    const int predators = std::min<int>(params.PredatorCount, PredatorSlots);
-    for (int p = 0; p < predators; ++p) {
+    const int32_t predators = PredatorsInUse(params);
+    for (int32_t p = 0; p < predators; ++p) {
         TPredator& predator = sim.Predators[p];
         if (predator.Active) PredatorTick(sim, predator);
     }

@@ -50,6 +50,7 @@ TEST(ExploreTurnTest, TurnsAndDrawCounts) {
         {"r2 equal to p keeps the heading", 0.25f, 0x66B05733u, 4, 4, 2},  // r2 = 0.25
         {"p 0 never turns", 0.0f, 0xFFFFFFFFu, 6, 6, 2},
         {"r1 just above 1 - p turns right", 0.1f, 3865470561u, 2, 3, 1},
+        {"r1 equal to 1 - p is no right turn", 0.1f, 3865470560u, 2, 2, 2},  // r2 ~ 0.499
     };
     for (const TTurnCase& c : cases) {
         TSimulation sim = OpenGround();
@@ -62,17 +63,6 @@ TEST(ExploreTurnTest, TurnsAndDrawCounts) {
         EXPECT_EQ(sim.RandomState.S, AfterDraws(start, c.Draws)) << c.Name;
         EXPECT_TRUE(ant.Exploring) << c.Name;
     }
-}
-
-TEST(ExploreTurnTest, ROneEqualToOneMinusPIsNoRightTurn) {
-    TSimulation sim = OpenGround();
-    sim.Params.TurnProbability = 0.1f;
-    sim.RandomState.S = StateBefore(3865470560u);
-    const TRandomState start = sim.RandomState;
-    TAnt ant = Explorer(3, 3, 2, FreeColour);
-    ExploreTurn(sim, ant);
-    EXPECT_NE(ant.Heading, 3);
-    EXPECT_EQ(sim.RandomState.S, AfterDraws(start, 2));
 }
 
 // --- ExploreTurn: trail detection -------------------------------------------------------
@@ -177,58 +167,71 @@ TEST(ExploreStepTest, TheRasterEdgeBlocks) {
     EXPECT_EQ(ant.Y, 0);
 }
 
-TEST(ExploreStepTest, FromFreeGroundIntoTheNest) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", ".......", "...a!..", ".......", ".......", "......."});
-    TAnt ant = Explorer(3, 3, 2, FreeColour);
-    ExploreStep(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", ".......", "....a..", ".......", ".......", "......."});
-    EXPECT_EQ(ant.X, 4);
-    EXPECT_EQ(ant.UnderColour, AlarmShade(1));
-}
+// An exploring ant at (3, 3) with the given heading and UnderColour takes one step.
+struct TStepCase {
+    const char* Name;
+    test::TRows7 Before;
+    int Heading;
+    int32_t Under;
+    test::TRows7 After;
+    int32_t X, Y;
+    int32_t ExpectedUnder;
+};
 
-TEST(ExploreStepTest, FromTheNestOntoFreeGroundLeavesNoTrack) {
-    // The front is not all free (nest beside the ant), so this is a nest step.
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", ".......", "..Na...", "..NN...", ".......", "......."});
-    TAnt ant = Explorer(3, 3, 0, NestColour);
-    ExploreStep(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "...a...", "..NN...", "..NN...", ".......", "......."});
-    EXPECT_EQ(ant.UnderColour, FreeColour);
-}
-
-TEST(ExploreStepTest, OnTheNestWithAFreeFrontTheNestPixelBecomesTrack) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", ".......", "...a...", "..NNN..", ".......", "......."});
-    TAnt ant = Explorer(3, 3, 0, NestColour);
-    ExploreStep(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "...a...", "...a...", "..NNN..", ".......", "......."});
-    EXPECT_EQ(ant.UnderColour, FreeColour);
-}
-
-TEST(ExploreStepTest, WithinTheNestGivesBackWhatItCovered) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "..N!N..", "..NaN..", "..NNN..", ".......", "......."});
-    TAnt ant = Explorer(3, 3, 0, NestColour);
-    ExploreStep(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "..NaN..", "..NNN..", "..NNN..", ".......", "......."});
-    EXPECT_EQ(ant.UnderColour, AlarmShade(1));
-}
-
-TEST(ExploreStepTest, BlockedOnFreeGroundWritesNothing) {
-    // Target free, but the ant stands on free ground and its front holds its own track.
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", ".......", "...a...", "...a...", ".......", "......."});
-    TAnt ant = Explorer(3, 3, 2, FreeColour);
-    ExploreStep(sim, ant, 1);
-    EXPECT_EQ(ant.X, 3);
-    EXPECT_EQ(ant.Y, 3);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", ".......", "...a...", "...a...", ".......", "......."});
+TEST(ExploreStepTest, StepsIntoWithinAndOutOfTheNest) {
+    const TStepCase cases[] = {
+        {"from free ground into the nest",
+         {".......", ".......", ".......", "...a!..", ".......", ".......", "......."},
+         2,
+         FreeColour,
+         {".......", ".......", ".......", "....a..", ".......", ".......", "......."},
+         4,
+         3,
+         AlarmShade(1)},
+        {"from the nest onto free ground leaves no track: nest beside the ant, so no free front",
+         {".......", ".......", ".......", "..Na...", "..NN...", ".......", "......."},
+         0,
+         NestColour,
+         {".......", ".......", "...a...", "..NN...", "..NN...", ".......", "......."},
+         3,
+         2,
+         FreeColour},
+        {"on the nest with a free front the nest pixel becomes track",
+         {".......", ".......", ".......", "...a...", "..NNN..", ".......", "......."},
+         0,
+         NestColour,
+         {".......", ".......", "...a...", "...a...", "..NNN..", ".......", "......."},
+         3,
+         2,
+         FreeColour},
+        {"within the nest it gives back what it covered",
+         {".......", ".......", "..N!N..", "..NaN..", "..NNN..", ".......", "......."},
+         0,
+         NestColour,
+         {".......", ".......", "..NaN..", "..NNN..", "..NNN..", ".......", "......."},
+         3,
+         2,
+         AlarmShade(1)},
+        {"blocked on free ground by its own track in the front, it writes nothing",
+         {".......", ".......", ".......", "...a...", "...a...", ".......", "......."},
+         2,
+         FreeColour,
+         {".......", ".......", ".......", "...a...", "...a...", ".......", "......."},
+         3,
+         3,
+         FreeColour},
+    };
+    for (const TStepCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimulation sim = MakeSimulation(c.Before);
+        TAnt ant = Explorer(3, 3, c.Heading, c.Under);
+        ExploreStep(sim, ant, 1);
+        const auto diff = test::RasterDiff(test::ParseRaster(c.After), sim.World);
+        EXPECT_TRUE(diff.empty()) << diff;
+        EXPECT_EQ(ant.X, c.X);
+        EXPECT_EQ(ant.Y, c.Y);
+        EXPECT_EQ(ant.UnderColour, c.ExpectedUnder);
+    }
 }
 
 TEST(ExploreStepTest, FoodAndObstaclesAreNeverEntered) {

@@ -10,6 +10,7 @@ namespace {
 
 using test::Ant;
 using test::MakeSimulation;
+using test::TRows7;
 
 TAnt Returner(int32_t x, int32_t y, int32_t under, uint16_t steps) {
     TAnt ant = Ant(x, y, 4, under);
@@ -18,70 +19,64 @@ TAnt Returner(int32_t x, int32_t y, int32_t under, uint16_t steps) {
     return ant;
 }
 
-TEST(ReturnAlongTrackTest, FirstOwnTrackPixelInScanOrderIsTakenAndTheOldOneWhitened) {
-    // Track pixels at (-1, 0) and (+1, 0): (+1, 0) comes first; b's track is ignored.
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "..b....", "..aaa..", ".......", ".......", "......."});
-    TAnt ant = Returner(3, 3, FreeColour, 101);
-    ReturnAlongTrack(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "..b....", "..a.a..", ".......", ".......", "......."});
-    TAnt expected = Returner(4, 3, FreeColour, 101);
-    EXPECT_ANT(ant, expected);
-}
+// Ant n at (3, 3), 101 exploring ticks, one step back.
+struct TReturnCase {
+    const char* Name;
+    TRows7 Before;
+    int32_t Under;
+    int32_t N;
+    TRows7 After;
+    TAnt Expected;
+};
 
-TEST(ReturnAlongTrackTest, OwnTrackWinsOverNestGround) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "..N....", "..Na...", "..a....", ".......", "......."});
-    TAnt ant = Returner(3, 3, FreeColour, 101);
-    ReturnAlongTrack(sim, ant, 1);
-    EXPECT_EQ(ant.X, 2);
-    EXPECT_EQ(ant.Y, 4);
-    EXPECT_EQ(ant.Steps, 101);
-}
-
-TEST(ReturnAlongTrackTest, ArrivalOnTheFirstNestPixelInScanOrder) {
-    // (+1, +1) holds an alarm shade and comes before (0, +1).
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", ".......", "...a...", "..NN!..", ".......", "......."});
-    TAnt ant = Returner(3, 3, FreeColour, 101);
-    ReturnAlongTrack(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", ".......", ".......", "..NNa..", ".......", "......."});
-    TAnt expected = Returner(4, 4, AlarmShade(1), 0);
-    EXPECT_ANT(ant, expected);
-}
-
-TEST(ReturnAlongTrackTest, StartingOnNestGroundWhitensItAndStepsOn) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "..NNN..", "..NaN..", "..NNN..", ".......", "......."});
-    TAnt ant = Returner(3, 3, NestColour, 101);
-    ReturnAlongTrack(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "..aNN..", "..N.N..", "..NNN..", ".......", "......."});
-    EXPECT_EQ(ant.Steps, 0);
-}
-
-TEST(ReturnAlongTrackTest, NeitherTrackNorNestStaysAndIsRedrawn) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "..#F#..", "..5a2..", "..bbb..", ".......", "......."});
-    TAnt ant = Returner(3, 3, FreeColour, 101);
-    ReturnAlongTrack(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "..#F#..", "..5a2..", "..bbb..", ".......", "......."});
-    TAnt expected = Returner(3, 3, FreeColour, 101);
-    EXPECT_ANT(ant, expected);
-}
-
-TEST(ReturnAlongTrackTest, Ant251FollowsMarksOfItsColour) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", ".......", "...12..", "..1....", ".......", "......."});
-    TAnt ant = Returner(3, 3, FreeColour, 101);
-    ReturnAlongTrack(sim, ant, 251);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", ".......", "....2..", "..1....", ".......", "......."});
-    EXPECT_EQ(ant.X, 2);
-    EXPECT_EQ(ant.Y, 4);
+TEST(ReturnAlongTrackTest, StepsBackAlongTheOwnTrackOrIntoTheNest) {
+    const TReturnCase cases[] = {
+        {"the first own track pixel in scan order is taken, the old one whitened, b's ignored",
+         {".......", ".......", "..b....", "..aaa..", ".......", ".......", "......."},
+         FreeColour,
+         1,
+         {".......", ".......", "..b....", "..a.a..", ".......", ".......", "......."},
+         Returner(4, 3, FreeColour, 101)},
+        {"the own track wins over nest ground",
+         {".......", ".......", "..N....", "..Na...", "..a....", ".......", "......."},
+         FreeColour,
+         1,
+         {".......", ".......", "..N....", "..N....", "..a....", ".......", "......."},
+         Returner(2, 4, FreeColour, 101)},
+        {"arrival on the first nest pixel in scan order: (+1, +1) holds an alarm shade",
+         {".......", ".......", ".......", "...a...", "..NN!..", ".......", "......."},
+         FreeColour,
+         1,
+         {".......", ".......", ".......", ".......", "..NNa..", ".......", "......."},
+         Returner(4, 4, AlarmShade(1), 0)},
+        {"starting on nest ground whitens it and steps on",
+         {".......", ".......", "..NNN..", "..NaN..", "..NNN..", ".......", "......."},
+         NestColour,
+         1,
+         {".......", ".......", "..aNN..", "..N.N..", "..NNN..", ".......", "......."},
+         Returner(2, 2, NestColour, 0)},
+        {"with neither track nor nest it stays and is redrawn",
+         {".......", ".......", "..#F#..", "..5a2..", "..bbb..", ".......", "......."},
+         FreeColour,
+         1,
+         {".......", ".......", "..#F#..", "..5a2..", "..bbb..", ".......", "......."},
+         Returner(3, 3, FreeColour, 101)},
+        {"ant 251 follows marks of its colour",
+         {".......", ".......", ".......", "...12..", "..1....", ".......", "......."},
+         FreeColour,
+         251,
+         {".......", ".......", ".......", "....2..", "..1....", ".......", "......."},
+         Returner(2, 4, FreeColour, 101)},
+    };
+    for (const TReturnCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimulation sim = MakeSimulation(c.Before);
+        TAnt ant = Returner(3, 3, c.Under, 101);
+        ReturnAlongTrack(sim, ant, c.N);
+        const auto diff = test::RasterDiff(test::ParseRaster(c.After), sim.World);
+        EXPECT_TRUE(diff.empty()) << diff;
+        EXPECT_ANT(ant, c.Expected);
+    }
 }
 
 }  // namespace

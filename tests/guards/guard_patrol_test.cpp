@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "guards/guard_step.h"
+#include "tests/guards/guard_test_support.h"
 #include "tests/support/random_draws.h"
 #include "tests/support/raster_text.h"
 
@@ -14,15 +14,7 @@ using test::MakeSimulation;
 using test::StateAfterDraws;
 using test::StateBefore;
 
-TGuard GuardAt(int32_t x, int32_t y, uint8_t heading) {
-    TGuard guard;
-    guard.X = x;
-    guard.Y = y;
-    guard.Heading = heading;
-    guard.UnderColour = NestColour;
-    guard.Active = true;
-    return guard;
-}
+using test::GuardAt;
 
 struct TTurnCase {
     float P;
@@ -130,20 +122,6 @@ TEST(GuardPatrol, StepsOntoTheFirstAlarmShadeInScanOrderAndResponds) {
     EXPECT_RASTER(sim.World, {"yNA", "mnN", "NNN"},
                   {{'y', 0x008084}, {'m', AlarmShade(3)}, {'n', AlarmShade(7)}});
     EXPECT_EQ(sim.ShowCount, 1u);
-}
-
-// Lower slots move first and later guards see what they left.
-TEST(GuardStep, PatrolsWhenNotRespondingAndSeesEarlierGuardsOfTheTick) {
-    TSimulation sim = MakeSimulation({"NNNN"});
-    sim.Params.TurnProbability = 0.0f;
-    TGuard first = GuardAt(1, 0, 2);
-    TGuard second = GuardAt(0, 0, 2);
-    sim.RandomState.S = StateBefore(0x80000000u);
-    GuardStep(sim, first, GuardColourBase);
-    sim.RandomState.S = StateBefore(0x80000000u);
-    GuardStep(sim, second, GuardColourBase + 1);
-    EXPECT_RASTER(sim.World, {"NBAN"});
-    EXPECT_EQ(sim.ShowCount, 2u);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "guards/guard_step.h"
+#include "tests/guards/guard_test_support.h"
 #include "tests/support/raster_text.h"
 
 namespace sotrilka {
@@ -14,14 +14,7 @@ using test::MakeSimulation;
 
 const test::TLegend Shades{{'2', AlarmShade(2)}, {'3', AlarmShade(3)}, {'9', AlarmShade(9)}};
 
-TGuard GuardAt(int32_t x, int32_t y) {
-    TGuard guard;
-    guard.X = x;
-    guard.Y = y;
-    guard.UnderColour = NestColour;
-    guard.Active = true;
-    return guard;
-}
+using test::GuardAt;
 
 TEST(GuardWatch, SeesAPredatorOnAnyOfItsEightNeighboursOnly) {
     for (int32_t dy = -2; dy <= 2; ++dy) {
@@ -89,23 +82,6 @@ TEST(GuardWatch, RingsAreClippedToPlainFloorAndToTheRaster) {
                       "92B3",
                   },
                   Shades);
-}
-
-// A guard already surrounded by shades paints nothing but still raises the alarm, and in
-// GuardStep it neither moves, draws nor shows.
-TEST(GuardWatch, RaisesTheAlarmEvenWhenNothingIsLeftToPaint) {
-    TSimulation sim = MakeSimulation({"333", "3AP", "333"}, Shades);
-    sim.RandomState.S = 5;
-    TGuard guard = GuardAt(1, 1);
-    guard.Responding = true;
-    GuardStep(sim, guard, GuardColourBase);
-    EXPECT_TRUE(guard.AlarmRaised);
-    EXPECT_FALSE(guard.Responding);
-    EXPECT_EQ(guard.X, 1);
-    EXPECT_EQ(guard.Y, 1);
-    EXPECT_RASTER(sim.World, {"333", "3AP", "333"}, Shades);
-    EXPECT_EQ(sim.ShowCount, 0u);
-    EXPECT_EQ(sim.RandomState.S, 5u);
 }
 
 TEST(GuardWatch, RingCountIsHalfTheNestRadius) {

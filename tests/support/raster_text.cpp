@@ -49,6 +49,10 @@ std::string Hex(int32_t v) {
 }  // namespace
 
 TWorld ParseRaster(std::initializer_list<std::string_view> rows, const TLegend& extra) {
+    return ParseRaster(std::span(rows.begin(), rows.size()), extra);
+}
+
+TWorld ParseRaster(std::span<const std::string_view> rows, const TLegend& extra) {
     const auto height = static_cast<int32_t>(rows.size());
     const auto width = height == 0 ? 0 : static_cast<int32_t>(rows.begin()->size());
     std::vector<int32_t> pixels;
@@ -66,6 +70,10 @@ TWorld ParseRaster(std::initializer_list<std::string_view> rows, const TLegend& 
 }
 
 TSimulation MakeSimulation(std::initializer_list<std::string_view> rows, const TLegend& extra) {
+    return MakeSimulation(std::span(rows.begin(), rows.size()), extra);
+}
+
+TSimulation MakeSimulation(std::span<const std::string_view> rows, const TLegend& extra) {
     TSimulation sim;
     SetDefaultParameters(sim.Params);
     sim.World = ParseRaster(rows, extra);

@@ -6,13 +6,16 @@
 // Extra characters can be given per test.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "world/raster.h"
+#include "world/settings.h"
 #include "world/simulation.h"
 
 namespace sotrilka::test {
@@ -22,9 +25,14 @@ using TLegend = std::map<char, int32_t>;
 const TLegend& DefaultLegend();
 
 TWorld ParseRaster(std::initializer_list<std::string_view> rows, const TLegend& extra = {});
+TWorld ParseRaster(std::span<const std::string_view> rows, const TLegend& extra = {});
 
 // A simulation with the default parameters on the given raster (no reset made).
 TSimulation MakeSimulation(std::initializer_list<std::string_view> rows, const TLegend& extra = {});
+TSimulation MakeSimulation(std::span<const std::string_view> rows, const TLegend& extra = {});
+
+// A 7 x 7 picture, for tables of cases.
+using TRows7 = std::array<std::string_view, 7>;
 
 // The raster as text in the same legend; unknown values show as '?'.
 std::string RasterText(const TWorld& world, const TLegend& extra = {});

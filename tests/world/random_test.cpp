@@ -25,13 +25,13 @@ TEST(RandomTest, SequenceFromProgramStart) {
 TEST(RandomTest, RandomOfZeroIsZeroAndStillDraws) {
     TRandomState r{123456789u};
     EXPECT_EQ(Random(r, 0), 0u);
-    EXPECT_EQ(r.S, 123456789u * 134775813u + 1u);
+    EXPECT_EQ(r.S, 2335298922u);
 }
 
 TEST(RandomTest, RandomIsUpperHalfOfProduct) {
-    TRandomState r{0xFFFFFFFEu};  // next state 0xFFFFFFFE * 134775813 + 1 mod 2^32
-    const uint32_t next = 0xFFFFFFFEu * 134775813u + 1u;
-    EXPECT_EQ(Random(r, 0xFFFFFFFFu), static_cast<uint32_t>((uint64_t{next} * 0xFFFFFFFFu) >> 32));
+    TRandomState r{0xFFFFFFFEu};
+    EXPECT_EQ(Random(r, 0xFFFFFFFFu), 4025415670u);
+    EXPECT_EQ(r.S, 4025415671u);
 }
 
 TEST(RoundingTest, HalvesGoToTheEvenNeighbour) {
@@ -63,16 +63,13 @@ TEST(RandomHeadingTest, DrawsMapToHeadingsWithHalvesToEven) {
     }
 }
 
-TEST(RandomHeadingTest, DrawOfThreeQuartersIsDrawnAgain) {
+TEST(RandomHeadingTest, DrawsOfEightOrMoreAreDrawnAgain) {
+    // 0.75 -> 7.5 -> 8; the next draws are 0xC0000001 (7.500000002 -> 8), 0xC8088406
+    // (7.81 -> 8) and 0x9C6DAC1F (6.11 -> 6).
     TRandomState r = StateBefore(0.75);
-    TRandomState replay = r;
-    RandomReal(replay);  // 0.75 -> 7.5 -> 8: drawn again
-    const double second = RandomReal(replay);
-    const int32_t expected = static_cast<int32_t>(RoundHalfEven(second * 10.0L));
-    if (expected < 8) {
-        EXPECT_EQ(RandomHeading(r), expected);
-        EXPECT_EQ(r.S, replay.S);
-    }
+    EXPECT_EQ(r.S, 3870316339u);
+    EXPECT_EQ(RandomHeading(r), 6);
+    EXPECT_EQ(r.S, 0x9C6DAC1Fu);
 }
 
 }  // namespace

@@ -48,18 +48,24 @@ TEST(SettingsTest, EachSettingStoresItsParameter) {
     EXPECT_EQ(Fields(before), Fields(p));
 }
 
-TEST(SettingsTest, TableMatchesTheDefaultsAndScrollBars) {
+TEST(SettingsTest, StartUpDefaults) {
     TParameters d;
+    d.Running = true;
+    d.TickCount = 77;
     SetDefaultParameters(d);
-    TParameters applied = d;
+    EXPECT_EQ(Fields(d),
+              std::tuple(false, uint8_t{10}, uint16_t{100}, 0.1f, uint16_t{1}, int32_t{0xFF0005},
+                         uint8_t{5}, uint8_t{25}, uint16_t{100}, uint16_t{1000}, uint16_t{100}));
+}
+
+TEST(SettingsTest, TableIsFoundByNameScrollBarAndId) {
     for (const TSetting& s : Settings) {
         EXPECT_EQ(&SettingOfScrollBar(s.ScrollBar), &s);
         EXPECT_EQ(FindSetting(s.Name), &s);
+        EXPECT_EQ(&SettingOf(s.Id), &s);
         EXPECT_LE(s.Min, s.Default);
         EXPECT_LE(s.Default, s.Max);
-        ApplySetting(applied, s.Id, s.Default);
     }
-    EXPECT_EQ(Fields(d), Fields(applied));
     EXPECT_EQ(FindSetting("Nope"), nullptr);
 }
 
