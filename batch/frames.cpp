@@ -5,7 +5,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "ui/picture_file.h"
+#include "picture/picture_file.h"
 
 namespace sotrilka::batch {
 

@@ -27,7 +27,7 @@ constexpr int ImageHeight = 1100;
 constexpr int HeaderHeight = 80;
 constexpr int Margin = 10;
 
-using Value = std::function<double(const TickCounts&)>;
+using Value = std::function<double(const observe::TickCounts&)>;
 
 struct SeriesSpec {
     const char* name;
@@ -43,8 +43,8 @@ struct PanelSpec {
     std::vector<SeriesSpec> series;
 };
 
-Value antsIn(AntState state) {
-    return [state](const TickCounts& c) { return c.ants[static_cast<size_t>(state)]; };
+Value antsIn(observe::AntState state) {
+    return [state](const observe::TickCounts& c) { return c.ants[static_cast<size_t>(state)]; };
 }
 
 std::array<PanelSpec, 4> panels(bool antsOnly) {
@@ -52,35 +52,39 @@ std::array<PanelSpec, 4> panels(bool antsOnly) {
         {"Ants by state",
          "ants",
          "",
-         {{"exploring", QColor(0x1f77b4), antsIn(AntState::Exploring)},
-          {"returning", QColor(0x17becf), antsIn(AntState::Returning)},
-          {"laying a trail", QColor(0x2ca02c), antsIn(AntState::Laying)},
-          {"following", QColor(0xff7f0e), antsIn(AntState::Following)},
-          {"carrying", QColor(0x8c564b), antsIn(AntState::Carrying)},
-          {"lost", QColor(0xd62728), antsIn(AntState::Lost)},
-          {"erasing", QColor(0x9467bd), antsIn(AntState::Erasing)}}},
+         {{"exploring", QColor(0x1f77b4), antsIn(observe::AntState::Exploring)},
+          {"returning", QColor(0x17becf), antsIn(observe::AntState::Returning)},
+          {"laying a trail", QColor(0x2ca02c), antsIn(observe::AntState::Laying)},
+          {"following", QColor(0xff7f0e), antsIn(observe::AntState::Following)},
+          {"carrying", QColor(0x8c564b), antsIn(observe::AntState::Carrying)},
+          {"lost", QColor(0xd62728), antsIn(observe::AntState::Lost)},
+          {"erasing", QColor(0x9467bd), antsIn(observe::AntState::Erasing)}}},
         {"Food and trails on the world",
          "food pixels",
          "trail pixels",
-         {{"food left", QColor(0x2ca02c), [](const TickCounts& c) { return c.food; }},
-          {"trail pixels (251..256)", QColor(0xff7f0e), [](const TickCounts& c) { return c.trail; },
-           true}}},
+         {{"food left", QColor(0x2ca02c), [](const observe::TickCounts& c) { return c.food; }},
+          {"trail pixels (251..256)", QColor(0xff7f0e),
+           [](const observe::TickCounts& c) { return c.trail; }, true}}},
         {antsOnly ? "Guards and predators (none in the ants-only tick)" : "Guards and predators",
          "agents",
          "",
-         {{"active guards", QColor(0x1f77b4), [](const TickCounts& c) { return c.guards; }},
-          {"responding guards", QColor(0x17becf), [](const TickCounts& c) { return c.responding; }},
-          {"active predators", QColor(0x9467bd), [](const TickCounts& c) { return c.predators; }}}},
+         {{"active guards", QColor(0x1f77b4),
+           [](const observe::TickCounts& c) { return c.guards; }},
+          {"responding guards", QColor(0x17becf),
+           [](const observe::TickCounts& c) { return c.responding; }},
+          {"active predators", QColor(0x9467bd),
+           [](const observe::TickCounts& c) { return c.predators; }}}},
         {"Running totals",
          "count",
          "periodic resets",
-         {{"food taken", QColor(0x2ca02c), [](const TickCounts& c) { return c.totals.FoodTaken; }},
+         {{"food taken", QColor(0x2ca02c),
+           [](const observe::TickCounts& c) { return c.totals.FoodTaken; }},
           {"guards killed", QColor(0x1f77b4),
-           [](const TickCounts& c) { return c.totals.GuardsKilled; }},
+           [](const observe::TickCounts& c) { return c.totals.GuardsKilled; }},
           {"predators killed", QColor(0x9467bd),
-           [](const TickCounts& c) { return c.totals.PredatorsKilled; }},
+           [](const observe::TickCounts& c) { return c.totals.PredatorsKilled; }},
           {"periodic resets", QColor(0x7f7f7f),
-           [](const TickCounts& c) { return c.totals.PeriodicResets; }, true}}},
+           [](const observe::TickCounts& c) { return c.totals.PeriodicResets; }, true}}},
     }};
 }
 

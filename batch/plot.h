@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "batch/statistics.h"
+#include "observe/statistics.h"
 
 namespace sotrilka::batch {
 
 struct PlotPoint {
     uint64_t tick = 0;
-    TickCounts counts;
+    observe::TickCounts counts;
 };
 
 struct PlotInfo {

@@ -17,9 +17,9 @@
 #include "batch/plot.h"
 #include "batch/progress.h"
 #include "batch/state_text.h"
-#include "batch/statistics.h"
 #include "batch/trace.h"
-#include "ui/picture_file.h"
+#include "observe/statistics.h"
+#include "picture/picture_file.h"
 #include "world/simulation.h"
 #include "world/tick.h"
 
@@ -100,7 +100,7 @@ struct StreamedOutput {
 
 std::string statsHeader() {
     std::string header = "tick,TickCount";
-    for (const std::string_view column : CountColumns)
+    for (const std::string_view column : observe::CountColumns)
         header += "," + std::string(column);
     return header + "\n";
 }
@@ -156,7 +156,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         std::max<uint64_t>(1, (options.ticks + PlotPointsMax - 1) / PlotPointsMax);
     if (plot) {
         points.reserve(options.ticks / plotEvery + 2);
-        points.push_back({0, countTick(*sim)});
+        points.push_back({0, observe::countTick(*sim)});
     }
 
     int status = ExitOk;
@@ -170,12 +170,12 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         }
         const bool plotDue = plot && (i % plotEvery == 0 || i == options.ticks);
         if (stats || plotDue) {
-            const TickCounts counts = countTick(*sim);
+            const observe::TickCounts counts = observe::countTick(*sim);
             if (stats) {
-                appendNumber(i, stats.buffer);
+                observe::appendNumber(i, stats.buffer);
                 stats.buffer.push_back(',');
-                appendNumber(sim->Params.TickCount, stats.buffer);
-                appendCounts(counts, stats.buffer);
+                observe::appendNumber(sim->Params.TickCount, stats.buffer);
+                observe::appendCounts(counts, stats.buffer);
                 stats.buffer.push_back('\n');
                 stats.flushIfFull();
             }
@@ -356,7 +356,7 @@ std::string summaryHeader() {
     for (const TSetting& s : Settings)
         header += "," + std::string(s.Name);
     header += ",ticks,TickCount";
-    for (const std::string_view column : CountColumns)
+    for (const std::string_view column : observe::CountColumns)
         header += "," + std::string(column);
     return header + ",raster_hash\n";
 }
@@ -364,18 +364,18 @@ std::string summaryHeader() {
 std::string summaryRow(uint64_t run, const BatchOptions& options, const RunChoice& choice,
                        const TSimulation& sim) {
     std::string row;
-    appendNumber(run, row);
+    observe::appendNumber(run, row);
     row.push_back(',');
-    appendNumber(choice.seed, row);
+    observe::appendNumber(choice.seed, row);
     for (const int v : settingValues(options, choice)) {
         row.push_back(',');
-        appendNumber(static_cast<uint64_t>(v), row);
+        observe::appendNumber(static_cast<uint64_t>(v), row);
     }
     row.push_back(',');
-    appendNumber(options.ticks, row);
+    observe::appendNumber(options.ticks, row);
     row.push_back(',');
-    appendNumber(sim.Params.TickCount, row);
-    appendCounts(countTick(sim), row);
+    observe::appendNumber(sim.Params.TickCount, row);
+    observe::appendCounts(observe::countTick(sim), row);
     row += "," + hashHex(rasterHash(sim.World)) + "\n";
     return row;
 }

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "ui/picture_file.h"
+#include "picture/picture_file.h"
 
 namespace {
 

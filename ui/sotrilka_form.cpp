@@ -19,7 +19,7 @@
 #include <QTimer>
 
 #include "ui/picture_dialog.h"
-#include "ui/picture_file.h"
+#include "picture/picture_file.h"
 #include "ui/window_frame.h"
 #include "ui/world_view.h"
 #include "world/settings.h"

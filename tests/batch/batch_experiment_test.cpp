@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
-#include "ui/picture_file.h"
 #include "world/colours.h"
 
 namespace sotrilka::test {

@@ -14,8 +14,8 @@
 #include "batch/run.h"
 #include "batch/state_text.h"
 #include "batch/trace.h"
+#include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
-#include "ui/picture_file.h"
 
 namespace sotrilka::batch {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "batch/run.h"
 #include "batch/state_text.h"
+#include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
-#include "ui/picture_file.h"
 #include "world/tick.h"
 
 namespace sotrilka::batch {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
-#include "ui/picture_file.h"
 #include "world/colours.h"
 #include "world/simulation.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/picture_file.h"
+#include "picture/picture_file.h"
 
 namespace sotrilka {
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tests/picture/bmp_writer.h"
-#include "ui/picture_file.h"
+#include "picture/picture_file.h"
 
 namespace sotrilka {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/picture_file.h"
+#include "picture/picture_file.h"
 #include "world/simulation.h"
 
 namespace sotrilka::test {

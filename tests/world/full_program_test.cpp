@@ -9,7 +9,7 @@
 #include "world/tick.h"
 
 #ifdef SOTRILKA_LOAD_DEFAULT_WORLD
-#include "ui/picture_file.h"
+#include "picture/picture_file.h"
 #endif
 
 namespace sotrilka {

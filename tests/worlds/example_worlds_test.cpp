@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "ui/picture_file.h"
+#include "picture/picture_file.h"
 #include "world/colours.h"
 #include "world/settings.h"
 #include "world/simulation.h"

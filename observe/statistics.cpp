@@ -1,9 +1,9 @@
-#include "batch/statistics.h"
+#include "observe/statistics.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace sotrilka::batch {
+namespace sotrilka::observe {
 
 AntState antState(const TAnt& ant, uint16_t actionRadius) {
     if (ant.Lost) return AntState::Lost;
@@ -81,4 +81,4 @@ void appendCounts(const TickCounts& counts, std::string& out) {
     column(counts.totals.PeriodicResets);
 }
 
-}  // namespace sotrilka::batch
+}  // namespace sotrilka::observe

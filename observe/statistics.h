@@ -9,7 +9,7 @@
 
 #include "world/simulation.h"
 
-namespace sotrilka::batch {
+namespace sotrilka::observe {
 
 // The ant states in the order of their columns.
 enum class AntState : uint8_t {
@@ -52,4 +52,4 @@ void appendCounts(const TickCounts& counts, std::string& out);
 // Appends a decimal number, independent of the locale.
 void appendNumber(uint64_t v, std::string& out);
 
-}  // namespace sotrilka::batch
+}  // namespace sotrilka::observe

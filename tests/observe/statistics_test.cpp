@@ -1,0 +1,83 @@
+#include "observe/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/raster_text.h"
+
+namespace sotrilka::observe {
+namespace {
+
+TEST(StatisticsTest, AntStateFollowsTheFlagsInTheStepsOrder) {
+    struct Case {
+        bool carrying, exploring, laying, erasing, lost;
+        uint16_t steps;
+        AntState expected;
+    };
+    const Case cases[] = {
+        {false, true, false, false, false, 100, AntState::Exploring},  // Steps == ActionRadius
+        {false, true, false, false, false, 101, AntState::Returning},
+        {true, false, true, false, false, 0, AntState::Laying},
+        {false, false, false, false, false, 0, AntState::Following},
+        {true, false, false, false, false, 0, AntState::Carrying},
+        {false, false, false, false, true, 0, AntState::Lost},
+        {false, false, false, true, false, 0, AntState::Erasing},
+        // The step tests Lost first, then ErasingTrail, LayingTrail, Carrying, Exploring.
+        {true, true, true, true, true, 500, AntState::Lost},
+        {true, true, true, true, false, 500, AntState::Erasing},
+        {true, true, true, false, false, 500, AntState::Laying},
+        {true, true, false, false, false, 500, AntState::Carrying},
+    };
+    for (const Case& c : cases) {
+        TAnt ant;
+        ant.Carrying = c.carrying;
+        ant.Exploring = c.exploring;
+        ant.LayingTrail = c.laying;
+        ant.ErasingTrail = c.erasing;
+        ant.Lost = c.lost;
+        ant.Steps = c.steps;
+        EXPECT_EQ(antState(ant, 100), c.expected) << "steps " << c.steps;
+    }
+}
+
+TEST(StatisticsTest, CountsPixelsAndOnlyTheAgentsInUse) {
+    // 250 and 257 are neither marks nor the head; an ant drawn in 251..255 counts as a mark.
+    TSimulation sim = test::MakeSimulation({"FF.1H", "5#vw.", "F.yzF"}, {{'v', 250}, {'w', 257}});
+    sim.Params.AntCount = 3;
+    sim.Params.ActionRadius = 100;
+    sim.Ants[0].Exploring = true;
+    sim.Ants[1].Carrying = true;
+    sim.Ants[3].Lost = true;  // not in use
+    sim.Params.GuardLimit = GuardColourBase + 2;
+    sim.Guards[0] = {0, 0, 0, false, 0, true, true};
+    sim.Guards[1] = {0, 0, 0, false, 0, true, false};
+    sim.Guards[2] = {0, 0, 0, false, 0, true, true};  // past the guard count
+    sim.Params.PredatorCount = 1;
+    sim.Predators[0].Active = true;
+    sim.Predators[1].Active = true;
+    sim.Totals = {4, 3, 2, 1};
+
+    const TickCounts full = countTick(sim);
+    EXPECT_EQ(full.ants[static_cast<size_t>(AntState::Exploring)], 1u);
+    EXPECT_EQ(full.ants[static_cast<size_t>(AntState::Carrying)], 1u);
+    EXPECT_EQ(full.ants[static_cast<size_t>(AntState::Following)], 1u);
+    EXPECT_EQ(full.ants[static_cast<size_t>(AntState::Lost)], 0u);
+    EXPECT_EQ(full.food, 4u);
+    EXPECT_EQ(full.trail, 3u);
+    EXPECT_EQ(full.guards, 2u);
+    EXPECT_EQ(full.responding, 1u);
+    EXPECT_EQ(full.predators, 1u);
+
+    std::string row;
+    appendCounts(full, row);
+    EXPECT_EQ(row, ",1,0,0,1,1,0,0,4,3,2,1,1,4,3,2,1");
+
+    sim.Program = TProgram::AntsOnly;  // seeded records that never move are not counted
+    const TickCounts lite = countTick(sim);
+    EXPECT_EQ(lite.guards + lite.responding + lite.predators, 0u);
+    EXPECT_EQ(lite.food, 4u);
+}
+
+}  // namespace
+}  // namespace sotrilka::observe
