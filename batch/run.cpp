@@ -16,14 +16,19 @@
 #include "batch/frames.h"
 #include "batch/plot.h"
 #include "batch/progress.h"
-#include "batch/state_text.h"
-#include "batch/trace.h"
+#include "observe/state_text.h"
 #include "observe/statistics.h"
+#include "observe/trace.h"
 #include "picture/picture_file.h"
 #include "world/simulation.h"
 #include "world/tick.h"
 
 namespace sotrilka::batch {
+
+using observe::hashHex;
+using observe::rasterHash;
+using observe::stateText;
+using observe::TraceWriter;
 
 namespace {
 

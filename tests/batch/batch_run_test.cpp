@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "batch/run.h"
-#include "batch/state_text.h"
+#include "observe/state_text.h"
 #include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
 #include "world/tick.h"
 
 namespace sotrilka::batch {
 namespace {
+
+using observe::stateText;
 
 TEST(BatchRun, FailedLoadsExitOneWithTheMessageAndAFullStop) {
     const std::string dir = test::TempDir();
