@@ -2,6 +2,7 @@
 #include "guards/turn_thresholds.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace sotrilka {
@@ -64,7 +65,9 @@ int64_t CeilingOfDraws(TSigned v) {
 TTurnThresholds TurnThresholds(float p) {
     constexpr int64_t Never = std::numeric_limits<int64_t>::max();
     if (p != p) return {Never, -Never};  // no comparison with NaN holds
-    const auto bits = std::bit_cast<uint32_t>(p);
+    uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof p);
+    std::memcpy(&bits, &p, sizeof bits);  // (no std::bit_cast in every library we build with)
     const bool negative = (bits >> 31) != 0;
     const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
     if (exponent >= 20) {
