@@ -67,7 +67,7 @@
   var STATE_COLOURS = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2"];
   var FOOD_COLOUR = "#008000";
   var MAX_PIXELS = 16384 * 16384;
-  var SLICE_MS = 12; // the maximum mode's ticks per animation frame, in milliseconds
+  var SLICE_MS = 14; // the maximum mode's ticks per animation frame, in milliseconds
 
   var params = new URLSearchParams(location.search);
   var lang = params.get("lang") || ((navigator.languages && navigator.languages[0]) || navigator.language || "cs");
@@ -263,15 +263,16 @@
 
   var settings = SETTINGS.map(function (s) { return s.def; });
   var maxMode = false, timer = null, lastSample = 0;
+  window.sotrilkaTicksRun = 0; // every tick the page has run, for measuring its speed
 
   function restartTimer() {
     if (timer !== null) clearInterval(timer);
     timer = null;
-    if (!maxMode) timer = setInterval(function () { _web_ticks(1); dirty = true; }, settings[TIMER]);
+    if (!maxMode) timer = setInterval(function () { _web_ticks(1); ++window.sotrilkaTicksRun; dirty = true; }, settings[TIMER]);
   }
 
   function frame(now) {
-    if (maxMode) { _web_ticks_for(SLICE_MS); dirty = true; }
+    if (maxMode) { window.sotrilkaTicksRun += _web_ticks_for(SLICE_MS); dirty = true; }
     if (dirty) {
       dirty = false;
       sizeCanvas();
