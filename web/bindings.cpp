@@ -104,6 +104,26 @@ EMSCRIPTEN_KEEPALIVE void web_apply_setting(int32_t i, int32_t p) {
     sotrilka::ApplySetting(Run().Sim.Params, s.Id, p < s.Min ? s.Min : p > s.Max ? s.Max : p);
 }
 
+// The settings table: its size, and of setting i the name (for the address), the range and
+// the start-up default.
+EMSCRIPTEN_KEEPALIVE int32_t web_setting_count() {
+    return static_cast<int32_t>(sotrilka::Settings.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* web_setting_name(int32_t i) {
+    static std::string name;
+    name = sotrilka::Settings[static_cast<size_t>(i)].Name;
+    return name.c_str();
+}
+EMSCRIPTEN_KEEPALIVE int32_t web_setting_min(int32_t i) {
+    return sotrilka::Settings[static_cast<size_t>(i)].Min;
+}
+EMSCRIPTEN_KEEPALIVE int32_t web_setting_max(int32_t i) {
+    return sotrilka::Settings[static_cast<size_t>(i)].Max;
+}
+EMSCRIPTEN_KEEPALIVE int32_t web_setting_default(int32_t i) {
+    return sotrilka::Settings[static_cast<size_t>(i)].Default;
+}
+
 EMSCRIPTEN_KEEPALIVE void web_ticks(int32_t n) {
     auto& sim = Run().Sim;
     for (int32_t i = 0; i < n; ++i)

@@ -5,20 +5,31 @@
 (function () {
   "use strict";
 
-  // The settings panel's rows, in the order of the core's settings table.
+  // The settings panel's rows, in the order of the core's settings table, which gives
+  // their names, ranges and defaults (readSettings).
   var SETTINGS = [
-    { name: "AntCount", min: 1, max: 255, def: 10, cs: "Počet mravenců:", en: "Number of ants:" },
-    { name: "ActionRadius", min: 50, max: 1000, def: 100, cs: "Akční radius:", en: "Action radius:" },
-    { name: "TurnPercent", min: 0, max: 100, def: 10, unit: "%", cs: "Pravd. změny směru:", en: "Chance of a turn:" },
-    { name: "TimerInterval", min: 1, max: 2000, def: 40, unit: " ms", cs: "Timer:", en: "Timer:" },
-    { name: "NestRedrawPeriod", min: 50, max: 1000, def: 100, cs: "Překr. mrav.:", en: "Nest repaint period:" },
-    { name: "GuardCount", min: 2, max: 100, def: 5, cs: "Počet stráží:", en: "Number of guards:" },
-    { name: "PredatorCount", min: 1, max: 100, def: 5, cs: "Počet predátorů:", en: "Number of predators:" },
-    { name: "FightLength", min: 50, max: 500, def: 100, cs: "Délka souboje:", en: "Length of a fight:" },
-    { name: "NestRadius", min: 10, max: 100, def: 25, cs: "Poloměr mraveniště:", en: "Nest radius:" },
-    { name: "WorldResetPeriod", min: 500, max: 10000, def: 1000, cs: "Překr. prostředí:", en: "World reset period:" },
+    { cs: "Počet mravenců:", en: "Number of ants:" },
+    { cs: "Akční radius:", en: "Action radius:" },
+    { unit: "%", cs: "Pravd. změny směru:", en: "Chance of a turn:" },
+    { unit: " ms", cs: "Timer:", en: "Timer:" },
+    { cs: "Překr. mrav.:", en: "Nest repaint period:" },
+    { cs: "Počet stráží:", en: "Number of guards:" },
+    { cs: "Počet predátorů:", en: "Number of predators:" },
+    { cs: "Délka souboje:", en: "Length of a fight:" },
+    { cs: "Poloměr mraveniště:", en: "Nest radius:" },
+    { cs: "Překr. prostředí:", en: "World reset period:" },
   ];
-  var TIMER = 3;
+  function readSettings() {
+    if (_web_setting_count() !== SETTINGS.length) throw new Error("settings table");
+    SETTINGS.forEach(function (s, i) {
+      s.name = UTF8ToString(_web_setting_name(i));
+      s.min = _web_setting_min(i);
+      s.max = _web_setting_max(i);
+      s.def = _web_setting_default(i);
+      if (s.name === "TimerInterval") TIMER = i;
+    });
+  }
+  var TIMER = -1; // the timer interval's row
 
   var TEXTS = {
     cs: {
@@ -261,7 +272,7 @@
 
   // ---- running ----
 
-  var settings = SETTINGS.map(function (s) { return s.def; });
+  var settings = [];
   var maxMode = false, timer = null, lastSample = 0;
   window.sotrilkaTicksRun = 0; // every tick the page has run, for measuring its speed
 
@@ -392,8 +403,14 @@
     };
     $("max").onchange = function () { maxMode = $("max").checked; restartTimer(); };
     var select = $("world");
+    var shown = select.value;
     select.onchange = function () {
-      if (select.value === "") { $("file").click(); return; }
+      if (select.value === "") {
+        select.value = shown; // the picker may be cancelled; the world stays
+        $("file").click();
+        return;
+      }
+      shown = select.value;
       worldBlob(select.value).then(openPicture);
     };
     $("file").onchange = function () {
@@ -495,11 +512,15 @@
       if (sets.length) _web_reset();
       _web_set_running(1);
       _web_clear_totals();
-      var t0 = performance.now();
-      _web_ticks(ticks);
-      var ms = performance.now() - t0;
+      // In pieces, so that the chart shows the run; the ticks are the same.
+      var piece = Math.max(1, Math.ceil(ticks / HISTORY));
+      sample();
+      for (var done = 0; done < ticks; done += piece) {
+        _web_ticks(Math.min(piece, ticks - done));
+        sample();
+      }
+      window.sotrilkaTicksRun = ticks;
       trace.textContent = UTF8ToString(_web_trace_line(ticks));
-      trace.dataset.ms = ms.toFixed(1);
       $("ants-only").checked = lite;
       document.querySelectorAll("#settings-rows input").forEach(function (input, i) {
         input.value = String(settings[i]);
@@ -520,6 +541,8 @@
     ctx = canvas.getContext("2d");
     offscreen = document.createElement("canvas");
     offctx = offscreen.getContext("2d");
+    readSettings();
+    settings = SETTINGS.map(function (s) { return s.def; });
     buildPage();
     var begin = params.has("ticks") ? runAddress() : startPage();
     begin.catch(function (e) {

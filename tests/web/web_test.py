@@ -141,6 +141,9 @@ TRACE_CASES = [
     ("example world river, ants only", "world=river&ticks=1200&lite=1", ["--ticks", "1200", "--lite"]),
     ("odd size world", "world=odd.bmp&ticks=1500&set=GuardCount=100", ["--ticks", "1500", "--set", "GuardCount=100"]),
     ("odd size world, ants only", "world=odd.bmp&ticks=1500&lite=1&seed=9", ["--ticks", "1500", "--lite", "--seed", "9"]),
+    # The folder opened as a file: the worlds and the module are in the page's script.
+    ("opened as a file, example world crumbs", "file:world=crumbs&ticks=700&lite=1",
+     ["--ticks", "700", "--lite"]),
 ]
 
 
@@ -173,7 +176,11 @@ def test_trace(o):
         # as a virtual time budget may run out while the browser decodes the picture.
         def one(case):
             name, query, args = case
-            page = DevTools(site.base + "index.html?" + query)
+            if query.startswith("file:"):
+                query = query[len("file:"):]
+                page = DevTools("file://" + os.path.join(site.dir, "index.html") + "?" + query)
+            else:
+                page = DevTools(site.base + "index.html?" + query)
             try:
                 page.wait_for("!!document.getElementById('trace') && "
                               "document.getElementById('trace').textContent !== ''", 300)
@@ -314,6 +321,11 @@ class DevTools:
             shutil.rmtree(self.profile, ignore_errors=True)
 
 
+SETTINGS_ROWS = [["set-AntCount", 1, 255, 10], ["set-ActionRadius", 50, 1000, 100],
+                 ["set-TurnPercent", 0, 100, 10], ["set-TimerInterval", 1, 2000, 40],
+                 ["set-NestRedrawPeriod", 50, 1000, 100], ["set-GuardCount", 2, 100, 5],
+                 ["set-PredatorCount", 1, 100, 5], ["set-FightLength", 50, 500, 100],
+                 ["set-NestRadius", 10, 100, 25], ["set-WorldResetPeriod", 500, 10000, 1000]]
 CANVAS_HASH = ("(async () => { const b = await new Promise(r => document.getElementById('canvas')"
                ".toBlob(r)); const d = await crypto.subtle.digest('SHA-256', await b.arrayBuffer());"
                " return Array.from(new Uint8Array(d)).join(','); })()")
@@ -359,6 +371,23 @@ def test_clicks(o):
                 problems.append(f"{os.path.basename(path)}: the message '{text}' does not say why")
             if after != before:
                 problems.append(f"{os.path.basename(path)}: the world changed ({before} -> {after})")
+        # The settings panel: the ten rows with the panel's ranges, a change shown at once,
+        # OK hides the panel.
+        page.click("#settings")
+        rows = page.eval("Array.from(document.querySelectorAll('#settings-rows input'))"
+                         ".map(i => [i.id, Number(i.min), Number(i.max), Number(i.value)])")
+        if rows != SETTINGS_ROWS:
+            problems.append(f"the settings rows are {rows}")
+        page.eval("document.getElementById('set-TurnPercent').focus()")
+        for kind in ("rawKeyDown", "keyUp"):
+            page.call("Input.dispatchKeyEvent", type=kind, key="ArrowRight", code="ArrowRight",
+                      windowsVirtualKeyCode=39)
+        shown = page.eval("document.querySelector('output[for=set-TurnPercent]').textContent")
+        if shown != "11%":
+            problems.append(f"one step right on the turn row shows '{shown}'")
+        page.click("#ok")
+        if not page.eval("document.getElementById('panel').hidden"):
+            problems.append("OK left the settings panel open")
         # A good picture then replaces the world and clears the message.
         page.set_file("#file", site.odd)
         page.wait_for("document.getElementById('message').hidden && _web_width() === 301", 20)
