@@ -405,6 +405,13 @@ def test_bench(o):
     page = DevTools(site.base + "index.html")
     try:
         page.wait_for("!!document.body && document.body.dataset.ready === '1'")
+        for setting in o.set:
+            name, value = setting.split("=")
+            # As the panel's row and its OK.
+            page.eval(f"(() => {{ const i = document.getElementById('set-{name}'); i.value = '{value}';"
+                      " i.dispatchEvent(new Event('input')); })()")
+        if o.set:
+            page.eval("_web_reset()")
         page.click("#max")
         page.click("#start")
         time.sleep(1)
@@ -417,8 +424,9 @@ def test_bench(o):
     page_rate = (n1 - n0) / ((t1 - t0) / 1000)
     ticks = max(2000, int(page_rate * seconds))
     start = time.perf_counter()
+    sets = [a for s in o.set for a in ("--set", s)]
     subprocess.run([o.batch, "--world", os.path.join(o.assets, "prostredi1.bmp"), "--ticks",
-                    str(ticks)], check=True, capture_output=True)
+                    str(ticks), *sets], check=True, capture_output=True)
     batch_rate = ticks / (time.perf_counter() - start)
     print(f"page maximum mode: {page_rate:.0f} ticks/s; batch runner: {batch_rate:.0f} ticks/s; "
           f"ratio {page_rate / batch_rate:.2f}")
@@ -444,9 +452,10 @@ def main():
     p.add_argument("--batch")
     p.add_argument("--assets")
     p.add_argument("--seconds", type=float, default=5)
+    p.add_argument("--set", action="append", default=[], help="NAME=VALUE for bench")
     p.add_argument("--out")
     p.add_argument("--size", default="1280,860")
-    p.add_argument("--query", default="ticks=800&set=AntCount=60")
+    p.add_argument("--query", default="lang=cs&ticks=900&set=AntCount=80&set=GuardCount=20")
     o = p.parse_args()
     {"trace": test_trace, "clicks": test_clicks, "bench": test_bench, "screenshot": screenshot}[o.what](o)
 
