@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <climits>
@@ -231,29 +230,74 @@ std::optional<std::string> LoadPictureFromBytes(std::string_view bytes, TWorld& 
     return LoadFromDevice(buffer, world);
 }
 
+namespace {
+
+// Hands what the image writer encodes straight to the output file, so that a large picture
+// is never held a second time in memory.
+class TOutputDevice : public QIODevice {
+  public:
+    explicit TOutputDevice(TOutputFile& file) : File(file) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    // A failed write is kept by the file and reported by its commit, with the system's
+    // reason; the encoder is told nothing, or it would print its own complaint.
+    qint64 writeData(const char* data, qint64 size) override {
+        File.Write({data, static_cast<size_t>(size)});
+        return size;
+    }
+
+  private:
+    TOutputFile& File;
+};
+
+}  // namespace
+
 std::optional<std::string> SavePicture(const std::string& fileName, const TWorld& world) {
     if (world.Width == 0 || world.Height == 0) return std::string("The world is empty");
+    TOutputFile file(fileName);
+    if (auto error = file.Open()) return error;
+    return SavePicture(file, world);
+}
+
+std::optional<std::string> SavePicture(TOutputFile& file, const TWorld& world) {
+    if (world.Width == 0 || world.Height == 0) {
+        file.Cancel();
+        return std::string("The world is empty");
+    }
     QImage image(world.Width, world.Height, QImage::Format_RGB32);
-    if (image.isNull()) return std::string("Not enough memory to write the picture");
+    if (image.isNull()) {
+        file.Cancel();
+        return std::string("Not enough memory to write the picture");
+    }
     for (int32_t y = 0; y < world.Height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int32_t x = 0; x < world.Width; ++x)
             row[x] = RgbOfPixel(world.Pixel(x, y));
     }
 
-    const QString name = QString::fromStdString(fileName);
-    const QByteArray format = name.endsWith(".png", Qt::CaseInsensitive) ? "png" : "bmp";
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return "Cannot create file " + fileName + ": " + Text(file.errorString());
+    const std::string_view name = file.FileName();
+    const bool png = name.size() >= 4 && QByteArray(name.data() + name.size() - 4, 4).toLower() ==
+                                             QByteArrayLiteral(".png");
+    TOutputDevice device(file);
+    QImageWriter writer(&device, png ? "png" : "bmp");
+    if (!writer.write(image) && !file.Failed()) {
+        // The encoder failed on its own, not the file: say so rather than "Unknown error".
+        file.Cancel();
+        return "Cannot write file " + file.FileName() + ": the picture could not be encoded";
     }
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return "Cannot write file " + fileName + ": " + Text(writer.errorString());
+    return file.Commit();  // a failed write is reported here, with the system's reason
+}
+
+std::optional<std::string> LoadPictureFromDescriptor(int descriptor, const std::string& fileName,
+                                                     TWorld& world) {
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        return "Cannot open file " + fileName;
     }
-    if (!file.commit()) return "Cannot write file " + fileName + ": " + Text(file.errorString());
-    return std::nullopt;
+    return LoadFromDevice(file, world);
 }
 
 }  // namespace sotrilka
