@@ -306,6 +306,9 @@ void WriteWhiteBitmap(const std::string& name, uint32_t side) {
 // Sixteen runs at once of a 2048 x 2048 world do not fit under the limit that one run fits
 // under: the sweep ends with a message, and no summary file; it once ended in an abort.
 TEST(BatchMemory, RunningOutOfMemoryEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address limit";
+#endif
     const std::string dir = TempDir();
     WriteWhiteBitmap(dir + "/big.bmp", 2048);
     const ResourceLimit limit{RLIMIT_AS, rlim_t{256} << 20};
