@@ -1,5 +1,6 @@
 // sotrilka_batch: the simulation without a window, for experiments and for comparing
 // runs pixel by pixel.
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -23,5 +24,8 @@ int main(int argc, char** argv) {
         std::cout << versionText();
         return ExitOk;
     }
+    // A FIFO or pipe whose reader has gone then fails its write with a message, rather than
+    // ending the program without one.
+    std::signal(SIGPIPE, SIG_IGN);
     return runBatch(parsed.options, std::cout, std::cerr);
 }

@@ -24,6 +24,13 @@ struct PlotInfo {
 // At most this many points a series; a longer run is sampled evenly.
 inline constexpr uint64_t PlotPointsMax = 2000;
 
+// Every how many ticks a run of `ticks` ticks takes a point, so that it takes at most
+// PlotPointsMax of them besides the start and the end; for any tick count.
+constexpr uint64_t plotStep(uint64_t ticks) {
+    const uint64_t step = ticks / PlotPointsMax + (ticks % PlotPointsMax != 0);
+    return step == 0 ? 1 : step;
+}
+
 // Renders the panels into PNG bytes in `png`. Needs no display: it makes its own
 // offscreen application when the program has none. Returns a message on failure.
 std::optional<std::string> plotPng(const std::vector<PlotPoint>& points, const PlotInfo& info,

@@ -1,16 +1,21 @@
 #include "batch/run.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "batch/frames.h"
@@ -19,6 +24,7 @@
 #include "batch/state_text.h"
 #include "batch/trace.h"
 #include "observe/statistics.h"
+#include "picture/output_file.h"
 #include "picture/picture_file.h"
 #include "world/simulation.h"
 #include "world/tick.h"
@@ -27,74 +33,77 @@ namespace sotrilka::batch {
 
 namespace {
 
-// Written whole or not at all: nothing appears under the name unless commit() succeeds.
-class OutputFile {
-  public:
-    explicit OutputFile(const std::string& name)
-        : name_(name), file_(QString::fromStdString(name)) {}
-
-    std::optional<std::string> open() {
-        if (!file_.open(QIODevice::WriteOnly)) return failure("Cannot create file ");
-        return std::nullopt;
-    }
-    void write(const std::string& bytes) {
-        if (ok_ && file_.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                       static_cast<qint64>(bytes.size())) {
-            ok_ = false;
-        }
-    }
-    std::optional<std::string> commit() {
-        if (!ok_) {
-            std::string message = failure("Cannot write file ");
-            file_.cancelWriting();  // the destructor then drops the half-written copy
-            return message;
-        }
-        if (!file_.commit()) return failure("Cannot write file ");
-        return std::nullopt;
-    }
-
-  private:
-    std::string failure(const char* what) const {
-        return what + name_ + ": " + file_.errorString().toStdString();
-    }
-
-    std::string name_;
-    QSaveFile file_;
-    bool ok_ = true;
-};
-
-std::optional<std::string> writeWhole(const std::string& name, const std::string& bytes) {
-    OutputFile file(name);
-    if (auto error = file.open()) return error;
-    file.write(bytes);
-    return file.commit();
-}
-
 constexpr size_t OutputChunk = 1 << 16;
 
 // A text output written a chunk at a time while the run goes on.
 struct StreamedOutput {
-    std::optional<OutputFile> file;
+    std::optional<TOutputFile> file;
     std::string buffer;
 
-    // Opened before the run, so that an unwritable file costs no ticks.
-    std::optional<std::string> open(const std::string& name) {
-        if (name.empty()) return std::nullopt;
-        file.emplace(name);
-        buffer.reserve(OutputChunk + 512);
-        return file->open();
-    }
     explicit operator bool() const { return file.has_value(); }
     void flushIfFull() {
         if (buffer.size() >= OutputChunk) {
-            file->write(buffer);
+            file->Write(buffer);
             buffer.clear();
         }
     }
     std::optional<std::string> finish() {
         if (!file) return std::nullopt;
-        file->write(buffer);
-        return file->commit();
+        file->Write(buffer);
+        return file->Commit();
+    }
+};
+
+// Outputs are opened before the run, so that one that cannot be made costs no ticks.
+std::optional<std::string> openOutput(const std::string& name, std::optional<TOutputFile>& file) {
+    if (name.empty()) return std::nullopt;
+    file.emplace(name);
+    return file->Open();
+}
+
+// The world is opened by the bytes of its name, and only a regular file is read: a FIFO
+// would wait for a writer for ever.
+std::optional<std::string> loadWorld(const std::string& name, TWorld& world) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return "Cannot open file " + name;
+    struct stat info {};
+    std::optional<std::string> result;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result = "Cannot open file " + name;
+    } else {
+        try {
+            result = LoadPictureFromDescriptor(fd, name, world);
+        } catch (const std::bad_alloc&) {
+            result = "Not enough memory to load the picture";
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+struct FinalOutputs {
+    std::optional<TOutputFile> state;
+    std::optional<TOutputFile> out;
+
+    std::optional<std::string> open(const BatchOptions& options) {
+        if (auto error = openOutput(options.state, state)) return error;
+        return openOutput(options.out, out);
+    }
+    // Each on its own: one that failed loses no other.
+    int write(const TSimulation& sim, std::ostream& err) {
+        int status = ExitOk;
+        auto report = [&](std::optional<std::string> error) {
+            if (error) {
+                err << *error << ".\n";
+                status = ExitFailed;
+            }
+        };
+        if (state) {
+            state->Write(stateText(sim));
+            report(state->Commit());
+        }
+        if (out) report(SavePicture(*out, sim.World));
+        return status;
     }
 };
 
@@ -106,8 +115,8 @@ std::string statsHeader() {
 }
 
 std::string plotTitle(const BatchOptions& options) {
-    return "Sotrilka: " +
-           QFileInfo(QString::fromStdString(options.world)).fileName().toStdString() + ", " +
+    const std::string name = std::filesystem::path(options.world).filename().string();
+    return "Sotrilka: " + QFile::decodeName(name.c_str()).toStdString() + ", " +
            std::to_string(options.ticks) + " ticks, " +
            (options.lite ? "ants only" : "ants, guards and predators");
 }
@@ -125,7 +134,7 @@ std::string plotDetail(const BatchOptions& options) {
 
 int runOne(const BatchOptions& options, std::ostream& err) {
     auto picture = std::make_unique<TWorld>();
-    if (auto error = LoadPicture(options.world, *picture)) {
+    if (auto error = loadWorld(options.world, *picture)) {
         err << *error << ".\n";
         return ExitFailed;
     }
@@ -140,20 +149,23 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     };
     StreamedOutput trace;
     StreamedOutput stats;
-    std::optional<OutputFile> plot;
+    std::optional<TOutputFile> plot;
+    FinalOutputs finals;
+    std::optional<TOutputFile> summary;
     FrameWriter frames;
-    if (failed(trace.open(options.trace)) || failed(stats.open(options.stats))) return ExitFailed;
-    if (!options.plot.empty()) {
-        plot.emplace(options.plot);
-        if (failed(plot->open())) return ExitFailed;
+    if (failed(openOutput(options.trace, trace.file)) ||
+        failed(openOutput(options.stats, stats.file)) || failed(openOutput(options.plot, plot)) ||
+        failed(finals.open(options)) || failed(openOutput(options.summary, summary)) ||
+        failed(frames.open(options, sim->World))) {
+        return ExitFailed;
     }
-    if (failed(frames.open(options))) return ExitFailed;
+    if (trace) trace.buffer.reserve(OutputChunk + 512);
+    if (stats) stats.buffer.reserve(OutputChunk + 512);
     if (frames.due(0)) frames.write(0, sim->World);
     if (stats) stats.buffer = statsHeader();
 
     std::vector<PlotPoint> points;
-    const uint64_t plotEvery =
-        std::max<uint64_t>(1, (options.ticks + PlotPointsMax - 1) / PlotPointsMax);
+    const uint64_t plotEvery = plotStep(options.ticks);
     if (plot) {
         points.reserve(options.ticks / plotEvery + 2);
         points.push_back({0, observe::countTick(*sim)});
@@ -162,7 +174,8 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     int status = ExitOk;
     TraceWriter traceWriter;
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "ticks", options.ticks);
-    for (uint64_t i = 1; i <= options.ticks; ++i) {
+    for (uint64_t i = 0; i < options.ticks;) {
+        ++i;
         SimulationTick(*sim);
         if (trace) {
             traceWriter.appendLine(i, *sim, trace.buffer);
@@ -196,32 +209,28 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         if (failed(plotPng(points, info, png))) {
             status = ExitFailed;
         } else {
-            plot->write(png);
-            if (failed(plot->commit())) status = ExitFailed;
+            plot->Write(png);
+            if (failed(plot->Commit())) status = ExitFailed;
         }
     }
-    if (writeFinalOutputs(options, *sim, err) != ExitOk) status = ExitFailed;
-    if (!options.summary.empty() &&
-        failed(
-            writeWhole(options.summary, summaryHeader() + summaryRow(0, options, choice, *sim)))) {
-        status = ExitFailed;
+    if (finals.write(*sim, err) != ExitOk) status = ExitFailed;
+    if (summary) {
+        summary->Write(summaryHeader() + summaryRow(0, options, choice, *sim));
+        if (failed(summary->Commit())) status = ExitFailed;
     }
     return status;
 }
 
 int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     auto picture = std::make_unique<TWorld>();
-    if (auto error = LoadPicture(options.world, *picture)) {
+    if (auto error = loadWorld(options.world, *picture)) {
         err << *error << ".\n";
         return ExitFailed;
     }
-    std::optional<OutputFile> summaryFile;
-    if (!options.summary.empty()) {
-        summaryFile.emplace(options.summary);
-        if (auto error = summaryFile->open()) {
-            err << *error << ".\n";
-            return ExitFailed;
-        }
+    std::optional<TOutputFile> summaryFile;
+    if (auto error = openOutput(options.summary, summaryFile)) {
+        err << *error << ".\n";
+        return ExitFailed;
     }
 
     // This shard's combinations are I, I + N, ...; position p is combination I + p * N.
@@ -240,7 +249,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     std::string pendingText = summaryHeader();
     auto writeText = [&](const std::string& text) {
         if (summaryFile) {
-            summaryFile->write(text);
+            summaryFile->Write(text);
         } else {
             out << text;
         }
@@ -248,40 +257,58 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", runs);
 
     std::atomic<uint64_t> nextRun{0};
+    bool outOfMemory = false;
     auto work = [&] {
-        for (uint64_t p = nextRun++; p < runs; p = nextRun++) {
-            const uint64_t index = options.shardIndex + p * options.shardCount;
-            const RunChoice choice = choiceOf(options, index);
-            auto sim = std::make_unique<TSimulation>();
-            startLoadedRun(options, *picture, choice, *sim);
-            for (uint64_t i = 0; i < options.ticks; ++i)
-                SimulationTick(*sim);
-            std::string row = summaryRow(index, options, choice, *sim);
+        try {
+            for (uint64_t p = nextRun++; p < runs; p = nextRun++) {
+                const uint64_t index = options.shardIndex + p * options.shardCount;
+                const RunChoice choice = choiceOf(options, index);
+                auto sim = std::make_unique<TSimulation>();
+                startLoadedRun(options, *picture, choice, *sim);
+                for (uint64_t i = 0; i < options.ticks; ++i)
+                    SimulationTick(*sim);
+                std::string row = summaryRow(index, options, choice, *sim);
 
+                const std::lock_guard lock(mutex);
+                finished.emplace(p, std::move(row));
+                for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
+                     it = finished.erase(it), ++nextToWrite) {
+                    pendingText += it->second;
+                }
+                if (pendingText.size() >= OutputChunk || nextToWrite == runs) {
+                    writeText(pendingText);
+                    pendingText.clear();
+                }
+                progress.updateNow(nextToWrite);
+            }
+        } catch (const std::bad_alloc&) {
+            // The other workers end with the run they are in.
+            nextRun = runs;
             const std::lock_guard lock(mutex);
-            finished.emplace(p, std::move(row));
-            for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
-                 it = finished.erase(it), ++nextToWrite) {
-                pendingText += it->second;
-            }
-            if (pendingText.size() >= OutputChunk || nextToWrite == runs) {
-                writeText(pendingText);
-                pendingText.clear();
-            }
-            progress.updateNow(nextToWrite);
+            outOfMemory = true;
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned j = 1; j < jobs; ++j)
-        threads.emplace_back(work);
+    for (unsigned j = 1; j < jobs; ++j) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the runs are shared among the threads there are
+        }
+    }
     work();
     for (std::thread& t : threads)
         t.join();
+    if (outOfMemory) {
+        progress.finish(nextToWrite);
+        err << OutOfMemoryMessage << "\n";
+        return ExitFailed;
+    }
     if (!pendingText.empty()) writeText(pendingText);  // the header of an empty shard
     progress.finish(runs);
 
     if (summaryFile) {
-        if (auto error = summaryFile->commit()) {
+        if (auto error = summaryFile->Commit()) {
             err << *error << ".\n";
             return ExitFailed;
         }
@@ -321,22 +348,18 @@ void startLoadedRun(const BatchOptions& options, const TWorld& picture, const Ru
 
 std::optional<std::string> startRun(const BatchOptions& options, TSimulation& sim) {
     auto picture = std::make_unique<TWorld>();
-    if (auto error = LoadPicture(options.world, *picture)) return error;
+    if (auto error = loadWorld(options.world, *picture)) return error;
     startLoadedRun(options, *picture, {options.seed, {}}, sim);
     return std::nullopt;
 }
 
 int writeFinalOutputs(const BatchOptions& options, const TSimulation& sim, std::ostream& err) {
-    int status = ExitOk;
-    auto report = [&](std::optional<std::string> error) {
-        if (error) {
-            err << *error << ".\n";
-            status = ExitFailed;
-        }
-    };
-    if (!options.state.empty()) report(writeWhole(options.state, stateText(sim)));
-    if (!options.out.empty()) report(SavePicture(options.out, sim.World));
-    return status;
+    FinalOutputs finals;
+    if (auto error = finals.open(options)) {
+        err << *error << ".\n";
+        return ExitFailed;
+    }
+    return finals.write(sim, err);
 }
 
 std::vector<int> settingValues(const BatchOptions& options, const RunChoice& choice) {
@@ -406,7 +429,13 @@ RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
 }
 
 int runBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
-    return options.isSweep() ? runSweep(options, out, err) : runOne(options, err);
+    try {
+        return options.isSweep() ? runSweep(options, out, err) : runOne(options, err);
+    } catch (const std::bad_alloc&) {
+        // Unwound: every output not yet committed has dropped its temporary file.
+        err << OutOfMemoryMessage << "\n";
+        return ExitFailed;
+    }
 }
 
 }  // namespace sotrilka::batch

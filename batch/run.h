@@ -16,6 +16,9 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailed = 1;  // the world did not load, or an output was not written
 inline constexpr int ExitUsage = 2;
 
+// What a run that ran out of memory says (the picture's own loading has its message).
+inline constexpr const char* OutOfMemoryMessage = "Not enough memory for the run.";
+
 // What sets one run of a sweep apart: its seed and the swept values.
 struct RunChoice {
     uint32_t seed = 0;
