@@ -479,7 +479,8 @@ std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& worl
 std::optional<std::string> LoadPictureFromDescriptor(int fd, const std::string& fileName,
                                                      TWorld& world) try {
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return "Cannot open file " + fileName;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return "Cannot open file " + fileName;
     const uint64_t size = static_cast<uint64_t>(opened.st_size);
 
     std::string head(static_cast<size_t>(std::min<uint64_t>(size, HeadBytes)), '\0');

@@ -18,8 +18,8 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "ui/picture_dialog.h"
 #include "picture/picture_file.h"
+#include "ui/picture_dialog.h"
 #include "ui/window_frame.h"
 #include "ui/world_view.h"
 #include "world/settings.h"

@@ -19,8 +19,8 @@
 
 #include "batch/frames.h"
 #include "batch/plot.h"
-#include "tests/batch/batch_process.h"
 #include "picture/picture_file.h"
+#include "tests/batch/batch_process.h"
 
 namespace sotrilka::test {
 namespace {
