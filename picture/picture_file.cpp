@@ -25,10 +25,6 @@ QRgb RgbOfPixel(int32_t v) {
     return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
-std::string Text(const QString& s) {
-    return s.toStdString();
-}
-
 // ---- Loading -------------------------------------------------------------------------------
 //
 // The bitmap reader is our own, so that every pixel of the raster comes from the file or is
