@@ -2,10 +2,12 @@
 // runs pixel by pixel.
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "batch/options.h"
+#include "batch/plot.h"
 #include "batch/run.h"
 
 int main(int argc, char** argv) {
@@ -27,5 +29,7 @@ int main(int argc, char** argv) {
     // A FIFO or pipe whose reader has gone then fails its write with a message, rather than
     // ending the program without one.
     std::signal(SIGPIPE, SIG_IGN);
+    std::unique_ptr<QApplication> charts;
+    if (!parsed.options.plot.empty()) charts = makeOffscreenApplication(argc, argv);
     return runBatch(parsed.options, std::cout, std::cerr);
 }

@@ -1,7 +1,9 @@
 // The --plot chart: the statistics of a run over its ticks, drawn offscreen.
 #pragma once
 
+#include <QApplication>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +33,12 @@ constexpr uint64_t plotStep(uint64_t ticks) {
     return step == 0 ? 1 : step;
 }
 
-// Renders the panels into PNG bytes in `png`. Needs no display: it makes its own
-// offscreen application when the program has none. Returns a message on failure.
+// Charts live in a graphics scene, which wants a widget application: the batch runner
+// makes one on the offscreen platform, which needs no display, before a run with --plot.
+std::unique_ptr<QApplication> makeOffscreenApplication(int& argc, char** argv);
+
+// Renders the panels into PNG bytes in `png`, in the program's widget application.
+// Returns a message on failure.
 std::optional<std::string> plotPng(const std::vector<PlotPoint>& points, const PlotInfo& info,
                                    std::string& png);
 

@@ -11,8 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/outputs.h"
 #include "batch/run.h"
+#include "batch/single_run.h"
 #include "batch/state_text.h"
+#include "batch/sweep.h"
 #include "batch/trace.h"
 #include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
