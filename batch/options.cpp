@@ -126,6 +126,51 @@ std::optional<std::string> handleShard(BatchOptions& o, std::string_view value) 
     return std::nullopt;
 }
 
+std::optional<std::string> handleAt(BatchOptions& o, std::string_view value) {
+    const std::string shape = "--at needs T:ACTION, got '" + std::string(value) + "'";
+    const size_t colon = value.find(':');
+    if (colon == std::string_view::npos) return shape;
+    TimedAction action;
+    if (!parseDecimal(value.substr(0, colon), action.tick)) {
+        return "--at needs a whole number of ticks before the colon, got '" + std::string(value) +
+               "'";
+    }
+    const std::string_view what = value.substr(colon + 1);
+    const struct {
+        std::string_view name;
+        ActionKind kind;
+    } plain[] = {{"reset", ActionKind::Reset},
+                 {"ok", ActionKind::Ok},
+                 {"start", ActionKind::Start},
+                 {"stop", ActionKind::Stop}};
+    for (const auto& p : plain) {
+        if (what == p.name) {
+            action.kind = p.kind;
+            o.actions.push_back(std::move(action));
+            return std::nullopt;
+        }
+    }
+    const size_t eq = what.find('=');
+    if (eq == std::string_view::npos) {
+        return "--at action must be NAME=VALUE, reset, ok, start, stop or load=FILE, got '" +
+               std::string(what) + "'";
+    }
+    if (what.substr(0, eq) == "load") {
+        if (eq + 1 == what.size()) return "--at load= needs a file name";
+        action.kind = ActionKind::Load;
+        action.file = what.substr(eq + 1);
+    } else {
+        action.kind = ActionKind::Setting;
+        if (auto error = findSetting(what.substr(0, eq), action.setting.setting)) return error;
+        if (auto error =
+                settingValue(*action.setting.setting, what.substr(eq + 1), action.setting.value)) {
+            return error;
+        }
+    }
+    o.actions.push_back(std::move(action));
+    return std::nullopt;
+}
+
 template <bool BatchOptions::*Flag>
 std::optional<std::string> setFlag(BatchOptions& o, std::string_view) {
     o.*Flag = true;
@@ -154,6 +199,10 @@ constexpr OptionSpec Options[] = {
      }},
     {"--set", "NAME=VALUE", "change a setting as its scroll bar does (repeatable); then one reset",
      handleSet, true},
+    {"--at", "T:ACTION",
+     "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
+     "start, stop or load=FILE (repeatable, in the order given)",
+     handleAt, true},
     {"--stopped", "", "do not start the simulation: ticks run with Running false",
      setFlag<&BatchOptions::stopped>},
     {"--seed", "S", "start the random source at S (0..4294967295, default 0 as the window)",
@@ -254,6 +303,11 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         if (sameFile(*name, o.world)) {
             return std::string(option) + " " + *name + " would overwrite the world";
         }
+        for (const TimedAction& action : o.actions) {
+            if (action.kind == ActionKind::Load && sameFile(*name, action.file)) {
+                return std::string(option) + " " + *name + " would overwrite a picture to load";
+            }
+        }
         for (size_t j = i + 1; j < std::size(outputs); ++j) {
             const auto& [other, otherOption] = outputs[j];
             if (!other->empty() && sameFile(*name, *other)) {
@@ -269,6 +323,12 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
 std::optional<std::string> checkCombination(const BatchOptions& o, bool everyGiven) {
     if (o.world.empty()) return "--world FILE is required";
     if (everyGiven && o.frames.empty()) return "--every needs --frames";
+    for (const TimedAction& action : o.actions) {
+        if (action.tick > o.ticks) {
+            return "--at " + std::to_string(action.tick) + " is after the last tick (" +
+                   std::to_string(o.ticks) + ")";
+        }
+    }
     if (!o.out.empty() && !endsWithAnyCase(o.out, ".bmp") && !endsWithAnyCase(o.out, ".png") &&
         !isSpecialFile(o.out)) {
         return "--out writes a .bmp or a .png file, got '" + o.out + "'";
@@ -341,9 +401,10 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
 std::string usageText() {
     std::string text =
         "Usage: sotrilka_batch --world FILE [--lite] [--ticks N] [--set NAME=VALUE]... [--seed S]\n"
-        "                      [--stopped] [--state FILE] [--trace FILE] [--out FILE]\n"
-        "                      [--stats FILE] [--plot FILE] [--frames DIR [--every K]]\n"
-        "       sotrilka_batch --world FILE [--ticks N] [--set NAME=VALUE]...\n"
+        "                      [--at T:ACTION]... [--stopped] [--state FILE] [--trace FILE]\n"
+        "                      [--out FILE] [--stats FILE] [--plot FILE] [--frames DIR [--every "
+        "K]]\n"
+        "       sotrilka_batch --world FILE [--ticks N] [--set NAME=VALUE]... [--at T:ACTION]...\n"
         "                      [--sweep NAME=FROM:TO:STEP]... [--seeds N] [--seed S]\n"
         "                      [--jobs N] [--shard I/N] [--summary FILE]\n\n"
         "Runs the simulation without a window: loads FILE and resets the world, applies the\n"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "batch/actions.h"
 #include "batch/frames.h"
 #include "batch/outputs.h"
 #include "batch/plot.h"
@@ -83,10 +84,16 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         err << *error << ".\n";
         return ExitFailed;
     }
+    ActionPlayer actions;
+    if (auto error = actions.prepare(options.actions)) {
+        err << *error << ".\n";
+        return ExitFailed;
+    }
     auto sim = std::make_unique<TSimulation>();
     const RunChoice choice{options.seed, {}};
     startLoadedRun(options, *picture, choice, *sim);
     picture.reset();
+    actions.perform(0, *sim);
 
     auto failed = [&err](const std::optional<std::string>& error) {
         if (error) err << *error << ".\n";
@@ -140,6 +147,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
             if (plotDue) points.push_back({i, counts});
         }
         if (frames.due(i)) frames.write(i, sim->World);
+        actions.perform(i, *sim);
         progress.update(i);
     }
     progress.finish(options.ticks);

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "batch/actions.h"
 #include "batch/outputs.h"
 #include "batch/progress.h"
 #include "batch/run.h"
@@ -93,6 +94,11 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         err << *error << ".\n";
         return ExitFailed;
     }
+    ActionPlayer actions;
+    if (auto error = actions.prepare(options.actions)) {
+        err << *error << ".\n";
+        return ExitFailed;
+    }
     std::optional<TOutputFile> summaryFile;
     if (auto error = openOutput(options.summary, summaryFile)) {
         err << *error << ".\n";
@@ -131,8 +137,11 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
                 const RunChoice choice = choiceOf(options, index);
                 auto sim = std::make_unique<TSimulation>();
                 startLoadedRun(options, *picture, choice, *sim);
-                for (uint64_t i = 0; i < options.ticks; ++i)
+                actions.perform(0, *sim);
+                for (uint64_t i = 0; i < options.ticks;) {
                     SimulationTick(*sim);
+                    actions.perform(++i, *sim);
+                }
                 std::string row = summaryRow(index, options, choice, *sim);
 
                 const std::lock_guard lock(mutex);

@@ -106,6 +106,16 @@ TEST(BatchOptions, RefusesBadUsage) {
         {"--world", "w.bmp", "--out", "x.jpg"},
         {"--world", "w.bmp", "--out", "x"},
         {"--world", "w.bmp", "--out", "x.png.txt"},
+        // --at: a tick of the run and an action the window has.
+        {"--world", "w.bmp", "--at", "reset"},
+        {"--world", "w.bmp", "--at", "x:reset"},
+        {"--world", "w.bmp", "--at", "-1:reset"},
+        {"--world", "w.bmp", "--ticks", "10", "--at", "11:reset"},
+        {"--world", "w.bmp", "--at", "5:bogus"},
+        {"--world", "w.bmp", "--at", "5:Bogus=1"},
+        {"--world", "w.bmp", "--at", "5:AntCount=256"},
+        {"--world", "w.bmp", "--at", "5:load="},
+        {"--world", "w.bmp", "--at", "5:load=a.bmp", "--out", "a.bmp"},
         // Seeds count in the limit of 10^8 runs.
         {"--world", "w.bmp", "--seeds", "4294967295"},
         {"--world", "w.bmp", "--seeds", "100000001"},
