@@ -125,6 +125,8 @@ int runOne(const BatchOptions& options, std::ostream& err) {
 
     int status = ExitOk;
     TraceWriter traceWriter;
+    // Follows the pixels the ticks write rather than counting the raster after each.
+    observe::TickCounter counter;
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "ticks", options.ticks);
     for (uint64_t i = 0; i < options.ticks;) {
         ++i;
@@ -135,7 +137,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         }
         const bool plotDue = plot && (i % plotEvery == 0 || i == options.ticks);
         if (stats || plotDue) {
-            const observe::TickCounts counts = observe::countTick(*sim);
+            const observe::TickCounts counts = counter.count(*sim);
             if (stats) {
                 observe::appendNumber(i, stats.buffer);
                 stats.buffer.push_back(',');
