@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <string>
 
-namespace sotrilka::lab {
+namespace sotrilka {
+namespace lab {
 
 namespace {
 
@@ -168,4 +169,5 @@ std::optional<QString> TChartsPanel::savePng(const QString& fileName) {
     return std::nullopt;
 }
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

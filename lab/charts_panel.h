@@ -17,7 +17,8 @@ class QLineSeries;
 class QTabWidget;
 class QValueAxis;
 
-namespace sotrilka::lab {
+namespace sotrilka {
+namespace lab {
 
 class TChartsPanel : public QWidget {
     Q_OBJECT
@@ -66,4 +67,5 @@ class TChartsPanel : public QWidget {
 // The 16 count values of a row, in the order of observe::CountColumns.
 std::array<uint64_t, 16> CountValues(const observe::TickCounts& counts);
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

@@ -5,12 +5,13 @@
 
 #include "observe/statistics.h"
 
-namespace sotrilka::lab {
+namespace sotrilka {
+namespace lab {
 
 namespace {
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("sotrilka::lab::ColourGuide", text);
+    return QCoreApplication::translate("sotrilka::lab", text);
 }
 
 constexpr int32_t ObstacleSwatch = 0x808080;
@@ -223,4 +224,5 @@ QString DescribePixel(const TSimulation& sim, int32_t x, int32_t y) {
     return text;
 }
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

@@ -10,7 +10,8 @@
 
 #include "world/simulation.h"
 
-namespace sotrilka::lab {
+namespace sotrilka {
+namespace lab {
 
 enum class TColourClass : uint8_t {
     Free,
@@ -48,4 +49,5 @@ QString AgentAt(const TSimulation& sim, int32_t x, int32_t y);
 // "x 12, y 40: 0x008000 food; ant 3 exploring, heading 2" (the cursor part of the status bar).
 QString DescribePixel(const TSimulation& sim, int32_t x, int32_t y);
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <iterator>
 
-namespace sotrilka::lab {
+namespace sotrilka {
+namespace lab {
 
 void TJournal::begin(const QString& world, uint32_t seed, bool lite,
                      std::vector<std::pair<TSettingId, int>> startSettings) {
@@ -134,4 +135,5 @@ QString TJournal::batchCommand(const QString& program, uint64_t ticks, const QSt
     return parts.join(' ');
 }
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

@@ -11,7 +11,8 @@
 
 #include "world/settings.h"
 
-namespace sotrilka::lab {
+namespace sotrilka {
+namespace lab {
 
 struct TJournalEntry {
     enum class TKind : uint8_t { Setting, Reset, Ok, Start, Stop };
@@ -73,4 +74,5 @@ QString AtText(const TJournalEntry& entry);
 
 QString ShellQuoted(const QString& argument);
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -44,7 +45,13 @@
 #include "picture/picture_file.h"
 #include "world/tick.h"
 
-namespace sotrilka::lab {
+// The translations are compiled into the static library; its users ask for them here.
+static void InitTranslationResources() {
+    Q_INIT_RESOURCE(sotrilka_lab_lib_translations);
+}
+
+namespace sotrilka {
+namespace lab {
 
 namespace {
 
@@ -162,6 +169,7 @@ class TPaintCommand : public QUndoCommand {
 
 TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) {
     setObjectName("labWindow");
+    InitTranslationResources();
     sim_.Program = program;
     StartUp(sim_);
     setAcceptDrops(true);
@@ -775,10 +783,44 @@ void TLabWindow::startFrom(const TWorld& picture) {
     updateTitle();
 }
 
+namespace {
+
+// A BMP as the batch runner reads it; a PNG through the toolkit, 8 bits a channel, exactly.
+std::optional<QString> LoadWorld(const QString& fileName, TWorld& world) {
+    if (!fileName.endsWith(".png", Qt::CaseInsensitive)) {
+        if (const auto error = LoadPicture(QFile::encodeName(fileName).toStdString(), world))
+            return QString::fromStdString(*error);
+        return std::nullopt;
+    }
+    QImage image;
+    if (!image.load(fileName, "png"))
+        return QCoreApplication::translate("sotrilka::lab::TLabWindow",
+                                           "Cannot read the PNG picture %1")
+            .arg(fileName);
+    if (image.depth() > 32 || image.isGrayscale())
+        image = image.convertToFormat(QImage::Format_RGB32);
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (static_cast<long long>(image.width()) * image.height() > MaxPicturePixels)
+        return QCoreApplication::translate("sotrilka::lab::TLabWindow", "The picture is too large");
+    std::vector<int32_t> pixels(static_cast<size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = row[x];
+            pixels[static_cast<size_t>(y) * image.width() + x] =
+                qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16);
+        }
+    }
+    world.Assign(image.width(), image.height(), std::move(pixels));
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool TLabWindow::openWorld(const QString& fileName) {
     TWorld picture;
-    if (const auto error = LoadPicture(QFile::encodeName(fileName).toStdString(), picture)) {
-        QMessageBox::critical(this, windowTitle(), QString::fromStdString(*error) + '.');
+    if (const auto error = LoadWorld(fileName, picture)) {
+        QMessageBox::critical(this, windowTitle(), *error + '.');
         return false;
     }
     worldFile_ = QFileInfo(fileName).absoluteFilePath();
@@ -1081,4 +1123,5 @@ void TLabWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

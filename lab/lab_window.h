@@ -38,7 +38,8 @@ class QToolButton;
 class QTranslator;
 class QUndoStack;
 
-namespace sotrilka::lab {
+namespace sotrilka {
+namespace lab {
 
 class TChartsPanel;
 
@@ -197,4 +198,5 @@ class TLabWindow : public QMainWindow {
     TChartsPanel* charts_ = nullptr;
 };
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sotrilka::lab {
+namespace sotrilka {
+namespace lab {
 
 TWorldView::TWorldView(const TWorld& world, QWidget* parent)
     : QAbstractScrollArea(parent), world_(world) {
@@ -287,4 +288,5 @@ void TWorldView::dropEvent(QDropEvent* event) {
     if (!urls.isEmpty() && urls.first().isLocalFile()) emit fileDropped(urls.first().toLocalFile());
 }
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

@@ -16,7 +16,8 @@
 
 class QTimer;
 
-namespace sotrilka::lab {
+namespace sotrilka {
+namespace lab {
 
 enum class TTool : uint8_t { Pan, Brush, Rectangle };
 
@@ -101,4 +102,5 @@ class TWorldView : public QAbstractScrollArea {
     uint64_t paints_ = 0;
 };
 
-}  // namespace sotrilka::lab
+}  // namespace lab
+}  // namespace sotrilka

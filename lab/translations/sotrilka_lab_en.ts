@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>TChartsPanel</name>
+    <name>sotrilka::lab::TChartsPanel</name>
     <message>
         <source>ticks</source>
         <translation type="unfinished"></translation>
@@ -11,9 +11,25 @@
         <source>Cannot write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Ants by state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Food and trail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guards and predators</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running totals</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
-    <name>TLabWindow</name>
+    <name>sotrilka::lab::TLabWindow</name>
     <message>
         <source>&amp;Open world...</source>
         <translation type="unfinished"></translation>
@@ -290,6 +306,94 @@
         <source>Sotrilka lab: the ant colony simulation to watch, steer and paint. A run started from a load or a reset without edits is the batch runner&apos;s run, tick for tick.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Number of ants:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How many ants move; fewer ants stand where they were until the next reset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action radius:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exploring steps after which an ant walks its track back home.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Probability of a turn:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The chance, in percent, that an exploring ant changes its heading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timer:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Milliseconds between two ticks (unless at maximum speed).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nest repaint:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nest repaint period: every this many ticks the nest disc is painted again over whatever lies on it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of guards:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guards that patrol the nest floor.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of predators:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Predators that roam the world.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length of a fight:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ticks a predator fights a guard before the guard is lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nest radius:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radius of the nest disc; shows at the next nest repaint.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World reset period:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World reset period: once TickCount passes it, the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the PNG picture %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is too large</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab</name>
@@ -482,108 +586,6 @@
     </message>
     <message>
         <source>The world was painted over the nest or an agent: a batch run started from the edited picture would not begin the same way.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>sotrilka::lab::TChartsPanel</name>
-    <message>
-        <source>Ants by state</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Food and trail</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Guards and predators</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Running totals</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>sotrilka::lab::TLabWindow</name>
-    <message>
-        <source>Number of ants:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>How many ants move; fewer ants stand where they were until the next reset.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Action radius:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exploring steps after which an ant walks its track back home.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Probability of a turn:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The chance, in percent, that an exploring ant changes its heading.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Timer:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Milliseconds between two ticks (unless at maximum speed).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Nest repaint:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Nest repaint period: every this many ticks the nest disc is painted again over whatever lies on it.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Number of guards:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Guards that patrol the nest floor.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Number of predators:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Predators that roam the world.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Length of a fight:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ticks a predator fights a guard before the guard is lost.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Nest radius:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Radius of the nest disc; shows at the next nest repaint.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>World reset period:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>World reset period: once TickCount passes it, the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
