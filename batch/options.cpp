@@ -1,7 +1,12 @@
 #include "batch/options.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -19,11 +24,11 @@ struct OptionSpec {
     std::string_view argument;  // empty for a flag
     std::string_view help;
     Handler handle;
+    bool repeatable = false;  // otherwise given at most once
 };
 
 std::optional<std::string> setOnce(std::string& target, std::string_view name,
                                    std::string_view value) {
-    if (!target.empty()) return std::string(name) + " given more than once";
     if (value.empty()) return std::string(name) + " needs a file name";
     target = value;
     return std::nullopt;
@@ -148,7 +153,7 @@ constexpr OptionSpec Options[] = {
          return std::nullopt;
      }},
     {"--set", "NAME=VALUE", "change a setting as its scroll bar does (repeatable); then one reset",
-     handleSet},
+     handleSet, true},
     {"--stopped", "", "do not start the simulation: ticks run with Running false",
      setFlag<&BatchOptions::stopped>},
     {"--seed", "S", "start the random source at S (0..4294967295, default 0 as the window)",
@@ -159,7 +164,7 @@ constexpr OptionSpec Options[] = {
      [](BatchOptions& o, std::string_view v) { return setOnce(o.state, "--state", v); }},
     {"--trace", "FILE", "write one line of hashes after every tick",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.trace, "--trace", v); }},
-    {"--out", "FILE", "write the final raster as a 24-bit BMP, or PNG when FILE ends in .png",
+    {"--out", "FILE", "write the final raster as FILE.bmp (24-bit) or FILE.png",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.out, "--out", v); }},
     {"--stats", "FILE", "write one CSV row of counts after every tick",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.stats, "--stats", v); }},
@@ -175,7 +180,7 @@ constexpr OptionSpec Options[] = {
      setProgress<ProgressMode::On>},
     {"--quiet", "", "never show the progress line", setProgress<ProgressMode::Off>},
     {"--sweep", "NAME=FROM:TO:STEP",
-     "one run for each value FROM, FROM+STEP, ... <= TO (repeatable: a grid)", handleSweep},
+     "one run for each value FROM, FROM+STEP, ... <= TO (repeatable: a grid)", handleSweep, true},
     {"--seeds", "N", "N replicates of every combination, seeds far apart from S on",
      [](BatchOptions& o, std::string_view v) {
          return countOption<uint32_t>(o.seeds, "--seeds", "a whole number >= 1", 1, v);
@@ -202,10 +207,72 @@ const OptionSpec* findOption(std::string_view name) {
 // The largest number of runs one command may ask for.
 constexpr uint64_t MaxRuns = 100'000'000;
 
+bool endsWithAnyCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    text.remove_prefix(text.size() - end.size());
+    for (size_t i = 0; i < end.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != end[i]) return false;
+    }
+    return true;
+}
+
+// A device or FIFO to write into, which needs no picture extension.
+bool isSpecialFile(const std::string& name) {
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Whether two names would write the same file: the same file where both exist (through
+// links too), otherwise the same path once made absolute and tidied. Writing twice into
+// one character device, such as /dev/null, harms nothing.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && !S_ISCHR(sa.st_mode);
+    }
+    std::error_code error;
+    const std::filesystem::path pa =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
+    if (error) return a == b;
+    const std::filesystem::path pb =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
+    if (error) return a == b;
+    return pa == pb;
+}
+
+// No output may overwrite another output or the world.
+std::optional<std::string> checkOutputNames(const BatchOptions& o) {
+    const std::pair<const std::string*, std::string_view> outputs[] = {
+        {&o.state, "--state"},     {&o.trace, "--trace"}, {&o.out, "--out"},
+        {&o.stats, "--stats"},     {&o.plot, "--plot"},   {&o.frames, "--frames"},
+        {&o.summary, "--summary"},
+    };
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [name, option] = outputs[i];
+        if (name->empty()) continue;
+        if (sameFile(*name, o.world)) {
+            return std::string(option) + " " + *name + " would overwrite the world";
+        }
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            const auto& [other, otherOption] = outputs[j];
+            if (!other->empty() && sameFile(*name, *other)) {
+                return std::string(option) + " and " + std::string(otherOption) +
+                       " name the same file " + *name;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // What only the whole command line can tell.
-std::optional<std::string> checkCombination(const BatchOptions& o) {
+std::optional<std::string> checkCombination(const BatchOptions& o, bool everyGiven) {
     if (o.world.empty()) return "--world FILE is required";
-    if (o.every != 1 && o.frames.empty()) return "--every needs --frames";
+    if (everyGiven && o.frames.empty()) return "--every needs --frames";
+    if (!o.out.empty() && !endsWithAnyCase(o.out, ".bmp") && !endsWithAnyCase(o.out, ".png") &&
+        !isSpecialFile(o.out)) {
+        return "--out writes a .bmp or a .png file, got '" + o.out + "'";
+    }
     for (const SweepRange& sweep : o.sweeps) {
         for (const SettingValue& set : o.settings) {
             if (set.setting == sweep.setting) {
@@ -213,35 +280,45 @@ std::optional<std::string> checkCombination(const BatchOptions& o) {
             }
         }
     }
-    if (!o.isSweep()) return std::nullopt;
-
-    const std::pair<const std::string*, std::string_view> perRun[] = {
-        {&o.state, "--state"}, {&o.trace, "--trace"}, {&o.out, "--out"},
-        {&o.stats, "--stats"}, {&o.plot, "--plot"},   {&o.frames, "--frames"},
-    };
-    for (const auto& [file, name] : perRun) {
-        if (!file->empty()) {
-            return std::string(name) + " writes one run's output; a sweep writes --summary only";
+    if (o.isSweep()) {
+        const std::pair<const std::string*, std::string_view> perRun[] = {
+            {&o.state, "--state"}, {&o.trace, "--trace"}, {&o.out, "--out"},
+            {&o.stats, "--stats"}, {&o.plot, "--plot"},   {&o.frames, "--frames"},
+        };
+        for (const auto& [file, name] : perRun) {
+            if (!file->empty()) {
+                return std::string(name) +
+                       " writes one run's output; a sweep writes --summary only";
+            }
         }
-    }
-    uint64_t runs = o.seeds;
-    for (const SweepRange& sweep : o.sweeps) {
-        runs *= static_cast<uint64_t>(sweep.count());
+        // Seeds count as runs as much as swept values do.
+        uint64_t runs = o.seeds;
+        for (const SweepRange& sweep : o.sweeps) {
+            if (runs > MaxRuns) break;
+            runs *= static_cast<uint64_t>(sweep.count());
+        }
         if (runs > MaxRuns) return "the sweep has more than " + std::to_string(MaxRuns) + " runs";
     }
-    return std::nullopt;
+    return checkOutputNames(o);
 }
 
 }  // namespace
 
 ParseResult parseOptions(const std::vector<std::string_view>& args) {
     ParseResult result;
+    bool given[std::size(Options)] = {};
     for (size_t i = 0; i < args.size(); ++i) {
         const OptionSpec* spec = findOption(args[i]);
         if (spec == nullptr) {
             result.error = "unknown option '" + std::string(args[i]) + "'";
             return result;
         }
+        bool& seen = given[static_cast<size_t>(spec - Options)];
+        if (seen && !spec->repeatable) {
+            result.error = std::string(spec->name) + " given more than once";
+            return result;
+        }
+        seen = true;
         std::string_view value;
         if (!spec->argument.empty()) {
             if (i + 1 >= args.size()) {
@@ -256,7 +333,8 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
         }
         if (result.options.help || result.options.version) return result;
     }
-    result.error = checkCombination(result.options);
+    result.error = checkCombination(result.options,
+                                    given[static_cast<size_t>(findOption("--every") - Options)]);
     return result;
 }
 

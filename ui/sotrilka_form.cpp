@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -18,8 +19,8 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "ui/picture_dialog.h"
 #include "picture/picture_file.h"
+#include "ui/picture_dialog.h"
 #include "ui/window_frame.h"
 #include "ui/world_view.h"
 #include "world/settings.h"
@@ -259,7 +260,7 @@ void Tsotrilka_form::closeEvent(QCloseEvent* event) {
 
 bool Tsotrilka_form::loadWorld(const std::string& fileName) {
     if (const auto error = LoadPicture(fileName, Sim.World)) {
-        QMessageBox::critical(this, windowTitle(), QString::fromStdString(*error) + '.');
+        QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(error->c_str()) + '.');
         return false;
     }
     ResetWorld(Sim);
@@ -300,7 +301,7 @@ void Tsotrilka_form::Prosted1Click() {
     const QStringList files = OpenPictureDialog1->selectedFiles();
     if (files.isEmpty()) return;
     lastPicture = files.first();
-    loadWorld(lastPicture.toStdString());
+    loadWorld(QFile::encodeName(lastPicture).toStdString());
 }
 
 void Tsotrilka_form::Nastaven1Click() {

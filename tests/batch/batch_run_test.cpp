@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "batch/outputs.h"
 #include "batch/run.h"
+#include "batch/single_run.h"
 #include "batch/state_text.h"
+#include "batch/sweep.h"
 #include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
 #include "world/tick.h"
