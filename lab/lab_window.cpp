@@ -39,8 +39,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "batch/run.h"
+#include "batch/single_run.h"
 #include "batch/state_text.h"
+#include "batch/sweep.h"
 #include "lab/charts_panel.h"
 #include "picture/picture_file.h"
 #include "world/tick.h"

@@ -18,20 +18,25 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-# A display of our own: the first free number from 90 on.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of our own: the server picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=$(cat "$work/display")
+[ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # A settings folder of its own, so that no remembered geometry moves the toolbar.
-HOME=$work XDG_CONFIG_HOME=$work/config LANGUAGE=en LC_ALL=C.UTF-8 "$lab" "$world" \
+QT_QPA_PLATFORM=xcb HOME=$work XDG_CONFIG_HOME=$work/config LANGUAGE=en LC_ALL=C.UTF-8 "$lab" "$world" \
     >"$work/lab.log" 2>&1 &
 app=$!
-window=$(xdotool search --sync --onlyvisible --name "Sotrilka lab" | head -n 1)
+window=""
+for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name "Sotrilka lab" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no lab window appeared"; cat "$work/lab.log"; exit 1; }
 sleep 1
 snapshot() { xwd -root -silent | md5sum; }
 # Stopped, the picture settles once the window is laid out and then stays.

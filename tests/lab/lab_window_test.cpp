@@ -20,6 +20,7 @@
 #include <string>
 
 #include "batch/run.h"
+#include "batch/single_run.h"
 #include "batch/state_text.h"
 #include "batch/trace.h"
 #include "picture/picture_file.h"
