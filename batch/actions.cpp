@@ -26,8 +26,9 @@ std::optional<std::string> ActionPlayer::prepare(const std::vector<TimedAction>&
 }
 
 void ActionPlayer::perform(uint64_t tick, TSimulation& sim) const {
-    const auto first = std::lower_bound(ordered_.begin(), ordered_.end(), tick,
-                                        [](const TimedAction* a, uint64_t t) { return a->tick < t; });
+    const auto first =
+        std::lower_bound(ordered_.begin(), ordered_.end(), tick,
+                         [](const TimedAction* a, uint64_t t) { return a->tick < t; });
     for (auto it = first; it != ordered_.end() && (*it)->tick == tick; ++it) {
         const TimedAction& a = **it;
         switch (a.kind) {

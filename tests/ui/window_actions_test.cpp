@@ -6,11 +6,11 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListView>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QLineEdit>
-#include <QListView>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,8 +37,10 @@ struct TActionCase {
 };
 
 const TActionCase ActionCases[] = {
-    {"settings while running, then OK", false, 260, {"100:AntCount=50", "150:TurnPercent=30",
-                                                      "150:GuardCount=40", "200:ok"}},
+    {"settings while running, then OK",
+     false,
+     260,
+     {"100:AntCount=50", "150:TurnPercent=30", "150:GuardCount=40", "200:ok"}},
     {"reset, stop and start", false, 200, {"50:reset", "80:stop", "120:start", "120:reset"}},
     {"a picture loaded while running", false, 150, {"60:load=other.bmp", "100:NestRadius=60"}},
     {"before the first tick", false, 120, {"0:PredatorCount=40", "0:ok", "0:stop", "30:start"}},
@@ -59,8 +61,10 @@ class WindowActionsTest : public testing::TestWithParam<TActionCase>, private TW
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         previousDir = QDir::currentPath();
-        ASSERT_TRUE(QFile::copy(SOTRILKA_ASSETS_DIR "/prostredi1.bmp", dir.filePath("prostredi1.bmp")));
-        ASSERT_TRUE(QFile::copy(SOTRILKA_ASSETS_DIR "/worlds/crumbs.bmp", dir.filePath("other.bmp")));
+        ASSERT_TRUE(
+            QFile::copy(SOTRILKA_ASSETS_DIR "/prostredi1.bmp", dir.filePath("prostredi1.bmp")));
+        ASSERT_TRUE(
+            QFile::copy(SOTRILKA_ASSETS_DIR "/worlds/crumbs.bmp", dir.filePath("other.bmp")));
         QDir::setCurrent(dir.path());
     }
     void TearDown() override {
@@ -118,8 +122,8 @@ class WindowActionsTest : public testing::TestWithParam<TActionCase>, private TW
 
 TEST_P(WindowActionsTest, BatchRunnerAtMatchesTheWindowsControls) {
     const TActionCase& c = GetParam();
-    std::vector<std::string> args = {"--world", "prostredi1.bmp", "--ticks", std::to_string(c.Ticks),
-                                     "--trace", "batch.trace"};
+    std::vector<std::string> args = {
+        "--world", "prostredi1.bmp", "--ticks", std::to_string(c.Ticks), "--trace", "batch.trace"};
     if (c.Lite) args.push_back("--lite");
     for (const std::string& at : c.At) {
         args.push_back("--at");
