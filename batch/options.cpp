@@ -306,6 +306,7 @@ std::optional<std::string> checkCombination(const BatchOptions& o, bool everyGiv
 
 ParseResult parseOptions(const std::vector<std::string_view>& args) {
     ParseResult result;
+    result.options.commandLine.assign(args.begin(), args.end());
     bool given[std::size(Options)] = {};
     for (size_t i = 0; i < args.size(); ++i) {
         const OptionSpec* spec = findOption(args[i]);

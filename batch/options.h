@@ -60,6 +60,8 @@ struct BatchOptions {
     bool help = false;
     bool version = false;
 
+    std::vector<std::string> commandLine;  // the arguments as given, for the sidecar
+
     // A sweep: more than one run, each with a summary row and no other output.
     bool isSweep() const { return !sweeps.empty() || seeds > 1 || shardCount > 1; }
 };

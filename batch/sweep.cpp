@@ -13,6 +13,7 @@
 #include "batch/outputs.h"
 #include "batch/progress.h"
 #include "batch/run.h"
+#include "batch/sidecar.h"
 #include "batch/single_run.h"
 #include "batch/trace.h"
 #include "observe/statistics.h"
@@ -92,6 +93,13 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     if (auto error = LoadPicture(options.world, *picture)) {
         err << *error << ".\n";
         return ExitFailed;
+    }
+    Sidecar sidecar;
+    if (!options.summary.empty()) {
+        if (auto error = makeSidecar(options, sidecar)) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
     }
     std::optional<TOutputFile> summaryFile;
     if (auto error = openOutput(options.summary, summaryFile)) {
@@ -175,6 +183,10 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 
     if (summaryFile) {
         if (auto error = summaryFile->Commit()) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
+        if (auto error = writeSidecarBeside(options.summary, sidecar)) {
             err << *error << ".\n";
             return ExitFailed;
         }
