@@ -56,6 +56,9 @@ struct BatchOptions {
     std::string summary;             // one CSV row per run
     uint32_t shardIndex = 0;         // this shard runs combinations I, I + N, I + 2N, ...
     uint32_t shardCount = 1;
+    bool resume = false;  // keep the rows already in --summary, run the others
+
+    std::vector<std::string> join;  // summaries of parts to join into --summary
 
     bool help = false;
     bool version = false;
@@ -63,7 +66,7 @@ struct BatchOptions {
     std::vector<std::string> commandLine;  // the arguments as given, for the sidecar
 
     // A sweep: more than one run, each with a summary row and no other output.
-    bool isSweep() const { return !sweeps.empty() || seeds > 1 || shardCount > 1; }
+    bool isSweep() const { return !sweeps.empty() || seeds > 1 || shardCount > 1 || resume; }
 };
 
 struct ParseResult {
