@@ -25,6 +25,7 @@ struct OptionSpec {
     std::string_view help;
     Handler handle;
     bool repeatable = false;  // otherwise given at most once
+    bool many = false;        // takes every argument up to the next option
 };
 
 std::optional<std::string> setOnce(std::string& target, std::string_view name,
@@ -131,6 +132,7 @@ std::optional<std::string> handleAt(BatchOptions& o, std::string_view value) {
     const size_t colon = value.find(':');
     if (colon == std::string_view::npos) return shape;
     TimedAction action;
+    action.text = value;
     if (!parseDecimal(value.substr(0, colon), action.tick)) {
         return "--at needs a whole number of ticks before the colon, got '" + std::string(value) +
                "'";
@@ -242,6 +244,15 @@ constexpr OptionSpec Options[] = {
      handleShard},
     {"--summary", "FILE", "write one CSV row per run (default for a sweep: standard output)",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.summary, "--summary", v); }},
+    {"--resume", "", "with --summary: keep the complete rows already in it, run only the others",
+     setFlag<&BatchOptions::resume>},
+    {"--join", "PART...", "join the summaries of a sweep's parts into --summary, checked",
+     [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+         if (v.empty()) return "--join needs file names";
+         o.join.emplace_back(v);
+         return std::nullopt;
+     },
+     false, true},
     {"--help", "", "print this text", setFlag<&BatchOptions::help>},
     {"--version", "", "print the version", setFlag<&BatchOptions::version>},
 };
@@ -322,6 +333,7 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
 // What only the whole command line can tell.
 std::optional<std::string> checkCombination(const BatchOptions& o, bool everyGiven) {
     if (o.world.empty()) return "--world FILE is required";
+    if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
     if (everyGiven && o.frames.empty()) return "--every needs --frames";
     for (const TimedAction& action : o.actions) {
         if (action.tick > o.ticks) {
@@ -362,10 +374,27 @@ std::optional<std::string> checkCombination(const BatchOptions& o, bool everyGiv
     return checkOutputNames(o);
 }
 
+// --join writes one summary and runs nothing.
+std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
+    for (size_t i = 0; i < std::size(Options); ++i) {
+        const std::string_view name = Options[i].name;
+        if (given[i] && name != "--join" && name != "--summary" && name != "--quiet" &&
+            name != "--progress") {
+            return "--join takes no " + std::string(name);
+        }
+    }
+    if (o.summary.empty()) return "--join needs --summary FILE";
+    for (const std::string& part : o.join) {
+        if (sameFile(part, o.summary)) return "--summary " + o.summary + " would overwrite a part";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ParseResult parseOptions(const std::vector<std::string_view>& args) {
     ParseResult result;
+    result.options.commandLine.assign(args.begin(), args.end());
     bool given[std::size(Options)] = {};
     for (size_t i = 0; i < args.size(); ++i) {
         const OptionSpec* spec = findOption(args[i]);
@@ -391,7 +420,17 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
             result.error = std::move(error);
             return result;
         }
+        while (spec->many && i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+            if (auto error = spec->handle(result.options, args[++i])) {
+                result.error = std::move(error);
+                return result;
+            }
+        }
         if (result.options.help || result.options.version) return result;
+    }
+    if (!result.options.join.empty()) {
+        result.error = checkJoin(result.options, given);
+        return result;
     }
     result.error = checkCombination(result.options,
                                     given[static_cast<size_t>(findOption("--every") - Options)]);
@@ -406,7 +445,8 @@ std::string usageText() {
         "K]]\n"
         "       sotrilka_batch --world FILE [--ticks N] [--set NAME=VALUE]... [--at T:ACTION]...\n"
         "                      [--sweep NAME=FROM:TO:STEP]... [--seeds N] [--seed S]\n"
-        "                      [--jobs N] [--shard I/N] [--summary FILE]\n\n"
+        "                      [--jobs N] [--shard I/N] [--resume] [--summary FILE]\n"
+        "       sotrilka_batch --join PART... --summary FILE\n\n"
         "Runs the simulation without a window: loads FILE and resets the world, applies the\n"
         "settings, starts the simulation and runs N ticks, then writes the outputs. A sweep\n"
         "makes one such run for every combination of the swept values and seeds, spread over\n"

@@ -42,6 +42,7 @@ struct TimedAction {
     ActionKind kind = ActionKind::Reset;
     SettingValue setting;  // for Setting
     std::string file;      // for Load
+    std::string text;      // T:ACTION as given
 };
 
 enum class ProgressMode : uint8_t {
@@ -74,12 +75,17 @@ struct BatchOptions {
     std::string summary;             // one CSV row per run
     uint32_t shardIndex = 0;         // this shard runs combinations I, I + N, I + 2N, ...
     uint32_t shardCount = 1;
+    bool resume = false;  // keep the rows already in --summary, run the others
+
+    std::vector<std::string> join;  // summaries of parts to join into --summary
 
     bool help = false;
     bool version = false;
 
+    std::vector<std::string> commandLine;  // the arguments as given, for the sidecar
+
     // A sweep: more than one run, each with a summary row and no other output.
-    bool isSweep() const { return !sweeps.empty() || seeds > 1 || shardCount > 1; }
+    bool isSweep() const { return !sweeps.empty() || seeds > 1 || shardCount > 1 || resume; }
 };
 
 struct ParseResult {

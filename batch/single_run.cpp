@@ -12,6 +12,7 @@
 #include "batch/plot.h"
 #include "batch/progress.h"
 #include "batch/run.h"
+#include "batch/sidecar.h"
 #include "batch/sweep.h"
 #include "batch/trace.h"
 #include "observe/statistics.h"
@@ -105,6 +106,11 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     FinalOutputs finals;
     std::optional<TOutputFile> summary;
     FrameWriter frames;
+    Sidecar sidecar;
+    if ((!options.summary.empty() || !options.stats.empty()) &&
+        failed(makeSidecar(options, sidecar))) {
+        return ExitFailed;
+    }
     if (failed(openOutput(options.trace, trace.file)) ||
         failed(openOutput(options.stats, stats.file)) || failed(openOutput(options.plot, plot)) ||
         failed(finals.open(options)) || failed(openOutput(options.summary, summary)) ||
@@ -157,7 +163,11 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     if (failed(frames.finish())) status = ExitFailed;
     // Each output on its own: one that failed loses no other.
     if (failed(trace.finish())) status = ExitFailed;
-    if (failed(stats.finish())) status = ExitFailed;
+    if (stats) {
+        if (failed(stats.finish()) || failed(writeSidecarBeside(options.stats, sidecar))) {
+            status = ExitFailed;
+        }
+    }
     if (plot) {
         std::string png;
         const PlotInfo info{plotTitle(options), plotDetail(options), options.lite};
@@ -171,7 +181,9 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     if (finals.write(*sim, err) != ExitOk) status = ExitFailed;
     if (summary) {
         summary->Write(summaryHeader() + summaryRow(0, options, choice, *sim));
-        if (failed(summary->Commit())) status = ExitFailed;
+        if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {
+            status = ExitFailed;
+        }
     }
     return status;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,9 +12,11 @@
 #include <thread>
 
 #include "batch/actions.h"
+#include "batch/join.h"
 #include "batch/outputs.h"
 #include "batch/progress.h"
 #include "batch/run.h"
+#include "batch/sidecar.h"
 #include "batch/single_run.h"
 #include "batch/trace.h"
 #include "observe/statistics.h"
@@ -88,6 +91,38 @@ RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
     return choice;
 }
 
+namespace {
+
+// The complete rows of a summary to resume, checked as a join checks its parts: of this
+// sweep and shard, with this program's columns. A summary whose sidecar is missing or
+// unreadable (the run died before writing it) keeps no rows and is written anew.
+std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& sidecar,
+                                    std::map<uint64_t, std::string>& kept) {
+    std::error_code error;
+    if (!std::filesystem::exists(options.summary, error)) return std::nullopt;
+    if (readSidecar(sidecarPath(options.summary)).error) return std::nullopt;
+    SummaryPart part;
+    if (auto problem = readSummaryPart(options.summary, part)) return problem;
+    if (auto field = sweepDifference(sidecar, part.sidecar)) {
+        return "Cannot resume " + options.summary + ": it is of another sweep (different " +
+               *field + ")";
+    }
+    if (part.sidecar.shardIndex != sidecar.shardIndex ||
+        part.sidecar.shardCount != sidecar.shardCount) {
+        return "Cannot resume " + options.summary + ": it is shard " +
+               std::to_string(part.sidecar.shardIndex) + "/" +
+               std::to_string(part.sidecar.shardCount) + ", not " +
+               std::to_string(sidecar.shardIndex) + "/" + std::to_string(sidecar.shardCount);
+    }
+    if (part.header != summaryHeader()) {
+        return "Cannot resume " + options.summary + ": its columns differ from this program's";
+    }
+    kept = std::move(part.rows);
+    return std::nullopt;
+}
+
+}  // namespace
+
 int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     auto picture = std::make_unique<TWorld>();
     if (auto error = LoadPicture(options.world, *picture)) {
@@ -98,6 +133,20 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     if (auto error = actions.prepare(options.actions)) {
         err << *error << ".\n";
         return ExitFailed;
+    }
+    Sidecar sidecar;
+    if (!options.summary.empty()) {
+        if (auto error = makeSidecar(options, sidecar)) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
+    }
+    std::map<uint64_t, std::string> kept;  // by combination
+    if (options.resume) {
+        if (auto error = keptRows(options, sidecar, kept)) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
     }
     std::optional<TOutputFile> summaryFile;
     if (auto error = openOutput(options.summary, summaryFile)) {
@@ -114,9 +163,20 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     const auto jobs = static_cast<unsigned>(
         std::min<uint64_t>(options.jobs != 0 ? options.jobs : cores, std::max<uint64_t>(runs, 1)));
 
+    // The positions still to run; the rows kept are finished already.
+    std::map<uint64_t, std::string> finished;
+    std::vector<uint64_t> todo;
+    for (uint64_t p = 0; p < runs; ++p) {
+        const auto row = kept.find(options.shardIndex + p * options.shardCount);
+        if (row != kept.end()) {
+            finished.emplace(p, std::move(row->second));
+        } else {
+            todo.push_back(p);
+        }
+    }
+
     // Rows are written in the order of the combinations, whichever run ends first.
     std::mutex mutex;
-    std::map<uint64_t, std::string> finished;
     uint64_t nextToWrite = 0;
     std::string pendingText = summaryHeader();
     auto writeText = [&](const std::string& text) {
@@ -126,13 +186,25 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
             out << text;
         }
     };
-    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", runs);
+    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", todo.size());
+    uint64_t done = 0;
+    auto flushFinished = [&] {
+        for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
+             it = finished.erase(it), ++nextToWrite) {
+            pendingText += it->second;
+        }
+        if (pendingText.size() >= OutputChunk || nextToWrite == runs) {
+            writeText(pendingText);
+            pendingText.clear();
+        }
+    };
 
     std::atomic<uint64_t> nextRun{0};
     bool outOfMemory = false;
     auto work = [&] {
         try {
-            for (uint64_t p = nextRun++; p < runs; p = nextRun++) {
+            for (uint64_t k = nextRun++; k < todo.size(); k = nextRun++) {
+                const uint64_t p = todo[k];
                 const uint64_t index = options.shardIndex + p * options.shardCount;
                 const RunChoice choice = choiceOf(options, index);
                 auto sim = std::make_unique<TSimulation>();
@@ -146,19 +218,12 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 
                 const std::lock_guard lock(mutex);
                 finished.emplace(p, std::move(row));
-                for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
-                     it = finished.erase(it), ++nextToWrite) {
-                    pendingText += it->second;
-                }
-                if (pendingText.size() >= OutputChunk || nextToWrite == runs) {
-                    writeText(pendingText);
-                    pendingText.clear();
-                }
-                progress.updateNow(nextToWrite);
+                flushFinished();
+                progress.updateNow(++done);
             }
         } catch (const std::bad_alloc&) {
             // The other workers end with the run they are in.
-            nextRun = runs;
+            nextRun = todo.size();
             const std::lock_guard lock(mutex);
             outOfMemory = true;
         }
@@ -175,15 +240,20 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     for (std::thread& t : threads)
         t.join();
     if (outOfMemory) {
-        progress.finish(nextToWrite);
+        progress.finish(done);
         err << OutOfMemoryMessage << "\n";
         return ExitFailed;
     }
+    flushFinished();  // rows kept after the last run, or none run at all
     if (!pendingText.empty()) writeText(pendingText);  // the header of an empty shard
-    progress.finish(runs);
+    progress.finish(todo.size());
 
     if (summaryFile) {
         if (auto error = summaryFile->Commit()) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
+        if (auto error = writeSidecarBeside(options.summary, sidecar)) {
             err << *error << ".\n";
             return ExitFailed;
         }

@@ -102,6 +102,13 @@ TEST(BatchOptions, RefusesBadUsage) {
         {"--world", "w.bmp", "--stats", "w.bmp"},
         {"--world", "w.bmp", "--out", "./w.bmp"},
         {"--world", "w.bmp", "--seeds", "2", "--summary", "w.bmp"},
+        // Joining and resuming write a summary; a join runs nothing.
+        {"--world", "w.bmp", "--seeds", "2", "--resume"},
+        {"--join", "a.csv"},
+        {"--join", "--summary", "s.csv"},
+        {"--join", "a.csv", "b.csv", "--summary", "s.csv", "--world", "w.bmp"},
+        {"--join", "a.csv", "--summary", "s.csv", "--ticks", "5"},
+        {"--join", "a.csv", "b.csv", "--summary", "./b.csv"},
         // --out writes a bitmap or a PNG, and says which by its name.
         {"--world", "w.bmp", "--out", "x.jpg"},
         {"--world", "w.bmp", "--out", "x"},
