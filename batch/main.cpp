@@ -1,10 +1,13 @@
 // sotrilka_batch: the simulation without a window, for experiments and for comparing
 // runs pixel by pixel.
+#include <csignal>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "batch/options.h"
+#include "batch/plot.h"
 #include "batch/run.h"
 
 int main(int argc, char** argv) {
@@ -23,5 +26,10 @@ int main(int argc, char** argv) {
         std::cout << versionText();
         return ExitOk;
     }
+    // A FIFO or pipe whose reader has gone then fails its write with a message, rather than
+    // ending the program without one.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::unique_ptr<QApplication> charts;
+    if (!parsed.options.plot.empty()) charts = makeOffscreenApplication(argc, argv);
     return runBatch(parsed.options, std::cout, std::cerr);
 }

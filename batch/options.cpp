@@ -1,7 +1,12 @@
 #include "batch/options.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -19,11 +24,12 @@ struct OptionSpec {
     std::string_view argument;  // empty for a flag
     std::string_view help;
     Handler handle;
+    bool repeatable = false;  // otherwise given at most once
+    bool many = false;        // takes every argument up to the next option
 };
 
 std::optional<std::string> setOnce(std::string& target, std::string_view name,
                                    std::string_view value) {
-    if (!target.empty()) return std::string(name) + " given more than once";
     if (value.empty()) return std::string(name) + " needs a file name";
     target = value;
     return std::nullopt;
@@ -121,6 +127,52 @@ std::optional<std::string> handleShard(BatchOptions& o, std::string_view value) 
     return std::nullopt;
 }
 
+std::optional<std::string> handleAt(BatchOptions& o, std::string_view value) {
+    const std::string shape = "--at needs T:ACTION, got '" + std::string(value) + "'";
+    const size_t colon = value.find(':');
+    if (colon == std::string_view::npos) return shape;
+    TimedAction action;
+    action.text = value;
+    if (!parseDecimal(value.substr(0, colon), action.tick)) {
+        return "--at needs a whole number of ticks before the colon, got '" + std::string(value) +
+               "'";
+    }
+    const std::string_view what = value.substr(colon + 1);
+    const struct {
+        std::string_view name;
+        ActionKind kind;
+    } plain[] = {{"reset", ActionKind::Reset},
+                 {"ok", ActionKind::Ok},
+                 {"start", ActionKind::Start},
+                 {"stop", ActionKind::Stop}};
+    for (const auto& p : plain) {
+        if (what == p.name) {
+            action.kind = p.kind;
+            o.actions.push_back(std::move(action));
+            return std::nullopt;
+        }
+    }
+    const size_t eq = what.find('=');
+    if (eq == std::string_view::npos) {
+        return "--at action must be NAME=VALUE, reset, ok, start, stop or load=FILE, got '" +
+               std::string(what) + "'";
+    }
+    if (what.substr(0, eq) == "load") {
+        if (eq + 1 == what.size()) return "--at load= needs a file name";
+        action.kind = ActionKind::Load;
+        action.file = what.substr(eq + 1);
+    } else {
+        action.kind = ActionKind::Setting;
+        if (auto error = findSetting(what.substr(0, eq), action.setting.setting)) return error;
+        if (auto error =
+                settingValue(*action.setting.setting, what.substr(eq + 1), action.setting.value)) {
+            return error;
+        }
+    }
+    o.actions.push_back(std::move(action));
+    return std::nullopt;
+}
+
 template <bool BatchOptions::*Flag>
 std::optional<std::string> setFlag(BatchOptions& o, std::string_view) {
     o.*Flag = true;
@@ -148,7 +200,11 @@ constexpr OptionSpec Options[] = {
          return std::nullopt;
      }},
     {"--set", "NAME=VALUE", "change a setting as its scroll bar does (repeatable); then one reset",
-     handleSet},
+     handleSet, true},
+    {"--at", "T:ACTION",
+     "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
+     "start, stop or load=FILE (repeatable, in the order given)",
+     handleAt, true},
     {"--stopped", "", "do not start the simulation: ticks run with Running false",
      setFlag<&BatchOptions::stopped>},
     {"--seed", "S", "start the random source at S (0..4294967295, default 0 as the window)",
@@ -159,7 +215,7 @@ constexpr OptionSpec Options[] = {
      [](BatchOptions& o, std::string_view v) { return setOnce(o.state, "--state", v); }},
     {"--trace", "FILE", "write one line of hashes after every tick",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.trace, "--trace", v); }},
-    {"--out", "FILE", "write the final raster as a 24-bit BMP, or PNG when FILE ends in .png",
+    {"--out", "FILE", "write the final raster as FILE.bmp (24-bit) or FILE.png",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.out, "--out", v); }},
     {"--stats", "FILE", "write one CSV row of counts after every tick",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.stats, "--stats", v); }},
@@ -175,7 +231,7 @@ constexpr OptionSpec Options[] = {
      setProgress<ProgressMode::On>},
     {"--quiet", "", "never show the progress line", setProgress<ProgressMode::Off>},
     {"--sweep", "NAME=FROM:TO:STEP",
-     "one run for each value FROM, FROM+STEP, ... <= TO (repeatable: a grid)", handleSweep},
+     "one run for each value FROM, FROM+STEP, ... <= TO (repeatable: a grid)", handleSweep, true},
     {"--seeds", "N", "N replicates of every combination, seeds far apart from S on",
      [](BatchOptions& o, std::string_view v) {
          return countOption<uint32_t>(o.seeds, "--seeds", "a whole number >= 1", 1, v);
@@ -188,6 +244,15 @@ constexpr OptionSpec Options[] = {
      handleShard},
     {"--summary", "FILE", "write one CSV row per run (default for a sweep: standard output)",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.summary, "--summary", v); }},
+    {"--resume", "", "with --summary: keep the complete rows already in it, run only the others",
+     setFlag<&BatchOptions::resume>},
+    {"--join", "PART...", "join the summaries of a sweep's parts into --summary, checked",
+     [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+         if (v.empty()) return "--join needs file names";
+         o.join.emplace_back(v);
+         return std::nullopt;
+     },
+     false, true},
     {"--help", "", "print this text", setFlag<&BatchOptions::help>},
     {"--version", "", "print the version", setFlag<&BatchOptions::version>},
 };
@@ -202,10 +267,84 @@ const OptionSpec* findOption(std::string_view name) {
 // The largest number of runs one command may ask for.
 constexpr uint64_t MaxRuns = 100'000'000;
 
+bool endsWithAnyCase(std::string_view text, std::string_view end) {
+    if (text.size() < end.size()) return false;
+    text.remove_prefix(text.size() - end.size());
+    for (size_t i = 0; i < end.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != end[i]) return false;
+    }
+    return true;
+}
+
+// A device or FIFO to write into, which needs no picture extension.
+bool isSpecialFile(const std::string& name) {
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Whether two names would write the same file: the same file where both exist (through
+// links too), otherwise the same path once made absolute and tidied. Writing twice into
+// one character device, such as /dev/null, harms nothing.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && !S_ISCHR(sa.st_mode);
+    }
+    std::error_code error;
+    const std::filesystem::path pa =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
+    if (error) return a == b;
+    const std::filesystem::path pb =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
+    if (error) return a == b;
+    return pa == pb;
+}
+
+// No output may overwrite another output or the world.
+std::optional<std::string> checkOutputNames(const BatchOptions& o) {
+    const std::pair<const std::string*, std::string_view> outputs[] = {
+        {&o.state, "--state"},     {&o.trace, "--trace"}, {&o.out, "--out"},
+        {&o.stats, "--stats"},     {&o.plot, "--plot"},   {&o.frames, "--frames"},
+        {&o.summary, "--summary"},
+    };
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        const auto& [name, option] = outputs[i];
+        if (name->empty()) continue;
+        if (sameFile(*name, o.world)) {
+            return std::string(option) + " " + *name + " would overwrite the world";
+        }
+        for (const TimedAction& action : o.actions) {
+            if (action.kind == ActionKind::Load && sameFile(*name, action.file)) {
+                return std::string(option) + " " + *name + " would overwrite a picture to load";
+            }
+        }
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            const auto& [other, otherOption] = outputs[j];
+            if (!other->empty() && sameFile(*name, *other)) {
+                return std::string(option) + " and " + std::string(otherOption) +
+                       " name the same file " + *name;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // What only the whole command line can tell.
-std::optional<std::string> checkCombination(const BatchOptions& o) {
+std::optional<std::string> checkCombination(const BatchOptions& o, bool everyGiven) {
     if (o.world.empty()) return "--world FILE is required";
-    if (o.every != 1 && o.frames.empty()) return "--every needs --frames";
+    if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
+    if (everyGiven && o.frames.empty()) return "--every needs --frames";
+    for (const TimedAction& action : o.actions) {
+        if (action.tick > o.ticks) {
+            return "--at " + std::to_string(action.tick) + " is after the last tick (" +
+                   std::to_string(o.ticks) + ")";
+        }
+    }
+    if (!o.out.empty() && !endsWithAnyCase(o.out, ".bmp") && !endsWithAnyCase(o.out, ".png") &&
+        !isSpecialFile(o.out)) {
+        return "--out writes a .bmp or a .png file, got '" + o.out + "'";
+    }
     for (const SweepRange& sweep : o.sweeps) {
         for (const SettingValue& set : o.settings) {
             if (set.setting == sweep.setting) {
@@ -213,21 +352,40 @@ std::optional<std::string> checkCombination(const BatchOptions& o) {
             }
         }
     }
-    if (!o.isSweep()) return std::nullopt;
+    if (o.isSweep()) {
+        const std::pair<const std::string*, std::string_view> perRun[] = {
+            {&o.state, "--state"}, {&o.trace, "--trace"}, {&o.out, "--out"},
+            {&o.stats, "--stats"}, {&o.plot, "--plot"},   {&o.frames, "--frames"},
+        };
+        for (const auto& [file, name] : perRun) {
+            if (!file->empty()) {
+                return std::string(name) +
+                       " writes one run's output; a sweep writes --summary only";
+            }
+        }
+        // Seeds count as runs as much as swept values do.
+        uint64_t runs = o.seeds;
+        for (const SweepRange& sweep : o.sweeps) {
+            if (runs > MaxRuns) break;
+            runs *= static_cast<uint64_t>(sweep.count());
+        }
+        if (runs > MaxRuns) return "the sweep has more than " + std::to_string(MaxRuns) + " runs";
+    }
+    return checkOutputNames(o);
+}
 
-    const std::pair<const std::string*, std::string_view> perRun[] = {
-        {&o.state, "--state"}, {&o.trace, "--trace"}, {&o.out, "--out"},
-        {&o.stats, "--stats"}, {&o.plot, "--plot"},   {&o.frames, "--frames"},
-    };
-    for (const auto& [file, name] : perRun) {
-        if (!file->empty()) {
-            return std::string(name) + " writes one run's output; a sweep writes --summary only";
+// --join writes one summary and runs nothing.
+std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
+    for (size_t i = 0; i < std::size(Options); ++i) {
+        const std::string_view name = Options[i].name;
+        if (given[i] && name != "--join" && name != "--summary" && name != "--quiet" &&
+            name != "--progress") {
+            return "--join takes no " + std::string(name);
         }
     }
-    uint64_t runs = o.seeds;
-    for (const SweepRange& sweep : o.sweeps) {
-        runs *= static_cast<uint64_t>(sweep.count());
-        if (runs > MaxRuns) return "the sweep has more than " + std::to_string(MaxRuns) + " runs";
+    if (o.summary.empty()) return "--join needs --summary FILE";
+    for (const std::string& part : o.join) {
+        if (sameFile(part, o.summary)) return "--summary " + o.summary + " would overwrite a part";
     }
     return std::nullopt;
 }
@@ -236,12 +394,20 @@ std::optional<std::string> checkCombination(const BatchOptions& o) {
 
 ParseResult parseOptions(const std::vector<std::string_view>& args) {
     ParseResult result;
+    result.options.commandLine.assign(args.begin(), args.end());
+    bool given[std::size(Options)] = {};
     for (size_t i = 0; i < args.size(); ++i) {
         const OptionSpec* spec = findOption(args[i]);
         if (spec == nullptr) {
             result.error = "unknown option '" + std::string(args[i]) + "'";
             return result;
         }
+        bool& seen = given[static_cast<size_t>(spec - Options)];
+        if (seen && !spec->repeatable) {
+            result.error = std::string(spec->name) + " given more than once";
+            return result;
+        }
+        seen = true;
         std::string_view value;
         if (!spec->argument.empty()) {
             if (i + 1 >= args.size()) {
@@ -254,20 +420,33 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
             result.error = std::move(error);
             return result;
         }
+        while (spec->many && i + 1 < args.size() && !args[i + 1].starts_with("--")) {
+            if (auto error = spec->handle(result.options, args[++i])) {
+                result.error = std::move(error);
+                return result;
+            }
+        }
         if (result.options.help || result.options.version) return result;
     }
-    result.error = checkCombination(result.options);
+    if (!result.options.join.empty()) {
+        result.error = checkJoin(result.options, given);
+        return result;
+    }
+    result.error = checkCombination(result.options,
+                                    given[static_cast<size_t>(findOption("--every") - Options)]);
     return result;
 }
 
 std::string usageText() {
     std::string text =
         "Usage: sotrilka_batch --world FILE [--lite] [--ticks N] [--set NAME=VALUE]... [--seed S]\n"
-        "                      [--stopped] [--state FILE] [--trace FILE] [--out FILE]\n"
-        "                      [--stats FILE] [--plot FILE] [--frames DIR [--every K]]\n"
-        "       sotrilka_batch --world FILE [--ticks N] [--set NAME=VALUE]...\n"
+        "                      [--at T:ACTION]... [--stopped] [--state FILE] [--trace FILE]\n"
+        "                      [--out FILE] [--stats FILE] [--plot FILE] [--frames DIR [--every "
+        "K]]\n"
+        "       sotrilka_batch --world FILE [--ticks N] [--set NAME=VALUE]... [--at T:ACTION]...\n"
         "                      [--sweep NAME=FROM:TO:STEP]... [--seeds N] [--seed S]\n"
-        "                      [--jobs N] [--shard I/N] [--summary FILE]\n\n"
+        "                      [--jobs N] [--shard I/N] [--resume] [--summary FILE]\n"
+        "       sotrilka_batch --join PART... --summary FILE\n\n"
         "Runs the simulation without a window: loads FILE and resets the world, applies the\n"
         "settings, starts the simulation and runs N ticks, then writes the outputs. A sweep\n"
         "makes one such run for every combination of the swept values and seeds, spread over\n"

@@ -27,6 +27,24 @@ struct SweepRange {
     int value(int i) const { return from + i * step; }
 };
 
+// What --at does after a tick, as the window would between two timer events.
+enum class ActionKind : uint8_t {
+    Setting,  // a scroll bar's change handler (no reset)
+    Reset,    // the "Reset" command
+    Ok,       // the settings panel's OK: hide the panel, reset
+    Start,    // "Spusť"
+    Stop,     // "Zastav"
+    Load,     // a confirmed picture dialog: load, then reset
+};
+
+struct TimedAction {
+    uint64_t tick = 0;  // after this tick; 0: before the first
+    ActionKind kind = ActionKind::Reset;
+    SettingValue setting;  // for Setting
+    std::string file;      // for Load
+    std::string text;      // T:ACTION as given
+};
+
 enum class ProgressMode : uint8_t {
     Auto,  // shown when stderr is a terminal
     On,
@@ -38,6 +56,7 @@ struct BatchOptions {
     bool lite = false;
     uint64_t ticks = 1000;
     std::vector<SettingValue> settings;  // in the order given
+    std::vector<TimedAction> actions;    // in the order given
     bool stopped = false;
     uint32_t seed = 0;  // the random state before start-up; 0 is the programs' own
     std::string state;
@@ -56,12 +75,17 @@ struct BatchOptions {
     std::string summary;             // one CSV row per run
     uint32_t shardIndex = 0;         // this shard runs combinations I, I + N, I + 2N, ...
     uint32_t shardCount = 1;
+    bool resume = false;  // keep the rows already in --summary, run the others
+
+    std::vector<std::string> join;  // summaries of parts to join into --summary
 
     bool help = false;
     bool version = false;
 
+    std::vector<std::string> commandLine;  // the arguments as given, for the sidecar
+
     // A sweep: more than one run, each with a summary row and no other output.
-    bool isSweep() const { return !sweeps.empty() || seeds > 1 || shardCount > 1; }
+    bool isSweep() const { return !sweeps.empty() || seeds > 1 || shardCount > 1 || resume; }
 };
 
 struct ParseResult {

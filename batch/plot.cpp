@@ -207,29 +207,24 @@ std::optional<std::string> render(const std::vector<PlotPoint>& points, const Pl
 
 }  // namespace
 
+std::unique_ptr<QApplication> makeOffscreenApplication(int& argc, char** argv) {
+    // Its start-up notes (no runtime folder, say) are not the user's business.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        }
+    });
+    // Whatever platform the environment names, the chart needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 std::optional<std::string> plotPng(const std::vector<PlotPoint>& points, const PlotInfo& info,
                                    std::string& png) {
-    // Charts live in a graphics scene, which wants a widget application. The batch runner
-    // has none: make one on the offscreen platform, which needs no display.
-    std::unique_ptr<QApplication> own;
-    if (QCoreApplication::instance() == nullptr) {
-        // Its start-up notes (no runtime folder, say) are not the user's business.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg) {
-                std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-            }
-        });
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "sotrilka_batch";
-        static char* argv[] = {name, nullptr};
-        own = std::make_unique<QApplication>(argc, argv);
-    } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return std::string("The plot needs a widget application");
     }
-    auto result = render(points, info, png);
-    if (own) qInstallMessageHandler(nullptr);
-    return result;
+    return render(points, info, png);
 }
 
 }  // namespace sotrilka::batch

@@ -1,7 +1,9 @@
 // The --plot chart: the statistics of a run over its ticks, drawn offscreen.
 #pragma once
 
+#include <QApplication>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +26,19 @@ struct PlotInfo {
 // At most this many points a series; a longer run is sampled evenly.
 inline constexpr uint64_t PlotPointsMax = 2000;
 
-// Renders the panels into PNG bytes in `png`. Needs no display: it makes its own
-// offscreen application when the program has none. Returns a message on failure.
+// Every how many ticks a run of `ticks` ticks takes a point, so that it takes at most
+// PlotPointsMax of them besides the start and the end; for any tick count.
+constexpr uint64_t plotStep(uint64_t ticks) {
+    const uint64_t step = ticks / PlotPointsMax + (ticks % PlotPointsMax != 0);
+    return step == 0 ? 1 : step;
+}
+
+// Charts live in a graphics scene, which wants a widget application: the batch runner
+// makes one on the offscreen platform, which needs no display, before a run with --plot.
+std::unique_ptr<QApplication> makeOffscreenApplication(int& argc, char** argv);
+
+// Renders the panels into PNG bytes in `png`, in the program's widget application.
+// Returns a message on failure.
 std::optional<std::string> plotPng(const std::vector<PlotPoint>& points, const PlotInfo& info,
                                    std::string& png);
 

@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -24,10 +23,6 @@ namespace {
 
 QRgb RgbOfPixel(int32_t v) {
     return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
-std::string Text(const QString& s) {
-    return s.toStdString();
 }
 
 // ---- Loading -------------------------------------------------------------------------------
@@ -461,20 +456,27 @@ std::optional<std::string> LoadFrom(std::string_view head, uint64_t fileSize, TS
 
 }  // namespace
 
-std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world) try {
-    const std::string cannotOpen = "Cannot open file " + fileName;
+std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world) {
     // Only a regular file is read: a FIFO or a device could block the program or never end.
     // It is checked before opening, and again on what was opened in case the name changed.
     struct stat named {};
-    if (::stat(fileName.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return cannotOpen;
+    if (::stat(fileName.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+        return "Cannot open file " + fileName;
+    }
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return cannotOpen;
+    if (fd < 0) return "Cannot open file " + fileName;
     const struct TCloser {
         int Fd;
         ~TCloser() { ::close(Fd); }
     } closer{fd};
+    return LoadPictureFromDescriptor(fd, fileName, world);
+}
+
+std::optional<std::string> LoadPictureFromDescriptor(int fd, const std::string& fileName,
+                                                     TWorld& world) try {
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return cannotOpen;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return "Cannot open file " + fileName;
     const uint64_t size = static_cast<uint64_t>(opened.st_size);
 
     std::string head(static_cast<size_t>(std::min<uint64_t>(size, HeadBytes)), '\0');
@@ -504,29 +506,65 @@ std::optional<std::string> LoadPictureFromBytes(std::string_view bytes, TWorld& 
     return LoadFrom(bytes.substr(0, HeadBytes), bytes.size(), in, world);
 }
 
+namespace {
+
+// Hands what the image writer encodes straight to the output file, so that a large picture
+// is never held a second time in memory.
+class TOutputDevice : public QIODevice {
+  public:
+    explicit TOutputDevice(TOutputFile& file) : File(file) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    // A failed write is kept by the file and reported by its commit, with the system's
+    // reason; the encoder is told nothing, or it would print its own complaint.
+    qint64 writeData(const char* data, qint64 size) override {
+        File.Write({data, static_cast<size_t>(size)});
+        return size;
+    }
+
+  private:
+    TOutputFile& File;
+};
+
+}  // namespace
+
 std::optional<std::string> SavePicture(const std::string& fileName, const TWorld& world) {
     if (world.Width == 0 || world.Height == 0) return std::string("The world is empty");
+    TOutputFile file(fileName);
+    if (auto error = file.Open()) return error;
+    return SavePicture(file, world);
+}
+
+std::optional<std::string> SavePicture(TOutputFile& file, const TWorld& world) {
+    if (world.Width == 0 || world.Height == 0) {
+        file.Cancel();
+        return std::string("The world is empty");
+    }
     QImage image(world.Width, world.Height, QImage::Format_RGB32);
-    if (image.isNull()) return std::string("Not enough memory to write the picture");
+    if (image.isNull()) {
+        file.Cancel();
+        return std::string("Not enough memory to write the picture");
+    }
     for (int32_t y = 0; y < world.Height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int32_t x = 0; x < world.Width; ++x)
             row[x] = RgbOfPixel(world.Pixel(x, y));
     }
 
-    const QString name = QString::fromStdString(fileName);
-    const QByteArray format = name.endsWith(".png", Qt::CaseInsensitive) ? "png" : "bmp";
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return "Cannot create file " + fileName + ": " + Text(file.errorString());
+    const std::string_view name = file.FileName();
+    const bool png = name.size() >= 4 && QByteArray(name.data() + name.size() - 4, 4).toLower() ==
+                                             QByteArrayLiteral(".png");
+    TOutputDevice device(file);
+    QImageWriter writer(&device, png ? "png" : "bmp");
+    if (!writer.write(image) && !file.Failed()) {
+        // The encoder failed on its own, not the file: say so rather than "Unknown error".
+        file.Cancel();
+        return "Cannot write file " + file.FileName() + ": the picture could not be encoded";
     }
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return "Cannot write file " + fileName + ": " + Text(writer.errorString());
-    }
-    if (!file.commit()) return "Cannot write file " + fileName + ": " + Text(file.errorString());
-    return std::nullopt;
+    return file.Commit();  // a failed write is reported here, with the system's reason
 }
 
 }  // namespace sotrilka

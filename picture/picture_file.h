@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "picture/output_file.h"
 #include "world/raster.h"
 
 namespace sotrilka {
@@ -23,7 +24,17 @@ std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& worl
 std::optional<std::string> LoadPictureFromBytes(std::string_view bytes, TWorld& world);
 
 // Writes the raster as a 24-bit BMP, or as PNG when the name ends in ".png"; every value
-// is kept exactly. The file is written whole or not at all. Returns the message on failure.
+// is kept exactly. The file is written whole or not at all (see TOutputFile). Returns the
+// message on failure.
 std::optional<std::string> SavePicture(const std::string& fileName, const TWorld& world);
+
+// The same into an output opened beforehand (so that a run can find out before it starts
+// that the file cannot be made); commits it, or cancels it on failure.
+std::optional<std::string> SavePicture(TOutputFile& file, const TWorld& world);
+
+// Loads from a file already open for reading, as LoadPicture does; `fileName` is for the
+// messages. The descriptor stays open.
+std::optional<std::string> LoadPictureFromDescriptor(int descriptor, const std::string& fileName,
+                                                     TWorld& world);
 
 }  // namespace sotrilka

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,52 @@ TEST(BatchOptions, RefusesBadUsage) {
         {"--world", "w.bmp", "--sweep", "AntCount=1:5:1", "--stats", "s.csv"},
         {"--world", "w.bmp", "--shard", "0/2", "--plot", "p.png"},
         {"--world", "w.bmp", "--seeds", "2", "--frames", "f"},
+        // Given twice: every option that takes one value, and the flags.
+        {"--world", "w.bmp", "--ticks", "5", "--ticks", "7"},
+        {"--world", "w.bmp", "--seed", "1", "--seed", "1"},
+        {"--world", "w.bmp", "--frames", "f", "--every", "2", "--every", "3"},
+        {"--world", "w.bmp", "--seeds", "2", "--seeds", "3"},
+        {"--world", "w.bmp", "--seeds", "2", "--jobs", "1", "--jobs", "2"},
+        {"--world", "w.bmp", "--shard", "0/2", "--shard", "1/2"},
+        {"--world", "w.bmp", "--state", "a", "--state", "b"},
+        {"--world", "w.bmp", "--frames", "f", "--frames", "g"},
+        {"--world", "w.bmp", "--lite", "--lite"},
+        {"--world", "w.bmp", "--quiet", "--quiet"},
+        {"--world", "w.bmp", "--every", "1"},  // the default, still without --frames
+        // Outputs that would overwrite each other or the world.
+        {"--world", "w.bmp", "--state", "a", "--trace", "a"},
+        {"--world", "w.bmp", "--state", "a", "--trace", "./a"},
+        {"--world", "w.bmp", "--stats", "d/../a", "--plot", "a"},
+        {"--world", "w.bmp", "--out", "a.png", "--frames", "a.png"},
+        {"--world", "w.bmp", "--stats", "w.bmp"},
+        {"--world", "w.bmp", "--out", "./w.bmp"},
+        {"--world", "w.bmp", "--seeds", "2", "--summary", "w.bmp"},
+        // Joining and resuming write a summary; a join runs nothing.
+        {"--world", "w.bmp", "--seeds", "2", "--resume"},
+        {"--join", "a.csv"},
+        {"--join", "--summary", "s.csv"},
+        {"--join", "a.csv", "b.csv", "--summary", "s.csv", "--world", "w.bmp"},
+        {"--join", "a.csv", "--summary", "s.csv", "--ticks", "5"},
+        {"--join", "a.csv", "b.csv", "--summary", "./b.csv"},
+        // --out writes a bitmap or a PNG, and says which by its name.
+        {"--world", "w.bmp", "--out", "x.jpg"},
+        {"--world", "w.bmp", "--out", "x"},
+        {"--world", "w.bmp", "--out", "x.png.txt"},
+        // --at: a tick of the run and an action the window has.
+        {"--world", "w.bmp", "--at", "reset"},
+        {"--world", "w.bmp", "--at", "x:reset"},
+        {"--world", "w.bmp", "--at", "-1:reset"},
+        {"--world", "w.bmp", "--ticks", "10", "--at", "11:reset"},
+        {"--world", "w.bmp", "--at", "5:bogus"},
+        {"--world", "w.bmp", "--at", "5:Bogus=1"},
+        {"--world", "w.bmp", "--at", "5:AntCount=256"},
+        {"--world", "w.bmp", "--at", "5:load="},
+        {"--world", "w.bmp", "--at", "5:load=a.bmp", "--out", "a.bmp"},
+        // Seeds count in the limit of 10^8 runs.
+        {"--world", "w.bmp", "--seeds", "4294967295"},
+        {"--world", "w.bmp", "--seeds", "100000001"},
+        {"--world", "w.bmp", "--seeds", "5", "--sweep", "AntCount=1:255:1", "--sweep",
+         "ActionRadius=50:1000:1", "--sweep", "TurnPercent=0:100:1"},
         // 246 x 951 x 101 x 100 runs
         {"--world", "w.bmp", "--sweep", "AntCount=10:255:1", "--sweep", "ActionRadius=50:1000:1",
          "--sweep", "TurnPercent=0:100:1", "--seeds", "100"},
@@ -126,18 +173,44 @@ TEST(BatchOptions, TakesEveryOptionAndTheRangeEnds) {
     EXPECT_TRUE(defaults.options.settings.empty());
 }
 
+TEST(BatchOptions, TakesWhatOverwritesNothing) {
+    for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
+             {"--world", "w.bmp", "--seeds", "100000000"},
+             {"--world", "w.bmp", "--out", "W.BMP"},
+             {"--world", "w.bmp", "--out", "d/w.bmp"},
+             {"--world", "w.bmp", "--out", "x.Png", "--state", "x.png.txt"},
+             {"--world", "w.bmp", "--frames", "f", "--every", "1"},
+             // A device takes any number of outputs, and needs no picture extension.
+             {"--world", "w.bmp", "--out", "/dev/null", "--state", "/dev/null", "--trace",
+              "/dev/null"},
+         }) {
+        const ParseResult r = Parse(args);
+        EXPECT_FALSE(r.error) << *r.error;
+    }
+}
+
 TEST(BatchOptions, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
+    const std::string dir = test::TempDir();
+    // The world is a copy: a runner that wrote --out anyway would spoil only that.
+    std::filesystem::copy_file(test::DefaultWorld(), dir + "/w.bmp");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--world", test::DefaultWorld(), "--set", "Speed=3"},
              {"--world", test::DefaultWorld(), "--set", "GuardCount=101"},
              {"--world", test::DefaultWorld(), "--ticks", "x"},
              {"--world", "/no/such/world.bmp", "--bogus"},  // usage is checked before loading
+             // Nothing is written: the first output is not even begun.
+             {"--world", test::DefaultWorld(), "--state", dir + "/a", "--trace", dir + "/a"},
+             {"--world", dir + "/w.bmp", "--state", dir + "/b", "--out", dir + "/w.bmp"},
          }) {
         const test::BatchResult r = test::RunBatch(args);
         EXPECT_EQ(r.exitCode, 2) << args[2] << " " << args[3];
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(test::ReadFile(dir + "/w.bmp"), test::ReadFile(test::DefaultWorld()));
 
     const test::BatchResult help = test::RunBatch({"--help"});
     EXPECT_EQ(help.exitCode, 0);

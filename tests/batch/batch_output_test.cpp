@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/outputs.h"
 #include "batch/run.h"
+#include "batch/single_run.h"
+#include "batch/sweep.h"
 #include "observe/state_text.h"
 #include "observe/trace.h"
 #include "picture/picture_file.h"
@@ -262,7 +265,7 @@ TEST(BatchOutputs, FailedWritesExitOneAndLeaveNoFile) {
     const std::string dir = test::TempDir();
     const std::string missing = dir + "/no/such/folder";
     for (const char* option : {"--state", "--trace", "--out"}) {
-        const std::string target = missing + "/file.txt";
+        const std::string target = missing + "/file.bmp";
         const test::BatchResult r =
             test::RunBatch({"--world", test::DefaultWorld(), "--ticks", "2", option, target});
         EXPECT_EQ(r.exitCode, 1) << option;
@@ -270,13 +273,6 @@ TEST(BatchOutputs, FailedWritesExitOneAndLeaveNoFile) {
         EXPECT_EQ(r.err.substr(r.err.size() - 2), ".\n") << r.err;
         EXPECT_FALSE(std::filesystem::exists(target));
     }
-
-    // One failed output does not stop the others from being written.
-    const test::BatchResult r =
-        test::RunBatch({"--world", test::DefaultWorld(), "--ticks", "2", "--out",
-                        missing + "/o.bmp", "--state", dir + "/s.txt"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/s.txt"));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "tests/batch/batch_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,30 +16,78 @@
 namespace sotrilka::test {
 
 BatchResult RunBatch(const std::vector<std::string>& args,
-                     const std::vector<std::pair<std::string, std::string>>& environment) {
-    QStringList list;
-    for (const std::string& a : args)
-        list << QString::fromStdString(a);
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : environment) {
-        if (value.empty()) {
-            env.remove(QString::fromStdString(name));
-        } else {
-            env.insert(QString::fromStdString(name), QString::fromStdString(value));
-        }
+                     const std::vector<std::pair<std::string, std::string>>& environment,
+                     std::optional<ResourceLimit> limit) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool changed = std::any_of(environment.begin(), environment.end(),
+                                         [&](const auto& change) { return change.first == name; });
+        if (!changed) env.push_back(entry);
     }
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(SOTRILKA_BATCH), list);
+    for (const auto& [name, value] : environment) {
+        if (!value.empty()) env.push_back(name + "=" + value);
+    }
+    std::string program = SOTRILKA_BATCH;
+    std::vector<std::string> argStrings = args;
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : argStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     BatchResult result;
-    if (!process.waitForStarted(-1) || !process.waitForFinished(-1) ||
-        process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "sotrilka_batch did not run to its end";
+    int outPipe[2];
+    int errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipes";
         return result;
     }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(outPipe[1], 1);
+        ::dup2(errPipe[1], 2);
+        if (limit) {
+            ::signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
+            const rlimit value{limit->bytes, limit->bytes};
+            if (::setrlimit(limit->resource, &value) != 0) ::_exit(126);
+        }
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.out, &result.err};
+    for (int open = 2; open > 0;) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[65536];
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (pid < 0 || !WIFEXITED(status)) {
+        ADD_FAILURE() << "sotrilka_batch did not run to its end" << result.err;
+        return result;
+    }
+    result.exitCode = WEXITSTATUS(status);
     return result;
 }
 

@@ -1,6 +1,9 @@
 // Runs the built sotrilka_batch and captures what it says.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +16,18 @@ struct BatchResult {
     std::string err;
 };
 
-// `environment` changes the inherited environment: a name with an empty value is removed.
+// A limit the run starts under, as setrlimit takes it. A write past RLIMIT_FSIZE fails
+// with EFBIG (the signal it would raise is ignored).
+struct ResourceLimit {
+    int resource = RLIMIT_FSIZE;
+    rlim_t bytes = 0;
+};
+
+// Arguments go to the program as the bytes they are. `environment` changes the inherited
+// environment: a name with an empty value is removed.
 BatchResult RunBatch(const std::vector<std::string>& args,
-                     const std::vector<std::pair<std::string, std::string>>& environment = {});
+                     const std::vector<std::pair<std::string, std::string>>& environment = {},
+                     std::optional<ResourceLimit> limit = std::nullopt);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

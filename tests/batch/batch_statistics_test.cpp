@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "batch/outputs.h"
 #include "batch/run.h"
+#include "batch/single_run.h"
+#include "batch/sweep.h"
 #include "observe/statistics.h"
 #include "tests/support/raster_text.h"
 #include "world/tick.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/picture/bmp_writer.h"
 #include "picture/picture_file.h"
+#include "tests/picture/bmp_writer.h"
 
 namespace sotrilka {
 namespace {

@@ -1,13 +1,20 @@
 // Writing the raster out: every value must come back exactly, and a failed write must not
 // leave a file behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QImage>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "picture/picture_file.h"
 
@@ -102,6 +109,65 @@ TEST_F(PictureSave, OverwritesAnOlderPictureWhole) {
     TWorld loaded;
     ASSERT_EQ(LoadPicture(path.string(), loaded), std::nullopt);
     EXPECT_EQ(loaded.Pixels, Sample().Pixels);
+}
+
+// A write that fails is reported with the system's reason, and the picture it was to
+// replace stays as it was, with no temporary file beside it. The file size limit stands
+// in for a full disk here.
+TEST_F(PictureSave, FailedWriteKeepsTheOldPictureAndGivesTheReason) {
+    const auto path = Dir / "world.bmp";
+    ASSERT_EQ(SavePicture(path.string(), Sample()), std::nullopt);
+    const std::string old = FileBytes(path);
+    // Values that no encoder squeezes below the limit.
+    std::vector<int32_t> noise(1200);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<int32_t>((i * 2654435761u) & 0xFFFFFF);
+    TWorld big;
+    big.Assign(40, 30, std::move(noise));
+
+    for (const char* name : {"world.bmp", "world.png"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "world.png") std::filesystem::copy_file(path, Dir / name);
+        rlimit previous{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{200, previous.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const auto error = SavePicture((Dir / name).string(), big);
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_EQ(error, "Cannot write file " + (Dir / name).string() + ": File too large");
+        EXPECT_EQ(FileBytes(Dir / name), old);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir),
+                            std::filesystem::directory_iterator()),
+              2);
+
+    // A device of our own where we may make one, so that a regression harms no other.
+    const std::string own = (Dir / "full").string();
+    const std::string full =
+        ::mknod(own.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0 ? own : "/dev/full";
+    EXPECT_EQ(SavePicture(full, Sample()),
+              "Cannot write file " + full + ": No space left on device");
+    EXPECT_TRUE(std::filesystem::is_character_file(full));
+}
+
+// A FIFO is written into, not replaced by a file: its reader receives the picture.
+TEST_F(PictureSave, FifoIsWrittenInPlace) {
+    const auto fifo = Dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    ASSERT_EQ(::link(fifo.c_str(), (Dir / "fifo.link").c_str()), 0);
+    std::string received;
+    std::thread reader([&] { received = FileBytes(fifo); });
+    const auto error = SavePicture(fifo.string(), Sample());
+    // Lets a reader go that still waits because the FIFO was replaced under it.
+    const int fd = ::open((Dir / "fifo.link").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    reader.join();
+    EXPECT_EQ(error, std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    ASSERT_EQ(SavePicture((Dir / "file.bmp").string(), Sample()), std::nullopt);
+    EXPECT_EQ(received, FileBytes(Dir / "file.bmp"));
 }
 
 }  // namespace

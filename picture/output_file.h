@@ -1,0 +1,53 @@
+// Files the programs write: whole or not at all, and a failure carries the system's reason.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sotrilka {
+
+// One output file. A regular file, or a name that does not exist yet, is written to a
+// temporary file beside it, which replaces it only once every write, the flush to disk
+// and the close have succeeded; until then the old file stays as it was, and a failed or
+// abandoned output leaves no temporary file behind. Anything else that exists under the
+// name (a device such as /dev/null, a FIFO) is opened and written in place, never replaced.
+// Names are taken as the bytes they are.
+class TOutputFile {
+  public:
+    explicit TOutputFile(std::string name) : Name(std::move(name)) {}
+    ~TOutputFile() { Cancel(); }
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
+
+    const std::string& FileName() const { return Name; }
+
+    // "Cannot create file NAME: reason" on failure. Opening a FIFO waits for its reader.
+    std::optional<std::string> Open();
+
+    // Writes all of `bytes`; the first failure is kept for Commit and later writes are
+    // skipped. Returns false once anything has failed.
+    bool Write(std::string_view bytes);
+    bool Failed() const { return Error != 0; }
+
+    // Ends the file and puts it in place: "Cannot write file NAME: reason" on failure,
+    // the old file then kept.
+    std::optional<std::string> Commit();
+
+    // Drops what was written (the temporary file); an output written in place is closed.
+    void Cancel();
+
+  private:
+    std::string Failure(const char* what, int error) const;
+
+    std::string Name;
+    std::string Target;     // the file put in place: Name, or where a symbolic link leads
+    std::string Temporary;  // empty when written in place
+    int Descriptor = -1;
+    int Error = 0;  // the first failed write's errno
+};
+
+// Opens, writes `bytes` and commits: the message of the first step that failed.
+std::optional<std::string> WriteWholeFile(const std::string& name, std::string_view bytes);
+
+}  // namespace sotrilka
