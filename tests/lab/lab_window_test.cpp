@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,12 +27,14 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "batch/run.h"
 #include "batch/single_run.h"
 #include "batch/state_text.h"
 #include "batch/trace.h"
+#include "lab/charts_panel.h"
 #include "picture/picture_file.h"
 #include "world/tick.h"
 
@@ -109,6 +113,33 @@ TEST_F(LabTest, AClickAtEveryZoomMapsToItsPixel) {
     // Outside the raster there is no pixel.
     view->setZoom(1);
     EXPECT_FALSE(view->pixelAt(QPoint(-5, -5)));
+}
+
+TEST_F(LabTest, ThePictureLiesWhereTheClicksMapToAtEveryZoom) {
+    // Two marked corners, found on the screen where the view says their pixels are.
+    TWorld& world = window->simulation().World;
+    const int32_t w = world.Width;
+    const int32_t h = world.Height;
+    for (int32_t y = 0; y < 24; ++y) {
+        for (int32_t x = 0; x < 24; ++x) {
+            world.SetPixel(x, y, 0x0000FF);                  // red on the screen
+            world.SetPixel(w - 1 - x, h - 1 - y, 0xFF0000);  // blue
+        }
+    }
+    TWorldView* view = window->view();
+    for (const double zoom : {0.125, 0.3, 0.5, 0.6, 0.75, 1.0, 2.0}) {
+        view->setZoom(zoom);
+        view->centreOn(QPointF(w / 2.0, h / 2.0));
+        QApplication::processEvents();
+        const QImage screen = view->viewport()->grab().toImage();
+        for (const auto& [pixel, colour] : {std::pair{QPoint(12, 12), QColor(255, 0, 0)},
+                                            {QPoint(w - 13, h - 13), QColor(0, 0, 255)}}) {
+            const QPoint pos = view->viewportPosOf(pixel);
+            if (!screen.rect().contains(pos)) continue;
+            EXPECT_EQ(screen.pixelColor(pos), colour)
+                << "zoom " << zoom << ", pixel " << pixel.x() << ", " << pixel.y();
+        }
+    }
 }
 
 TEST_F(LabTest, OneStepRunsExactlyOneTickAndAHundredAHundred) {
@@ -197,6 +228,31 @@ TEST_F(LabTest, TheSettingsDockActsAsThePanel) {
     window->step(5);
     EXPECT_EQ(window->simulation().Ants[3].X, fourth.X);
     EXPECT_EQ(window->simulation().Ants[3].Y, fourth.Y);
+}
+
+TEST_F(LabTest, TheChartsLegendNamesEverySeriesInFull) {
+    auto* dock = window->findChild<QDockWidget*>("chartsDock");
+    ASSERT_NE(dock, nullptr);
+    dock->show();
+    dock->raise();
+    auto* tabs = window->findChild<TChartsPanel*>()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    std::set<std::string> named;
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        QApplication::processEvents();
+        for (const QLabel* label : tabs->currentWidget()->findChildren<QLabel*>()) {
+            if (!label->objectName().startsWith("legend_")) continue;
+            const QString name = label->objectName().mid(7);
+            EXPECT_TRUE(label->isVisible()) << name.toStdString();
+            EXPECT_TRUE(label->text().endsWith("&nbsp;" + name)) << label->text().toStdString();
+            // Wide enough for its text: nothing elided.
+            EXPECT_GE(label->width(), label->minimumSizeHint().width()) << name.toStdString();
+            named.insert(name.toStdString());
+        }
+    }
+    EXPECT_EQ(named,
+              std::set<std::string>(observe::CountColumns.begin(), observe::CountColumns.end()));
 }
 
 TEST_F(LabTest, EditsAndTheirUndoRestoreEveryPixel) {
