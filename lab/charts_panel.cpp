@@ -3,6 +3,8 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineSeries>
 #include <QSaveFile>
 #include <QTabWidget>
@@ -17,6 +19,7 @@ namespace lab {
 namespace {
 
 constexpr size_t SeriesPointsMax = 2000;
+constexpr int LegendColumns = 2;
 
 struct TChartDesign {
     const char* Title;
@@ -58,9 +61,19 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(tabs_);
     for (const TChartDesign& design : ChartDesigns()) {
         auto* chart = new QChart;
-        chart->legend()->setAlignment(Qt::AlignBottom);
-        TChart c{new QChartView(chart), new QValueAxis, new QValueAxis, {}, 1};
+        // The chart's own legend elides the names to nothing in a narrow dock: a legend
+        // of labels under the chart wraps them instead.
+        chart->legend()->hide();
+        auto* page = new QWidget(tabs_);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 4);
+        TChart c{page, new QChartView(chart, page), new QValueAxis, new QValueAxis, {}, 1};
         c.View->setMinimumSize(260, 200);
+        pageLayout->addWidget(c.View, 1);
+        auto* legend = new QGridLayout;
+        legend->setContentsMargins(8, 0, 8, 0);
+        legend->setHorizontalSpacing(12);
+        pageLayout->addLayout(legend);
         chart->addAxis(c.X, Qt::AlignBottom);
         chart->addAxis(c.Y, Qt::AlignLeft);
         c.X->setLabelFormat("%d");
@@ -73,9 +86,15 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
             chart->addSeries(series);
             series->attachAxis(c.X);
             series->attachAxis(c.Y);
+            auto* entry = new QLabel(page);
+            entry->setObjectName("legend_" + series->name());
+            entry->setText(QString("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+                               .arg(series->color().name(), series->name().toHtmlEscaped()));
+            const int n = static_cast<int>(c.Series.size());
+            legend->addWidget(entry, n / LegendColumns, n % LegendColumns);
             c.Series.emplace_back(column, series);
         }
-        tabs_->addTab(c.View, QString());
+        tabs_->addTab(page, QString());
         charts_.push_back(c);
     }
     clear();
@@ -162,7 +181,7 @@ std::optional<QString> TChartsPanel::saveCsv(const QString& fileName) const {
 }
 
 std::optional<QString> TChartsPanel::savePng(const QString& fileName) {
-    const QPixmap picture = charts_[static_cast<size_t>(tabs_->currentIndex())].View->grab();
+    const QPixmap picture = charts_[static_cast<size_t>(tabs_->currentIndex())].Page->grab();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
         return tr("Cannot write %1: %2").arg(fileName, file.errorString());

@@ -48,6 +48,7 @@ class TChartsPanel : public QWidget {
         uint16_t TickCount;
     };
     struct TChart {
+        QWidget* Page;  // the chart with its legend under it
         QChartView* View;
         QValueAxis* X;
         QValueAxis* Y;

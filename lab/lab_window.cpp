@@ -968,7 +968,11 @@ std::optional<QString> TLabWindow::batchCommand(QString* why) {
         if (why) *why = journal_.whyNot();
         return std::nullopt;
     }
-    if (journal_.edited() && savedWorld_.isEmpty()) {
+    // The batch runner reads bitmaps only: a world opened from PNG goes as a bitmap copy,
+    // as an edited one does.
+    const bool copy = journal_.edited() ? savedWorld_.isEmpty()
+                                        : journal_.world().endsWith(".png", Qt::CaseInsensitive);
+    if (copy) {
         const QByteArray hash = QCryptographicHash::hash(
             QByteArrayView(reinterpret_cast<const char*>(environment_.Pixels.data()),
                            static_cast<qsizetype>(environment_.Pixels.size() * 4)),
@@ -980,6 +984,7 @@ std::optional<QString> TLabWindow::batchCommand(QString* why) {
             if (why) *why = *error;
             return std::nullopt;
         }
+        journal_.setWorld(name);
     }
     const QString out = QFileInfo(journal_.world()).completeBaseName() + '-' +
                         QString::number(ticksSinceLoad_) + ".png";

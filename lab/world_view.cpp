@@ -167,7 +167,7 @@ void TWorldView::paintEvent(QPaintEvent*) {
                     for (int x = 0; x < w; ++x)
                         out[x] = row[x * step];
                 }
-                painter.drawImage(QRectF(target.topLeft(), QSizeF(w, h)), small);
+                painter.drawImage(target, small);
             } else {
                 painter.drawImage(target, image, source);
             }

@@ -3,7 +3,8 @@
 # the package's /usr), never the configured one and never DESTDIR.
 #
 # Set by the install rule: SOTRILKA_ENTRY_TEMPLATE, SOTRILKA_ENTRY_WORK_DIR,
-# SOTRILKA_BINDIR, SOTRILKA_DATADIR (as in GNUInstallDirs, relative or absolute).
+# SOTRILKA_BINDIR, SOTRILKA_DATADIR (as in GNUInstallDirs, relative or absolute),
+# SOTRILKA_WITH_LAB (true when the lab is built).
 
 function(sotrilka_full_install_dir dir out)
   if(IS_ABSOLUTE "${dir}")
@@ -50,6 +51,10 @@ set(work_dir "${SOTRILKA_ENTRY_WORK_DIR}/${prefix_hash}")
 set(entries
   "sotrilka_project_21|Sotrilka|An ant colony with guards and predators, on a world picture|Mravenci, potrava, pachové stopy, stráže a predátoři"
   "sotrilka_lite_21|Sotrilka Lite|The ant colony alone: ants, food and scent trails|Jen mravenci, potrava a pachové stopy")
+if(SOTRILKA_WITH_LAB)
+  list(APPEND entries
+    "sotrilka_lab|Sotrilka Lab|Watch, steer and paint the ant colony: zoom, charts and a colour legend|Sledování, řízení a kreslení mraveniště: lupa, grafy a legenda barev")
+endif()
 set(files "")
 foreach(entry IN LISTS entries)
   string(REPLACE "|" ";" fields "${entry}")

@@ -22,7 +22,7 @@ if ! DESTDIR="$tmp/root" "$cmake" --install "$build" --prefix /usr >"$tmp/instal
     exit 1
 fi
 
-for program in sotrilka_project_21 sotrilka_lite_21; do
+for program in sotrilka_project_21 sotrilka_lite_21 sotrilka_lab; do
     entry="$tmp/root/usr/share/applications/$program.desktop"
     # Errors and warnings fail; hints (both Education and Science as main categories) are
     # left out.

@@ -22,20 +22,22 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; th
 fi
 
 assets="$prefix/share/sotrilka"
-for f in bin/sotrilka_project_21 bin/sotrilka_lite_21 bin/sotrilka_batch; do
+for f in bin/sotrilka_project_21 bin/sotrilka_lite_21 bin/sotrilka_lab bin/sotrilka_batch; do
     [ -x "$prefix/$f" ] || fail "$f is not installed"
 done
 for f in share/sotrilka/prostredi1.bmp share/icons/hicolor/scalable/apps/sotrilka.svg \
-    share/applications/sotrilka_project_21.desktop share/applications/sotrilka_lite_21.desktop; do
+    share/applications/sotrilka_project_21.desktop share/applications/sotrilka_lite_21.desktop \
+    share/applications/sotrilka_lab.desktop; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 for f in share/doc/sotrilka/copyright share/doc/sotrilka/changelog.gz \
     share/metainfo/org.example.sotrilka.metainfo.xml \
-    share/metainfo/org.example.sotrilka.lite.metainfo.xml; do
+    share/metainfo/org.example.sotrilka.lite.metainfo.xml \
+    share/metainfo/org.example.sotrilka.lab.metainfo.xml; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 if [ -d "$build/packaging/man" ]; then
-    for program in sotrilka_project_21 sotrilka_lite_21 sotrilka_batch; do
+    for program in sotrilka_project_21 sotrilka_lite_21 sotrilka_lab sotrilka_batch; do
         page="$prefix/share/man/man1/$program.1.gz"
         gzip -t "$page" 2>/dev/null || fail "share/man/man1/$program.1.gz is not installed whole"
     done
@@ -49,7 +51,7 @@ fi
     fail "the installed sotrilka_batch failed"
 [ "$(head -c 4 "$tmp/x.png" 2>/dev/null | tail -c 3)" = "PNG" ] || fail "x.png is not a PNG picture"
 
-for program in sotrilka_project_21 sotrilka_lite_21; do
+for program in sotrilka_project_21 sotrilka_lite_21 sotrilka_lab; do
     entry="$prefix/share/applications/$program.desktop"
     path=$(sed -n 's/^Path=//p' "$entry")
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
@@ -62,6 +64,10 @@ for program in sotrilka_project_21 sotrilka_lite_21; do
     out=$(cd "$path" && "$@" --version) || fail "$program.desktop: the Exec line did not start"
     [ "$out" = "$program $version" ] || fail "$program.desktop: --version printed '$out'"
 done
+
+# The lab answers --help without a display, as its manual page is made from it.
+(unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; "$prefix/bin/sotrilka_lab" --help) |
+    grep -q '^Usage: sotrilka_lab ' || fail "sotrilka_lab --help failed without a display"
 
 # The world named relative to Path, as the window programs load it.
 (cd "$assets" && "$prefix/bin/sotrilka_batch" --world prostredi1.bmp --ticks 1) ||

@@ -8,19 +8,31 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+#include <cctype>
+#include <functional>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 
 #include "batch/run.h"
 #include "batch/single_run.h"
+#include "lab/charts_panel.h"
 #include "observe/state_text.h"
 #include "observe/trace.h"
 #include "picture/picture_file.h"
@@ -35,7 +47,10 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "lab_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        QStandardPaths::setTestModeEnabled(true);  // the edited worlds saved for commands
+        return new QApplication(argc, argv);
+    }();
     return *app;
 }
 
@@ -98,6 +113,33 @@ TEST_F(LabTest, AClickAtEveryZoomMapsToItsPixel) {
     // Outside the raster there is no pixel.
     view->setZoom(1);
     EXPECT_FALSE(view->pixelAt(QPoint(-5, -5)));
+}
+
+TEST_F(LabTest, ThePictureLiesWhereTheClicksMapToAtEveryZoom) {
+    // Two marked corners, found on the screen where the view says their pixels are.
+    TWorld& world = window->simulation().World;
+    const int32_t w = world.Width;
+    const int32_t h = world.Height;
+    for (int32_t y = 0; y < 24; ++y) {
+        for (int32_t x = 0; x < 24; ++x) {
+            world.SetPixel(x, y, 0x0000FF);                  // red on the screen
+            world.SetPixel(w - 1 - x, h - 1 - y, 0xFF0000);  // blue
+        }
+    }
+    TWorldView* view = window->view();
+    for (const double zoom : {0.125, 0.3, 0.5, 0.6, 0.75, 1.0, 2.0}) {
+        view->setZoom(zoom);
+        view->centreOn(QPointF(w / 2.0, h / 2.0));
+        QApplication::processEvents();
+        const QImage screen = view->viewport()->grab().toImage();
+        for (const auto& [pixel, colour] : {std::pair{QPoint(12, 12), QColor(255, 0, 0)},
+                                            {QPoint(w - 13, h - 13), QColor(0, 0, 255)}}) {
+            const QPoint pos = view->viewportPosOf(pixel);
+            if (!screen.rect().contains(pos)) continue;
+            EXPECT_EQ(screen.pixelColor(pos), colour)
+                << "zoom " << zoom << ", pixel " << pixel.x() << ", " << pixel.y();
+        }
+    }
 }
 
 TEST_F(LabTest, OneStepRunsExactlyOneTickAndAHundredAHundred) {
@@ -186,6 +228,31 @@ TEST_F(LabTest, TheSettingsDockActsAsThePanel) {
     window->step(5);
     EXPECT_EQ(window->simulation().Ants[3].X, fourth.X);
     EXPECT_EQ(window->simulation().Ants[3].Y, fourth.Y);
+}
+
+TEST_F(LabTest, TheChartsLegendNamesEverySeriesInFull) {
+    auto* dock = window->findChild<QDockWidget*>("chartsDock");
+    ASSERT_NE(dock, nullptr);
+    dock->show();
+    dock->raise();
+    auto* tabs = window->findChild<TChartsPanel*>()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    std::set<std::string> named;
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        QApplication::processEvents();
+        for (const QLabel* label : tabs->currentWidget()->findChildren<QLabel*>()) {
+            if (!label->objectName().startsWith("legend_")) continue;
+            const QString name = label->objectName().mid(7);
+            EXPECT_TRUE(label->isVisible()) << name.toStdString();
+            EXPECT_TRUE(label->text().endsWith("&nbsp;" + name)) << label->text().toStdString();
+            // Wide enough for its text: nothing elided.
+            EXPECT_GE(label->width(), label->minimumSizeHint().width()) << name.toStdString();
+            named.insert(name.toStdString());
+        }
+    }
+    EXPECT_EQ(named,
+              std::set<std::string>(observe::CountColumns.begin(), observe::CountColumns.end()));
 }
 
 TEST_F(LabTest, EditsAndTheirUndoRestoreEveryPixel) {
@@ -303,6 +370,172 @@ TEST_F(LabTest, MaximumSpeedStaysResponsiveAndPaintsAtMostAtTheScreenRate) {
     EXPECT_EQ(Fingerprint(window->simulation()),
               Fingerprint(*BatchRun({}, window->ticksSinceLoad())));
 }
+
+// The copied command, run by the shell as pasted, ends where the lab stands: the raster of
+// its --out picture and the state it writes with --state.
+struct TCommandCase {
+    const char* Name;
+    std::function<void(TLabWindow&, const QTemporaryDir&)> Drive;
+};
+
+void Ticks(TLabWindow& w, int n) {
+    for (int i = 0; i < n; ++i)
+        w.tickOnce();
+}
+
+const TCommandCase CommandCases[] = {
+    {"stepped", [](TLabWindow& w, const QTemporaryDir&) { w.step(150); }},
+    {"never started", [](TLabWindow&, const QTemporaryDir&) {}},
+    {"left running",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.start();
+         Ticks(w, 120);
+     }},
+    {"settings changed while running",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.start();
+         Ticks(w, 100);
+         w.setSettingValue(TSettingId::AntCount, 120);
+         w.setSettingValue(TSettingId::TimerInterval, 5);  // the window's pace only
+         Ticks(w, 100);
+         w.setSettingValue(TSettingId::TurnPercent, 60);
+         w.setSettingValue(TSettingId::GuardCount, 2);
+         Ticks(w, 80);
+         w.setSettingValue(TSettingId::AntCount, 10);
+         Ticks(w, 20);
+         w.stop();
+     }},
+    {"reset, OK, start and stop",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.start();
+         Ticks(w, 80);
+         w.reset();
+         Ticks(w, 40);
+         w.stop();
+         w.setSettingValue(TSettingId::NestRadius, 30);
+         w.applyAndReset();
+         w.start();
+         Ticks(w, 60);
+         w.stop();
+         w.start();  // at the same tick
+         Ticks(w, 10);
+         w.stop();
+         w.step(5);
+         w.reset();  // after the last tick
+     }},
+    {"settings and OK before the first tick",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.setSettingValue(TSettingId::AntCount, 70);
+         w.setSettingValue(TSettingId::WorldResetPeriod, 150);
+         w.applyAndReset();
+         w.setSettingValue(TSettingId::PredatorCount, 9);
+         w.step(400);  // past two periodic resets
+     }},
+    {"settings before the load",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.setSettingValue(TSettingId::AntCount, 30);
+         w.setSettingValue(TSettingId::NestRedrawPeriod, 20);
+         ASSERT_TRUE(w.openWorld(DefaultWorld));
+         w.step(120);
+     }},
+    {"seed and ants only",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.restartWithSeed(4000000000u);
+         w.action("antsOnly")->trigger();
+         w.step(200);
+     }},
+    {"edit before the first tick",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.setMaterial(TLabWindow::TMaterial::Food);
+         w.fillRectangle(QRect(20, 20, 30, 25));
+         w.setMaterial(TLabWindow::TMaterial::Obstacle);
+         w.setBrushSize(4);
+         w.brushAt(QPoint(500, 60), true);
+         w.brushAt(QPoint(505, 62), false);
+         w.endStroke();
+         w.step(250);
+     }},
+    {"edit saved, then settings while running",
+     [](TLabWindow& w, const QTemporaryDir& dir) {
+         w.setMaterial(TLabWindow::TMaterial::Free);
+         w.fillRectangle(QRect(0, 0, 200, 40));
+         ASSERT_FALSE(w.saveWorld(dir.filePath("edited")));
+         w.start();
+         Ticks(w, 90);
+         w.setSettingValue(TSettingId::AntCount, 90);
+         Ticks(w, 90);
+     }},
+    {"world in a folder with spaces",
+     [](TLabWindow& w, const QTemporaryDir& dir) {
+         ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8("můj svět")));
+         const QString copy = dir.filePath(QString::fromUtf8("můj svět/it's a world.bmp"));
+         ASSERT_TRUE(QFile::copy(DefaultWorld, copy));
+         ASSERT_TRUE(w.openWorld(copy));
+         w.step(60);
+     }},
+    {"world opened from PNG",
+     [](TLabWindow& w, const QTemporaryDir& dir) {
+         ASSERT_FALSE(w.exportPicture(dir.filePath("start.png")));
+         ASSERT_TRUE(w.openWorld(dir.filePath("start.png")));
+         w.step(70);
+     }},
+};
+
+void PrintTo(const TCommandCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CopiedCommandTest : public LabTest, public ::testing::WithParamInterface<TCommandCase> {};
+
+TEST_P(CopiedCommandTest, ReproducesTheRasterAndState) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    GetParam().Drive(*window, dir);
+    if (HasFatalFailure()) return;
+    QString why;
+    const std::optional<QString> command = window->batchCommand(&why);
+    ASSERT_TRUE(command) << why.toStdString();
+    ASSERT_TRUE(command->startsWith("sotrilka_batch ")) << command->toStdString();
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start("sh", {"-c", "export PATH=\"$0:$PATH\"; " + *command + " --state state.txt",
+                       QStringLiteral(SOTRILKA_BATCH_DIR)});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    ASSERT_EQ(shell.exitCode(), 0) << command->toStdString() << "\n"
+                                   << shell.readAll().toStdString();
+
+    const QStringList outs =
+        QDir(dir.path()).entryList({QString("*-%1.png").arg(window->ticksSinceLoad())});
+    ASSERT_EQ(outs.size(), 1) << outs.join(' ').toStdString();
+    const QString out = outs.front();
+    QImage image(dir.filePath(out));
+    ASSERT_FALSE(image.isNull()) << out.toStdString();
+    image = image.convertToFormat(QImage::Format_RGB32);
+    const TWorld& world = window->simulation().World;
+    ASSERT_EQ(image.width(), world.Width);
+    ASSERT_EQ(image.height(), world.Height);
+    int differing = 0;
+    for (int32_t y = 0; y < world.Height; ++y) {
+        for (int32_t x = 0; x < world.Width; ++x) {
+            const QRgb c = image.pixel(x, y);
+            differing += (qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16)) != world.Pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0) << command->toStdString();
+    QFile state(dir.filePath("state.txt"));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    EXPECT_EQ(state.readAll().toStdString(), observe::stateText(window->simulation()))
+        << command->toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, CopiedCommandTest, ::testing::ValuesIn(CommandCases),
+                         [](const ::testing::TestParamInfo<TCommandCase>& param) {
+                             std::string name;
+                             for (const char c : std::string(param.param.Name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace sotrilka::lab
