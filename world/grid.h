@@ -137,6 +137,9 @@ const Entry* FirstNeighbour(const TWorld& world, int32_t x, int32_t y,
     if (world.ContainsAround(x, y, Reach)) {
         const int32_t* centre = world.Pixels.data() + world.Index(x, y);
         const ptrdiff_t width = world.Width;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 16
+#endif
         for (const Entry& e : order) {
             if (qualifies(centre[e.Dy * width + e.Dx])) return &e;
         }

@@ -60,8 +60,7 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
             const int64_t b = std::min<int64_t>(int64_t{cx} + to, width - 1);
             if (a > b) return;
             if (TPixelWatch* watch = world.Watch()) {
-                for (int64_t x = a; x <= b; ++x)
-                    watch->Changed(row[x], colour);
+                watch->Filled(row + a, static_cast<size_t>(b - a + 1), colour);
             }
             std::fill(row + a, row + b + 1, colour);
         };

@@ -16,6 +16,8 @@ struct TWorld;
 class TPixelWatch {
   public:
     virtual void Changed(int32_t before, int32_t after) = 0;
+    // The `count` pixels from `before` on are about to become `after`.
+    virtual void Filled(const int32_t* before, size_t count, int32_t after) = 0;
     // Size or pixels replaced, or a pass over the whole raster made.
     virtual void Rewritten(const TWorld& world) = 0;
 
