@@ -12,16 +12,8 @@ void TWorld::Assign(int32_t width, int32_t height, std::vector<int32_t> pixels) 
     assert(pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height));
     Width = width;
     Height = height;
-    Slot.SetRows(height);
     Pixels = std::move(pixels);
     TellRewritten();
-}
-
-void TWorld::SetPixelSlowly(int32_t x, int32_t y, int32_t colour) {
-    if (!Slot.Watch() || !Contains(x, y)) return;
-    int32_t& pixel = Pixels[Index(x, y)];
-    Slot.Watch()->Changed(pixel, colour);
-    pixel = colour;
 }
 
 namespace {
