@@ -12,38 +12,46 @@ namespace sotrilka {
 
 namespace {
 
+template <typename Writes>
 void ExploringTick(TSimulation& sim, TAnt& ant, int32_t n) {
-    if (PickUpFood(sim, ant)) {
-        LayTrailHome(sim, ant, n);
+    if (PickUpFood<Writes>(sim, ant)) {
+        LayTrailHome<Writes>(sim, ant, n);
         return;
     }
     // Ticks, not moves: a blocked tick counts too.
     ant.Steps = static_cast<uint16_t>(ant.Steps + 1);
     if (ant.Steps > sim.Params.ActionRadius) {
-        ReturnAlongTrack(sim, ant, n);
+        ReturnAlongTrack<Writes>(sim, ant, n);
     } else {
         // The step runs even when the turn has just joined a trail.
         ExploreTurn(sim, ant);
-        ExploreStep(sim, ant, n);
+        ExploreStep<Writes>(sim, ant, n);
     }
 }
 
 }  // namespace
 
+template <typename Writes>
 void AntStep(TSimulation& sim, TAnt& ant, int32_t n) {
     if (ant.Lost) {
-        CarryHomeAlongTrail(sim, ant, n);
+        CarryHomeAlongTrail<Writes>(sim, ant, n);
     } else if (ant.ErasingTrail) {
-        EraseTrail(sim, ant);
+        EraseTrail<Writes>(sim, ant);
     } else if (ant.LayingTrail) {
-        LayTrailHome(sim, ant, n);
+        LayTrailHome<Writes>(sim, ant, n);
     } else if (ant.Carrying) {
-        CarryHomeAlongTrail(sim, ant, n);
+        CarryHomeAlongTrail<Writes>(sim, ant, n);
     } else if (ant.Exploring) {
-        ExploringTick(sim, ant, n);
+        ExploringTick<Writes>(sim, ant, n);
     } else {
-        FollowTrailToFood(sim, ant, n);
+        FollowTrailToFood<Writes>(sim, ant, n);
     }
 }
+
+void AntStep(TSimulation& sim, TAnt& ant, int32_t n) {
+    WithWritesOf(sim.World, [&]<typename W>() { return AntStep<W>(sim, ant, n); });
+}
+template void AntStep<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+template void AntStep<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

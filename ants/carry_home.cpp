@@ -28,9 +28,10 @@ void SideStep(TSimulation& sim, TAnt& ant) {
     }
 }
 
+template <typename Writes>
 void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
-    world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+    Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
     MoveBy(ant, TrailHeadingTable[HeadingIndex(ant.Heading)]);
     const int32_t v = world.Pixel(ant.X, ant.Y);
     ant.UnderColour = v;
@@ -60,7 +61,13 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
     if (!arrived) SideStep(sim, ant);
 
     ant.UnderColour = world.Pixel(ant.X, ant.Y);
-    world.SetPixel(ant.X, ant.Y, n);
+    Writes::Set(world, ant.X, ant.Y, n);
 }
+
+void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
+    WithWritesOf(sim.World, [&]<typename W>() { return CarryHomeAlongTrail<W>(sim, ant, n); });
+}
+template void CarryHomeAlongTrail<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+template void CarryHomeAlongTrail<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

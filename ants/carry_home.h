@@ -40,6 +40,9 @@ constexpr bool CodesLeadBack(const std::array<TCodedOffset, N>& table) {
 // next higher mark (or off the head onto any mark), then side-step onto free ground and
 // draw the ant in colour n. On nest ground it stops carrying (a lost ant explores again)
 // and makes no side step.
+template <typename Writes>
+void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n);
+// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n);
 
 // Moves onto the first free neighbour in SideStepOrder and sets Heading to its step

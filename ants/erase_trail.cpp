@@ -16,10 +16,11 @@ static_assert(OneLessThanLaying());
 
 }  // namespace
 
+template <typename Writes>
 void EraseTrail(TSimulation& sim, TAnt& ant) {
     TWorld& world = sim.World;
     ant.UnderColour = world.Pixel(ant.X, ant.Y);
-    world.SetPixel(ant.X, ant.Y, FreeColour);
+    Writes::Set(world, ant.X, ant.Y, FreeColour);
 
     if (ant.UnderColour == TrailHead) {
         if (const TOffset* mark =
@@ -42,5 +43,11 @@ void EraseTrail(TSimulation& sim, TAnt& ant) {
         ant.Exploring = true;
     }
 }
+
+void EraseTrail(TSimulation& sim, TAnt& ant) {
+    WithWritesOf(sim.World, [&]<typename W>() { return EraseTrail<W>(sim, ant); });
+}
+template void EraseTrail<TPlainWrites>(TSimulation& sim, TAnt& ant);
+template void EraseTrail<TWatchedWrites>(TSimulation& sim, TAnt& ant);
 
 }  // namespace sotrilka

@@ -18,6 +18,9 @@ inline constexpr std::array<TCodedOffset, 8> ErasingArrivalCodes = WithCodes(Era
 
 // Whiten the pixel under the ant, then move onto the next higher mark (from the head,
 // onto any mark), or into the nest, where the ant explores again. Never draws the ant.
+template <typename Writes>
+void EraseTrail(TSimulation& sim, TAnt& ant);
+// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void EraseTrail(TSimulation& sim, TAnt& ant);
 
 }  // namespace sotrilka

@@ -34,6 +34,7 @@ void ExploreTurn(TSimulation& sim, TAnt& ant) {
     }
 }
 
+template <typename Writes>
 void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
     const size_t h = HeadingIndex(ant.Heading);
@@ -43,20 +44,26 @@ void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
     const bool frontFree = FirstNeighbour(world, ant.X, ant.Y, front,
                                           [](int32_t v) { return v != FreeColour; }) == nullptr;
     if (frontFree) {
-        world.SetPixel(ant.X, ant.Y, n);
+        Writes::Set(world, ant.X, ant.Y, n);
         ant.UnderColour = FreeColour;
         MoveBy(ant, step);
-        world.SetPixel(ant.X, ant.Y, n);
+        Writes::Set(world, ant.X, ant.Y, n);
         return;
     }
 
     const int32_t target = world.Pixel(ant.X + step.Dx, ant.Y + step.Dy);
     if (IsNestGround(target) || (target == FreeColour && IsNestGround(ant.UnderColour))) {
-        world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+        Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
         MoveBy(ant, step);
         ant.UnderColour = target;
-        world.SetPixel(ant.X, ant.Y, n);
+        Writes::Set(world, ant.X, ant.Y, n);
     }
 }
+
+void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
+    WithWritesOf(sim.World, [&]<typename W>() { return ExploreStep<W>(sim, ant, n); });
+}
+template void ExploreStep<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+template void ExploreStep<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

@@ -45,6 +45,9 @@ void ExploreTurn(TSimulation& sim, TAnt& ant);
 
 // One pixel along the explore heading: onto free ground when the whole front is free
 // (leaving a track pixel in colour n), or into and within the nest (leaving none).
+template <typename Writes>
+void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n);
+// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

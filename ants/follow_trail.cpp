@@ -5,9 +5,10 @@
 
 namespace sotrilka {
 
+template <typename Writes>
 void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
-    world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+    Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
     MoveBy(ant, TrailHeadingTable[HeadingIndex(ant.Heading)]);
     const int32_t v = world.Pixel(ant.X, ant.Y);
     // At the head this is the mark that continues the trail beyond it, from which
@@ -21,7 +22,7 @@ void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
     } else if (const TOffset* head =
                    FirstNeighbourOf(world, ant.X, ant.Y, FollowHeadScanOrder, TrailHead)) {
         MoveBy(ant, *head);
-        if (!PickUpFood(sim, ant) && !ReachFoodNearby(sim, ant)) {
+        if (!PickUpFood<Writes>(sim, ant) && !ReachFoodNearby<Writes>(sim, ant)) {
             ant.ErasingTrail = true;
             return;
         }
@@ -32,12 +33,18 @@ void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
 
     SideStep(sim, ant);
     ant.UnderColour = world.Pixel(ant.X, ant.Y);
-    world.SetPixel(ant.X, ant.Y, n);
+    Writes::Set(world, ant.X, ant.Y, n);
 
     if (lost) {
-        CarryHomeAlongTrail(sim, ant, n);
-        CarryHomeAlongTrail(sim, ant, n);
+        CarryHomeAlongTrail<Writes>(sim, ant, n);
+        CarryHomeAlongTrail<Writes>(sim, ant, n);
     }
 }
+
+void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
+    WithWritesOf(sim.World, [&]<typename W>() { return FollowTrailToFood<W>(sim, ant, n); });
+}
+template void FollowTrailToFood<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+template void FollowTrailToFood<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

@@ -30,6 +30,9 @@ inline constexpr const std::array<TOffset, 8>& FollowHeadScanOrder = ClockwiseFr
 // in reach the ant starts erasing, undrawn on the head. With neither mark nor head it
 // is lost and walks two carrying steps home in the same tick. Otherwise it side-steps
 // and is drawn in colour n.
+template <typename Writes>
+void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n);
+// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

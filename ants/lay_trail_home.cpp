@@ -8,28 +8,36 @@ namespace {
 
 static_assert(CodesLeadBack(LayingArrivalCodes));
 
+template <typename Writes>
 void LeaveNextMark(TWorld& world, TAnt& ant) {
     ant.UnderColour = NextMark(ant.UnderColour);
-    world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+    Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
 }
 
 }  // namespace
 
+template <typename Writes>
 void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
     if (const TOffset* track = FirstNeighbourOf(world, ant.X, ant.Y, LayingTrackScanOrder, n)) {
-        LeaveNextMark(world, ant);
+        LeaveNextMark<Writes>(world, ant);
         MoveBy(ant, *track);
     } else if (const TCodedOffset* nest =
                    FirstNeighbour(world, ant.X, ant.Y, LayingArrivalCodes, IsNestGround)) {
-        LeaveNextMark(world, ant);
+        LeaveNextMark<Writes>(world, ant);
         ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
         MoveBy(ant, *nest);
         Face(ant, nest->Heading);
         ant.LayingTrail = false;
         ant.Carrying = false;
     }
-    world.SetPixel(ant.X, ant.Y, n);
+    Writes::Set(world, ant.X, ant.Y, n);
 }
+
+void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
+    WithWritesOf(sim.World, [&]<typename W>() { return LayTrailHome<W>(sim, ant, n); });
+}
+template void LayTrailHome<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+template void LayTrailHome<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

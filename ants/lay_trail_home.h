@@ -22,6 +22,9 @@ inline constexpr std::array<TCodedOffset, 8> LayingArrivalCodes =
 // One pixel back along the track of colour n, marking the pixel left with the next
 // mark after UnderColour; into the nest when the track ends there (both LayingTrail
 // and Carrying cleared). The ant is drawn where it stands.
+template <typename Writes>
+void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n);
+// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

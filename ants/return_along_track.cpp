@@ -2,9 +2,10 @@
 
 namespace sotrilka {
 
+template <typename Writes>
 void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
-    world.SetPixel(ant.X, ant.Y, FreeColour);
+    Writes::Set(world, ant.X, ant.Y, FreeColour);
 
     // The own track always wins, even with nest ground beside the ant.
     if (const TOffset* track = FirstNeighbourOf(world, ant.X, ant.Y, ReturnScanOrder, n)) {
@@ -15,7 +16,13 @@ void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
         ant.Steps = 0;
         ant.UnderColour = world.Pixel(ant.X, ant.Y);
     }
-    world.SetPixel(ant.X, ant.Y, n);
+    Writes::Set(world, ant.X, ant.Y, n);
 }
+
+void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
+    WithWritesOf(sim.World, [&]<typename W>() { return ReturnAlongTrack<W>(sim, ant, n); });
+}
+template void ReturnAlongTrack<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+template void ReturnAlongTrack<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

@@ -14,6 +14,9 @@ namespace sotrilka {
 inline constexpr const std::array<TOffset, 8>& ReturnScanOrder = ClockwiseFromUpperLeft;
 
 // One pixel back along the track of colour n, or onto nest ground (Steps := 0).
+template <typename Writes>
+void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n);
+// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

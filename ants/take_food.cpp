@@ -32,6 +32,7 @@ static_assert(OuterRingIsConsistent());
 
 }  // namespace
 
+template <typename Writes>
 bool PickUpFood(TSimulation& sim, TAnt& ant) {
     const TOffset* food = FirstNeighbourOf(sim.World, ant.X, ant.Y, PickUpScanOrder, FoodColour);
     if (!food) return false;
@@ -41,23 +42,24 @@ bool PickUpFood(TSimulation& sim, TAnt& ant) {
     const int32_t fx = ant.X + food->Dx;
     const int32_t fy = ant.Y + food->Dy;
     if (ant.Exploring) {
-        sim.World.SetPixel(fx, fy, TrailHead);
+        Writes::Set(sim.World, fx, fy, TrailHead);
         ant.LayingTrail = true;
     } else {
-        sim.World.SetPixel(fx, fy, FreeColour);
+        Writes::Set(sim.World, fx, fy, FreeColour);
     }
     ant.Exploring = false;
     ++sim.Totals.FoodTaken;
     return true;
 }
 
+template <typename Writes>
 bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
     TWorld& world = sim.World;
     const TOuterRingEntry* food = FirstNeighbourOf(world, ant.X, ant.Y, OuterRingTable, FoodColour);
     if (!food) return false;
 
     ant.Carrying = true;
-    world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+    Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
     ant.UnderColour = PreviousMark(ant.UnderColour);
 
     // The first free candidate before the last one, else the last one, whatever it holds.
@@ -69,12 +71,24 @@ bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
             break;
         }
     }
-    world.SetPixel(ant.X + bridge.Dx, ant.Y + bridge.Dy, ant.UnderColour);
-    world.SetPixel(ant.X + food->Dx, ant.Y + food->Dy, TrailHead);
+    Writes::Set(world, ant.X + bridge.Dx, ant.Y + bridge.Dy, ant.UnderColour);
+    Writes::Set(world, ant.X + food->Dx, ant.Y + food->Dy, TrailHead);
     MoveBy(ant, food->Move);
-    world.SetPixel(ant.X, ant.Y, ant.UnderColour);
+    Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
     ++sim.Totals.FoodTaken;
     return true;
 }
+
+bool PickUpFood(TSimulation& sim, TAnt& ant) {
+    return WithWritesOf(sim.World, [&]<typename W>() { return PickUpFood<W>(sim, ant); });
+}
+template bool PickUpFood<TPlainWrites>(TSimulation& sim, TAnt& ant);
+template bool PickUpFood<TWatchedWrites>(TSimulation& sim, TAnt& ant);
+
+bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
+    return WithWritesOf(sim.World, [&]<typename W>() { return ReachFoodNearby<W>(sim, ant); });
+}
+template bool ReachFoodNearby<TPlainWrites>(TSimulation& sim, TAnt& ant);
+template bool ReachFoodNearby<TWatchedWrites>(TSimulation& sim, TAnt& ant);
 
 }  // namespace sotrilka

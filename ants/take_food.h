@@ -47,11 +47,17 @@ static_assert(WithinReach(OuterRingTable, ReachOf<TOuterRingEntry>()));
 // Food beside the ant is taken: Carrying set, UnderColour := 256, Exploring cleared.
 // An exploring ant leaves the trail head 256 there and starts laying; any other ant
 // eats it (free ground). The ant does not move. False: nothing changed.
+template <typename Writes>
+bool PickUpFood(TSimulation& sim, TAnt& ant);
+// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 bool PickUpFood(TSimulation& sim, TAnt& ant);
 
 // Food on the outer ring is taken from the trail head the ant stands on: the old head
 // becomes the mark UnderColour, the bridge pixel and the ant's new pixel the next lower
 // mark (now in UnderColour), the food the new head. Sets Carrying; the ant is not drawn.
+template <typename Writes>
+bool ReachFoodNearby(TSimulation& sim, TAnt& ant);
+// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 bool ReachFoodNearby(TSimulation& sim, TAnt& ant);
 
 }  // namespace sotrilka

@@ -147,11 +147,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         if (stats || plotDue) {
             const observe::TickCounts counts = counter.count(*sim);
             if (stats) {
-                observe::appendNumber(i, stats.buffer);
-                stats.buffer.push_back(',');
-                observe::appendNumber(sim->Params.TickCount, stats.buffer);
-                observe::appendCounts(counts, stats.buffer);
-                stats.buffer.push_back('\n');
+                observe::appendCountsRow(i, sim->Params.TickCount, counts, stats.buffer);
                 stats.flushIfFull();
             }
             if (plotDue) points.push_back({i, counts});

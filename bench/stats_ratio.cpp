@@ -36,11 +36,7 @@ double Run(bench::TScenario scenario, long ticks, TWay way, uint64_t& sink) {
         if (way == TWay::Plain) continue;
         const observe::TickCounts counts =
             way == TWay::Kept ? counter.count(sim) : observe::countTick(sim);
-        observe::appendNumber(static_cast<uint64_t>(i), buffer);
-        buffer.push_back(',');
-        observe::appendNumber(sim.Params.TickCount, buffer);
-        observe::appendCounts(counts, buffer);
-        buffer.push_back('\n');
+        observe::appendCountsRow(static_cast<uint64_t>(i), sim.Params.TickCount, counts, buffer);
         if (buffer.size() > (1 << 15)) {
             sink += buffer.size();
             buffer.clear();

@@ -18,15 +18,22 @@ bool StepOnto(const TWorld& world, TGuard& guard, int32_t wanted) {
 
 }  // namespace
 
+template <typename Writes>
 void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour) {
     TWorld& world = sim.World;
-    world.SetPixel(guard.X, guard.Y, guard.UnderColour);
+    Writes::Set(world, guard.X, guard.Y, guard.UnderColour);
     const int32_t u = guard.UnderColour;
     // A higher shade anywhere beside the guard beats an equal one earlier in the scan.
     if (!StepOnto(world, guard, u + 1)) StepOnto(world, guard, u);
     guard.UnderColour = world.Pixel(guard.X, guard.Y);
-    world.SetPixel(guard.X, guard.Y, colour);
+    Writes::Set(world, guard.X, guard.Y, colour);
     ShowWorld(sim);
 }
+
+void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour) {
+    WithWritesOf(sim.World, [&]<typename W>() { return GuardClimbAlarm<W>(sim, guard, colour); });
+}
+template void GuardClimbAlarm<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
+template void GuardClimbAlarm<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
 
 }  // namespace sotrilka

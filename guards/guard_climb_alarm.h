@@ -8,6 +8,9 @@ namespace sotrilka {
 
 // A responder's step: to the next shade inward if one lies beside it, else along its
 // own ring, else it stays.
+template <typename Writes>
+void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour);
+// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour);
 
 }  // namespace sotrilka

@@ -37,27 +37,34 @@ void Turn(TSimulation& sim, TGuard& guard) {
 
 }  // namespace
 
+template <typename Writes>
 void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
     TWorld& world = sim.World;
     Turn(sim, guard);
 
     if (const TOffset* d =
             FirstNeighbour(world, guard.X, guard.Y, PatrolScanOrder, IsPatrolAlarm)) {
-        world.SetPixel(guard.X, guard.Y, guard.UnderColour);
+        Writes::Set(world, guard.X, guard.Y, guard.UnderColour);
         MoveBy(guard, *d);
         guard.Responding = true;
         guard.UnderColour = world.Pixel(guard.X, guard.Y);
-        world.SetPixel(guard.X, guard.Y, colour);
+        Writes::Set(world, guard.X, guard.Y, colour);
         ShowWorld(sim);
         return;
     }
 
-    world.SetPixel(guard.X, guard.Y, guard.UnderColour);
+    Writes::Set(world, guard.X, guard.Y, guard.UnderColour);
     const TOffset d = PatrolHeadingTable[HeadingIndex(guard.Heading)];
     if (world.Pixel(guard.X + d.Dx, guard.Y + d.Dy) == NestColour) MoveBy(guard, d);
     guard.UnderColour = world.Pixel(guard.X, guard.Y);
-    world.SetPixel(guard.X, guard.Y, colour);
+    Writes::Set(world, guard.X, guard.Y, colour);
     ShowWorld(sim);
 }
+
+void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
+    WithWritesOf(sim.World, [&]<typename W>() { return GuardPatrol<W>(sim, guard, colour); });
+}
+template void GuardPatrol<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
+template void GuardPatrol<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
 
 }  // namespace sotrilka

@@ -6,13 +6,20 @@
 
 namespace sotrilka {
 
+template <typename Writes>
 void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour) {
-    if (GuardWatch(sim, guard)) return;
+    if (GuardWatch<Writes>(sim, guard)) return;
     if (guard.Responding) {
-        GuardClimbAlarm(sim, guard, colour);
+        GuardClimbAlarm<Writes>(sim, guard, colour);
     } else {
-        GuardPatrol(sim, guard, colour);
+        GuardPatrol<Writes>(sim, guard, colour);
     }
 }
+
+void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour) {
+    WithWritesOf(sim.World, [&]<typename W>() { return GuardStep<W>(sim, guard, colour); });
+}
+template void GuardStep<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
+template void GuardStep<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
 
 }  // namespace sotrilka

@@ -17,6 +17,7 @@ bool SeesPredator(const TWorld& world, const TGuard& guard) {
 
 }  // namespace
 
+template <typename Writes>
 bool GuardWatch(TSimulation& sim, TGuard& guard) {
     TWorld& world = sim.World;
     if (!SeesPredator(world, guard)) return false;
@@ -32,10 +33,16 @@ bool GuardWatch(TSimulation& sim, TGuard& guard) {
         for (const TRingPixel p : rings.Ring(r)) {
             const int32_t x = guard.X + p.Dx;
             const int32_t y = guard.Y + p.Dy;
-            if (world.Pixel(x, y) == NestColour) world.SetPixel(x, y, shade);
+            if (world.Pixel(x, y) == NestColour) Writes::Set(world, x, y, shade);
         }
     }
     return true;
 }
+
+bool GuardWatch(TSimulation& sim, TGuard& guard) {
+    return WithWritesOf(sim.World, [&]<typename W>() { return GuardWatch<W>(sim, guard); });
+}
+template bool GuardWatch<TPlainWrites>(TSimulation& sim, TGuard& guard);
+template bool GuardWatch<TWatchedWrites>(TSimulation& sim, TGuard& guard);
 
 }  // namespace sotrilka

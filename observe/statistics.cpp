@@ -1,7 +1,7 @@
 #include "observe/statistics.h"
 
 #include <algorithm>
-#include <charconv>
+#include <tuple>
 
 namespace sotrilka::observe {
 
@@ -47,12 +47,12 @@ TickCounts countAgents(const TSimulation& sim) {
 
 }  // namespace
 
-RasterCounts countRaster(const TWorld& world) {
+namespace {
+
+RasterCounts countPixels(const int32_t* pixels, size_t size) {
     // Counted in blocks with 32-bit sums, which the compiler turns into vector code.
     uint64_t food = 0;
     uint64_t trail = 0;
-    const int32_t* pixels = world.Pixels.data();
-    const size_t size = world.Pixels.size();
     constexpr size_t Block = size_t{1} << 20;
     for (size_t start = 0; start < size; start += Block) {
         const size_t end = std::min(size, start + Block);
@@ -67,6 +67,12 @@ RasterCounts countRaster(const TWorld& world) {
         trail += blockTrail;
     }
     return {food, trail};
+}
+
+}  // namespace
+
+RasterCounts countRaster(const TWorld& world) {
+    return countPixels(world.Pixels.data(), world.Pixels.size());
 }
 
 TickCounts countTick(const TSimulation& sim) {
@@ -104,32 +110,107 @@ void TickCounter::Changed(int32_t before, int32_t after) {
     m_raster.trail += static_cast<uint64_t>(isTrail(after)) - isTrail(before);
 }
 
+void TickCounter::Filled(const int32_t* before, size_t count, int32_t after) {
+    const RasterCounts old = countPixels(before, count);
+    m_raster.food += (after == FoodColour ? count : 0) - old.food;
+    m_raster.trail += (isTrail(after) ? count : 0) - old.trail;
+}
+
 void TickCounter::Rewritten(const TWorld& world) {
     m_raster = countRaster(world);
 }
 
+namespace {
+
+// The longest number: 2^64 - 1 has 20 digits.
+constexpr size_t NumberMax = 20;
+// A row: two numbers, the columns each with its comma, and the newline.
+constexpr size_t RowMax = 2 * (NumberMax + 1) + CountColumns.size() * (NumberMax + 1);
+
+// "00" "01" .. "99": two digits at a time.
+constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+size_t DigitCount(uint64_t v) {
+    size_t digits = 1;
+    while (v >= 100) {
+        v /= 100;
+        digits += 2;
+    }
+    return digits + (v >= 10);
+}
+
+// Writes v in decimal at `out` (room for NumberMax characters) and returns the end.
+char* writeNumber(uint64_t v, char* out) {
+    if (v < 10) {
+        *out = static_cast<char>('0' + v);
+        return out + 1;
+    }
+    char* const end = out + DigitCount(v);
+    char* p = end;
+    while (v >= 100) {
+        const size_t pair = 2 * static_cast<size_t>(v % 100);
+        v /= 100;
+        p -= 2;
+        p[0] = DigitPairs[pair];
+        p[1] = DigitPairs[pair + 1];
+    }
+    if (v >= 10) {
+        p -= 2;
+        p[0] = DigitPairs[2 * v];
+        p[1] = DigitPairs[2 * v + 1];
+    } else {
+        *--p = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
+char* writeColumn(uint64_t v, char* out) {
+    *out = ',';
+    return writeNumber(v, out + 1);
+}
+
+char* writeCounts(const TickCounts& counts, char* out) {
+    for (const uint32_t n : counts.ants)
+        out = writeColumn(n, out);
+    out = writeColumn(counts.food, out);
+    out = writeColumn(counts.trail, out);
+    out = writeColumn(counts.guards, out);
+    out = writeColumn(counts.responding, out);
+    out = writeColumn(counts.predators, out);
+    out = writeColumn(counts.totals.FoodTaken, out);
+    out = writeColumn(counts.totals.GuardsKilled, out);
+    out = writeColumn(counts.totals.PredatorsKilled, out);
+    return writeColumn(counts.totals.PeriodicResets, out);
+}
+static_assert(std::tuple_size_v<decltype(TickCounts::ants)> + 9 == CountColumns.size());
+
+}  // namespace
+
 void appendNumber(uint64_t v, std::string& out) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    out.append(buffer, result.ptr);
+    char buffer[NumberMax];
+    out.append(buffer, writeNumber(v, buffer));
 }
 
 void appendCounts(const TickCounts& counts, std::string& out) {
-    auto column = [&out](uint64_t v) {
-        out.push_back(',');
-        appendNumber(v, out);
-    };
-    for (const uint32_t n : counts.ants)
-        column(n);
-    column(counts.food);
-    column(counts.trail);
-    column(counts.guards);
-    column(counts.responding);
-    column(counts.predators);
-    column(counts.totals.FoodTaken);
-    column(counts.totals.GuardsKilled);
-    column(counts.totals.PredatorsKilled);
-    column(counts.totals.PeriodicResets);
+    char buffer[RowMax];
+    out.append(buffer, writeCounts(counts, buffer));
+}
+
+void appendCountsRow(uint64_t tick, uint64_t tickCount, const TickCounts& counts,
+                     std::string& out) {
+    char buffer[RowMax];
+    char* end = writeNumber(tick, buffer);
+    end = writeColumn(tickCount, end);
+    end = writeCounts(counts, end);
+    *end++ = '\n';
+    out.append(buffer, end);
 }
 
 }  // namespace sotrilka::observe

@@ -65,6 +65,7 @@ class TickCounter final : public TPixelWatch {
     void detach();
 
     void Changed(int32_t before, int32_t after) override;
+    void Filled(const int32_t* before, size_t count, int32_t after) override;
     void Rewritten(const TWorld& world) override;
 
   private:
@@ -84,5 +85,9 @@ void appendCounts(const TickCounts& counts, std::string& out);
 
 // Appends a decimal number, independent of the locale.
 void appendNumber(uint64_t v, std::string& out);
+
+// Appends the row of --stats: "<tick>,<tickCount>" and the counts, then a newline. One
+// append of a row formatted in place, for a row after every tick.
+void appendCountsRow(uint64_t tick, uint64_t tickCount, const TickCounts& counts, std::string& out);
 
 }  // namespace sotrilka::observe

@@ -27,6 +27,7 @@ void CountGuards(const TWorld& world, TPredator& predator) {
 
 // Counts the ticks in a row with the same single guard beside the predator; true when
 // that guard has been beside it for longer than FightLength and is killed.
+template <typename Writes>
 bool Fight(TSimulation& sim, TPredator& predator, int32_t previousOpponent) {
     if (predator.AdjacentGuards == 0) {
         predator.FightTicks = 0;
@@ -41,7 +42,7 @@ bool Fight(TSimulation& sim, TPredator& predator, int32_t previousOpponent) {
     }
     TGuard& guard = sim.Guards[static_cast<size_t>(predator.Opponent - GuardColourBase)];
     guard.Active = false;
-    sim.World.SetPixel(guard.X, guard.Y, FreeColour);
+    Writes::Set(sim.World, guard.X, guard.Y, FreeColour);
     predator.FightTicks = 0;
     ++sim.Totals.GuardsKilled;
     ShowWorld(sim);
@@ -56,13 +57,14 @@ void LowerTickCount(TParameters& params) {
     params.TickCount = static_cast<uint16_t>(tick - (twice ? 2 : 1));
 }
 
+template <typename Writes>
 bool Raid(TSimulation& sim, TPredator& predator) {
     TWorld& world = sim.World;
     const TCodedOffset* d =
         FirstNeighbour(world, predator.X, predator.Y, RaidDirections, IsNestGround);
     if (!d) return false;
     Face(predator, d->Heading);
-    world.SetPixel(predator.X, predator.Y, predator.UnderColour);
+    Writes::Set(world, predator.X, predator.Y, predator.UnderColour);
     // Not drawn inside the nest; the pixel it leaves next is eaten.
     predator.UnderColour = FreeColour;
     MoveBy(predator, *d);
@@ -71,9 +73,10 @@ bool Raid(TSimulation& sim, TPredator& predator) {
     return true;
 }
 
+template <typename Writes>
 void Roam(TSimulation& sim, TPredator& predator) {
     TWorld& world = sim.World;
-    world.SetPixel(predator.X, predator.Y, predator.UnderColour);
+    Writes::Set(world, predator.X, predator.Y, predator.UnderColour);
     MoveBy(predator, RoamHeadingTable[HeadingIndex(predator.Heading)]);
     // Twice the centre: for an even size that is one column (row) past the raster.
     const int32_t maxX = 2 * (world.Width / 2);
@@ -83,12 +86,13 @@ void Roam(TSimulation& sim, TPredator& predator) {
     if (predator.X > maxX) --predator.X;
     if (predator.Y > maxY) --predator.Y;
     predator.UnderColour = world.Pixel(predator.X, predator.Y);
-    world.SetPixel(predator.X, predator.Y, PredatorColour);
+    Writes::Set(world, predator.X, predator.Y, PredatorColour);
     ShowWorld(sim);
 }
 
 }  // namespace
 
+template <typename Writes>
 void PredatorTick(TSimulation& sim, TPredator& predator) {
     const int32_t previousOpponent = predator.Opponent;
     predator.AdjacentGuards = 0;
@@ -98,14 +102,20 @@ void PredatorTick(TSimulation& sim, TPredator& predator) {
     if (predator.AdjacentGuards >= 2) {
         predator.Active = false;
         ++sim.Totals.PredatorsKilled;
-        sim.World.SetPixel(predator.X, predator.Y, FreeColour);
+        Writes::Set(sim.World, predator.X, predator.Y, FreeColour);
         PaintNest(sim);
         ShowWorld(sim);
         return;
     }
-    if (Fight(sim, predator, previousOpponent)) return;
-    if (Raid(sim, predator)) return;
-    Roam(sim, predator);
+    if (Fight<Writes>(sim, predator, previousOpponent)) return;
+    if (Raid<Writes>(sim, predator)) return;
+    Roam<Writes>(sim, predator);
 }
+
+void PredatorTick(TSimulation& sim, TPredator& predator) {
+    WithWritesOf(sim.World, [&]<typename W>() { return PredatorTick<W>(sim, predator); });
+}
+template void PredatorTick<TPlainWrites>(TSimulation& sim, TPredator& predator);
+template void PredatorTick<TWatchedWrites>(TSimulation& sim, TPredator& predator);
 
 }  // namespace sotrilka

@@ -130,13 +130,25 @@ constexpr bool WithinReach(const std::array<Entry, N>& order, int32_t reach) {
 // qualifies, or nullptr. Reads stop at the first match. Where the whole neighbourhood is
 // inside the raster the pixels are read without a bounds test each; near the edge and
 // beyond it every read is tested and outside reads give OutsideColour.
+//
+// Always inlined: each call site's table is a constant, which turns every read into a
+// load at a fixed offset from the centre.
+#if defined(__GNUC__) || defined(__clang__)
+#define SOTRILKA_ALWAYS_INLINE [[gnu::always_inline]] inline
+#else
+#define SOTRILKA_ALWAYS_INLINE inline
+#endif
 template <typename Entry, size_t N, typename Qualifies>
-const Entry* FirstNeighbour(const TWorld& world, int32_t x, int32_t y,
-                            const std::array<Entry, N>& order, Qualifies qualifies) {
+SOTRILKA_ALWAYS_INLINE const Entry* FirstNeighbour(const TWorld& world, int32_t x, int32_t y,
+                                                   const std::array<Entry, N>& order,
+                                                   Qualifies qualifies) {
     constexpr int32_t Reach = ReachOf<Entry>();
     if (world.ContainsAround(x, y, Reach)) {
         const int32_t* centre = world.Pixels.data() + world.Index(x, y);
         const ptrdiff_t width = world.Width;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 16
+#endif
         for (const Entry& e : order) {
             if (qualifies(centre[e.Dy * width + e.Dx])) return &e;
         }
@@ -153,8 +165,9 @@ static_assert(WithinReach(HeadingSteps, 1));
 
 // The first neighbour in `order` that holds exactly `colour`, or nullptr.
 template <typename Entry, size_t N>
-const Entry* FirstNeighbourOf(const TWorld& world, int32_t x, int32_t y,
-                              const std::array<Entry, N>& order, int32_t colour) {
+SOTRILKA_ALWAYS_INLINE const Entry* FirstNeighbourOf(const TWorld& world, int32_t x, int32_t y,
+                                                     const std::array<Entry, N>& order,
+                                                     int32_t colour) {
     return FirstNeighbour(world, x, y, order, [colour](int32_t v) { return v == colour; });
 }
 

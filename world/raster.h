@@ -16,6 +16,8 @@ struct TWorld;
 class TPixelWatch {
   public:
     virtual void Changed(int32_t before, int32_t after) = 0;
+    // The `count` pixels from `before` on are about to become `after`.
+    virtual void Filled(const int32_t* before, size_t count, int32_t after) = 0;
     // Size or pixels replaced, or a pass over the whole raster made.
     virtual void Rewritten(const TWorld& world) = 0;
 
@@ -26,36 +28,19 @@ class TPixelWatch {
 // Holds a raster's watch. The watch belongs to the raster it was attached to: a copy
 // starts without one, and a raster that is assigned to loses its own, so that a watch
 // never counts pixels it was not told of.
-//
-// The slot also keeps the number of rows that SetPixel may write straight away: all of
-// them without a watch, none with one. A watched raster's writes thus leave the bounds
-// test for the path that tells the watch, and an unwatched raster's writes cost no more
-// than the bounds test they always made.
 class TWatchSlot {
   public:
     TWatchSlot() = default;
-    TWatchSlot(const TWatchSlot& other) noexcept
-        : m_rows(other.m_rows), m_writeRows(other.m_rows) {}
-    TWatchSlot& operator=(const TWatchSlot& other) noexcept {
+    TWatchSlot(const TWatchSlot&) noexcept {}
+    TWatchSlot& operator=(const TWatchSlot&) noexcept {
         m_watch = nullptr;
-        m_rows = m_writeRows = other.m_rows;
         return *this;
     }
     TPixelWatch* Watch() const { return m_watch; }
-    int32_t WriteRows() const { return m_writeRows; }
-    void Set(TPixelWatch* watch) {
-        m_watch = watch;
-        m_writeRows = watch ? 0 : m_rows;
-    }
-    void SetRows(int32_t rows) {
-        m_rows = rows;
-        m_writeRows = m_watch ? 0 : rows;
-    }
+    void Set(TPixelWatch* watch) { m_watch = watch; }
 
   private:
     TPixelWatch* m_watch = nullptr;
-    int32_t m_rows = 0;
-    int32_t m_writeRows = 0;
 };
 
 struct TWorld {
@@ -72,15 +57,8 @@ struct TWorld {
     int32_t Pixel(int32_t x, int32_t y) const {
         return Contains(x, y) ? Pixels[Index(x, y)] : OutsideColour;
     }
-    // Writes outside the raster are ignored.
-    void SetPixel(int32_t x, int32_t y, int32_t colour) {
-        if (static_cast<uint32_t>(x) < static_cast<uint32_t>(Width) &&
-            static_cast<uint32_t>(y) < static_cast<uint32_t>(Slot.WriteRows())) {
-            Pixels[Index(x, y)] = colour;
-        } else {
-            SetPixelSlowly(x, y, colour);
-        }
-    }
+    // Writes outside the raster are ignored; the watch, if any, is told.
+    void SetPixel(int32_t x, int32_t y, int32_t colour);
     // True when every pixel within `reach` of (x, y), both ways, is inside the raster.
     bool ContainsAround(int32_t x, int32_t y, int32_t reach) const {
         return x >= reach && y >= reach && x < Width - reach && y < Height - reach;
@@ -102,15 +80,42 @@ struct TWorld {
     }
 
     TWatchSlot Slot;
-
-  private:
-    // Outside the raster, or watched.
-#if defined(__GNUC__) || defined(__clang__)
-    [[gnu::cold, gnu::noinline]]
-#endif
-    void
-    SetPixelSlowly(int32_t x, int32_t y, int32_t colour);
 };
+
+// How the agents write pixels; both ignore writes outside the raster. The agents' code
+// is compiled once for each (a template parameter Writes), and the tick picks one by the
+// raster's watch once per tick: an unwatched run's writes test the bounds and nothing else.
+struct TPlainWrites {
+    static void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) {
+        if (world.Contains(x, y)) world.Pixels[world.Index(x, y)] = colour;
+    }
+};
+
+// For a raster with a watch: each write tells it the old and the new value.
+struct TWatchedWrites {
+    static void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) {
+        if (!world.Contains(x, y)) return;
+        int32_t& pixel = world.Pixels[world.Index(x, y)];
+        world.Watch()->Changed(pixel, colour);
+        pixel = colour;
+    }
+};
+
+inline void TWorld::SetPixel(int32_t x, int32_t y, int32_t colour) {
+    if (Watch()) {
+        TWatchedWrites::Set(*this, x, y, colour);
+    } else {
+        TPlainWrites::Set(*this, x, y, colour);
+    }
+}
+
+// f.template operator()<Writes>() with the writes that suit the world's watch: for the
+// agents' entry points that pick their writes themselves.
+template <typename F>
+decltype(auto) WithWritesOf(const TWorld& world, F&& f) {
+    if (world.Watch()) return f.template operator()<TWatchedWrites>();
+    return f.template operator()<TPlainWrites>();
+}
 
 // Paints (x, y) iff (x - cx)^2 + (y - cy)^2 <= r^2, x and y in cx - r .. cx + r;
 // the rim is the outline colour, the rest the fill colour. Pixels outside are skipped.

@@ -15,6 +15,30 @@ namespace {
 // Rasters this large no longer sit in the cache.
 constexpr size_t PrefetchFromPixels = size_t{1} << 20;
 
+// Every ant, the display, every active guard and every active predator.
+template <typename Writes>
+void MoveAgents(TSimulation& sim) {
+    const TParameters& params = sim.Params;
+    const int ants = params.AntCount;
+    for (int n = 1; n <= ants; ++n)
+        AntStep<Writes>(sim, sim.Ants[n - 1], n);
+    ShowWorld(sim);
+
+    if (sim.Program == TProgram::AntsOnly) return;
+
+    const int32_t guards = GuardsInUse(params);
+    for (int32_t k = 0; k < guards; ++k) {
+        TGuard& guard = sim.Guards[k];
+        if (guard.Active) GuardStep<Writes>(sim, guard, GuardColourBase + k);
+    }
+
+    const int32_t predators = PredatorsInUse(params);
+    for (int32_t p = 0; p < predators; ++p) {
+        TPredator& predator = sim.Predators[p];
+        if (predator.Active) PredatorTick<Writes>(sim, predator);
+    }
+}
+
 }  // namespace
 
 void SimulationTick(TSimulation& sim) {
@@ -60,24 +84,8 @@ void SimulationTick(TSimulation& sim) {
     }
 #endif
 
-    const int ants = params.AntCount;
-    for (int n = 1; n <= ants; ++n)
-        AntStep(sim, sim.Ants[n - 1], n);
-    ShowWorld(sim);
-
-    if (sim.Program == TProgram::AntsOnly) return;
-
-    const int32_t guards = GuardsInUse(params);
-    for (int32_t k = 0; k < guards; ++k) {
-        TGuard& guard = sim.Guards[k];
-        if (guard.Active) GuardStep(sim, guard, GuardColourBase + k);
-    }
-
-    const int32_t predators = PredatorsInUse(params);
-    for (int32_t p = 0; p < predators; ++p) {
-        TPredator& predator = sim.Predators[p];
-        if (predator.Active) PredatorTick(sim, predator);
-    }
+    // Whether anyone watches the raster cannot change within the agents' phases.
+    WithWritesOf(sim.World, [&sim]<typename Writes>() { MoveAgents<Writes>(sim); });
 }
 
 }  // namespace sotrilka

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "tests/support/raster_text.h"
 
@@ -77,6 +81,45 @@ TEST(StatisticsTest, CountsPixelsAndOnlyTheAgentsInUse) {
     const TickCounts lite = countTick(sim);
     EXPECT_EQ(lite.guards + lite.responding + lite.predators, 0u);
     EXPECT_EQ(lite.food, 4u);
+}
+
+std::string ToChars(uint64_t v) {
+    char buffer[24];
+    return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr};
+}
+
+// Every digit count and both sides of every power of ten, up to the largest number.
+TEST(StatisticsTest, NumbersAreWrittenInDecimalAtEveryLength) {
+    std::vector<uint64_t> values{0, 1, 9, std::numeric_limits<uint64_t>::max(),
+                                 std::numeric_limits<uint64_t>::max() - 1};
+    for (uint64_t p = 10; p <= 10'000'000'000'000'000'000u; p *= 10) {
+        values.insert(values.end(), {p - 1, p, p + 1, p + p / 2 + 7});
+        if (p > std::numeric_limits<uint64_t>::max() / 10) break;
+    }
+    for (const uint64_t v : values) {
+        std::string out = "x";
+        appendNumber(v, out);
+        EXPECT_EQ(out, "x" + ToChars(v)) << v;
+    }
+}
+
+TEST(StatisticsTest, ARowIsTheTicksThenTheCountsAtTheirLongest) {
+    TickCounts counts;
+    counts.ants = {0, 1, 22, 333, 4444, 55555, 4294967295u};
+    counts.food = std::numeric_limits<uint64_t>::max();
+    counts.trail = 10;
+    counts.guards = 151;
+    counts.responding = 99;
+    counts.predators = 100;
+    counts.totals = {12345678901234567890u, 7, 0, 1000000};
+    std::string row = "head\n";
+    appendCountsRow(std::numeric_limits<uint64_t>::max(), 65535, counts, row);
+    std::string expected = "head\n" + ToChars(std::numeric_limits<uint64_t>::max()) + ",65535";
+    appendCounts(counts, expected);
+    EXPECT_EQ(expected.substr(expected.find(",65535") + 6),
+              ",0,1,22,333,4444,55555,4294967295,18446744073709551615,10,151,99,100,"
+              "12345678901234567890,7,0,1000000");
+    EXPECT_EQ(row, expected + "\n");
 }
 
 }  // namespace

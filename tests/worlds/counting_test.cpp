@@ -81,6 +81,36 @@ TEST_P(CountingTest, KeptCountsEqualARecountAtEveryTick) {
     EXPECT_EQ(sim.World.Watch(), &counter);
 }
 
+// The watched raster's writes take the other compilation of the agents: a counted run
+// and a plain one must make the same pixels and the same draws.
+TEST_P(CountingTest, ACountedRunMovesAsAPlainOne) {
+    const auto& [world, program] = GetParam();
+    const std::string file = std::string(SOTRILKA_ASSETS_DIR "/") + world.File;
+    TSimulation plain;
+    StartUp(plain);
+    plain.Program = program;
+    ASSERT_FALSE(LoadPicture(file, plain.World));
+    MaxCounts(plain.Params);
+    ResetWorld(plain);
+    plain.Params.Running = true;
+    TSimulation counted = plain;
+
+    observe::TickCounter counter;
+    counter.count(counted);
+    for (int tick = 1; tick <= world.Ticks / 2; ++tick) {
+        SimulationTick(plain);
+        SimulationTick(counted);
+        counter.count(counted);
+        ASSERT_EQ(plain.RandomState.S, counted.RandomState.S) << "tick " << tick;
+        if (tick % 50 == 0) {
+            ASSERT_EQ(plain.World.Pixels, counted.World.Pixels) << "tick " << tick;
+        }
+    }
+    EXPECT_EQ(plain.World.Pixels, counted.World.Pixels);
+    EXPECT_EQ(plain.World.Watch(), nullptr);
+    EXPECT_EQ(counted.World.Watch(), &counter);
+}
+
 std::string RunName(const ::testing::TestParamInfo<std::tuple<TCountedWorld, TProgram>>& info) {
     const auto& [world, program] = info.param;
     std::string name;
