@@ -28,6 +28,7 @@ void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
         Face(ant, nest->Heading);
         ant.LayingTrail = false;
         ant.Carrying = false;
+        ++sim.Totals.FoodDelivered;
     }
     world.SetPixel(ant.X, ant.Y, n);
 }

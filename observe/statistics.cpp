@@ -57,6 +57,13 @@ TickCounts countTick(const TSimulation& sim) {
     return counts;
 }
 
+uint64_t countFood(const TWorld& world) {
+    uint64_t food = 0;
+    for (const int32_t v : world.Pixels)
+        food += v == FoodColour;
+    return food;
+}
+
 void appendNumber(uint64_t v, std::string& out) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
@@ -76,6 +83,7 @@ void appendCounts(const TickCounts& counts, std::string& out) {
     column(counts.responding);
     column(counts.predators);
     column(counts.totals.FoodTaken);
+    column(counts.totals.FoodDelivered);
     column(counts.totals.GuardsKilled);
     column(counts.totals.PredatorsKilled);
     column(counts.totals.PeriodicResets);

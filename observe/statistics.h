@@ -40,11 +40,13 @@ struct TickCounts {
 TickCounts countTick(const TSimulation& sim);
 
 // The count columns of a row, shared by --stats and --summary.
-inline constexpr std::array<std::string_view, 16> CountColumns{
-    "exploring",  "returning",     "laying",           "following",
-    "carrying",   "lost",          "erasing",          "food",
-    "trail",      "guards",        "responding",       "predators",
-    "food_taken", "guards_killed", "predators_killed", "resets"};
+inline constexpr std::array<std::string_view, 17> CountColumns{
+    "exploring",  "returning",      "laying",        "following",        "carrying",   "lost",
+    "erasing",    "food",           "trail",         "guards",           "responding", "predators",
+    "food_taken", "food_delivered", "guards_killed", "predators_killed", "resets"};
+
+// The food pixels on a raster.
+uint64_t countFood(const TWorld& world);
 
 // Appends ",<count>" for every column of CountColumns.
 void appendCounts(const TickCounts& counts, std::string& out);

@@ -56,7 +56,7 @@ TEST(StatisticsTest, CountsPixelsAndOnlyTheAgentsInUse) {
     sim.Params.PredatorCount = 1;
     sim.Predators[0].Active = true;
     sim.Predators[1].Active = true;
-    sim.Totals = {4, 3, 2, 1};
+    sim.Totals = {4, 3, 2, 1, 5};
 
     const TickCounts full = countTick(sim);
     EXPECT_EQ(full.ants[static_cast<size_t>(AntState::Exploring)], 1u);
@@ -71,7 +71,7 @@ TEST(StatisticsTest, CountsPixelsAndOnlyTheAgentsInUse) {
 
     std::string row;
     appendCounts(full, row);
-    EXPECT_EQ(row, ",1,0,0,1,1,0,0,4,3,2,1,1,4,3,2,1");
+    EXPECT_EQ(row, ",1,0,0,1,1,0,0,4,3,2,1,1,4,5,3,2,1");
 
     sim.Program = TProgram::AntsOnly;  // seeded records that never move are not counted
     const TickCounts lite = countTick(sim);
