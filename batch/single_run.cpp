@@ -50,13 +50,6 @@ std::optional<std::string> startRun(const BatchOptions& options, TSimulation& si
 
 namespace {
 
-std::string statsHeader() {
-    std::string header = "tick,TickCount";
-    for (const std::string_view column : observe::CountColumns)
-        header += "," + std::string(column);
-    return header + "\n";
-}
-
 std::string plotTitle(const BatchOptions& options) {
     const std::string name = std::filesystem::path(options.world).filename().string();
     return "Sotrilka: " + QFile::decodeName(name.c_str()).toStdString() + ", " +
@@ -87,6 +80,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     const RunChoice choice{options.seed, {}};
     startLoadedRun(options, *picture, choice, *sim);
     picture.reset();
+    const uint64_t foodStart = observe::countFood(sim->World);
 
     auto failed = [&err](const std::optional<std::string>& error) {
         if (error) err << *error << ".\n";
@@ -127,9 +121,10 @@ int runOne(const BatchOptions& options, std::ostream& err) {
             trace.flushIfFull();
         }
         const bool plotDue = plot && (i % plotEvery == 0 || i == options.ticks);
-        if (stats || plotDue) {
+        const bool statsDue = stats && i % options.statsEvery == 0;
+        if (statsDue || plotDue) {
             const observe::TickCounts counts = observe::countTick(*sim);
-            if (stats) {
+            if (statsDue) {
                 observe::appendNumber(i, stats.buffer);
                 stats.buffer.push_back(',');
                 observe::appendNumber(sim->Params.TickCount, stats.buffer);
@@ -160,7 +155,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     }
     if (finals.write(*sim, err) != ExitOk) status = ExitFailed;
     if (summary) {
-        summary->Write(summaryHeader() + summaryRow(0, options, choice, *sim));
+        summary->Write(summaryHeader() + summaryRow(0, options, choice, foodStart, *sim));
         if (failed(summary->Commit())) status = ExitFailed;
     }
     return status;

@@ -70,23 +70,19 @@ void appendNumber(uint64_t v, std::string& out) {
     out.append(buffer, result.ptr);
 }
 
+std::array<uint64_t, CountColumns.size()> countValues(const TickCounts& c) {
+    const TTotals& t = c.totals;
+    return {c.ants[0],         c.ants[1],       c.ants[2],   c.ants[3],       c.ants[4],
+            c.ants[5],         c.ants[6],       c.food,      c.trail,         c.guards,
+            c.responding,      c.predators,     t.FoodTaken, t.FoodDelivered, t.GuardsKilled,
+            t.PredatorsKilled, t.PeriodicResets};
+}
+
 void appendCounts(const TickCounts& counts, std::string& out) {
-    auto column = [&out](uint64_t v) {
+    for (const uint64_t v : countValues(counts)) {
         out.push_back(',');
         appendNumber(v, out);
-    };
-    for (const uint32_t n : counts.ants)
-        column(n);
-    column(counts.food);
-    column(counts.trail);
-    column(counts.guards);
-    column(counts.responding);
-    column(counts.predators);
-    column(counts.totals.FoodTaken);
-    column(counts.totals.FoodDelivered);
-    column(counts.totals.GuardsKilled);
-    column(counts.totals.PredatorsKilled);
-    column(counts.totals.PeriodicResets);
+    }
 }
 
 }  // namespace sotrilka::observe

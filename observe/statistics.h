@@ -48,6 +48,9 @@ inline constexpr std::array<std::string_view, 17> CountColumns{
 // The food pixels on a raster.
 uint64_t countFood(const TWorld& world);
 
+// The values of the columns of CountColumns, in their order.
+std::array<uint64_t, CountColumns.size()> countValues(const TickCounts& counts);
+
 // Appends ",<count>" for every column of CountColumns.
 void appendCounts(const TickCounts& counts, std::string& out);
 
