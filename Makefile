@@ -3,12 +3,14 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkgconf libxcb1-dev \
+              qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
               qt6-translations-l10n fonts-liberation help2man
-TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils
+TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils xdotool slurm-wlm \
+                 munge parallel
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 
-.PHONY: deps configure build run test bench bench-build clean format
+.PHONY: deps configure build run lab test bench bench-build clean format
 
 deps:
 	@./scripts/install-packages $(PACKAGES)
@@ -21,6 +23,10 @@ build: configure
 
 run: build
 	@./scripts/run-default $(BUILD)
+
+# The lab window on the default world.
+lab: build
+	@cd assets && ../$(BUILD)/lab/sotrilka_lab prostredi1.bmp
 
 # The cross-check against the Python model needs python3 before configuring.
 test: PACKAGES += $(TEST_PACKAGES)

@@ -1,7 +1,5 @@
 #include "ants/explore.h"
 
-#include <algorithm>
-
 #include "ants/carry_home.h"
 
 namespace sotrilka {
@@ -42,9 +40,8 @@ void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
     const TOffset step = ExploreHeadingTable[h];
     const auto& front = ExploreFrontTable[h];
 
-    const bool frontFree = std::all_of(front.begin(), front.end(), [&](TOffset o) {
-        return world.Pixel(ant.X + o.Dx, ant.Y + o.Dy) == FreeColour;
-    });
+    const bool frontFree = FirstNeighbour(world, ant.X, ant.Y, front,
+                                          [](int32_t v) { return v != FreeColour; }) == nullptr;
     if (frontFree) {
         world.SetPixel(ant.X, ant.Y, n);
         ant.UnderColour = FreeColour;

@@ -26,6 +26,12 @@ inline constexpr std::array<std::array<TOffset, 5>, 8> ExploreFrontTable{{
     {{{-1, 0}, {0, +1}, {0, -1}, {-1, +1}, {-1, -1}}},
     {{{-1, -1}, {0, -1}, {+1, -1}, {-1, 0}, {-1, +1}}},
 }};
+static_assert([] {
+    for (const auto& front : ExploreFrontTable) {
+        if (!WithinReach(front, 1)) return false;
+    }
+    return true;
+}());
 
 // Trail detection scan of ExploreTurn, with the trail heading code it assigns: the code
 // whose trail heading step lands on the detected pixel.

@@ -20,6 +20,7 @@ inline constexpr std::array<TOffset, 8> FollowMarkScanOrder{{
     {0, -1},
     {-1, -1},
 }};
+static_assert(WithinReach(FollowMarkScanOrder, 1));
 
 // The head scan when no sought mark lies beside the ant.
 inline constexpr const std::array<TOffset, 8>& FollowHeadScanOrder = ClockwiseFromUpperLeft;

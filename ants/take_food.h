@@ -20,6 +20,7 @@ struct TOuterRingEntry {
     uint8_t BridgeCount;
     std::array<TOffset, 3> Bridges;  // in order; the last one is taken unread
     TOffset Move;
+    static constexpr int32_t Reach = 2;  // F is two pixels away
 };
 
 // Clockwise from the upper left corner.
@@ -41,6 +42,7 @@ inline constexpr std::array<TOuterRingEntry, 16> OuterRingTable{{
     {-2, 0, 3, {{{-1, +1}, {-1, 0}, {-1, -1}}}, {-1, 0}},
     {-2, -1, 2, {{{-1, 0}, {-1, -1}}}, {-1, 0}},
 }};
+static_assert(WithinReach(OuterRingTable, ReachOf<TOuterRingEntry>()));
 
 // Food beside the ant is taken: Carrying set, UnderColour := 256, Exploring cleared.
 // An exploring ant leaves the trail head 256 there and starts laying; any other ant

@@ -16,9 +16,44 @@ void appendReal(double v, std::string& out) {
     out.append(buffer, result.ptr);
 }
 
+namespace {
+
+// The cells of a CSV line, quotes taken off.
+std::vector<std::string> cells(std::string_view line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                out.back().push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                out.back().push_back(c);
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            out.emplace_back();
+        } else if (c != '\n') {
+            out.back().push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 Aggregator::Aggregator(const BatchOptions& options, bool rows, bool plot)
     : options_(options), rows_(rows), plot_(plot) {
     const std::vector<std::string> columns = measuredColumns();
+    const std::vector<std::string> header = cells(summaryHeader());
+    for (const std::string& column : columns) {
+        summaryColumns_.push_back(
+            static_cast<size_t>(std::find(header.begin(), header.end(), column) - header.begin()));
+    }
     yColumn_ =
         static_cast<size_t>(std::find(columns.begin(), columns.end(), options.y) - columns.begin());
     sums_.resize(columns.size());
@@ -36,14 +71,19 @@ std::string Aggregator::header() const {
     return header + "\n";
 }
 
-void Aggregator::add(uint64_t run, const Measures& measures, std::string& out) {
+void Aggregator::add(uint64_t run, const std::string& summaryRow, std::string& out) {
     const uint64_t combination = run / options_.seeds;
     if (open_ && combination != combination_) close(out);
     open_ = true;
     combination_ = combination;
-    for (size_t i = 0; i < measures.size(); ++i)
-        sums_[i].add(measures[i]);
-    if (plot_) ySeeds_.push_back(static_cast<double>(measures[yColumn_]));
+    const std::vector<std::string> row = cells(summaryRow);
+    for (size_t i = 0; i < summaryColumns_.size(); ++i) {
+        const std::string& cell = row.at(summaryColumns_[i]);
+        uint64_t v = 0;
+        std::from_chars(cell.data(), cell.data() + cell.size(), v);
+        sums_[i].add(v);
+        if (plot_ && i == yColumn_) ySeeds_.push_back(static_cast<double>(v));
+    }
 }
 
 void Aggregator::finish(std::string& out) {

@@ -13,18 +13,15 @@
 
 namespace sotrilka::batch {
 
-// The measures of one run, in the order of measuredColumns().
-using Measures = std::vector<uint64_t>;
-
 class Aggregator {
   public:
     // `rows` asks for --aggregate rows, `plot` for the points of the --y column.
     Aggregator(const BatchOptions& options, bool rows, bool plot);
 
     std::string header() const;
-    // Runs come in the order of their numbers; a combination's rows are appended to `out`
-    // once a run of the next one comes, or at finish().
-    void add(uint64_t run, const Measures& measures, std::string& out);
+    // Summary rows come in the order of their runs; a combination's row is appended to
+    // `out` once a run of the next one comes, or at finish().
+    void add(uint64_t run, const std::string& summaryRow, std::string& out);
     void finish(std::string& out);
 
     const std::vector<SweepPlotLine>& lines() const { return lines_; }
@@ -36,6 +33,7 @@ class Aggregator {
     bool rows_;
     bool plot_;
     size_t yColumn_ = 0;
+    std::vector<size_t> summaryColumns_;  // where each measure is in a summary row
     bool open_ = false;
     uint64_t combination_ = 0;
     std::vector<observe::SpreadSum> sums_;

@@ -30,6 +30,7 @@ struct OptionSpec {
     std::string_view help;
     Handler handle;
     bool repeatable = false;  // otherwise given at most once
+    bool many = false;        // takes every argument up to the next option
 };
 
 std::optional<std::string> setOnce(std::string& target, std::string_view name,
@@ -90,7 +91,7 @@ std::optional<std::string> handleSweep(BatchOptions& o, std::string_view value) 
         if (s.setting == setting) return "setting " + std::string(setting->Name) + " swept twice";
     }
     std::string_view rest = value.substr(eq + 1);
-    SweepRange range{setting, {}};
+    SweepRange range{setting, {}, std::string(value)};
     if (rest.find(':') == std::string_view::npos) {
         // A list, in the order given.
         for (size_t start = 0;;) {
@@ -162,6 +163,52 @@ std::optional<std::string> handleShard(BatchOptions& o, std::string_view value) 
     return std::nullopt;
 }
 
+std::optional<std::string> handleAt(BatchOptions& o, std::string_view value) {
+    const std::string shape = "--at needs T:ACTION, got '" + std::string(value) + "'";
+    const size_t colon = value.find(':');
+    if (colon == std::string_view::npos) return shape;
+    TimedAction action;
+    action.text = value;
+    if (!parseDecimal(value.substr(0, colon), action.tick)) {
+        return "--at needs a whole number of ticks before the colon, got '" + std::string(value) +
+               "'";
+    }
+    const std::string_view what = value.substr(colon + 1);
+    const struct {
+        std::string_view name;
+        ActionKind kind;
+    } plain[] = {{"reset", ActionKind::Reset},
+                 {"ok", ActionKind::Ok},
+                 {"start", ActionKind::Start},
+                 {"stop", ActionKind::Stop}};
+    for (const auto& p : plain) {
+        if (what == p.name) {
+            action.kind = p.kind;
+            o.actions.push_back(std::move(action));
+            return std::nullopt;
+        }
+    }
+    const size_t eq = what.find('=');
+    if (eq == std::string_view::npos) {
+        return "--at action must be NAME=VALUE, reset, ok, start, stop or load=FILE, got '" +
+               std::string(what) + "'";
+    }
+    if (what.substr(0, eq) == "load") {
+        if (eq + 1 == what.size()) return "--at load= needs a file name";
+        action.kind = ActionKind::Load;
+        action.file = what.substr(eq + 1);
+    } else {
+        action.kind = ActionKind::Setting;
+        if (auto error = findSetting(what.substr(0, eq), action.setting.setting)) return error;
+        if (auto error =
+                settingValue(*action.setting.setting, what.substr(eq + 1), action.setting.value)) {
+            return error;
+        }
+    }
+    o.actions.push_back(std::move(action));
+    return std::nullopt;
+}
+
 template <bool BatchOptions::*Flag>
 std::optional<std::string> setFlag(BatchOptions& o, std::string_view) {
     o.*Flag = true;
@@ -191,6 +238,10 @@ constexpr OptionSpec Options[] = {
      }},
     {"--set", "NAME=VALUE", "change a setting as its scroll bar does (repeatable); then one reset",
      handleSet, true},
+    {"--at", "T:ACTION",
+     "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
+     "start, stop or load=FILE (repeatable, in the order given)",
+     handleAt, true},
     {"--stopped", "", "do not start the simulation: ticks run with Running false",
      setFlag<&BatchOptions::stopped>},
     {"--seed", "S", "start the random source at S (0..4294967295, default 0 as the window)",
@@ -255,6 +306,15 @@ constexpr OptionSpec Options[] = {
      }},
     {"--experiment", "FILE",
      "read options from FILE, one a line, # comments; paths relative to FILE", nullptr},
+    {"--resume", "", "with --summary: keep the complete rows already in it, run only the others",
+     setFlag<&BatchOptions::resume>},
+    {"--join", "PART...", "join the summaries of a sweep's parts into --summary, checked",
+     [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+         if (v.empty()) return "--join needs file names";
+         o.join.emplace_back(v);
+         return std::nullopt;
+     },
+     false, true},
     {"--help", "", "print this text", setFlag<&BatchOptions::help>},
     {"--version", "", "print the version", setFlag<&BatchOptions::version>},
 };
@@ -333,6 +393,11 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
                 return std::string(option) + " " + *name + " would overwrite the world";
             }
         }
+        for (const TimedAction& action : o.actions) {
+            if (action.kind == ActionKind::Load && sameFile(*name, action.file)) {
+                return std::string(option) + " " + *name + " would overwrite a picture to load";
+            }
+        }
         for (size_t j = i + 1; j < std::size(outputs); ++j) {
             const auto& [other, otherOption] = outputs[j];
             if (!other->empty() && sameFile(*name, *other)) {
@@ -353,11 +418,18 @@ struct Given {
 // What only the whole command line can tell.
 std::optional<std::string> checkCombination(const BatchOptions& o, const Given& given) {
     if (o.world.empty()) return "--world FILE is required";
+    if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
     if (given.every && o.frames.empty()) return "--every needs --frames";
     if (given.statsEvery && o.stats.empty() && o.statsDir.empty()) {
         return "--stats-every needs --stats or --stats-dir";
     }
     if (given.y && o.sweepPlot.empty()) return "--y needs --sweep-plot";
+    for (const TimedAction& action : o.actions) {
+        if (action.tick > o.ticks) {
+            return "--at " + std::to_string(action.tick) + " is after the last tick (" +
+                   std::to_string(o.ticks) + ")";
+        }
+    }
     if (!o.out.empty() && !endsWithAnyCase(o.out, ".bmp") && !endsWithAnyCase(o.out, ".png") &&
         !isSpecialFile(o.out)) {
         return "--out writes a .bmp or a .png file, got '" + o.out + "'";
@@ -494,6 +566,22 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
     return std::nullopt;
 }
 
+// --join writes one summary and runs nothing.
+std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
+    for (size_t i = 0; i < std::size(Options); ++i) {
+        const std::string_view name = Options[i].name;
+        if (given[i] && name != "--join" && name != "--summary" && name != "--quiet" &&
+            name != "--progress") {
+            return "--join takes no " + std::string(name);
+        }
+    }
+    if (o.summary.empty()) return "--join needs --summary FILE";
+    for (const std::string& part : o.join) {
+        if (sameFile(part, o.summary)) return "--summary " + o.summary + " would overwrite a part";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> measuredColumns() {
@@ -505,6 +593,7 @@ std::vector<std::string> measuredColumns() {
 
 ParseResult parseOptions(const std::vector<std::string_view>& args) {
     ParseResult result;
+    result.options.commandLine.assign(args.begin(), args.end());
     std::vector<Argument> expanded;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--experiment") {
@@ -558,7 +647,17 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
             result.error = origin + *error;
             return result;
         }
+        while (spec->many && i + 1 < expanded.size() && !expanded[i + 1].text.starts_with("--")) {
+            if (auto error = spec->handle(result.options, expanded[++i].text)) {
+                result.error = origin + *error;
+                return result;
+            }
+        }
         if (result.options.help || result.options.version) return result;
+    }
+    if (!result.options.join.empty()) {
+        result.error = checkJoin(result.options, given);
+        return result;
     }
     auto wasGiven = [&](std::string_view name) {
         return given[static_cast<size_t>(findOption(name) - Options)];
@@ -571,15 +670,17 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
 std::string usageText() {
     std::string text =
         "Usage: sotrilka_batch --world FILE [--lite] [--ticks N] [--set NAME=VALUE]... [--seed S]\n"
-        "                      [--stopped] [--state FILE] [--trace FILE] [--out FILE]\n"
-        "                      [--stats FILE [--stats-every K]] [--plot FILE]\n"
+        "                      [--at T:ACTION]... [--stopped] [--state FILE] [--trace FILE]\n"
+        "                      [--out FILE] [--stats FILE [--stats-every K]] [--plot FILE]\n"
         "                      [--frames DIR [--every K]]\n"
         "       sotrilka_batch --world FILE [--world FILE]... [--lite] [--ticks N]\n"
-        "                      [--set NAME=VALUE]... [--sweep NAME=FROM:TO:STEP]...\n"
-        "                      [--sweep NAME=V1,V2,...]... [--seeds N] [--seed S] [--jobs N]\n"
-        "                      [--shard I/N] [--summary FILE] [--stats-dir DIR [--stats-every K]]\n"
+        "                      [--set NAME=VALUE]... [--at T:ACTION]...\n"
+        "                      [--sweep NAME=FROM:TO:STEP | --sweep NAME=V1,V2,...]...\n"
+        "                      [--seeds N] [--seed S] [--jobs N] [--shard I/N] [--resume]\n"
+        "                      [--summary FILE] [--stats-dir DIR [--stats-every K]]\n"
         "                      [--aggregate FILE] [--sweep-plot FILE [--y COLUMN]]\n"
-        "       sotrilka_batch --experiment FILE [OPTION]...\n\n"
+        "       sotrilka_batch --experiment FILE [OPTION]...\n"
+        "       sotrilka_batch --join PART... --summary FILE\n\n"
         "Runs the simulation without a window: loads FILE and resets the world, applies the\n"
         "settings, starts the simulation and runs N ticks, then writes the outputs. A sweep\n"
         "makes one such run for every combination of the worlds, the swept values and the\n"

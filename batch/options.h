@@ -21,9 +21,28 @@ struct SettingValue {
 struct SweepRange {
     const TSetting* setting = nullptr;
     std::vector<int> values;
+    std::string text;  // NAME=... as given
 
     int count() const { return static_cast<int>(values.size()); }
     int value(int i) const { return values[static_cast<size_t>(i)]; }
+};
+
+// What --at does after a tick, as the window would between two timer events.
+enum class ActionKind : uint8_t {
+    Setting,  // a scroll bar's change handler (no reset)
+    Reset,    // the "Reset" command
+    Ok,       // the settings panel's OK: hide the panel, reset
+    Start,    // "Spusť"
+    Stop,     // "Zastav"
+    Load,     // a confirmed picture dialog: load, then reset
+};
+
+struct TimedAction {
+    uint64_t tick = 0;  // after this tick; 0: before the first
+    ActionKind kind = ActionKind::Reset;
+    SettingValue setting;  // for Setting
+    std::string file;      // for Load
+    std::string text;      // T:ACTION as given
 };
 
 enum class ProgressMode : uint8_t {
@@ -38,6 +57,7 @@ struct BatchOptions {
     bool lite = false;
     uint64_t ticks = 1000;
     std::vector<SettingValue> settings;  // in the order given
+    std::vector<TimedAction> actions;    // in the order given
     bool stopped = false;
     uint32_t seed = 0;  // the random state before start-up; 0 is the programs' own
     std::string state;
@@ -64,13 +84,18 @@ struct BatchOptions {
 
     std::string experiment;      // the --experiment file as given, empty without one
     std::string experimentText;  // its contents
+    bool resume = false;         // keep the rows already in --summary, run the others
+
+    std::vector<std::string> join;  // summaries of parts to join into --summary
 
     bool help = false;
     bool version = false;
 
+    std::vector<std::string> commandLine;  // the arguments as given, for the sidecar
+
     // A sweep: more than one run, each with a summary row and only the sweep's outputs.
     bool isSweep() const {
-        return !sweeps.empty() || seeds > 1 || shardCount > 1 || worlds.size() > 1;
+        return !sweeps.empty() || seeds > 1 || shardCount > 1 || worlds.size() > 1 || resume;
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "batch/join.h"
 #include "batch/single_run.h"
 #include "batch/sweep.h"
 
@@ -10,6 +11,7 @@ namespace sotrilka::batch {
 
 int runBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     try {
+        if (!options.join.empty()) return joinSummaries(options, err);
         return options.isSweep() ? runSweep(options, out, err) : runOne(options, err);
     } catch (const std::bad_alloc&) {
         // Unwound: every output not yet committed has dropped its temporary file.

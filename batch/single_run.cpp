@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "batch/actions.h"
 #include "batch/frames.h"
 #include "batch/outputs.h"
 #include "batch/plot.h"
 #include "batch/progress.h"
 #include "batch/run.h"
+#include "batch/sidecar.h"
 #include "batch/sweep.h"
 #include "batch/trace.h"
 #include "observe/statistics.h"
@@ -76,11 +78,17 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         err << *error << ".\n";
         return ExitFailed;
     }
+    ActionPlayer actions;
+    if (auto error = actions.prepare(options.actions)) {
+        err << *error << ".\n";
+        return ExitFailed;
+    }
     auto sim = std::make_unique<TSimulation>();
     const RunChoice choice{options.seed, {}};
     startLoadedRun(options, *picture, choice, *sim);
     picture.reset();
-    const uint64_t foodStart = observe::countFood(sim->World);
+    actions.perform(0, *sim);
+    const uint64_t foodStart = observe::countRaster(sim->World).food;
 
     auto failed = [&err](const std::optional<std::string>& error) {
         if (error) err << *error << ".\n";
@@ -92,6 +100,11 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     FinalOutputs finals;
     std::optional<TOutputFile> summary;
     FrameWriter frames;
+    Sidecar sidecar;
+    if ((!options.summary.empty() || !options.stats.empty()) &&
+        failed(makeSidecar(options, sidecar))) {
+        return ExitFailed;
+    }
     if (failed(openOutput(options.trace, trace.file)) ||
         failed(openOutput(options.stats, stats.file)) || failed(openOutput(options.plot, plot)) ||
         failed(finals.open(options)) || failed(openOutput(options.summary, summary)) ||
@@ -112,6 +125,8 @@ int runOne(const BatchOptions& options, std::ostream& err) {
 
     int status = ExitOk;
     TraceWriter traceWriter;
+    // Follows the pixels the ticks write rather than counting the raster after each.
+    observe::TickCounter counter;
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "ticks", options.ticks);
     for (uint64_t i = 0; i < options.ticks;) {
         ++i;
@@ -123,7 +138,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         const bool plotDue = plot && (i % plotEvery == 0 || i == options.ticks);
         const bool statsDue = stats && i % options.statsEvery == 0;
         if (statsDue || plotDue) {
-            const observe::TickCounts counts = observe::countTick(*sim);
+            const observe::TickCounts counts = counter.count(*sim);
             if (statsDue) {
                 observe::appendNumber(i, stats.buffer);
                 stats.buffer.push_back(',');
@@ -135,6 +150,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
             if (plotDue) points.push_back({i, counts});
         }
         if (frames.due(i)) frames.write(i, sim->World);
+        actions.perform(i, *sim);
         progress.update(i);
     }
     progress.finish(options.ticks);
@@ -142,7 +158,11 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     if (failed(frames.finish())) status = ExitFailed;
     // Each output on its own: one that failed loses no other.
     if (failed(trace.finish())) status = ExitFailed;
-    if (failed(stats.finish())) status = ExitFailed;
+    if (stats) {
+        if (failed(stats.finish()) || failed(writeSidecarBeside(options.stats, sidecar))) {
+            status = ExitFailed;
+        }
+    }
     if (plot) {
         std::string png;
         const PlotInfo info{plotTitle(options), plotDetail(options), options.lite};
@@ -156,7 +176,9 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     if (finals.write(*sim, err) != ExitOk) status = ExitFailed;
     if (summary) {
         summary->Write(summaryHeader() + summaryRow(0, options, choice, foodStart, *sim));
-        if (failed(summary->Commit())) status = ExitFailed;
+        if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {
+            status = ExitFailed;
+        }
     }
     return status;
 }

@@ -12,11 +12,14 @@
 #include <system_error>
 #include <thread>
 
+#include "batch/actions.h"
 #include "batch/aggregate.h"
+#include "batch/join.h"
 #include "batch/outputs.h"
 #include "batch/plot.h"
 #include "batch/progress.h"
 #include "batch/run.h"
+#include "batch/sidecar.h"
 #include "batch/single_run.h"
 #include "batch/sweep_plot.h"
 #include "batch/trace.h"
@@ -96,11 +99,12 @@ std::string statsHeader() {
     return header + "\n";
 }
 
-void appendStatsRow(uint64_t tick, const TSimulation& sim, std::string& out) {
+void appendStatsRow(uint64_t tick, const observe::TickCounts& counts, uint64_t tickCount,
+                    std::string& out) {
     observe::appendNumber(tick, out);
     out.push_back(',');
-    observe::appendNumber(sim.Params.TickCount, out);
-    observe::appendCounts(observe::countTick(sim), out);
+    observe::appendNumber(tickCount, out);
+    observe::appendCounts(counts, out);
     out.push_back('\n');
 }
 
@@ -132,18 +136,29 @@ RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
 
 namespace {
 
-// The measures of a finished run, in the order of measuredColumns().
-Measures measuresOf(const TSimulation& sim, uint64_t foodStart) {
-    Measures m = {sim.Params.TickCount, foodStart};
-    for (const uint64_t v : observe::countValues(observe::countTick(sim)))
-        m.push_back(v);
-    return m;
-}
-
 std::string runFileName(const std::string& folder, uint64_t run) {
     char name[40];
     std::snprintf(name, sizeof name, "run_%06llu.csv", static_cast<unsigned long long>(run));
     return (std::filesystem::path(folder) / name).string();
+}
+
+// One run's statistics in the --stats-dir, and its sidecar, which names the run.
+std::optional<std::string> writeRunFile(const BatchOptions& options, uint64_t run,
+                                        const Sidecar& sweep, const std::string& text) {
+    const std::string name = runFileName(options.statsDir, run);
+    TOutputFile file(name);
+    if (auto error = file.Open()) return error;
+    file.Write(text);
+    if (auto error = file.Commit()) return error;
+    Sidecar sidecar = sweep;
+    const RunChoice choice = choiceOf(options, run);
+    SidecarRun& r = sidecar.run.emplace();
+    r.number = run;
+    r.world = worldName(options, choice);
+    r.seed = choice.seed;
+    for (const SettingValue& v : choice.swept)
+        r.swept.push_back(std::string(v.setting->Name) + "=" + std::to_string(v.value));
+    return writeSidecarBeside(name, sidecar);
 }
 
 std::string sweepPlotTitle(const BatchOptions& options) {
@@ -161,10 +176,33 @@ std::string sweepPlotDetail(const BatchOptions& options) {
            " (dots), band: 95% confidence interval of the mean (Student's t)";
 }
 
-struct FinishedRun {
-    std::string row;
-    Measures measures;
-};
+// The complete rows of a summary to resume, checked as a join checks its parts: of this
+// sweep and shard, with this program's columns. A summary whose sidecar is missing or
+// unreadable (the run died before writing it) keeps no rows and is written anew.
+std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& sidecar,
+                                    std::map<uint64_t, std::string>& kept) {
+    std::error_code error;
+    if (!std::filesystem::exists(options.summary, error)) return std::nullopt;
+    if (readSidecar(sidecarPath(options.summary)).error) return std::nullopt;
+    SummaryPart part;
+    if (auto problem = readSummaryPart(options.summary, part)) return problem;
+    if (auto field = sweepDifference(sidecar, part.sidecar)) {
+        return "Cannot resume " + options.summary + ": it is of another sweep (different " +
+               *field + ")";
+    }
+    if (part.sidecar.shardIndex != sidecar.shardIndex ||
+        part.sidecar.shardCount != sidecar.shardCount) {
+        return "Cannot resume " + options.summary + ": it is shard " +
+               std::to_string(part.sidecar.shardIndex) + "/" +
+               std::to_string(part.sidecar.shardCount) + ", not " +
+               std::to_string(sidecar.shardIndex) + "/" + std::to_string(sidecar.shardCount);
+    }
+    if (part.header != summaryHeader()) {
+        return "Cannot resume " + options.summary + ": its columns differ from this program's";
+    }
+    kept = std::move(part.rows);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -173,6 +211,25 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     for (const std::string& name : options.worlds) {
         pictures.push_back(std::make_unique<TWorld>());
         if (auto error = LoadPicture(name, *pictures.back())) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
+    }
+    ActionPlayer actions;
+    if (auto error = actions.prepare(options.actions)) {
+        err << *error << ".\n";
+        return ExitFailed;
+    }
+    Sidecar sidecar;
+    if (!options.summary.empty() || !options.statsDir.empty() || !options.aggregate.empty()) {
+        if (auto error = makeSidecar(options, sidecar)) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
+    }
+    std::map<uint64_t, std::string> kept;  // by combination
+    if (options.resume) {
+        if (auto error = keptRows(options, sidecar, kept)) {
             err << *error << ".\n";
             return ExitFailed;
         }
@@ -209,9 +266,20 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     const auto jobs = static_cast<unsigned>(
         std::min<uint64_t>(options.jobs != 0 ? options.jobs : cores, std::max<uint64_t>(runs, 1)));
 
+    // The positions still to run; the rows kept are finished already.
+    std::map<uint64_t, std::string> finished;
+    std::vector<uint64_t> todo;
+    for (uint64_t p = 0; p < runs; ++p) {
+        const auto row = kept.find(options.shardIndex + p * options.shardCount);
+        if (row != kept.end()) {
+            finished.emplace(p, std::move(row->second));
+        } else {
+            todo.push_back(p);
+        }
+    }
+
     // Rows are written in the order of the runs, whichever run ends first.
     std::mutex mutex;
-    std::map<uint64_t, FinishedRun> finished;
     uint64_t nextToWrite = 0;
     std::string pendingText = summaryHeader();
     auto writeText = [&](const std::string& text) {
@@ -221,7 +289,23 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
             out << text;
         }
     };
-    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", runs);
+    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", todo.size());
+    uint64_t done = 0;
+    auto flushFinished = [&] {
+        for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
+             it = finished.erase(it), ++nextToWrite) {
+            pendingText += it->second;
+            if (gather) {
+                aggregator.add(options.shardIndex + it->first * options.shardCount, it->second,
+                               aggregateFile.buffer);
+            }
+        }
+        if (pendingText.size() >= OutputChunk || nextToWrite == runs) {
+            writeText(pendingText);
+            pendingText.clear();
+        }
+        if (aggregateFile) aggregateFile.flushIfFull();
+    };
 
     std::atomic<uint64_t> nextRun{0};
     bool outOfMemory = false;
@@ -229,56 +313,42 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     auto work = [&] {
         try {
             std::string stats;
-            for (uint64_t p = nextRun++; p < runs; p = nextRun++) {
+            for (uint64_t k = nextRun++; k < todo.size(); k = nextRun++) {
+                const uint64_t p = todo[k];
                 const uint64_t index = options.shardIndex + p * options.shardCount;
                 const RunChoice choice = choiceOf(options, index);
                 auto sim = std::make_unique<TSimulation>();
                 startLoadedRun(options, *pictures[choice.world], choice, *sim);
-                const uint64_t foodStart = observe::countFood(sim->World);
+                actions.perform(0, *sim);
+                const uint64_t foodStart = observe::countRaster(sim->World).food;
                 if (!options.statsDir.empty()) stats = statsHeader();
-                for (uint64_t i = 1; i <= options.ticks; ++i) {
+                observe::TickCounter counter;
+                for (uint64_t i = 0; i < options.ticks;) {
                     SimulationTick(*sim);
+                    actions.perform(++i, *sim);
                     if (!options.statsDir.empty() && i % options.statsEvery == 0) {
-                        appendStatsRow(i, *sim, stats);
+                        appendStatsRow(i, counter.count(*sim), sim->Params.TickCount, stats);
                     }
                 }
+                counter.detach();
                 if (!options.statsDir.empty()) {
-                    TOutputFile file(runFileName(options.statsDir, index));
-                    std::optional<std::string> error = file.Open();
-                    if (!error) {
-                        file.Write(stats);
-                        error = file.Commit();
-                    }
-                    if (error) {
-                        nextRun = runs;
+                    if (auto error = writeRunFile(options, index, sidecar, stats)) {
+                        nextRun = todo.size();
                         const std::lock_guard lock(mutex);
                         if (!runFileError) runFileError = std::move(error);
                         return;
                     }
                 }
-                FinishedRun run{summaryRow(index, options, choice, foodStart, *sim), {}};
-                if (gather) run.measures = measuresOf(*sim, foodStart);
+                std::string row = summaryRow(index, options, choice, foodStart, *sim);
 
                 const std::lock_guard lock(mutex);
-                finished.emplace(p, std::move(run));
-                for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
-                     it = finished.erase(it), ++nextToWrite) {
-                    pendingText += it->second.row;
-                    if (gather) {
-                        aggregator.add(options.shardIndex + it->first * options.shardCount,
-                                       it->second.measures, aggregateFile.buffer);
-                    }
-                }
-                if (pendingText.size() >= OutputChunk || nextToWrite == runs) {
-                    writeText(pendingText);
-                    pendingText.clear();
-                }
-                if (aggregateFile) aggregateFile.flushIfFull();
-                progress.updateNow(nextToWrite);
+                finished.emplace(p, std::move(row));
+                flushFinished();
+                progress.updateNow(++done);
             }
         } catch (const std::bad_alloc&) {
             // The other workers end with the run they are in.
-            nextRun = runs;
+            nextRun = todo.size();
             const std::lock_guard lock(mutex);
             outOfMemory = true;
         }
@@ -295,12 +365,13 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     for (std::thread& t : threads)
         t.join();
     if (outOfMemory || runFileError) {
-        progress.finish(nextToWrite);
+        progress.finish(done);
         err << (runFileError ? *runFileError + "." : OutOfMemoryMessage) << "\n";
         return ExitFailed;
     }
+    flushFinished();  // rows kept after the last run, or none run at all
     if (!pendingText.empty()) writeText(pendingText);  // the header of an empty shard
-    progress.finish(runs);
+    progress.finish(todo.size());
 
     int status = ExitOk;
     auto failed = [&](const std::optional<std::string>& error) {
@@ -311,7 +382,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         return error.has_value();
     };
     if (summaryFile) {
-        failed(summaryFile->Commit());
+        if (!failed(summaryFile->Commit())) failed(writeSidecarBeside(options.summary, sidecar));
     } else {
         out.flush();
         if (!out) {
@@ -320,7 +391,9 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
     }
     if (gather) aggregator.finish(aggregateFile.buffer);
-    failed(aggregateFile.finish());
+    if (aggregateFile && !failed(aggregateFile.finish())) {
+        failed(writeSidecarBeside(options.aggregate, sidecar));
+    }
     if (plotFile) {
         std::string png;
         const SweepPlotInfo info{sweepPlotTitle(options), sweepPlotDetail(options),

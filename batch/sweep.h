@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "observe/statistics.h"
 #include "world/simulation.h"
 
 namespace sotrilka::batch {
@@ -36,7 +37,8 @@ std::string csvCell(std::string_view text);
 
 // The --stats and --stats-dir header and one row.
 std::string statsHeader();
-void appendStatsRow(uint64_t tick, const TSimulation& sim, std::string& out);
+void appendStatsRow(uint64_t tick, const observe::TickCounts& counts, uint64_t tickCount,
+                    std::string& out);
 
 // The random state is one sequence that every seed joins somewhere: seed 1 is seed 0
 // one draw later, so neighbouring seeds would make nearly the same run. Replicate r

@@ -1,6 +1,11 @@
 // The window under load: the full program with the largest counts and the timer at 1 ms,
 // run for a while on the display it is given. Prints ticks, paints and ShowWorld calls
 // per second.
+//
+//   sotrilka_window_load [seconds] [--every-request]
+//
+// --every-request paints at every ShowWorld instead of once per screen refresh, as the
+// view did before its paints were coalesced.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,13 +13,22 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/sotrilka_form.h"
 #include "ui/world_view.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    int seconds = 10;
+    bool everyRequest = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--every-request") == 0) {
+            everyRequest = true;
+        } else {
+            seconds = std::atoi(argv[i]);
+        }
+    }
     QDir::setCurrent(SOTRILKA_ASSETS_DIR);
 
     sotrilka::Tsotrilka_form form(sotrilka::TProgram::Full);
@@ -28,6 +42,7 @@ int main(int argc, char** argv) {
                                {"ScrollBar4", 1}}) {
         form.findChild<QScrollBar*>(name)->setValue(value);
     }
+    if (everyRequest) form.findChild<sotrilka::TWorldView*>()->setFrameInterval(0);
     form.BitBtn1Click();
     form.Spus1Click();
 

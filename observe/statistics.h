@@ -37,16 +37,46 @@ struct TickCounts {
     TTotals totals;
 };
 
+// Counts everything afresh, the raster pixel by pixel.
 TickCounts countTick(const TSimulation& sim);
+
+// The food and trail pixels of a raster.
+struct RasterCounts {
+    uint64_t food = 0;
+    uint64_t trail = 0;
+    friend bool operator==(const RasterCounts&, const RasterCounts&) = default;
+};
+RasterCounts countRaster(const TWorld& world);
+
+// The counts of countTick at the cost of the pixels written: attached to the raster as
+// its watch, it keeps the raster's counts up to date as the tick writes them, and
+// counts only the agents at each call. It attaches itself at its first count (or again
+// when the raster lost its watch to an assignment) and detaches when it goes, so it
+// must not outlive the simulation it counts.
+class TickCounter final : public TPixelWatch {
+  public:
+    TickCounter() = default;
+    TickCounter(const TickCounter&) = delete;
+    TickCounter& operator=(const TickCounter&) = delete;
+    ~TickCounter();
+
+    // Equal to countTick(sim), always.
+    TickCounts count(TSimulation& sim);
+    void detach();
+
+    void Changed(int32_t before, int32_t after) override;
+    void Rewritten(const TWorld& world) override;
+
+  private:
+    TWorld* m_world = nullptr;
+    RasterCounts m_raster;
+};
 
 // The count columns of a row, shared by --stats and --summary.
 inline constexpr std::array<std::string_view, 17> CountColumns{
     "exploring",  "returning",      "laying",        "following",        "carrying",   "lost",
     "erasing",    "food",           "trail",         "guards",           "responding", "predators",
     "food_taken", "food_delivered", "guards_killed", "predators_killed", "resets"};
-
-// The food pixels on a raster.
-uint64_t countFood(const TWorld& world);
 
 // The values of the columns of CountColumns, in their order.
 std::array<uint64_t, CountColumns.size()> countValues(const TickCounts& counts);

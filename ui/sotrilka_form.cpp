@@ -126,22 +126,22 @@ Tsotrilka_form::Tsotrilka_form(TProgram program, QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("sotrilka_form");
-    Sim.Program = program;
+    m_sim.Program = program;
     setWindowTitle("Sotrilka");
     setFont(PanelFont());
 
-    View = new TWorldView(Sim.World, this);
-    View->setFixedSize(ClientSize);
-    setCentralWidget(View);
-    Sim.OnShow = &TWorldView::showHook;
-    Sim.OnShowContext = View;
+    m_view = new TWorldView(m_sim.World, this);
+    m_view->setFixedSize(ClientSize);
+    setCentralWidget(m_view);
+    m_sim.OnShow = &TWorldView::showHook;
+    m_sim.OnShowContext = m_view;
 
     buildMenu();
     buildSettingsPanel();
 
     OpenPictureDialog1 = CreatePictureDialog(this);
     // Until a file is confirmed: the default world where start-up looks for it.
-    lastPicture = QDir::current().absoluteFilePath("prostredi1.bmp");
+    m_lastPicture = QDir::current().absoluteFilePath("prostredi1.bmp");
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -159,8 +159,8 @@ Tsotrilka_form::Tsotrilka_form(TProgram program, QWidget* parent)
 }
 
 Tsotrilka_form::~Tsotrilka_form() {
-    Sim.OnShow = nullptr;
-    Sim.OnShowContext = nullptr;
+    m_sim.OnShow = nullptr;
+    m_sim.OnShowContext = nullptr;
 }
 
 void Tsotrilka_form::buildMenu() {
@@ -180,7 +180,7 @@ void Tsotrilka_form::buildMenu() {
 }
 
 void Tsotrilka_form::buildSettingsPanel() {
-    Nastaveni = new QGroupBox("Nastavení", View);
+    Nastaveni = new QGroupBox("Nastavení", m_view);
     Nastaveni->setObjectName("Nastaveni");
     Nastaveni->setGeometry(PanelGeometry);
     Nastaveni->setAutoFillBackground(true);
@@ -198,8 +198,8 @@ void Tsotrilka_form::buildSettingsPanel() {
         const TSetting& setting = SettingOfScrollBar(row.ScrollBar);
         const size_t i = static_cast<size_t>(row.ScrollBar - 1);
         MakeLabel(Nastaveni, row.CaptionName, row.Caption, row.CaptionAt);
-        ValueLabels[i] = MakeLabel(Nastaveni, row.ValueName,
-                                   QString::number(setting.Default) + row.Suffix, row.ValueAt);
+        m_valueLabels[i] = MakeLabel(Nastaveni, row.ValueName,
+                                     QString::number(setting.Default) + row.Suffix, row.ValueAt);
 
         auto* bar = new QScrollBar(Qt::Horizontal, Nastaveni);
         bar->setObjectName(QString("ScrollBar%1").arg(row.ScrollBar));
@@ -213,7 +213,7 @@ void Tsotrilka_form::buildSettingsPanel() {
         bar->setInvertedControls(false);
         // Connected after the design values are set: start-up leaves the controls alone.
         connect(bar, &QScrollBar::valueChanged, this, handlers[i]);
-        ScrollBars[i] = bar;
+        m_scrollBars[i] = bar;
     }
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), "OK", Nastaveni);
@@ -234,22 +234,22 @@ void Tsotrilka_form::buildSettingsPanel() {
         previous = next;
     };
     for (int n = 1; n <= 4; ++n)
-        chain(ScrollBars[static_cast<size_t>(n - 1)]);
+        chain(m_scrollBars[static_cast<size_t>(n - 1)]);
     chain(BitBtn1);
     for (int n = 5; n <= 10; ++n)
-        chain(ScrollBars[static_cast<size_t>(n - 1)]);
+        chain(m_scrollBars[static_cast<size_t>(n - 1)]);
 
     Nastaveni->hide();
 }
 
 void Tsotrilka_form::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (activationQueued) return;
+    if (m_activationQueued) return;
     // The window exists by now and is not yet on the screen, where the window manager
     // reads what it offers.
     OfferCloseAndMinimiseOnly(*this);
     // Queued until the window is on the screen, so that an error box appears over it.
-    activationQueued = true;
+    m_activationQueued = true;
     QMetaObject::invokeMethod(this, &Tsotrilka_form::FormActivate, Qt::QueuedConnection);
 }
 
@@ -259,49 +259,49 @@ void Tsotrilka_form::closeEvent(QCloseEvent* event) {
 }
 
 bool Tsotrilka_form::loadWorld(const std::string& fileName) {
-    if (const auto error = LoadPicture(fileName, Sim.World)) {
+    if (const auto error = LoadPicture(fileName, m_sim.World)) {
         QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(error->c_str()) + '.');
         return false;
     }
-    ResetWorld(Sim);
+    ResetWorld(m_sim);
     return true;
 }
 
 void Tsotrilka_form::FormActivate() {
-    if (activated) return;
-    StartUp(Sim);
+    if (m_activated) return;
+    StartUp(m_sim);
     loadWorld("prostredi1.bmp");
-    activated = true;
+    m_activated = true;
 }
 
 void Tsotrilka_form::FormClose() {
     // No tick may run on a freed raster.
     Timer1->stop();
-    Sim.World.Clear();
+    m_sim.World.Clear();
 }
 
 void Tsotrilka_form::Spus1Click() {
-    Sim.Params.Running = true;
+    m_sim.Params.Running = true;
 }
 
 void Tsotrilka_form::Zastav1Click() {
-    Sim.Params.Running = false;
+    m_sim.Params.Running = false;
 }
 
 void Tsotrilka_form::Reset1Click() {
-    ResetWorld(Sim);
+    ResetWorld(m_sim);
 }
 
 void Tsotrilka_form::Prosted1Click() {
     // Whatever a cancelled dialog was left showing, it offers the file last confirmed.
-    OpenPictureDialog1->setDirectory(QFileInfo(lastPicture).absolutePath());
-    OpenPictureDialog1->selectFile(QFileInfo(lastPicture).fileName());
+    OpenPictureDialog1->setDirectory(QFileInfo(m_lastPicture).absolutePath());
+    OpenPictureDialog1->selectFile(QFileInfo(m_lastPicture).fileName());
     // Timer events go on while the dialog runs, so the simulation keeps moving behind it.
     if (OpenPictureDialog1->exec() != QDialog::Accepted) return;
     const QStringList files = OpenPictureDialog1->selectedFiles();
     if (files.isEmpty()) return;
-    lastPicture = files.first();
-    loadWorld(QFile::encodeName(lastPicture).toStdString());
+    m_lastPicture = files.first();
+    loadWorld(QFile::encodeName(m_lastPicture).toStdString());
 }
 
 void Tsotrilka_form::Nastaven1Click() {
@@ -310,14 +310,14 @@ void Tsotrilka_form::Nastaven1Click() {
 
 void Tsotrilka_form::BitBtn1Click() {
     Nastaveni->hide();
-    ResetWorld(Sim);
+    ResetWorld(m_sim);
 }
 
 void Tsotrilka_form::settingChanged(int scrollBar, int p) {
     const TPanelRow& row = RowOfScrollBar(scrollBar);
-    ValueLabels[static_cast<size_t>(scrollBar - 1)]->setText(QString::number(p) + row.Suffix);
-    ValueLabels[static_cast<size_t>(scrollBar - 1)]->adjustSize();
-    ApplySetting(Sim.Params, SettingOfScrollBar(scrollBar).Id, p);
+    m_valueLabels[static_cast<size_t>(scrollBar - 1)]->setText(QString::number(p) + row.Suffix);
+    m_valueLabels[static_cast<size_t>(scrollBar - 1)]->adjustSize();
+    ApplySetting(m_sim.Params, SettingOfScrollBar(scrollBar).Id, p);
 }
 
 void Tsotrilka_form::ScrollBar1Change(int p) {
@@ -353,7 +353,7 @@ void Tsotrilka_form::ScrollBar10Change(int p) {
 }
 
 void Tsotrilka_form::Timer1Timer() {
-    if (activated) SimulationTick(Sim);
+    if (m_activated) SimulationTick(m_sim);
 }
 
 }  // namespace sotrilka

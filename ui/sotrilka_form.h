@@ -28,9 +28,9 @@ class Tsotrilka_form : public QMainWindow {
     explicit Tsotrilka_form(TProgram program, QWidget* parent = nullptr);
     ~Tsotrilka_form() override;
 
-    TSimulation& simulation() { return Sim; }
-    const TWorldView* worldView() const { return View; }
-    bool isActivated() const { return activated; }
+    TSimulation& simulation() { return m_sim; }
+    const TWorldView* worldView() const { return m_view; }
+    bool isActivated() const { return m_activated; }
 
     // Event handlers, named for the control and its event.
     void FormActivate();
@@ -64,20 +64,20 @@ class Tsotrilka_form : public QMainWindow {
     // Loads a picture and reseeds the world; on failure shows why and changes nothing.
     bool loadWorld(const std::string& fileName);
 
-    TSimulation Sim;
-    bool activationQueued = false;  // the first show has asked for FormActivate
-    bool activated = false;         // FormActivate has run: the tick may run
-    QString lastPicture;            // the file the picture dialog offers: the last confirmed
+    TSimulation m_sim;
+    bool m_activationQueued = false;  // the first show has asked for FormActivate
+    bool m_activated = false;         // FormActivate has run: the tick may run
+    QString m_lastPicture;            // the file the picture dialog offers: the last confirmed
 
-    TWorldView* View = nullptr;
+    TWorldView* m_view = nullptr;
     QAction* Spus1 = nullptr;
     QAction* Zastav1 = nullptr;
     QAction* Reset1 = nullptr;
     QAction* Prosted1 = nullptr;
     QAction* Nastaven1 = nullptr;
     QGroupBox* Nastaveni = nullptr;
-    std::array<QScrollBar*, 10> ScrollBars{};  // ScrollBar1..ScrollBar10
-    std::array<QLabel*, 10> ValueLabels{};     // the value label of each scroll bar
+    std::array<QScrollBar*, 10> m_scrollBars{};  // ScrollBar1..ScrollBar10
+    std::array<QLabel*, 10> m_valueLabels{};     // the value label of each scroll bar
     QPushButton* BitBtn1 = nullptr;
     QFileDialog* OpenPictureDialog1 = nullptr;
     QTimer* Timer1 = nullptr;

@@ -106,16 +106,50 @@ void RandomTurn(TRandomState& random, float turnProbability, Agent& agent) {
     }
 }
 
+// How far the entries of a table reach from the pixel they are read around: one, unless
+// the entry type says otherwise with a static member Reach.
+template <typename Entry>
+constexpr int32_t ReachOf() {
+    if constexpr (requires { Entry::Reach; }) {
+        return Entry::Reach;
+    } else {
+        return 1;
+    }
+}
+
+// Every entry of `order` within `reach` of the centre.
+template <typename Entry, size_t N>
+constexpr bool WithinReach(const std::array<Entry, N>& order, int32_t reach) {
+    for (const Entry& e : order) {
+        if (e.Dx < -reach || e.Dx > reach || e.Dy < -reach || e.Dy > reach) return false;
+    }
+    return true;
+}
+
 // The first entry of `order` (anything with Dx and Dy) whose pixel beside (x, y)
-// qualifies, or nullptr. Reads stop at the first match.
+// qualifies, or nullptr. Reads stop at the first match. Where the whole neighbourhood is
+// inside the raster the pixels are read without a bounds test each; near the edge and
+// beyond it every read is tested and outside reads give OutsideColour.
 template <typename Entry, size_t N, typename Qualifies>
 const Entry* FirstNeighbour(const TWorld& world, int32_t x, int32_t y,
                             const std::array<Entry, N>& order, Qualifies qualifies) {
+    constexpr int32_t Reach = ReachOf<Entry>();
+    if (world.ContainsAround(x, y, Reach)) {
+        const int32_t* centre = world.Pixels.data() + world.Index(x, y);
+        const ptrdiff_t width = world.Width;
+        for (const Entry& e : order) {
+            if (qualifies(centre[e.Dy * width + e.Dx])) return &e;
+        }
+        return nullptr;
+    }
     for (const Entry& e : order) {
         if (qualifies(world.Pixel(x + e.Dx, y + e.Dy))) return &e;
     }
     return nullptr;
 }
+
+// Every table built from the heading steps stays beside the centre.
+static_assert(WithinReach(HeadingSteps, 1));
 
 // The first neighbour in `order` that holds exactly `colour`, or nullptr.
 template <typename Entry, size_t N>

@@ -12,7 +12,16 @@ void TWorld::Assign(int32_t width, int32_t height, std::vector<int32_t> pixels) 
     assert(pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height));
     Width = width;
     Height = height;
+    Slot.SetRows(height);
     Pixels = std::move(pixels);
+    TellRewritten();
+}
+
+void TWorld::SetPixelSlowly(int32_t x, int32_t y, int32_t colour) {
+    if (!Slot.Watch() || !Contains(x, y)) return;
+    int32_t& pixel = Pixels[Index(x, y)];
+    Slot.Watch()->Changed(pixel, colour);
+    pixel = colour;
 }
 
 namespace {
@@ -49,7 +58,12 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
         auto paint = [&](int64_t from, int64_t to, int32_t colour) {  // dx from..to
             const int64_t a = std::max<int64_t>(int64_t{cx} + from, 0);
             const int64_t b = std::min<int64_t>(int64_t{cx} + to, width - 1);
-            if (a <= b) std::fill(row + a, row + b + 1, colour);
+            if (a > b) return;
+            if (TPixelWatch* watch = world.Watch()) {
+                for (int64_t x = a; x <= b; ++x)
+                    watch->Changed(row[x], colour);
+            }
+            std::fill(row + a, row + b + 1, colour);
         };
         if (inner < 0) {
             paint(-w, w, outline);

@@ -34,6 +34,7 @@ void ResetWorld(TSimulation& sim) {
     // Storing every pixel, kept or not, lets the compiler vectorise the pass.
     for (int32_t& v : world.Pixels)
         v = IsClearedByReset(v) ? FreeColour : v;
+    world.TellRewritten();
 
     const int32_t cx = world.Width / 2;
     const int32_t cy = world.Height / 2;

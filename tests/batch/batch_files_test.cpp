@@ -277,10 +277,10 @@ TEST(BatchFileNames, NamesAreTheBytesGiven) {
                   dir + "/s\xe9.txt", "--trace", dir + "/t\xe9.txt", "--stats", dir + "/c\xe9.csv",
                   "--plot", dir + "/p\xe9.png", "--frames", dir + "/f\xe9"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Listing(dir),
-              (std::set<std::string>{"caf\xe9.bmp", "o\xe9.png", "s\xe9.txt", "t\xe9.txt",
-                                     "c\xe9.csv", "p\xe9.png", "f\xe9", "f\xe9/frame_000000.png",
-                                     "f\xe9/frame_000001.png", "f\xe9/frame_000002.png"}));
+    EXPECT_EQ(Listing(dir), (std::set<std::string>{
+                                "caf\xe9.bmp", "o\xe9.png", "s\xe9.txt", "t\xe9.txt", "c\xe9.csv",
+                                "c\xe9.csv.json", "p\xe9.png", "f\xe9", "f\xe9/frame_000000.png",
+                                "f\xe9/frame_000001.png", "f\xe9/frame_000002.png"}));
 
     const std::string missing = dir + "/x\xe9.bmp";
     const BatchResult m = RunBatch({"--world", missing});
@@ -319,6 +319,7 @@ TEST(BatchMemory, RunningOutOfMemoryEndsWithAMessage) {
     const BatchResult fits = RunBatch(one, {}, limit);
     EXPECT_EQ(fits.exitCode, 0) << fits.err;
     fs::remove(dir + "/u.csv");
+    fs::remove(dir + "/u.csv.json");
 
     std::vector<std::string> many = sweep;
     many.insert(many.end(), {"AntCount=1:16:1", "--jobs", "16"});

@@ -116,10 +116,27 @@ TEST(BatchOptions, RefusesBadUsage) {
         {"--world", "w.bmp", "--stats", "w.bmp"},
         {"--world", "w.bmp", "--out", "./w.bmp"},
         {"--world", "w.bmp", "--seeds", "2", "--summary", "w.bmp"},
+        // Joining and resuming write a summary; a join runs nothing.
+        {"--world", "w.bmp", "--seeds", "2", "--resume"},
+        {"--join", "a.csv"},
+        {"--join", "--summary", "s.csv"},
+        {"--join", "a.csv", "b.csv", "--summary", "s.csv", "--world", "w.bmp"},
+        {"--join", "a.csv", "--summary", "s.csv", "--ticks", "5"},
+        {"--join", "a.csv", "b.csv", "--summary", "./b.csv"},
         // --out writes a bitmap or a PNG, and says which by its name.
         {"--world", "w.bmp", "--out", "x.jpg"},
         {"--world", "w.bmp", "--out", "x"},
         {"--world", "w.bmp", "--out", "x.png.txt"},
+        // --at: a tick of the run and an action the window has.
+        {"--world", "w.bmp", "--at", "reset"},
+        {"--world", "w.bmp", "--at", "x:reset"},
+        {"--world", "w.bmp", "--at", "-1:reset"},
+        {"--world", "w.bmp", "--ticks", "10", "--at", "11:reset"},
+        {"--world", "w.bmp", "--at", "5:bogus"},
+        {"--world", "w.bmp", "--at", "5:Bogus=1"},
+        {"--world", "w.bmp", "--at", "5:AntCount=256"},
+        {"--world", "w.bmp", "--at", "5:load="},
+        {"--world", "w.bmp", "--at", "5:load=a.bmp", "--out", "a.bmp"},
         // Seeds count in the limit of 10^8 runs.
         {"--world", "w.bmp", "--seeds", "4294967295"},
         {"--world", "w.bmp", "--seeds", "100000001"},

@@ -19,6 +19,42 @@
 namespace sotrilka::batch {
 namespace {
 
+// --at load= reads its picture before the first tick: one that fails ends the run as a
+// failed --world does, and writes nothing. A sweep performs the actions in every run.
+TEST(BatchRun, ActionsAtTicks) {
+    const std::string dir = test::TempDir();
+    const test::BatchResult failed = test::RunBatch(
+        {"--world", test::DefaultWorld(), "--ticks", "20", "--at", "10:load=" + dir + "/none.bmp",
+         "--state", dir + "/s.txt", "--trace", dir + "/t.txt"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err, "Cannot open file " + dir + "/none.bmp.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/s.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt"));
+
+    const std::vector<std::string> at = {"--at",  "40:AntCount=60", "--at",
+                                         "80:ok", "--at",           "120:stop"};
+    std::vector<std::string> single = {
+        "--world", test::DefaultWorld(), "--ticks", "150",
+        "--set",   "FightLength=100",    "--trace", dir + "/single.txt"};
+    single.insert(single.end(), at.begin(), at.end());
+    ASSERT_EQ(test::RunBatch(single).exitCode, 0);
+    std::vector<std::string> sweep = {"--world", test::DefaultWorld(),   "--ticks", "150",
+                                      "--sweep", "FightLength=100:101:1"};
+    sweep.insert(sweep.end(), at.begin(), at.end());
+    const test::BatchResult rows = test::RunBatch(sweep);
+    ASSERT_EQ(rows.exitCode, 0) << rows.err;
+    const std::string trace = test::ReadFile(dir + "/single.txt");
+    const std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
+    const std::string rasterHash = last.substr(last.find(' ', last.find(' ') + 1) + 1, 16);
+    // Run 0 is the single run with its settings: the same final raster.
+    const std::string row0 = rows.out.substr(rows.out.find('\n') + 1);
+    EXPECT_EQ(row0.substr(row0.find('\n') - 16, 16), rasterHash);
+    // The actions changed the run: without them the raster differs.
+    const test::BatchResult plain = test::RunBatch(
+        {"--world", test::DefaultWorld(), "--ticks", "150", "--sweep", "FightLength=100:101:1"});
+    EXPECT_NE(plain.out, rows.out);
+}
+
 TEST(BatchRun, FailedLoadsExitOneWithTheMessageAndAFullStop) {
     const std::string dir = test::TempDir();
     test::WriteFile(dir + "/notes.bmp", "this is not a picture\n");

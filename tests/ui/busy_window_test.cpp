@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -465,6 +466,83 @@ TEST_F(BusyWindowTest, DestroyedMidRunWithoutClose) {
     ASSERT_TRUE(timer()->isActive());
     form.reset();
     QTest::qWait(50);
+}
+
+}  // namespace
+}  // namespace sotrilka
+
+// ---------------------------------------------------------------------------------------
+// Paints at the screen's refresh rate
+
+namespace sotrilka {
+namespace {
+
+// Runs the window for `ms` and gives its ticks and paints.
+struct TRate {
+    double Ticks = 0, Paints = 0;
+};
+
+TEST_F(BusyWindowTest, PaintsAtMostOncePerRefreshAndTicksDoNotDrop) {
+    start(TProgram::Full, MaximumCounts);
+    TWorldView& view = *form->findChild<TWorldView*>();
+    const qint64 frame = view.frameInterval();
+    EXPECT_EQ(frame, 16'666'667);  // the offscreen screen refreshes at 60 Hz
+    trigger("Spus1");
+
+    auto measure = [&](qint64 frameInterval, int ms) {
+        view.setFrameInterval(frameInterval);
+        const uint64_t t0 = ticks, p0 = view.paints();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(ms);
+        const double s = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        return TRate{static_cast<double>(ticks - t0) / s,
+                     static_cast<double>(view.paints() - p0) / s};
+    };
+    // Alternating blocks, so that both ways see the same load on the machine.
+    TRate coalesced, everyRequest;
+    for (int block = 0; block < 4; ++block) {
+        const TRate a = measure(frame, 250);
+        const TRate b = measure(0, 250);
+        coalesced.Ticks += a.Ticks / 4;
+        coalesced.Paints += a.Paints / 4;
+        everyRequest.Ticks += b.Ticks / 4;
+        everyRequest.Paints += b.Paints / 4;
+        // A block may begin with the paint of the one before.
+        EXPECT_LE(a.Paints, 60.0 + 4.0) << "block " << block;
+    }
+    RecordProperty("coalesced_ticks_per_s", std::to_string(coalesced.Ticks));
+    RecordProperty("coalesced_paints_per_s", std::to_string(coalesced.Paints));
+    RecordProperty("every_request_ticks_per_s", std::to_string(everyRequest.Ticks));
+    RecordProperty("every_request_paints_per_s", std::to_string(everyRequest.Paints));
+    // Blocks of a quarter second on a shared machine differ by some percent either way; a
+    // paint that held the ticks back would cost far more.
+    EXPECT_GE(coalesced.Ticks, 0.75 * everyRequest.Ticks);
+    EXPECT_GT(coalesced.Paints, 20.0);  // still a moving picture
+    view.setFrameInterval(frame);
+}
+
+TEST_F(BusyWindowTest, TheLastTickBeforeStoppingIsPainted) {
+    for (const TRun& run : Runs) {
+        SCOPED_TRACE(Describe(run));
+        start(run.Program, run.Counts);
+        TWorldView& view = *form->findChild<TWorldView*>();
+        int awaited = 0;
+        for (int round = 0; round < 20; ++round) {
+            trigger("Spus1");
+            ASSERT_TRUE(runTicks(3 + static_cast<uint64_t>(round % 4)));
+            trigger("Zastav1");
+            // No agent moves any more; a show asked for within the frame is still painted.
+            const bool pending = view.showPending();
+            const uint64_t paints = view.paints();
+            ASSERT_TRUE(WaitFor([&] { return !view.showPending(); })) << "round " << round;
+            if (pending) {
+                ++awaited;
+                EXPECT_GT(view.paints(), paints) << "round " << round;
+            }
+        }
+        EXPECT_GT(awaited, 0);  // a stop within a frame of the last paint happened
+    }
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/join.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "batch/run.h"
+#include "picture/output_file.h"
+
+namespace sotrilka::batch {
+
+namespace {
+
+bool parseRun(std::string_view text, uint64_t& run) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), run);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string_view> fields(std::string_view line) {
+    std::vector<std::string_view> out;
+    for (size_t start = 0;;) {
+        const size_t comma = line.find(',', start);
+        out.push_back(line.substr(start, comma - start));
+        if (comma == std::string_view::npos) return out;
+        start = comma + 1;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart& part) {
+    part = {};
+    part.path = path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "Cannot read summary " + path + ": " + std::strerror(errno);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    SidecarRead read = readSidecar(sidecarPath(path));
+    if (read.error) return *read.error;
+    part.sidecar = std::move(read.sidecar);
+    const Sidecar& s = part.sidecar;
+
+    size_t end = text.find('\n');
+    if (end == std::string::npos) return "Summary " + path + " has no header line";
+    part.header = text.substr(0, end + 1);
+    const std::vector<std::string_view> columns =
+        fields(std::string_view(part.header).substr(0, end));
+    const auto runColumn = std::find(columns.begin(), columns.end(), "run");
+    if (runColumn == columns.end()) return "Summary " + path + " has no run column";
+    const auto runIndex = static_cast<size_t>(runColumn - columns.begin());
+
+    for (size_t start = end + 1, line = 2; start < text.size(); start = end + 1, ++line) {
+        end = text.find('\n', start);
+        const std::string where = path + " line " + std::to_string(line);
+        if (end == std::string::npos) return "Summary " + where + " is cut short";
+        const std::string_view row(text.data() + start, end - start);
+        const std::vector<std::string_view> values = fields(row);
+        uint64_t run = 0;
+        if (values.size() != columns.size() || !parseRun(values[runIndex], run)) {
+            return "Summary " + where + " is not a row of its columns";
+        }
+        const std::string runText = "run " + std::to_string(run);
+        if (run >= s.runs) {
+            return "Summary " + path + ": " + runText + " is past the sweep's " +
+                   std::to_string(s.runs) + " runs";
+        }
+        if (run % s.shardCount != s.shardIndex) {
+            return "Summary " + path + ": " + runText + " is not in its shard " +
+                   std::to_string(s.shardIndex) + "/" + std::to_string(s.shardCount);
+        }
+        if (!part.rows.emplace(run, std::string(row) + "\n").second) {
+            return "Summary " + path + ": " + runText + " is there twice";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string missingRuns(const std::vector<uint64_t>& present, uint64_t runs) {
+    std::vector<uint64_t> sorted = present;
+    std::sort(sorted.begin(), sorted.end());
+    std::string text;
+    auto add = [&](uint64_t from, uint64_t to) {  // [from, to)
+        if (from >= to) return;
+        if (!text.empty()) text += ",";
+        text += std::to_string(from);
+        if (to - from > 1) text += "-" + std::to_string(to - 1);
+    };
+    uint64_t next = 0;
+    for (const uint64_t r : sorted) {
+        if (r >= runs) break;
+        add(next, r);
+        next = std::max(next, r + 1);
+    }
+    add(next, runs);
+    return text;
+}
+
+int joinSummaries(const BatchOptions& options, std::ostream& err) {
+    auto fail = [&err](const std::string& message) {
+        err << message << ".\n";
+        return ExitFailed;
+    };
+    std::vector<SummaryPart> parts(options.join.size());
+    std::map<uint64_t, const SummaryPart*> owner;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SummaryPart& part = parts[i];
+        if (auto error = readSummaryPart(options.join[i], part)) return fail(*error);
+        const SummaryPart& first = parts.front();
+        if (auto field = sweepDifference(first.sidecar, part.sidecar)) {
+            return fail("Cannot join " + part.path + ": a part of another sweep than " +
+                        first.path + " (different " + *field + ")");
+        }
+        if (part.header != first.header) {
+            return fail("Cannot join " + part.path + ": its columns differ from " + first.path);
+        }
+        for (const auto& row : part.rows) {
+            const auto [it, added] = owner.emplace(row.first, &part);
+            if (!added) {
+                return fail("Cannot join " + part.path + ": run " + std::to_string(row.first) +
+                            " is also in " + it->second->path);
+            }
+        }
+    }
+    const Sidecar& identity = parts.front().sidecar;
+    if (owner.size() != identity.runs) {
+        std::vector<uint64_t> present;
+        for (const auto& row : owner)
+            present.push_back(row.first);
+        // The shards, in the first part's division, that hold a missing run.
+        std::set<uint64_t> shards;
+        for (uint64_t r = 0; r < identity.runs; ++r) {
+            if (owner.count(r) == 0) shards.insert(r % identity.shardCount);
+        }
+        std::string again;
+        for (const uint64_t k : shards) {
+            again += (again.empty() ? "" : " ") + std::string("--shard ") + std::to_string(k) +
+                     "/" + std::to_string(identity.shardCount);
+        }
+        return fail("Cannot join into " + options.summary + ": runs " +
+                    missingRuns(present, identity.runs) + " of " + std::to_string(identity.runs) +
+                    " are missing (run again with " + again + ")");
+    }
+
+    std::string text = parts.front().header;
+    for (const auto& [run, part] : owner)
+        text += part->rows.at(run);
+    Sidecar sidecar = identity;
+    sidecar.commandLine = options.commandLine;
+    sidecar.shardIndex = 0;
+    sidecar.shardCount = 1;
+    sidecar.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    if (auto error = WriteWholeFile(options.summary, text)) return fail(*error);
+    if (auto error = writeSidecarBeside(options.summary, sidecar)) return fail(*error);
+    return ExitOk;
+}
+
+}  // namespace sotrilka::batch

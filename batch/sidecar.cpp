@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/sidecar.h"
+
+#include <sys/stat.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "batch/sweep.h"
+#include "picture/output_file.h"
+#include "sotrilka/version.h"
+
+namespace sotrilka::batch {
+
+namespace {
+
+QString text(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string stdText(const QJsonValue& v) {
+    return v.toString().toStdString();
+}
+
+QJsonArray textArray(const std::vector<std::string>& items) {
+    QJsonArray array;
+    for (const std::string& item : items)
+        array.append(text(item));
+    return array;
+}
+
+std::optional<std::string> hashWorld(const std::string& name, SidecarWorld& world) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return "Cannot read world " + name + ": " + std::strerror(errno);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[1 << 16];
+    world = {name, 0, {}};
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize n = in.gcount();
+        hash.addData(QByteArrayView(buffer, n));
+        world.size += static_cast<uint64_t>(n);
+    }
+    if (in.bad()) return "Cannot read world " + name + ": " + std::strerror(errno);
+    world.sha256 = hash.result().toHex().toStdString();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string sidecarPath(const std::string& output) {
+    return output + ".json";
+}
+
+std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sidecar) {
+    sidecar = {};
+    sidecar.program = options.lite ? "lite" : "full";
+    sidecar.version = std::string(Version);
+    sidecar.commandLine = options.commandLine;
+    const std::vector<std::string> single = {options.world};
+    for (const std::string& name : options.worlds.empty() ? single : options.worlds) {
+        SidecarWorld world;
+        if (auto error = hashWorld(name, world)) return error;
+        sidecar.worlds.push_back(world);
+    }
+    sidecar.seed = options.seed;
+    sidecar.seeds = options.seeds;
+    for (const SettingValue& s : options.settings)
+        sidecar.settings.push_back(std::string(s.setting->Name) + "=" + std::to_string(s.value));
+    for (const TimedAction& a : options.actions)
+        sidecar.actions.push_back(a.text);
+    for (const SweepRange& s : options.sweeps)
+        sidecar.sweeps.push_back(s.text);
+    sidecar.ticks = options.ticks;
+    sidecar.stopped = options.stopped;
+    sidecar.runs = combinationCount(options);
+    sidecar.shardIndex = options.shardIndex;
+    sidecar.shardCount = options.shardCount;
+    sidecar.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    sidecar.statsEvery = options.statsEvery;
+    sidecar.experiment = options.experiment;
+    sidecar.experimentText = options.experimentText;
+    return std::nullopt;
+}
+
+std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& sidecar) {
+    QJsonArray worlds;
+    for (const SidecarWorld& w : sidecar.worlds) {
+        worlds.append(QJsonObject{{"name", text(w.name)},
+                                  {"size", static_cast<qint64>(w.size)},
+                                  {"sha256", text(w.sha256)}});
+    }
+    QJsonObject object{
+        {"program", text(sidecar.program)},
+        {"version", text(sidecar.version)},
+        {"command_line", textArray(sidecar.commandLine)},
+        {"worlds", worlds},
+        {"seed", static_cast<qint64>(sidecar.seed)},
+        {"seeds", static_cast<qint64>(sidecar.seeds)},
+        {"settings", textArray(sidecar.settings)},
+        {"sweeps", textArray(sidecar.sweeps)},
+        {"actions", textArray(sidecar.actions)},
+        {"ticks", static_cast<qint64>(sidecar.ticks)},
+        {"stopped", sidecar.stopped},
+        {"runs", static_cast<qint64>(sidecar.runs)},
+        {"shard", QJsonObject{{"index", static_cast<qint64>(sidecar.shardIndex)},
+                              {"count", static_cast<qint64>(sidecar.shardCount)}}},
+        {"date", text(sidecar.date)},
+        {"stats_every", static_cast<qint64>(sidecar.statsEvery)},
+    };
+    if (sidecar.run) {
+        const SidecarRun& r = *sidecar.run;
+        object.insert("run", QJsonObject{{"number", static_cast<qint64>(r.number)},
+                                         {"world", text(r.world)},
+                                         {"seed", static_cast<qint64>(r.seed)},
+                                         {"swept", textArray(r.swept)}});
+    }
+    if (!sidecar.experiment.empty()) {
+        object.insert("experiment", QJsonObject{{"file", text(sidecar.experiment)},
+                                                {"contents", text(sidecar.experimentText)}});
+    }
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return WriteWholeFile(path, std::string_view(bytes.constData(), bytes.size()));
+}
+
+std::optional<std::string> writeSidecarBeside(const std::string& output, const Sidecar& sidecar) {
+    struct stat info {};
+    if (::stat(output.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return std::nullopt;
+    return writeSidecar(sidecarPath(output), sidecar);
+}
+
+SidecarRead readSidecar(const std::string& path) {
+    SidecarRead result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.error = "Cannot read sidecar " + path + ": " + std::strerror(errno);
+        return result;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string content = bytes.str();
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(
+        QByteArray(content.data(), static_cast<qsizetype>(content.size())), &parseError);
+    if (!document.isObject()) {
+        result.error =
+            "Sidecar " + path + " is not a JSON object: " + parseError.errorString().toStdString();
+        return result;
+    }
+    const QJsonObject o = document.object();
+    std::string bad;
+    auto need = [&](const char* key, bool ok) {
+        if (!ok && bad.empty()) bad = key;
+    };
+    auto number = [&](const QJsonObject& from, const char* key, auto& target, qint64 max) {
+        const QJsonValue v = from.value(key);
+        const qint64 n = v.toInteger(-1);
+        need(key, v.isDouble() && n >= 0 && n <= max);
+        target = static_cast<std::remove_reference_t<decltype(target)>>(n);
+    };
+    auto texts = [&](const char* key, std::vector<std::string>& target) {
+        const QJsonValue v = o.value(key);
+        need(key, v.isArray());
+        for (const QJsonValue item : v.toArray()) {
+            need(key, item.isString());
+            target.push_back(stdText(item));
+        }
+    };
+    Sidecar& s = result.sidecar;
+    need("program", o.value("program").isString());
+    s.program = stdText(o.value("program"));
+    need("version", o.value("version").isString());
+    s.version = stdText(o.value("version"));
+    texts("command_line", s.commandLine);
+    need("worlds", o.value("worlds").isArray());
+    for (const QJsonValue item : o.value("worlds").toArray()) {
+        const QJsonObject w = item.toObject();
+        SidecarWorld world;
+        need("worlds", w.value("name").isString() && w.value("sha256").isString());
+        world.name = stdText(w.value("name"));
+        world.sha256 = stdText(w.value("sha256"));
+        number(w, "size", world.size, INT64_MAX);
+        s.worlds.push_back(world);
+    }
+    number(o, "seed", s.seed, UINT32_MAX);
+    number(o, "seeds", s.seeds, UINT32_MAX);
+    texts("settings", s.settings);
+    texts("sweeps", s.sweeps);
+    if (o.contains("actions")) texts("actions", s.actions);
+    number(o, "ticks", s.ticks, INT64_MAX);
+    need("stopped", o.value("stopped").isBool());
+    s.stopped = o.value("stopped").toBool();
+    number(o, "runs", s.runs, INT64_MAX);
+    const QJsonObject shard = o.value("shard").toObject();
+    number(shard, "index", s.shardIndex, UINT32_MAX);
+    number(shard, "count", s.shardCount, UINT32_MAX);
+    need("shard", s.shardCount >= 1 && s.shardIndex < s.shardCount);
+    s.date = stdText(o.value("date"));
+    if (o.contains("stats_every")) number(o, "stats_every", s.statsEvery, INT64_MAX);
+    if (o.contains("run")) {
+        const QJsonObject r = o.value("run").toObject();
+        SidecarRun& run = s.run.emplace();
+        number(r, "number", run.number, INT64_MAX);
+        need("run", r.value("world").isString());
+        run.world = stdText(r.value("world"));
+        number(r, "seed", run.seed, UINT32_MAX);
+        for (const QJsonValue item : r.value("swept").toArray())
+            run.swept.push_back(stdText(item));
+    }
+    if (o.contains("experiment")) {
+        const QJsonObject e = o.value("experiment").toObject();
+        need("experiment", e.value("file").isString() && e.value("contents").isString());
+        s.experiment = stdText(e.value("file"));
+        s.experimentText = stdText(e.value("contents"));
+    }
+    if (!bad.empty()) result.error = "Sidecar " + path + " has no valid \"" + bad + "\"";
+    return result;
+}
+
+std::optional<std::string> sweepDifference(const Sidecar& a, const Sidecar& b) {
+    if (a.program != b.program) return "program";
+    if (a.version != b.version) return "version";
+    if (a.worlds.size() != b.worlds.size()) return "worlds";
+    for (size_t i = 0; i < a.worlds.size(); ++i) {
+        const SidecarWorld& wa = a.worlds[i];
+        const SidecarWorld& wb = b.worlds[i];
+        if (wa.name != wb.name || wa.size != wb.size || wa.sha256 != wb.sha256) return "world";
+    }
+    if (a.seed != b.seed) return "seed";
+    if (a.seeds != b.seeds) return "seeds";
+    if (a.settings != b.settings) return "settings";
+    if (a.sweeps != b.sweeps) return "sweeps";
+    if (a.actions != b.actions) return "actions";
+    if (a.ticks != b.ticks) return "ticks";
+    if (a.stopped != b.stopped) return "stopped";
+    if (a.runs != b.runs) return "runs";
+    return std::nullopt;
+}
+
+}  // namespace sotrilka::batch

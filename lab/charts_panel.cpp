@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lab/charts_panel.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <string>
+
+namespace sotrilka {
+namespace lab {
+
+namespace {
+
+constexpr size_t SeriesPointsMax = 2000;
+
+struct TChartDesign {
+    const char* Title;
+    std::vector<size_t> Columns;
+};
+
+const std::array<TChartDesign, 4>& ChartDesigns() {
+    static const std::array<TChartDesign, 4> designs{{
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Ants by state"), {0, 1, 2, 3, 4, 5, 6}},
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Food and trail"), {7, 8}},
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Guards and predators"), {9, 10, 11}},
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Running totals"), {12, 13, 14, 15}},
+    }};
+    return designs;
+}
+
+}  // namespace
+
+std::array<uint64_t, 16> CountValues(const observe::TickCounts& c) {
+    std::array<uint64_t, 16> v{};
+    for (size_t i = 0; i < observe::AntStateCount; ++i)
+        v[i] = c.ants[i];
+    v[7] = c.food;
+    v[8] = c.trail;
+    v[9] = c.guards;
+    v[10] = c.responding;
+    v[11] = c.predators;
+    v[12] = c.totals.FoodTaken;
+    v[13] = c.totals.GuardsKilled;
+    v[14] = c.totals.PredatorsKilled;
+    v[15] = c.totals.PeriodicResets;
+    return v;
+}
+
+TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tabs_ = new QTabWidget(this);
+    layout->addWidget(tabs_);
+    for (const TChartDesign& design : ChartDesigns()) {
+        auto* chart = new QChart;
+        chart->legend()->setAlignment(Qt::AlignBottom);
+        TChart c{new QChartView(chart), new QValueAxis, new QValueAxis, {}, 1};
+        c.View->setMinimumSize(260, 200);
+        chart->addAxis(c.X, Qt::AlignBottom);
+        chart->addAxis(c.Y, Qt::AlignLeft);
+        c.X->setLabelFormat("%d");
+        c.Y->setLabelFormat("%d");
+        for (const size_t column : design.Columns) {
+            auto* series = new QLineSeries;
+            series->setName(
+                QString::fromLatin1(observe::CountColumns[column].data(),
+                                    static_cast<qsizetype>(observe::CountColumns[column].size())));
+            chart->addSeries(series);
+            series->attachAxis(c.X);
+            series->attachAxis(c.Y);
+            c.Series.emplace_back(column, series);
+        }
+        tabs_->addTab(c.View, QString());
+        charts_.push_back(c);
+    }
+    clear();
+    retranslate();
+}
+
+void TChartsPanel::retranslate() {
+    for (size_t i = 0; i < charts_.size(); ++i) {
+        const QString title = tr(ChartDesigns()[i].Title);
+        tabs_->setTabText(static_cast<int>(i), title);
+        charts_[i].View->chart()->setTitle(title);
+        charts_[i].X->setTitleText(tr("ticks"));
+    }
+}
+
+void TChartsPanel::clear() {
+    rows_.clear();
+    samples_.clear();
+    stride_ = 1;
+    for (TChart& c : charts_) {
+        for (auto& [column, series] : c.Series)
+            series->clear();
+        c.YMax = 1;
+        c.X->setRange(0, 1);
+        c.Y->setRange(0, 1);
+    }
+}
+
+void TChartsPanel::add(uint64_t tick, uint16_t tickCount, const observe::TickCounts& counts) {
+    rows_.push_back({tick, tickCount});
+    samples_.emplace_back(tick, counts);
+    if ((samples_.size() - 1) % stride_ != 0) return;
+    const std::array<uint64_t, 16> values = CountValues(counts);
+    for (TChart& c : charts_) {
+        for (auto& [column, series] : c.Series) {
+            series->append(static_cast<double>(tick), static_cast<double>(values[column]));
+            c.YMax = std::max(c.YMax, static_cast<double>(values[column]) * 1.05);
+        }
+        c.X->setRange(static_cast<double>(samples_.front().first),
+                      std::max(static_cast<double>(tick), 1.0));
+        c.Y->setRange(0, c.YMax);
+    }
+    if (charts_.front().Series.front().second->count() > static_cast<int>(SeriesPointsMax)) {
+        stride_ *= 2;
+        rebuildSeries();
+    }
+}
+
+void TChartsPanel::rebuildSeries() {
+    for (TChart& c : charts_) {
+        for (auto& [column, series] : c.Series) {
+            QList<QPointF> points;
+            for (size_t i = 0; i < samples_.size(); i += stride_) {
+                points.append(
+                    QPointF(static_cast<double>(samples_[i].first),
+                            static_cast<double>(CountValues(samples_[i].second)[column])));
+            }
+            series->replace(points);
+        }
+    }
+}
+
+QByteArray TChartsPanel::csv() const {
+    std::string out = "tick,TickCount";
+    for (const std::string_view column : observe::CountColumns)
+        out += "," + std::string(column);
+    out += '\n';
+    for (size_t i = 0; i < samples_.size(); ++i) {
+        observe::appendNumber(rows_[i].Tick, out);
+        out.push_back(',');
+        observe::appendNumber(rows_[i].TickCount, out);
+        observe::appendCounts(samples_[i].second, out);
+        out.push_back('\n');
+    }
+    return QByteArray::fromStdString(out);
+}
+
+std::optional<QString> TChartsPanel::saveCsv(const QString& fileName) const {
+    QSaveFile file(fileName);
+    const QByteArray bytes = csv();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return tr("Cannot write %1: %2").arg(fileName, file.errorString());
+    return std::nullopt;
+}
+
+std::optional<QString> TChartsPanel::savePng(const QString& fileName) {
+    const QPixmap picture = charts_[static_cast<size_t>(tabs_->currentIndex())].View->grab();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
+        return tr("Cannot write %1: %2").arg(fileName, file.errorString());
+    return std::nullopt;
+}
+
+}  // namespace lab
+}  // namespace sotrilka

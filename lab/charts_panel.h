@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Live charts of the run's counts (the columns of the batch runner's --stats), kept as
+// samples for export as CSV and shown in four charts.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "observe/statistics.h"
+
+class QChart;
+class QChartView;
+class QLineSeries;
+class QTabWidget;
+class QValueAxis;
+
+namespace sotrilka {
+namespace lab {
+
+class TChartsPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TChartsPanel(QWidget* parent = nullptr);
+
+    void clear();
+    // One sample after `tick` ticks since the load.
+    void add(uint64_t tick, uint16_t tickCount, const observe::TickCounts& counts);
+    uint64_t lastTick() const { return rows_.empty() ? 0 : rows_.back().Tick; }
+    bool empty() const { return rows_.empty(); }
+
+    // The --stats header and one row per sample.
+    QByteArray csv() const;
+    std::optional<QString> saveCsv(const QString& fileName) const;
+    std::optional<QString> savePng(const QString& fileName);
+    void retranslate();
+
+    const std::vector<std::pair<uint64_t, observe::TickCounts>>& samples() const {
+        return samples_;
+    }
+
+  private:
+    struct TRow {
+        uint64_t Tick;
+        uint16_t TickCount;
+    };
+    struct TChart {
+        QChartView* View;
+        QValueAxis* X;
+        QValueAxis* Y;
+        std::vector<std::pair<size_t, QLineSeries*>> Series;  // column index, series
+        double YMax = 1;
+    };
+
+    void rebuildSeries();
+
+    QTabWidget* tabs_ = nullptr;
+    std::vector<TChart> charts_;
+    std::vector<TRow> rows_;
+    std::vector<std::pair<uint64_t, observe::TickCounts>> samples_;
+    size_t stride_ = 1;  // every stride-th sample is a point of the series
+};
+
+// The 16 count values of a row, in the order of observe::CountColumns.
+std::array<uint64_t, 16> CountValues(const observe::TickCounts& counts);
+
+}  // namespace lab
+}  // namespace sotrilka

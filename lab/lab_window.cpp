@@ -1,0 +1,1128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lab/lab_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QUndoStack>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "batch/single_run.h"
+#include "batch/state_text.h"
+#include "batch/sweep.h"
+#include "lab/charts_panel.h"
+#include "picture/picture_file.h"
+#include "world/tick.h"
+
+// The translations are compiled into the static library; its users ask for them here.
+static void InitTranslationResources() {
+    Q_INIT_RESOURCE(sotrilka_lab_lib_translations);
+}
+
+namespace sotrilka {
+namespace lab {
+
+namespace {
+
+constexpr qint64 SliceMs = 10;  // a slice of maximum speed, then the events get their turn
+
+// The settings' captions: the panel's own Czech texts are their translations.
+struct TSettingText {
+    const char* Caption;
+    const char* Tip;
+};
+
+constexpr std::array<TSettingText, 10> SettingTexts{{
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Number of ants:"),
+     QT_TRANSLATE_NOOP(
+         "sotrilka::lab::TLabWindow",
+         "How many ants move; fewer ants stand where they were until the next reset.")},
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Action radius:"),
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "Exploring steps after which an ant walks its track back home.")},
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Probability of a turn:"),
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "The chance, in percent, that an exploring ant changes its heading.")},
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Timer:"),
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "Milliseconds between two ticks (unless at maximum speed).")},
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Nest repaint:"),
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "Nest repaint period: every this many ticks the nest disc is painted "
+                       "again over whatever lies on it.")},
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Number of guards:"),
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Guards that patrol the nest floor.")},
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Number of predators:"),
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Predators that roam the world.")},
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Length of a fight:"),
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "Ticks a predator fights a guard before the guard is lost.")},
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Nest radius:"),
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "Radius of the nest disc; shows at the next nest repaint.")},
+    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "World reset period:"),
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "World reset period: once TickCount passes it, the world is reset "
+                       "(ants, tracks, trails and predators wiped, all agents seeded again).")},
+}};
+
+QString NameOf(TSettingId id) {
+    const std::string_view name = SettingOf(id).Name;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QStringList ExampleFolders() {
+    QStringList folders;
+    const QString app = QCoreApplication::applicationDirPath();
+#ifdef SOTRILKA_SOURCE_ASSETS
+    folders << QStringLiteral(SOTRILKA_SOURCE_ASSETS);
+#endif
+    folders << app + "/../share/sotrilka" << app + "/assets";
+    for (const QString& dir :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << dir + "/sotrilka";
+    return folders;
+}
+
+QString BatchProgram() {
+    const QString app = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {app + "/sotrilka_batch", app + "/../batch/sotrilka_batch"}) {
+        if (QFileInfo(candidate).isExecutable()) return QFileInfo(candidate).canonicalFilePath();
+    }
+    return "sotrilka_batch";
+}
+
+}  // namespace
+
+// One paint edit: the pixels it covered, with the environment's and the live raster's
+// values before it. Undo gives the environment back exactly; the live raster gets its old
+// value back where the paint still lies (an agent may have moved over it since).
+class TPaintCommand : public QUndoCommand {
+  public:
+    TPaintCommand(TLabWindow& window, int32_t colour,
+                  std::unordered_map<size_t, std::pair<int32_t, int32_t>> before,
+                  const QString& text)
+        : window_(window), colour_(colour), before_(std::move(before)) {
+        setText(text);
+    }
+    void undo() override {
+        for (const auto& [index, old] : before_) {
+            window_.environment_.Pixels[index] = old.first;
+            const int32_t x = static_cast<int32_t>(index % window_.environment_.Width);
+            const int32_t y = static_cast<int32_t>(index / window_.environment_.Width);
+            if (window_.sim_.World.Pixel(x, y) == colour_)
+                window_.sim_.World.SetPixel(x, y, old.second);
+        }
+        window_.view_->requestShow();
+    }
+    void redo() override {
+        if (first_) {  // painted while the stroke went on
+            first_ = false;
+            return;
+        }
+        for (const auto& [index, old] : before_) {
+            window_.environment_.Pixels[index] = colour_;
+            window_.sim_.World.SetPixel(static_cast<int32_t>(index % window_.environment_.Width),
+                                        static_cast<int32_t>(index / window_.environment_.Width),
+                                        colour_);
+        }
+        window_.view_->requestShow();
+    }
+
+  private:
+    TLabWindow& window_;
+    int32_t colour_;
+    std::unordered_map<size_t, std::pair<int32_t, int32_t>> before_;
+    bool first_ = true;
+};
+
+TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) {
+    setObjectName("labWindow");
+    InitTranslationResources();
+    sim_.Program = program;
+    StartUp(sim_);
+    setAcceptDrops(true);
+
+    view_ = new TWorldView(sim_.World, this);
+    setCentralWidget(view_);
+    sim_.OnShow = &TWorldView::showHook;
+    sim_.OnShowContext = view_;
+
+    undo_ = new QUndoStack(this);
+    timer_ = new QTimer(this);
+    timer_->setObjectName("tickTimer");
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (running()) tickOnce();
+    });
+    maxTimer_ = new QTimer(this);
+    maxTimer_->setInterval(0);
+    connect(maxTimer_, &QTimer::timeout, this, &TLabWindow::maximumSlice);
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setInterval(500);
+    connect(statusTimer_, &QTimer::timeout, this, &TLabWindow::updateStatus);
+    statusTimer_->start();
+
+    buildActions();
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    buildSettingsDock();
+    buildChartsDock();
+    buildLegendDock();
+
+    connect(view_, &TWorldView::painted, this, &TLabWindow::sampleCharts);
+    connect(view_, &TWorldView::hovered, this, &TLabWindow::hoverPixel);
+    connect(view_, &TWorldView::zoomChanged, this, [this] { updateStatus(); });
+    connect(view_, &TWorldView::brushAt, this, &TLabWindow::brushAt);
+    connect(view_, &TWorldView::strokeEnded, this, &TLabWindow::endStroke);
+    connect(view_, &TWorldView::rectangleChosen, this, &TLabWindow::fillRectangle);
+    connect(view_, &TWorldView::fileDropped, this, [this](const QString& f) { openWorld(f); });
+
+    const QString system = QLocale::system().language() == QLocale::Czech ? "cs" : "en";
+    setLanguage(system);
+
+    QSettings settings;
+    if (!restoreGeometry(settings.value("lab/geometry").toByteArray())) resize(1100, 760);
+    restoreState(settings.value("lab/state").toByteArray());
+
+    updateTimer();
+    updateRunActions();
+}
+
+TLabWindow::~TLabWindow() {
+    sim_.OnShow = nullptr;
+    sim_.OnShowContext = nullptr;
+}
+
+QAction* TLabWindow::action(const QString& name) const {
+    const auto it = actions_.find(name.toStdString());
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void TLabWindow::buildActions() {
+    auto add = [this](const char* name, QKeySequence key, auto slot,
+                      QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        auto* a = new QAction(this);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        if (icon != QStyle::SP_CustomBase) a->setIcon(style()->standardIcon(icon));
+        connect(a, &QAction::triggered, this, slot);
+        actions_[name] = a;
+        return a;
+    };
+    add(
+        "open", QKeySequence::Open, [this] { chooseOpenWorld(); }, QStyle::SP_DialogOpenButton);
+    add(
+        "save", QKeySequence::Save, [this] { chooseSaveWorld(); }, QStyle::SP_DialogSaveButton);
+    add("export", QKeySequence("Ctrl+E"), [this] { chooseExportPicture(); });
+    add("copyCommand", QKeySequence("Ctrl+Shift+C"), [this] { copyBatchCommand(); });
+    add("quit", QKeySequence::Quit, [this] { close(); });
+    add(
+        "startStop", QKeySequence(Qt::Key_Space), [this] { running() ? stop() : start(); },
+        QStyle::SP_MediaPlay);
+    add(
+        "step", QKeySequence("S"), [this] { step(1); }, QStyle::SP_MediaSkipForward);
+    add(
+        "step100", QKeySequence("Shift+S"), [this] { step(100); }, QStyle::SP_MediaSeekForward);
+    add(
+        "reset", QKeySequence("Ctrl+R"), [this] { reset(); }, QStyle::SP_BrowserReload);
+    QAction* max = add("maximum", QKeySequence("M"), [this](bool on) { setMaximumSpeed(on); });
+    max->setCheckable(true);
+    QAction* lite = add("antsOnly", QKeySequence(), [this](bool on) {
+        sim_.Program = on ? TProgram::AntsOnly : TProgram::Full;
+        if (!worldFile_.isEmpty()) startFrom(environment_);
+    });
+    lite->setCheckable(true);
+    lite->setChecked(sim_.Program == TProgram::AntsOnly);
+    add("seed", QKeySequence(), [this] { chooseSeed(); });
+    add(
+        "zoomIn", QKeySequence::ZoomIn, [this] { view_->zoomIn(); }, QStyle::SP_ArrowUp);
+    add(
+        "zoomOut", QKeySequence::ZoomOut, [this] { view_->zoomOut(); }, QStyle::SP_ArrowDown);
+    add("zoomFit", QKeySequence("Ctrl+0"), [this] { view_->zoomFit(); });
+    add("zoomOne", QKeySequence("Ctrl+1"), [this] { view_->setZoom(1); });
+    add("guide", QKeySequence::HelpContents, [this] { showHelp(); });
+    add("about", QKeySequence(), [this] { showAbout(); });
+
+    QAction* undo = undo_->createUndoAction(this);
+    undo->setObjectName("undo");
+    undo->setShortcut(QKeySequence::Undo);
+    actions_["undo"] = undo;
+    QAction* redo = undo_->createRedoAction(this);
+    redo->setObjectName("redo");
+    redo->setShortcut(QKeySequence::Redo);
+    actions_["redo"] = redo;
+
+    toolGroup_ = new QActionGroup(this);
+    for (const auto& [name, tool] : {std::pair{"toolPan", TTool::Pan},
+                                     {"toolBrush", TTool::Brush},
+                                     {"toolRectangle", TTool::Rectangle}}) {
+        QAction* a = add(name, QKeySequence(), [this, tool = tool] { view_->setTool(tool); });
+        a->setCheckable(true);
+        toolGroup_->addAction(a);
+    }
+    actions_["toolPan"]->setChecked(true);
+    materialGroup_ = new QActionGroup(this);
+    for (const auto& [name, material] : {std::pair{"paintFood", TMaterial::Food},
+                                         {"paintObstacle", TMaterial::Obstacle},
+                                         {"paintFree", TMaterial::Free}}) {
+        QAction* a = add(name, QKeySequence(), [this, m = material] { setMaterial(m); });
+        a->setCheckable(true);
+        materialGroup_->addAction(a);
+        QPixmap swatch(16, 16);
+        swatch.fill(material == TMaterial::Food       ? QColor(0, 128, 0)
+                    : material == TMaterial::Obstacle ? QColor(128, 128, 128)
+                                                      : QColor(Qt::white));
+        a->setIcon(QIcon(swatch));
+    }
+    actions_["paintFood"]->setChecked(true);
+}
+
+void TLabWindow::buildMenus() {
+    fileMenu_ = menuBar()->addMenu(QString());
+    fileMenu_->addAction(actions_["open"]);
+    examplesMenu_ = fileMenu_->addMenu(QString());
+    populateExamples();
+    fileMenu_->addAction(actions_["save"]);
+    fileMenu_->addAction(actions_["export"]);
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(actions_["copyCommand"]);
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(actions_["quit"]);
+
+    editMenu_ = menuBar()->addMenu(QString());
+    editMenu_->addAction(actions_["undo"]);
+    editMenu_->addAction(actions_["redo"]);
+    editMenu_->addSeparator();
+    for (const char* name : {"toolPan", "toolBrush", "toolRectangle"})
+        editMenu_->addAction(actions_[name]);
+    editMenu_->addSeparator();
+    for (const char* name : {"paintFood", "paintObstacle", "paintFree"})
+        editMenu_->addAction(actions_[name]);
+
+    simMenu_ = menuBar()->addMenu(QString());
+    for (const char* name : {"startStop", "step", "step100", "reset", "maximum"})
+        simMenu_->addAction(actions_[name]);
+    simMenu_->addSeparator();
+    simMenu_->addAction(actions_["antsOnly"]);
+    simMenu_->addAction(actions_["seed"]);
+
+    viewMenu_ = menuBar()->addMenu(QString());
+    for (const char* name : {"zoomIn", "zoomOut", "zoomFit", "zoomOne"})
+        viewMenu_->addAction(actions_[name]);
+    viewMenu_->addSeparator();
+    languageMenu_ = viewMenu_->addMenu(QString());
+    auto* languages = new QActionGroup(this);
+    for (const auto& [name, code, label] :
+         {std::tuple{"languageCs", "cs", "Čeština"}, {"languageEn", "en", "English"}}) {
+        auto* a = languageMenu_->addAction(QString::fromUtf8(label));
+        a->setObjectName(name);
+        a->setCheckable(true);
+        languages->addAction(a);
+        connect(a, &QAction::triggered, this, [this, c = QString(code)] { setLanguage(c); });
+        actions_[name] = a;
+    }
+    viewMenu_->addSeparator();
+
+    helpMenu_ = menuBar()->addMenu(QString());
+    helpMenu_->addAction(actions_["guide"]);
+    helpMenu_->addAction(actions_["about"]);
+}
+
+void TLabWindow::populateExamples() {
+    examplesMenu_->clear();
+    QStringList seen;
+    for (const QString& folder : ExampleFolders()) {
+        for (const QString& sub : {QString(), QString("/worlds")}) {
+            const QDir dir(folder + sub);
+            for (const QFileInfo& file :
+                 dir.entryInfoList({"*.bmp", "*.png"}, QDir::Files, QDir::Name)) {
+                if (seen.contains(file.fileName())) continue;
+                seen << file.fileName();
+                QAction* a = examplesMenu_->addAction(file.fileName());
+                connect(a, &QAction::triggered, this,
+                        [this, path = file.absoluteFilePath()] { openWorld(path); });
+            }
+        }
+    }
+    examplesMenu_->setEnabled(!seen.isEmpty());
+}
+
+void TLabWindow::buildToolBar() {
+    toolBar_ = addToolBar(QString());
+    toolBar_->setObjectName("mainToolBar");
+    for (const char* name : {"startStop", "step", "step100", "reset"})
+        toolBar_->addAction(actions_[name]);
+    toolBar_->addAction(actions_["maximum"]);
+    toolBar_->addSeparator();
+    for (const char* name : {"zoomIn", "zoomOut", "zoomFit", "zoomOne"})
+        toolBar_->addAction(actions_[name]);
+    toolBar_->addSeparator();
+    for (const char* name :
+         {"toolPan", "toolBrush", "toolRectangle", "paintFood", "paintObstacle", "paintFree"})
+        toolBar_->addAction(actions_[name]);
+    brushLabel_ = new QLabel(this);
+    toolBar_->addWidget(brushLabel_);
+    brushBox_ = new QSpinBox(this);
+    brushBox_->setObjectName("brushSize");
+    brushBox_->setRange(1, 64);
+    brushBox_->setValue(brushSize_);
+    connect(brushBox_, &QSpinBox::valueChanged, this, [this](int v) { brushSize_ = v; });
+    toolBar_->addWidget(brushBox_);
+    toolBar_->addSeparator();
+    toolBar_->addAction(actions_["undo"]);
+    toolBar_->addAction(actions_["redo"]);
+}
+
+void TLabWindow::buildStatusBar() {
+    runLabel_ = new QLabel(this);
+    tickLabel_ = new QLabel(this);
+    rateLabel_ = new QLabel(this);
+    zoomLabel_ = new QLabel(this);
+    cursorLabel_ = new QLabel(this);
+    runLabel_->setObjectName("statusRunning");
+    tickLabel_->setObjectName("statusTicks");
+    rateLabel_->setObjectName("statusRate");
+    zoomLabel_->setObjectName("statusZoom");
+    cursorLabel_->setObjectName("statusCursor");
+    statusBar()->addWidget(runLabel_);
+    statusBar()->addWidget(tickLabel_);
+    statusBar()->addWidget(rateLabel_);
+    statusBar()->addWidget(zoomLabel_);
+    statusBar()->addWidget(cursorLabel_, 1);
+}
+
+void TLabWindow::buildSettingsDock() {
+    settingsDock_ = new QDockWidget(this);
+    settingsDock_->setObjectName("settingsDock");
+    auto* body = new QWidget(settingsDock_);
+    auto* grid = new QGridLayout(body);
+    for (size_t i = 0; i < Settings.size(); ++i) {
+        const TSetting& s = Settings[i];
+        auto* caption = new QLabel(body);
+        auto* slider = new QSlider(Qt::Horizontal, body);
+        auto* box = new QSpinBox(body);
+        slider->setObjectName("slider" + NameOf(s.Id));
+        box->setObjectName("setting" + NameOf(s.Id));
+        for (auto* w : {static_cast<QAbstractSlider*>(slider)})
+            w->setRange(s.Min, s.Max);
+        box->setRange(s.Min, s.Max);
+        slider->setValue(s.Default);
+        box->setValue(s.Default);
+        if (s.Id == TSettingId::TurnPercent) box->setSuffix("%");
+        if (s.Id == TSettingId::TimerInterval) box->setSuffix(" ms");
+        connect(slider, &QSlider::valueChanged, box, &QSpinBox::setValue);
+        connect(box, &QSpinBox::valueChanged, slider, &QSlider::setValue);
+        connect(box, &QSpinBox::valueChanged, this, [this, id = s.Id](int p) {
+            if (id == TSettingId::TimerInterval) {
+                timerInterval_ = p;
+                updateTimer();
+            } else {
+                ApplySetting(sim_.Params, id, p);
+            }
+            journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Setting, id, p);
+        });
+        const int row = static_cast<int>(i);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(slider, row, 1);
+        grid->addWidget(box, row, 2);
+        settingCaptions_[i] = caption;
+        settingSliders_[i] = slider;
+        settingBoxes_[i] = box;
+    }
+    const int rows = static_cast<int>(Settings.size());
+    okButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QString(), body);
+    okButton_->setObjectName("applyButton");
+    connect(okButton_, &QPushButton::clicked, this, &TLabWindow::applyAndReset);
+    grid->addWidget(okButton_, rows, 0, 1, 3);
+    seedLabel_ = new QLabel(body);
+    seedBox_ = new QSpinBox(body);
+    seedBox_->setObjectName("seedBox");
+    seedBox_->setRange(0, std::numeric_limits<int>::max());
+    seedButton_ = new QPushButton(body);
+    seedButton_->setObjectName("seedButton");
+    connect(seedButton_, &QPushButton::clicked, this,
+            [this] { restartWithSeed(static_cast<uint32_t>(seedBox_->value())); });
+    grid->addWidget(seedLabel_, rows + 1, 0);
+    grid->addWidget(seedBox_, rows + 1, 1);
+    grid->addWidget(seedButton_, rows + 1, 2);
+    grid->setRowStretch(rows + 2, 1);
+    settingsDock_->setWidget(body);
+    addDockWidget(Qt::LeftDockWidgetArea, settingsDock_);
+    viewMenu_->addAction(settingsDock_->toggleViewAction());
+}
+
+void TLabWindow::buildChartsDock() {
+    chartsDock_ = new QDockWidget(this);
+    chartsDock_->setObjectName("chartsDock");
+    auto* body = new QWidget(chartsDock_);
+    auto* layout = new QVBoxLayout(body);
+    charts_ = new TChartsPanel(body);
+    layout->addWidget(charts_);
+    auto* buttons = new QHBoxLayout;
+    auto* csv = new QPushButton(body);
+    csv->setObjectName("exportCsv");
+    auto* png = new QPushButton(body);
+    png->setObjectName("exportPng");
+    connect(csv, &QPushButton::clicked, this, &TLabWindow::exportChartsCsv);
+    connect(png, &QPushButton::clicked, this, &TLabWindow::exportChartsPng);
+    buttons->addWidget(csv);
+    buttons->addWidget(png);
+    layout->addLayout(buttons);
+    chartsDock_->setWidget(body);
+    addDockWidget(Qt::RightDockWidgetArea, chartsDock_);
+    viewMenu_->addAction(chartsDock_->toggleViewAction());
+}
+
+void TLabWindow::buildLegendDock() {
+    legendDock_ = new QDockWidget(this);
+    legendDock_->setObjectName("legendDock");
+    auto* scroll = new QScrollArea(legendDock_);
+    auto* body = new QWidget(scroll);
+    auto* grid = new QGridLayout(body);
+    for (size_t i = 0; i < ColourClassCount; ++i) {
+        const auto c = static_cast<TColourClass>(i);
+        auto* swatch = new QToolButton(body);
+        swatch->setObjectName(QString("swatch%1").arg(i));
+        swatch->setCheckable(true);
+        QPixmap pixmap(20, 20);
+        pixmap.fill(SwatchOf(c));
+        swatch->setIcon(QIcon(pixmap));
+        connect(swatch, &QToolButton::toggled, this, [this, c, swatch](bool on) {
+            if (on) {
+                for (QToolButton* other : swatches_)
+                    if (other != swatch) other->setChecked(false);
+                view_->setHighlight(c);
+            } else if (view_->highlight() == c) {
+                view_->setHighlight(std::nullopt);
+            }
+        });
+        auto* sentence = new QLabel(body);
+        sentence->setWordWrap(true);
+        grid->addWidget(swatch, static_cast<int>(i), 0, Qt::AlignTop);
+        grid->addWidget(sentence, static_cast<int>(i), 1);
+        swatches_.push_back(swatch);
+        sentences_.push_back(sentence);
+    }
+    scroll->setWidget(body);
+    scroll->setWidgetResizable(true);
+    legendDock_->setWidget(scroll);
+    addDockWidget(Qt::RightDockWidgetArea, legendDock_);
+    tabifyDockWidget(chartsDock_, legendDock_);
+    chartsDock_->raise();
+    viewMenu_->addAction(legendDock_->toggleViewAction());
+}
+
+void TLabWindow::retranslate() {
+    const std::pair<const char*, const char*> texts[] = {
+        {"open", QT_TR_NOOP("&Open world...")},
+        {"save", QT_TR_NOOP("&Save world...")},
+        {"export", QT_TR_NOOP("&Export picture...")},
+        {"copyCommand", QT_TR_NOOP("Copy &batch command")},
+        {"quit", QT_TR_NOOP("&Quit")},
+        {"step", QT_TR_NOOP("One &step")},
+        {"step100", QT_TR_NOOP("&100 steps")},
+        {"reset", QT_TR_NOOP("&Reset")},
+        {"maximum", QT_TR_NOOP("&Maximum speed")},
+        {"antsOnly", QT_TR_NOOP("&Ants only")},
+        {"seed", QT_TR_NOOP("S&eed...")},
+        {"zoomIn", QT_TR_NOOP("Zoom &in")},
+        {"zoomOut", QT_TR_NOOP("Zoom &out")},
+        {"zoomFit", QT_TR_NOOP("&Fit")},
+        {"zoomOne", QT_TR_NOOP("&1:1")},
+        {"guide", QT_TR_NOOP("&Colour guide")},
+        {"about", QT_TR_NOOP("&About")},
+        {"toolPan", QT_TR_NOOP("Look and pan")},
+        {"toolBrush", QT_TR_NOOP("Brush")},
+        {"toolRectangle", QT_TR_NOOP("Filled rectangle")},
+        {"paintFood", QT_TR_NOOP("Paint food")},
+        {"paintObstacle", QT_TR_NOOP("Paint obstacle")},
+        {"paintFree", QT_TR_NOOP("Paint free ground")},
+    };
+    for (const auto& [name, text] : texts)
+        actions_[name]->setText(tr(text));
+    undo_->setUndoLimit(0);
+    actions_["undo"]->setText(tr("&Undo"));
+    actions_["redo"]->setText(tr("&Redo"));
+    fileMenu_->setTitle(tr("&File"));
+    examplesMenu_->setTitle(tr("Open e&xample world"));
+    editMenu_->setTitle(tr("&Edit"));
+    simMenu_->setTitle(tr("&Simulation"));
+    viewMenu_->setTitle(tr("&View"));
+    languageMenu_->setTitle(tr("&Language"));
+    helpMenu_->setTitle(tr("&Help"));
+    toolBar_->setWindowTitle(tr("Tools"));
+    brushLabel_->setText(' ' + tr("Brush size:") + ' ');
+    settingsDock_->setWindowTitle(tr("Settings"));
+    chartsDock_->setWindowTitle(tr("Charts"));
+    legendDock_->setWindowTitle(tr("Legend"));
+    for (size_t i = 0; i < Settings.size(); ++i) {
+        settingCaptions_[i]->setText(tr(SettingTexts[i].Caption));
+        const QString tip = tr(SettingTexts[i].Tip);
+        for (QWidget* w :
+             {static_cast<QWidget*>(settingCaptions_[i]), static_cast<QWidget*>(settingSliders_[i]),
+              static_cast<QWidget*>(settingBoxes_[i])})
+            w->setToolTip(tip);
+    }
+    okButton_->setText(tr("Apply and reset"));
+    okButton_->setToolTip(
+        tr("Resets the world with the settings, as the settings panel's OK "
+           "button does."));
+    seedLabel_->setText(tr("Seed:"));
+    seedButton_->setText(tr("Restart"));
+    seedButton_->setToolTip(tr("Loads the world again with this random seed."));
+    chartsDock_->findChild<QPushButton*>("exportCsv")->setText(tr("Export CSV..."));
+    chartsDock_->findChild<QPushButton*>("exportPng")->setText(tr("Export PNG..."));
+    charts_->retranslate();
+    for (size_t i = 0; i < ColourClassCount; ++i) {
+        const auto c = static_cast<TColourClass>(i);
+        sentences_[i]->setText("<b>" + NameOf(c).toHtmlEscaped() +
+                               "</b>: " + SentenceOf(c).toHtmlEscaped());
+        swatches_[i]->setToolTip(tr("Highlight these pixels in the view"));
+    }
+    updateRunActions();
+    updateTitle();
+    updateStatus();
+}
+
+void TLabWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void TLabWindow::setLanguage(const QString& code) {
+    for (QTranslator*& t : {std::ref(labTranslator_), std::ref(qtTranslator_)}) {
+        if (t) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+            t = nullptr;
+        }
+    }
+    language_ = code == "cs" ? "cs" : "en";
+    if (language_ == "cs") {
+        labTranslator_ = new QTranslator(this);
+        if (labTranslator_->load(":/i18n/sotrilka_lab_cs.qm"))
+            QCoreApplication::installTranslator(labTranslator_);
+        qtTranslator_ = new QTranslator(this);
+        if (qtTranslator_->load("qtbase_cs", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTranslator_);
+    }
+    if (QAction* a = action(language_ == "cs" ? "languageCs" : "languageEn")) a->setChecked(true);
+    retranslate();
+}
+
+void TLabWindow::updateTitle() {
+    const QString world = worldFile_.isEmpty() ? QString() : QFileInfo(worldFile_).fileName();
+    QString title = tr("Sotrilka lab");
+    if (!world.isEmpty()) title += QString::fromUtf8(" – ") + world;
+    if (journal_.edited()) title += " *";
+    setWindowTitle(title);
+}
+
+void TLabWindow::updateRunActions() {
+    QAction* a = actions_["startStop"];
+    a->setText(running() ? tr("S&top") : tr("S&tart"));
+    a->setIcon(style()->standardIcon(running() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    const bool can = journal_.reproducible();
+    actions_["copyCommand"]->setEnabled(can);
+    actions_["copyCommand"]->setToolTip(
+        can ? tr("Puts the batch runner's command that repeats this view on the clipboard.")
+            : journal_.whyNot());
+    updateStatus();
+}
+
+void TLabWindow::updateTimer() {
+    timer_->setInterval(timerInterval_);
+    if (maximum_) {
+        timer_->stop();
+        if (!maxTimer_->isActive()) maxTimer_->start();
+    } else {
+        maxTimer_->stop();
+        if (!timer_->isActive()) timer_->start();
+    }
+}
+
+void TLabWindow::setMaximumSpeed(bool on) {
+    maximum_ = on;
+    actions_["maximum"]->setChecked(on);
+    updateTimer();
+}
+
+void TLabWindow::maximumSlice() {
+    if (!running()) return;
+    QElapsedTimer slice;
+    slice.start();
+    do {
+        tickOnce();
+    } while (running() && slice.elapsed() < SliceMs);
+}
+
+void TLabWindow::tickOnce() {
+    SimulationTick(sim_);
+    ++ticksSinceLoad_;
+    ++ticksSinceReset_;
+    if (sim_.Totals.PeriodicResets != lastPeriodicResets_) {
+        lastPeriodicResets_ = sim_.Totals.PeriodicResets;
+        ticksSinceReset_ = 1;
+    }
+}
+
+void TLabWindow::start() {
+    if (running()) return;
+    sim_.Params.Running = true;
+    journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Start);
+    updateRunActions();
+}
+
+void TLabWindow::stop() {
+    if (!running()) return;
+    sim_.Params.Running = false;
+    journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Stop);
+    updateRunActions();
+}
+
+void TLabWindow::step(int ticks) {
+    stop();
+    start();
+    for (int i = 0; i < ticks; ++i)
+        tickOnce();
+    stop();
+}
+
+void TLabWindow::reset() {
+    ResetWorld(sim_);
+    ticksSinceReset_ = 0;
+    journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Reset);
+    updateStatus();
+}
+
+void TLabWindow::applyAndReset() {
+    ResetWorld(sim_);
+    ticksSinceReset_ = 0;
+    journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Ok);
+    updateStatus();
+}
+
+void TLabWindow::setSettingValue(TSettingId id, int value) {
+    settingBoxes_[static_cast<size_t>(id)]->setValue(value);
+}
+
+int TLabWindow::settingValue(TSettingId id) const {
+    return settingBoxes_[static_cast<size_t>(id)]->value();
+}
+
+std::vector<std::pair<TSettingId, int>> TLabWindow::startSettings() const {
+    std::vector<std::pair<TSettingId, int>> out;
+    for (const TSetting& s : Settings) {
+        if (s.Id == TSettingId::TimerInterval) continue;
+        const int v = settingValue(s.Id);
+        if (v != s.Default) out.emplace_back(s.Id, v);
+    }
+    return out;
+}
+
+// As the batch runner starts a run: the seed, start-up, the picture and a reset, then the
+// settings that differ from the defaults with one more reset.
+void TLabWindow::startFrom(const TWorld& picture) {
+    batch::BatchOptions options;
+    options.lite = sim_.Program == TProgram::AntsOnly;
+    options.stopped = true;
+    const std::vector<std::pair<TSettingId, int>> settings = startSettings();
+    for (const auto& [id, value] : settings)
+        options.settings.push_back({&SettingOf(id), value});
+    const TWorld copy = picture;  // `picture` may be the environment itself
+    batch::startLoadedRun(options, copy, {seed_, {}}, sim_);
+    environment_ = copy;
+    ticksSinceLoad_ = 0;
+    ticksSinceReset_ = 0;
+    lastPeriodicResets_ = 0;
+    stroke_.clear();
+    undo_->clear();
+    charts_->clear();
+    const bool edited = !savedWorld_.isEmpty() || journal_.edited();
+    journal_.begin(worldFile_, seed_, options.lite, settings);
+    if (edited) {
+        // Started from the edited picture: the command needs it saved.
+        journal_.painted(0, true);
+        if (!savedWorld_.isEmpty()) journal_.setWorld(savedWorld_);
+    }
+    view_->worldResized();
+    view_->requestShow();
+    updateRunActions();
+    updateTitle();
+}
+
+namespace {
+
+// A BMP as the batch runner reads it; a PNG through the toolkit, 8 bits a channel, exactly.
+std::optional<QString> LoadWorld(const QString& fileName, TWorld& world) {
+    if (!fileName.endsWith(".png", Qt::CaseInsensitive)) {
+        if (const auto error = LoadPicture(QFile::encodeName(fileName).toStdString(), world))
+            return QString::fromStdString(*error);
+        return std::nullopt;
+    }
+    QImage image;
+    if (!image.load(fileName, "png"))
+        return QCoreApplication::translate("sotrilka::lab::TLabWindow",
+                                           "Cannot read the PNG picture %1")
+            .arg(fileName);
+    if (image.depth() > 32 || image.isGrayscale())
+        image = image.convertToFormat(QImage::Format_RGB32);
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (static_cast<long long>(image.width()) * image.height() > MaxPicturePixels)
+        return QCoreApplication::translate("sotrilka::lab::TLabWindow", "The picture is too large");
+    std::vector<int32_t> pixels(static_cast<size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = row[x];
+            pixels[static_cast<size_t>(y) * image.width() + x] =
+                qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16);
+        }
+    }
+    world.Assign(image.width(), image.height(), std::move(pixels));
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool TLabWindow::openWorld(const QString& fileName) {
+    TWorld picture;
+    if (const auto error = LoadWorld(fileName, picture)) {
+        QMessageBox::critical(this, windowTitle(), *error + '.');
+        return false;
+    }
+    worldFile_ = QFileInfo(fileName).absoluteFilePath();
+    savedWorld_.clear();
+    journal_.begin(worldFile_, seed_, false, {});
+    startFrom(picture);
+    view_->setZoom(std::min(1.0, view_->fitZoom()) < 1 ? view_->fitZoom() : 1.0);
+    view_->centreOn(QPointF(sim_.World.Width / 2.0, sim_.World.Height / 2.0));
+    return true;
+}
+
+void TLabWindow::restartWithSeed(uint32_t seed) {
+    seed_ = seed;
+    seedBox_->setValue(static_cast<int>(std::min<uint32_t>(seed, std::numeric_limits<int>::max())));
+    if (!worldFile_.isEmpty()) startFrom(environment_);
+}
+
+std::optional<QString> TLabWindow::saveWorld(const QString& fileName) {
+    QString name = fileName;
+    if (!name.endsWith(".bmp", Qt::CaseInsensitive)) name += ".bmp";
+    if (const auto error = SavePicture(QFile::encodeName(name).toStdString(), environment_))
+        return QString::fromStdString(*error);
+    if (journal_.edited()) {
+        savedWorld_ = QFileInfo(name).absoluteFilePath();
+        journal_.setWorld(savedWorld_);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> TLabWindow::exportPicture(const QString& fileName) {
+    QString name = fileName;
+    if (!name.endsWith(".png", Qt::CaseInsensitive)) name += ".png";
+    if (const auto error = SavePicture(QFile::encodeName(name).toStdString(), sim_.World))
+        return QString::fromStdString(*error);
+    return std::nullopt;
+}
+
+void TLabWindow::setMaterial(TMaterial material) {
+    material_ = material;
+    const char* name = material == TMaterial::Food       ? "paintFood"
+                       : material == TMaterial::Obstacle ? "paintObstacle"
+                                                         : "paintFree";
+    actions_[name]->setChecked(true);
+}
+
+void TLabWindow::setBrushSize(int size) {
+    brushBox_->setValue(size);
+}
+
+namespace {
+
+int32_t ColourOf(TLabWindow::TMaterial m) {
+    switch (m) {
+        case TLabWindow::TMaterial::Food:
+            return FoodColour;
+        case TLabWindow::TMaterial::Obstacle:
+            return TLabWindow::ObstaclePaint;
+        case TLabWindow::TMaterial::Free:
+            return FreeColour;
+    }
+    return FreeColour;
+}
+
+}  // namespace
+
+void TLabWindow::paintPixel(int32_t x, int32_t y) {
+    if (!environment_.Contains(x, y)) return;
+    const size_t index = environment_.Index(x, y);
+    stroke_.try_emplace(index, environment_.Pixels[index], sim_.World.Pixel(x, y));
+    const int32_t colour = ColourOf(material_);
+    environment_.Pixels[index] = colour;
+    sim_.World.SetPixel(x, y, colour);
+}
+
+void TLabWindow::brushAt(QPoint pixel, bool) {
+    // A disc of the brush's diameter around the pixel.
+    const double r = brushSize_ / 2.0;
+    const int reach = (brushSize_ - 1) / 2 + 1;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            if (brushSize_ == 1 ? (dx != 0 || dy != 0) : dx * dx + dy * dy > r * r) continue;
+            paintPixel(pixel.x() + dx, pixel.y() + dy);
+        }
+    }
+    view_->requestShow();
+}
+
+void TLabWindow::endStroke() {
+    finishEdit(tr("Brush"));
+}
+
+void TLabWindow::fillRectangle(QRect pixels) {
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            paintPixel(x, y);
+    view_->requestShow();
+    finishEdit(tr("Filled rectangle"));
+}
+
+void TLabWindow::finishEdit(const QString& text) {
+    if (stroke_.empty()) return;
+    undo_->push(new TPaintCommand(*this, ColourOf(material_), std::move(stroke_), text));
+    stroke_.clear();
+    savedWorld_.clear();
+    journal_.setWorld(worldFile_);
+    journal_.painted(ticksSinceLoad_, ticksSinceLoad_ == 0 && sameAsFreshStart());
+    updateRunActions();
+    updateTitle();
+}
+
+// Whether a run started afresh from the environment, with the journal's actions so far
+// (all at tick 0), stands where the lab stands.
+bool TLabWindow::sameAsFreshStart() const {
+    batch::BatchOptions options;
+    options.lite = sim_.Program == TProgram::AntsOnly;
+    options.stopped = true;
+    for (const auto& [id, value] : journal_.startSettings())
+        options.settings.push_back({&SettingOf(id), value});
+    auto fresh = std::make_unique<TSimulation>();
+    batch::startLoadedRun(options, environment_, {seed_, {}}, *fresh);
+    for (const TJournalEntry& e : journal_.entries()) {
+        switch (e.Kind) {
+            case TJournalEntry::TKind::Setting:
+                ApplySetting(fresh->Params, e.Setting, e.Value);
+                break;
+            case TJournalEntry::TKind::Reset:
+            case TJournalEntry::TKind::Ok:
+                ResetWorld(*fresh);
+                break;
+            case TJournalEntry::TKind::Start:
+                fresh->Params.Running = true;
+                break;
+            case TJournalEntry::TKind::Stop:
+                fresh->Params.Running = false;
+                break;
+        }
+    }
+    return fresh->World.Pixels == sim_.World.Pixels &&
+           batch::stateText(*fresh) == batch::stateText(sim_);
+}
+
+std::optional<QString> TLabWindow::batchCommand(QString* why) {
+    if (!journal_.reproducible()) {
+        if (why) *why = journal_.whyNot();
+        return std::nullopt;
+    }
+    if (journal_.edited() && savedWorld_.isEmpty()) {
+        const QByteArray hash = QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char*>(environment_.Pixels.data()),
+                           static_cast<qsizetype>(environment_.Pixels.size() * 4)),
+            QCryptographicHash::Sha256);
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QDir().mkpath(dir);
+        const QString name = dir + "/edited-" + hash.toHex().left(16) + ".bmp";
+        if (const auto error = saveWorld(name)) {
+            if (why) *why = *error;
+            return std::nullopt;
+        }
+    }
+    const QString out = QFileInfo(journal_.world()).completeBaseName() + '-' +
+                        QString::number(ticksSinceLoad_) + ".png";
+    return journal_.batchCommand(BatchProgram(), ticksSinceLoad_, out);
+}
+
+void TLabWindow::copyBatchCommand() {
+    QString why;
+    if (const auto command = batchCommand(&why)) {
+        QApplication::clipboard()->setText(*command);
+        statusBar()->showMessage(tr("Batch command copied."), 3000);
+    } else {
+        QMessageBox::warning(this, windowTitle(), why);
+    }
+}
+
+void TLabWindow::sampleCharts() {
+    if (worldFile_.isEmpty()) return;
+    if (!charts_->empty() && charts_->lastTick() == ticksSinceLoad_) return;
+    charts_->add(ticksSinceLoad_, sim_.Params.TickCount, observe::countTick(sim_));
+}
+
+const std::vector<std::pair<uint64_t, observe::TickCounts>>& TLabWindow::samples() const {
+    return charts_->samples();
+}
+
+void TLabWindow::hoverPixel(std::optional<QPoint> pixel) {
+    hovered_ = pixel;
+    cursorLabel_->setText(cursorText());
+}
+
+QString TLabWindow::cursorText() const {
+    if (!hovered_) return {};
+    return DescribePixel(sim_, hovered_->x(), hovered_->y());
+}
+
+void TLabWindow::updateStatus() {
+    if (!runLabel_) return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (rateStamp_ != 0 && now > rateStamp_ && now - rateStamp_ >= 400) {
+        ticksPerSecond_ = static_cast<double>(ticksSinceLoad_ - rateTicks_) * 1000.0 /
+                          static_cast<double>(now - rateStamp_);
+        rateTicks_ = ticksSinceLoad_;
+        rateStamp_ = now;
+    } else if (rateStamp_ == 0 || ticksSinceLoad_ < rateTicks_) {
+        rateStamp_ = now;
+        rateTicks_ = ticksSinceLoad_;
+    }
+    runLabel_->setText(running() ? tr("Running") : tr("Stopped"));
+    tickLabel_->setText(tr("Ticks since reset: %1, TickCount: %2")
+                            .arg(ticksSinceReset_)
+                            .arg(sim_.Params.TickCount));
+    rateLabel_->setText(tr("%1 ticks/s").arg(std::lround(running() ? ticksPerSecond_ : 0)));
+    const double z = view_->zoom();
+    zoomLabel_->setText(tr("Zoom %1 %")
+                            .arg(z >= 1 ? QString::number(std::lround(z * 100))
+                                        : QString::number(z * 100, 'f', 1)));
+    cursorLabel_->setText(cursorText());
+}
+
+QString TLabWindow::statusText() const {
+    QStringList parts;
+    for (const QLabel* l : {runLabel_, tickLabel_, rateLabel_, zoomLabel_, cursorLabel_})
+        parts << l->text();
+    return parts.join(" | ");
+}
+
+void TLabWindow::chooseOpenWorld() {
+    const QString file = QFileDialog::getOpenFileName(
+        this, tr("Open world"), QFileInfo(worldFile_).absolutePath(), tr("Pictures (*.bmp *.png)"));
+    if (!file.isEmpty()) openWorld(file);
+}
+
+void TLabWindow::chooseSaveWorld() {
+    const QString file =
+        QFileDialog::getSaveFileName(this, tr("Save world"), worldFile_, tr("Bitmaps (*.bmp)"));
+    if (file.isEmpty()) return;
+    if (const auto error = saveWorld(file))
+        QMessageBox::critical(this, windowTitle(), *error + '.');
+    updateRunActions();
+}
+
+void TLabWindow::chooseExportPicture() {
+    const QString file = QFileDialog::getSaveFileName(this, tr("Export picture"), QString(),
+                                                      tr("PNG pictures (*.png)"));
+    if (file.isEmpty()) return;
+    if (const auto error = exportPicture(file))
+        QMessageBox::critical(this, windowTitle(), *error + '.');
+}
+
+void TLabWindow::chooseSeed() {
+    bool ok = false;
+    const int seed =
+        QInputDialog::getInt(this, tr("Seed"), tr("Random seed (the world is loaded again):"),
+                             static_cast<int>(seed_), 0, std::numeric_limits<int>::max(), 1, &ok);
+    if (ok) restartWithSeed(static_cast<uint32_t>(seed));
+}
+
+void TLabWindow::exportChartsCsv() {
+    const QString file =
+        QFileDialog::getSaveFileName(this, tr("Export CSV"), QString(), tr("CSV files (*.csv)"));
+    if (file.isEmpty()) return;
+    if (const auto error = charts_->saveCsv(file))
+        QMessageBox::critical(this, windowTitle(), *error + '.');
+}
+
+void TLabWindow::exportChartsPng() {
+    const QString file =
+        QFileDialog::getSaveFileName(this, tr("Export PNG"), QString(), tr("PNG pictures (*.png)"));
+    if (file.isEmpty()) return;
+    if (const auto error = charts_->savePng(file))
+        QMessageBox::critical(this, windowTitle(), *error + '.');
+}
+
+void TLabWindow::showHelp() {
+    QString text = "<table>";
+    for (size_t i = 0; i < ColourClassCount; ++i) {
+        const auto c = static_cast<TColourClass>(i);
+        text +=
+            QString(
+                "<tr><td style='background:%1'>&nbsp;&nbsp;&nbsp;&nbsp;</td><td><b>%2</b>: "
+                "%3</td></tr>")
+                .arg(SwatchOf(c).name(), NameOf(c).toHtmlEscaped(), SentenceOf(c).toHtmlEscaped());
+    }
+    text += "</table>";
+    QMessageBox::information(this, tr("Colour guide"), text);
+}
+
+void TLabWindow::showAbout() {
+    QMessageBox::about(this, tr("About Sotrilka lab"),
+                       tr("Sotrilka lab: the ant colony simulation to watch, steer and paint. "
+                          "A run started from a load or a reset without edits is the batch "
+                          "runner's run, tick for tick."));
+}
+
+void TLabWindow::closeEvent(QCloseEvent* event) {
+    timer_->stop();
+    maxTimer_->stop();
+    QSettings settings;
+    settings.setValue("lab/geometry", saveGeometry());
+    settings.setValue("lab/state", saveState());
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace lab
+}  // namespace sotrilka

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lab: the simulation in a main window with a zoomable view, a status bar, docks for
+// the settings, the charts and the colour legend, painting tools, and a journal that
+// turns what was done into a batch command.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "lab/journal.h"
+#include "lab/world_view.h"
+#include "observe/statistics.h"
+#include "world/settings.h"
+#include "world/simulation.h"
+
+class QAction;
+class QActionGroup;
+class QChartView;
+class QComboBox;
+class QDockWidget;
+class QLabel;
+class QLineSeries;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTranslator;
+class QUndoStack;
+
+namespace sotrilka {
+namespace lab {
+
+class TChartsPanel;
+
+class TLabWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    enum class TMaterial : uint8_t { Food, Obstacle, Free };
+    static constexpr int32_t ObstaclePaint = 0x808080;
+
+    explicit TLabWindow(TProgram program, QWidget* parent = nullptr);
+    ~TLabWindow() override;
+
+    TSimulation& simulation() { return sim_; }
+    const TWorld& environment() const { return environment_; }
+    TWorldView* view() const { return view_; }
+    QUndoStack* undoStack() const { return undo_; }
+    const TJournal& journal() const { return journal_; }
+    uint64_t ticksSinceLoad() const { return ticksSinceLoad_; }
+    uint64_t ticksSinceReset() const { return ticksSinceReset_; }
+    bool running() const { return sim_.Params.Running; }
+    bool maximumSpeed() const { return maximum_; }
+    QString language() const { return language_; }
+    QString statusText() const;  // every label of the status bar, joined
+    QString cursorText() const;
+    const std::vector<std::pair<uint64_t, observe::TickCounts>>& samples() const;
+
+    // The commands of the menus.
+    bool openWorld(const QString& fileName);  // a message box on failure, world unchanged
+    std::optional<QString> saveWorld(const QString& fileName);      // the environment, 24-bit BMP
+    std::optional<QString> exportPicture(const QString& fileName);  // the live raster, PNG
+    void start();
+    void stop();
+    void step(int ticks);
+    void reset();
+    void applyAndReset();  // the settings' OK: reset
+    void restartWithSeed(uint32_t seed);
+    void setMaximumSpeed(bool on);
+    void setSettingValue(TSettingId id, int value);  // through the dock's control
+    int settingValue(TSettingId id) const;
+    void setLanguage(const QString& code);  // "cs" or "en"
+    void setMaterial(TMaterial material);
+    void setBrushSize(int size);
+    void hoverPixel(std::optional<QPoint> pixel);
+    // The batch command that repeats the view, or nothing with the reason in `why`.
+    std::optional<QString> batchCommand(QString* why = nullptr);
+    QAction* action(const QString& name) const;
+
+    // Painting as the view's tools do it.
+    void brushAt(QPoint pixel, bool first);
+    void endStroke();
+    void fillRectangle(QRect pixels);
+
+    void tickOnce();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    friend class TPaintCommand;
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void buildSettingsDock();
+    void buildLegendDock();
+    void buildChartsDock();
+    void retranslate();
+    void updateTitle();
+    void updateStatus();
+    void updateRunActions();
+    void updateTimer();
+    void maximumSlice();
+    void sampleCharts();
+    void populateExamples();
+    void startFrom(const TWorld& picture);
+    bool sameAsFreshStart() const;
+    void paintPixel(int32_t x, int32_t y);
+    void finishEdit(const QString& text);
+    void showHelp();
+    void showAbout();
+    void chooseOpenWorld();
+    void chooseSaveWorld();
+    void chooseExportPicture();
+    void chooseSeed();
+    void copyBatchCommand();
+    void exportChartsCsv();
+    void exportChartsPng();
+    std::vector<std::pair<TSettingId, int>> startSettings() const;
+
+    TSimulation sim_;
+    TWorld environment_;
+    QString worldFile_;   // the picture loaded last
+    QString savedWorld_;  // the environment as last saved, while no edit came after
+    uint32_t seed_ = 0;
+    uint64_t ticksSinceLoad_ = 0;
+    uint64_t ticksSinceReset_ = 0;
+    uint64_t lastPeriodicResets_ = 0;
+    TJournal journal_;
+    bool maximum_ = false;
+    int timerInterval_ = 40;
+    QString language_;
+    TMaterial material_ = TMaterial::Food;
+    int brushSize_ = 3;
+    std::optional<QPoint> hovered_;
+
+    // The edit being painted: pixel index -> (environment, live raster) before it.
+    std::unordered_map<size_t, std::pair<int32_t, int32_t>> stroke_;
+
+    TWorldView* view_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QTimer* maxTimer_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
+    QUndoStack* undo_ = nullptr;
+    QTranslator* labTranslator_ = nullptr;
+    QTranslator* qtTranslator_ = nullptr;
+    uint64_t rateTicks_ = 0;
+    double ticksPerSecond_ = 0;
+    qint64 rateStamp_ = 0;
+
+    std::unordered_map<std::string, QAction*> actions_;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* examplesMenu_ = nullptr;
+    QMenu* simMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QActionGroup* toolGroup_ = nullptr;
+    QActionGroup* materialGroup_ = nullptr;
+    QSpinBox* brushBox_ = nullptr;
+    QLabel* brushLabel_ = nullptr;
+    QLabel* runLabel_ = nullptr;
+    QLabel* tickLabel_ = nullptr;
+    QLabel* rateLabel_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QLabel* cursorLabel_ = nullptr;
+
+    QDockWidget* settingsDock_ = nullptr;
+    std::array<QLabel*, 10> settingCaptions_{};
+    std::array<QSlider*, 10> settingSliders_{};
+    std::array<QSpinBox*, 10> settingBoxes_{};
+    QPushButton* okButton_ = nullptr;
+    QLabel* seedLabel_ = nullptr;
+    QSpinBox* seedBox_ = nullptr;
+    QPushButton* seedButton_ = nullptr;
+    QLabel* speedLabel_ = nullptr;
+
+    QDockWidget* legendDock_ = nullptr;
+    std::vector<QToolButton*> swatches_;
+    std::vector<QLabel*> sentences_;
+
+    QDockWidget* chartsDock_ = nullptr;
+    TChartsPanel* charts_ = nullptr;
+};
+
+}  // namespace lab
+}  // namespace sotrilka

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Joining a sweep's parts and resuming a sweep cut short: the same bytes as the sweep run
+// whole, and parts that do not make the sweep refused with the file and the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/batch/batch_process.h"
+
+namespace sotrilka::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 3 x 4 = 12 runs, short.
+std::vector<std::string> Sweep(const std::string& summary, std::vector<std::string> more = {},
+                               const std::string& ticks = "40") {
+    std::vector<std::string> args = {"--world", DefaultWorld(),      "--ticks", ticks,
+                                     "--sweep", "AntCount=10:30:10", "--seeds", "4",
+                                     "--quiet", "--summary",         summary};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+void MustRun(const std::vector<std::string>& args) {
+    const BatchResult r = RunBatch(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+BatchResult Join(const std::vector<std::string>& parts, const std::string& summary) {
+    std::vector<std::string> args = {"--join"};
+    args.insert(args.end(), parts.begin(), parts.end());
+    args.insert(args.end(), {"--summary", summary});
+    return RunBatch(args);
+}
+
+struct JoinTest : ::testing::Test {
+    std::string dir = TempDir();
+    std::string whole;
+    void SetUp() override {
+        MustRun(Sweep(dir + "/whole.csv"));
+        whole = ReadFile(dir + "/whole.csv");
+        for (const char* k : {"0", "1", "2"})
+            MustRun(Sweep(Part(k), {"--shard", std::string(k) + "/3"}));
+    }
+    std::string Part(const std::string& k) const { return dir + "/part-" + k + ".csv"; }
+    // A part's file and sidecar copied under another name.
+    std::string Copy(const std::string& from, const std::string& name) const {
+        const std::string to = dir + "/" + name;
+        fs::copy_file(from, to);
+        fs::copy_file(from + ".json", to + ".json");
+        return to;
+    }
+};
+
+TEST_F(JoinTest, ShardsJoinedInAnyOrderAreTheWholeSweepByteForByte) {
+    const BatchResult r = Join({Part("2"), Part("0"), Part("1")}, dir + "/joined.csv");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir + "/joined.csv"), whole);
+    EXPECT_TRUE(fs::exists(dir + "/joined.csv.json"));
+    // The joined summary is a part of its own: it joins again to the same bytes.
+    ASSERT_EQ(Join({dir + "/joined.csv"}, dir + "/again.csv").exitCode, 0);
+    EXPECT_EQ(ReadFile(dir + "/again.csv"), whole);
+}
+
+TEST_F(JoinTest, RefusesPartsThatDoNotMakeTheSweep) {
+    MustRun(Sweep(dir + "/ticks.csv", {"--shard", "1/3"}, "41"));
+    MustRun(Sweep(dir + "/lite.csv", {"--shard", "1/3", "--lite"}));
+    const std::string cut = Copy(Part("1"), "cut.csv");
+    const std::string text = ReadFile(cut);
+    WriteFile(cut, text.substr(0, text.size() - 5));
+    const std::string stray = Copy(Part("1"), "stray.csv");
+    WriteFile(stray, ReadFile(stray) +
+                         whole.substr(whole.find('\n') + 1,
+                                      whole.find('\n', whole.find('\n') + 1) - whole.find('\n')));
+    const std::string bare = dir + "/bare.csv";
+    fs::copy_file(Part("1"), bare);
+
+    struct Case {
+        std::vector<std::string> parts;
+        std::string message;
+    };
+    const std::string joined = dir + "/joined.csv";
+    const std::vector<Case> cases = {
+        {{Part("0"), dir + "/ticks.csv", Part("2")},
+         "Cannot join " + dir + "/ticks.csv: a part of another sweep than " + Part("0") +
+             " (different ticks)"},
+        {{Part("0"), dir + "/lite.csv", Part("2")},
+         "Cannot join " + dir + "/lite.csv: a part of another sweep than " + Part("0") +
+             " (different program)"},
+        {{Part("0"), Part("1"), Part("2"), Copy(Part("2"), "again.csv")},
+         "Cannot join " + dir + "/again.csv: run 2 is also in " + Part("2")},
+        {{Part("0"), Part("2")},
+         "Cannot join into " + joined +
+             ": runs 1,4,7,10 of 12 are missing (run again with --shard 1/3)"},
+        {{Part("0"), cut, Part("2")}, "Summary " + cut + " line 5 is cut short"},
+        {{Part("0"), stray, Part("2")}, "Summary " + stray + ": run 0 is not in its shard 1/3"},
+        {{Part("0"), bare, Part("2")},
+         "Cannot read sidecar " + bare + ".json: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const BatchResult r = Join(c.parts, joined);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.err, c.message + ".\n");
+        EXPECT_FALSE(fs::exists(joined)) << c.message;
+    }
+
+    // Runs missing from several shards: each shard that holds one is named.
+    const std::string short0 = Copy(Part("0"), "short0.csv");
+    const std::string rows = ReadFile(short0);
+    WriteFile(short0, rows.substr(0, rows.rfind('\n', rows.size() - 2) + 1));  // without run 9
+    const BatchResult r = Join({short0, Part("2")}, joined);
+    EXPECT_EQ(r.err, "Cannot join into " + joined +
+                         ": runs 1,4,7,9-10 of 12 are missing (run again with --shard 0/3 "
+                         "--shard 1/3).\n");
+}
+
+TEST_F(JoinTest, ResumeKeepsTheCompleteRowsAndRunsTheOthers) {
+    // A part cut after two rows, its second row marked: a resumed run keeps it as it is.
+    const std::string part = Copy(Part("1"), "resumed.csv");
+    std::string text = ReadFile(part);
+    size_t end = 0;
+    for (int line = 0; line < 3; ++line)
+        end = text.find('\n', end) + 1;
+    std::string kept = text.substr(0, end);
+    kept.insert(kept.size() - 2, "0");  // the raster hash of run 4, changed
+    WriteFile(part, kept);
+    MustRun(Sweep(part, {"--shard", "1/3", "--resume"}));
+    std::string expected = text;
+    expected.insert(end - 2, "0");
+    EXPECT_EQ(ReadFile(part), expected) << "the rows kept are not run again";
+
+    // The whole sweep resumed from its first rows, then from all of them: the same bytes.
+    const std::string sweep = Copy(dir + "/whole.csv", "sweep.csv");
+    WriteFile(sweep, whole.substr(0, whole.find('\n', whole.find('\n') + 1) + 1));
+    MustRun(Sweep(sweep, {"--resume", "--jobs", "3"}));
+    EXPECT_EQ(ReadFile(sweep), whole);
+    MustRun(Sweep(sweep, {"--resume"}));
+    EXPECT_EQ(ReadFile(sweep), whole);
+    // Nothing there yet, or no sidecar (the run died before it): every run is made.
+    fs::remove(sweep + ".json");
+    WriteFile(sweep, "junk");
+    MustRun(Sweep(sweep, {"--resume"}));
+    EXPECT_EQ(ReadFile(sweep), whole);
+    MustRun(Sweep(dir + "/fresh.csv", {"--resume"}));
+    EXPECT_EQ(ReadFile(dir + "/fresh.csv"), whole);
+
+    // A summary of another sweep or shard is not resumed, and is left as it was.
+    for (const auto& [args, message] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {Sweep(sweep, {"--resume"}, "41"),
+              "Cannot resume " + sweep + ": it is of another sweep (different ticks)"},
+             {Sweep(sweep, {"--resume", "--shard", "0/3"}),
+              "Cannot resume " + sweep + ": it is shard 0/1, not 0/3"},
+         }) {
+        const BatchResult r = RunBatch(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, message + ".\n");
+        EXPECT_EQ(ReadFile(sweep), whole);
+    }
+}
+
+}  // namespace
+}  // namespace sotrilka::test

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sidecar beside every summary: what it records, read back as written, and which of its
+// fields tell two sweeps apart.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "batch/sidecar.h"
+#include "tests/batch/batch_process.h"
+
+namespace sotrilka::batch {
+namespace {
+
+TEST(BatchSidecar, WrittenBesideTheSummaryAndReadBack) {
+    const std::string dir = test::TempDir();
+    const std::string summary = dir + "/part.csv";
+    const std::vector<std::string> args = {"--world",   test::DefaultWorld(),
+                                           "--ticks",   "5",
+                                           "--set",     "AntCount=30",
+                                           "--sweep",   "TurnPercent=0:20:10",
+                                           "--seeds",   "2",
+                                           "--seed",    "9",
+                                           "--shard",   "1/2",
+                                           "--summary", summary,
+                                           "--lite"};
+    const test::BatchResult r = test::RunBatch(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const SidecarRead read = readSidecar(sidecarPath(summary));
+    ASSERT_FALSE(read.error) << *read.error;
+    const Sidecar& s = read.sidecar;
+    EXPECT_EQ(s.program, "lite");
+    EXPECT_FALSE(s.version.empty());
+    EXPECT_EQ(s.commandLine, args);
+    ASSERT_EQ(s.worlds.size(), 1u);
+    EXPECT_EQ(s.worlds[0].name, test::DefaultWorld());
+    EXPECT_EQ(s.worlds[0].size, test::ReadFile(test::DefaultWorld()).size());
+    EXPECT_EQ(s.worlds[0].sha256.size(), 64u);
+    EXPECT_EQ(s.seed, 9u);
+    EXPECT_EQ(s.seeds, 2u);
+    EXPECT_EQ(s.settings, std::vector<std::string>{"AntCount=30"});
+    EXPECT_EQ(s.sweeps, std::vector<std::string>{"TurnPercent=0:20:10"});
+    EXPECT_EQ(s.ticks, 5u);
+    EXPECT_EQ(s.runs, 6u);
+    EXPECT_EQ(s.shardIndex, 1u);
+    EXPECT_EQ(s.shardCount, 2u);
+    EXPECT_EQ(s.date.size(), 20u) << s.date;  // 2024-01-02T03:04:05Z
+
+    // Written again, read again: the same fields.
+    ASSERT_FALSE(writeSidecar(dir + "/copy.json", s));
+    const SidecarRead again = readSidecar(dir + "/copy.json");
+    ASSERT_FALSE(again.error) << *again.error;
+    EXPECT_FALSE(sweepDifference(s, again.sidecar));
+    EXPECT_EQ(again.sidecar.commandLine, s.commandLine);
+    EXPECT_EQ(again.sidecar.date, s.date);
+
+    // The shard, the command line and the date describe the part, not the sweep.
+    Sidecar other = s;
+    other.shardIndex = 0;
+    other.commandLine.clear();
+    other.date = "2000-01-01T00:00:00Z";
+    EXPECT_FALSE(sweepDifference(s, other));
+    const std::vector<std::pair<std::string, void (*)(Sidecar&)>> changes = {
+        {"program", [](Sidecar& c) { c.program = "full"; }},
+        {"version", [](Sidecar& c) { c.version += "x"; }},
+        {"world", [](Sidecar& c) { c.worlds[0].sha256[0] ^= 1; }},
+        {"seed", [](Sidecar& c) { c.seed = 1; }},
+        {"seeds", [](Sidecar& c) { c.seeds = 3; }},
+        {"settings", [](Sidecar& c) { c.settings.clear(); }},
+        {"sweeps", [](Sidecar& c) { c.sweeps[0] = "TurnPercent=0:20:5"; }},
+        {"ticks", [](Sidecar& c) { c.ticks = 6; }},
+        {"stopped", [](Sidecar& c) { c.stopped = true; }},
+    };
+    for (const auto& [field, change] : changes) {
+        Sidecar changed = s;
+        change(changed);
+        EXPECT_EQ(sweepDifference(s, changed).value_or("none"), field);
+    }
+}
+
+TEST(BatchSidecar, UnreadableOrIncompleteIsAnError) {
+    const std::string dir = test::TempDir();
+    EXPECT_TRUE(readSidecar(dir + "/missing.json").error);
+    for (const std::string& bytes :
+         {std::string("not json"), std::string("[]"), std::string("{\"program\":\"full\"}")}) {
+        test::WriteFile(dir + "/bad.json", bytes);
+        const SidecarRead read = readSidecar(dir + "/bad.json");
+        ASSERT_TRUE(read.error) << bytes;
+        EXPECT_NE(read.error->find(dir + "/bad.json"), std::string::npos) << *read.error;
+    }
+}
+
+}  // namespace
+}  // namespace sotrilka::batch

@@ -1,0 +1,46 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# cluster/parallel-sweep on this machine: 24 runs in 4 tasks joined into the bytes of the sweep
+# run whole; then a run with one task killed while it runs, resumed, to the same bytes.
+# usage: parallel_sweep_test.sh SOURCE-DIR SOTRILKA_BATCH
+set -euo pipefail
+source_dir=$1
+batch=$2
+command -v parallel >/dev/null 2>&1 || { echo "FAIL: GNU parallel is not installed" >&2; exit 1; }
+tmp=$(mktemp -d /tmp/sotrilka-parallel.XXXXXX)
+trap 'rm -rf "$tmp"' EXIT
+script=$source_dir/cluster/parallel-sweep
+
+sweep=(--world "$source_dir/assets/prostredi1.bmp" --sweep AntCount=10:30:10 --seeds 8)
+"$batch" "${sweep[@]}" --ticks 40 --quiet --summary "$tmp/whole.csv"
+"$script" --tasks 4 --out "$tmp/first" --batch "$batch" -- "${sweep[@]}" --ticks 40
+cmp "$tmp/whole.csv" "$tmp/first/summary.csv"
+echo "ok: the joined summary is the single-machine sweep's"
+
+long=(--world "$source_dir/assets/prostredi1.bmp" --sweep AntCount=100:200:50 --seeds 8 --ticks 30000)
+"$batch" "${long[@]}" --quiet --summary "$tmp/long.csv"
+"$script" --tasks 4 --out "$tmp/second" --batch "$batch" -- "${long[@]}" \
+    >"$tmp/second.txt" 2>&1 &
+sweep_pid=$!
+# The shard of task 2, by the part it writes (only this test's folder has that name).
+task=""
+for ((i = 0; i < 300; i++)); do
+    task=$(pgrep -f -- "--summary $tmp/second/part-2.csv" || true)
+    [[ -n $task ]] && break
+    sleep 0.05
+done
+[[ -n $task ]] || { echo "FAIL: task 2 never ran" >&2; exit 1; }
+kill "$task"
+if wait "$sweep_pid"; then
+    echo "FAIL: the sweep with a killed task succeeded" >&2
+    cat "$tmp/second.txt" >&2
+    exit 1
+fi
+grep -q "run again with --resume" "$tmp/second.txt"
+[[ ! -f $tmp/second/part-2.csv && ! -f $tmp/second/summary.csv ]]
+
+"$script" --tasks 4 --out "$tmp/second" --batch "$batch" --resume -- "${long[@]}" \
+    2>&1 | tee "$tmp/resumed.txt"
+grep -q ":::  *2$\|::: 2$" "$tmp/resumed.txt" || { echo "FAIL: resumed more than task 2" >&2; exit 1; }
+cmp "$tmp/long.csv" "$tmp/second/summary.csv"
+echo "ok: the resumed summary is the single-machine sweep's"

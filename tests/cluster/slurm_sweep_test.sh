@@ -1,0 +1,48 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# cluster/slurm-sweep on a real single-node Slurm: 24 runs over 4 array tasks joined into the
+# bytes of the sweep run on one machine; then a second submission with one task cancelled
+# while it runs, resumed, to the same bytes. Fails where Slurm cannot start.
+# usage: slurm_sweep_test.sh SOURCE-DIR SOTRILKA_BATCH
+set -euo pipefail
+source_dir=$1
+batch=$2
+tmp=$(mktemp -d /tmp/sotrilka-slurm.XXXXXX)
+source "$source_dir/tests/cluster/slurm_node.sh"
+trap 'stop_slurm; rm -rf "$tmp"' EXIT
+start_slurm "$tmp/slurm"
+
+sweep=(--world "$source_dir/assets/prostredi1.bmp" --sweep AntCount=10:30:10 --seeds 8)
+"$batch" "${sweep[@]}" --ticks 40 --quiet --summary "$tmp/whole.csv"
+
+"$source_dir/cluster/slurm-sweep" --tasks 4 --out "$tmp/first" --batch "$batch" --wait -- \
+    "${sweep[@]}" --ticks 40
+cmp "$tmp/whole.csv" "$tmp/first/summary.csv"
+echo "ok: the joined summary is the single-machine sweep's"
+
+# Long enough runs that task 2 is still running when it is cancelled.
+long=(--world "$source_dir/assets/prostredi1.bmp" --sweep AntCount=100:200:50 --seeds 8 --ticks 30000)
+"$batch" "${long[@]}" --quiet --summary "$tmp/long.csv"
+submitted=$("$source_dir/cluster/slurm-sweep" --tasks 4 --out "$tmp/second" --batch "$batch" -- \
+    "${long[@]}")
+echo "$submitted"
+array=$(sed -n 's/^array job \([0-9]*\):.*/\1/p' <<<"$submitted")
+join=$(sed -n 's/^join job \([0-9]*\)$/\1/p' <<<"$submitted")
+for ((i = 0; i < 300; i++)); do
+    [[ $(squeue -h -j "${array}_2" -o %T 2>/dev/null) == RUNNING ]] && break
+    sleep 0.1
+done
+[[ $(squeue -h -j "${array}_2" -o %T) == RUNNING ]] || { echo "FAIL: task 2 never ran" >&2; exit 1; }
+scancel "${array}_2"
+for ((i = 0; i < 600; i++)); do
+    [[ -z $(squeue -h -j "$array" -o %i 2>/dev/null) ]] && break
+    sleep 0.1
+done
+[[ ! -f $tmp/second/part-2.csv ]] || { echo "FAIL: the cancelled task left a part" >&2; exit 1; }
+scancel "$join"  # its dependency can no longer be met
+
+"$source_dir/cluster/slurm-sweep" --tasks 4 --out "$tmp/second" --batch "$batch" --resume \
+    --wait -- "${long[@]}" | tee "$tmp/resumed.txt"
+grep -q "tasks 2 of 0-3" "$tmp/resumed.txt" || { echo "FAIL: resumed more than task 2" >&2; exit 1; }
+cmp "$tmp/long.csv" "$tmp/second/summary.csv"
+echo "ok: the resumed summary is the single-machine sweep's"

@@ -1,0 +1,61 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Starts the built lab on a virtual X server, clicks its Start button with a synthetic
+# mouse click and checks that the view changes. Exit 77 (skipped) without Xvfb or xdotool.
+# Usage: lab_under_x_test.sh LAB WORLD
+set -eu
+lab=$1
+world=$2
+for tool in Xvfb xdotool xwd; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+server=""
+app=""
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    [ -n "$server" ] && kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# A display of our own: the server picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=$(cat "$work/display")
+[ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A settings folder of its own, so that no remembered geometry moves the toolbar.
+QT_QPA_PLATFORM=xcb HOME=$work XDG_CONFIG_HOME=$work/config LANGUAGE=en LC_ALL=C.UTF-8 "$lab" "$world" \
+    >"$work/lab.log" 2>&1 &
+app=$!
+window=""
+for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name "Sotrilka lab" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no lab window appeared"; cat "$work/lab.log"; exit 1; }
+sleep 1
+snapshot() { xwd -root -silent | md5sum; }
+# Stopped, the picture settles once the window is laid out and then stays.
+before=$(snapshot)
+settled=no
+for _ in $(seq 20); do
+    sleep 0.5
+    now=$(snapshot)
+    if [ "$now" = "$before" ]; then settled=yes; break; fi
+    before=$now
+done
+[ "$settled" = yes ] || { echo "FAIL: the view keeps changing while stopped"; exit 1; }
+# Start is the first button of the toolbar, under the menu bar.
+xdotool mousemove --window "$window" 28 38 click 1
+sleep 1.5
+after=$(snapshot)
+if [ "$after" = "$before" ]; then
+    echo "FAIL: the view did not change after clicking Start"
+    cat "$work/lab.log"
+    exit 1
+fi
+echo "the view changed after the click on Start"
