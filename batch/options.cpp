@@ -273,9 +273,9 @@ constexpr OptionSpec Options[] = {
      setProgress<ProgressMode::On>},
     {"--quiet", "", "never show the progress line", setProgress<ProgressMode::Off>},
     {"--sweep", "NAME=FROM:TO:STEP",
-     "one run for each value FROM, FROM+STEP, ... <= TO (repeatable: a grid)", handleSweep, true},
-    {"--sweep", "NAME=V1,V2,...", "one run for each value listed, in that order", handleSweep,
-     true},
+     "one run for each value FROM, FROM+STEP, ... <= TO; NAME=V1,V2,... for each value listed "
+     "(repeatable: a grid)",
+     handleSweep, true},
     {"--seeds", "N", "N replicates of every combination, seeds far apart from S on",
      [](BatchOptions& o, std::string_view v) {
          return countOption<uint32_t>(o.seeds, "--seeds", "a whole number >= 1", 1, v);
