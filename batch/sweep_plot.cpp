@@ -63,7 +63,7 @@ std::optional<std::string> render(std::vector<SweepPlotLine> lines, const SweepP
 
     double xLow = std::numeric_limits<double>::infinity();
     double xHigh = -xLow;
-    double yLow = 0;  // counts start at 0
+    const double yLow = 0;  // counts are never below 0; a band that reaches below is cut
     double yHigh = 0;
     for (SweepPlotLine& line : lines) {
         std::sort(line.points.begin(), line.points.end(),
@@ -72,7 +72,6 @@ std::optional<std::string> render(std::vector<SweepPlotLine> lines, const SweepP
             xLow = std::min(xLow, p.x);
             xHigh = std::max(xHigh, p.x);
             yHigh = std::max({yHigh, p.mean, p.high.value_or(p.mean)});
-            yLow = std::min({yLow, p.low.value_or(p.mean)});
             for (const double v : p.seeds)
                 yHigh = std::max(yHigh, v);
         }
