@@ -9,8 +9,14 @@ TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils xdotool
                  munge parallel
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
+# The web edition: Debian's emscripten, whose tools find their node modules only through
+# NODE_PATH when node is not Debian's own; its tests drive Debian's chromium.
+WEB_BUILD ?= build-web
+WEB_PACKAGES ?= cmake ninja-build emscripten python3
+WEB_TEST_PACKAGES ?= chromium
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: deps configure build run lab test bench bench-build clean format
+.PHONY: deps configure build run lab test bench bench-build clean format web web-test
 
 deps:
 	@./scripts/install-packages $(PACKAGES)
@@ -31,7 +37,19 @@ lab: build
 # The cross-check against the Python model needs python3 before configuring.
 test: PACKAGES += $(TEST_PACKAGES)
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE web
+
+# index.html and sotrilka.js in $(WEB_BUILD): the page, the module and the worlds.
+web:
+	@./scripts/install-packages $(WEB_PACKAGES)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page in headless Chromium against the batch runner (CTest label web).
+web-test: PACKAGES += $(TEST_PACKAGES) $(WEB_TEST_PACKAGES)
+web-test: CMAKE_ARGS += -DSOTRILKA_WEB_DIR=$(abspath $(WEB_BUILD))
+web-test: web build
+	@cd $(BUILD) && ctest --output-on-failure -L web
 
 bench-build:
 	@./scripts/install-packages $(PACKAGES) $(BENCH_PACKAGES)
@@ -65,4 +83,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-bench build-noqt build-sanitize $(PACKAGE_BUILD)
+	rm -rf $(BUILD) build-bench build-noqt build-sanitize $(PACKAGE_BUILD) $(WEB_BUILD)

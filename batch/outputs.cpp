@@ -2,10 +2,12 @@
 #include "batch/outputs.h"
 
 #include "batch/run.h"
-#include "batch/state_text.h"
+#include "observe/state_text.h"
 #include "picture/picture_file.h"
 
 namespace sotrilka::batch {
+
+using observe::stateText;
 
 std::optional<std::string> openOutput(const std::string& name, std::optional<TOutputFile>& file) {
     if (name.empty()) return std::nullopt;

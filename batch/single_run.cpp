@@ -14,12 +14,14 @@
 #include "batch/run.h"
 #include "batch/sidecar.h"
 #include "batch/sweep.h"
-#include "batch/trace.h"
 #include "observe/statistics.h"
+#include "observe/trace.h"
 #include "picture/picture_file.h"
 #include "world/tick.h"
 
 namespace sotrilka::batch {
+
+using observe::TraceWriter;
 
 void startLoadedRun(const BatchOptions& options, const TWorld& picture, const RunChoice& choice,
                     TSimulation& sim) {

@@ -22,13 +22,16 @@
 #include "batch/sidecar.h"
 #include "batch/single_run.h"
 #include "batch/sweep_plot.h"
-#include "batch/trace.h"
 #include "observe/spread.h"
 #include "observe/statistics.h"
+#include "observe/trace.h"
 #include "picture/picture_file.h"
 #include "world/tick.h"
 
 namespace sotrilka::batch {
+
+using observe::hashHex;
+using observe::rasterHash;
 
 std::vector<int> settingValues(const BatchOptions& options, const RunChoice& choice) {
     std::vector<int> values;

@@ -10,7 +10,16 @@ namespace sotrilka {
 
 namespace {
 
-TAlarmRings BuildAlarmRings() {
+// Made by the sotrilka_alarm_rings_table tool from ComputeAlarmRings; a test checks that
+// the two agree.
+constexpr TAlarmRings AlarmRingsTable = {
+#include "alarm_rings_table.inc"
+};
+
+}  // namespace
+
+#if LDBL_MANT_DIG == 64
+TAlarmRings ComputeAlarmRings() {
     TAlarmRings rings{};
     constexpr int32_t Side = 2 * MaxAlarmRing + 1;
     const long double twoPi = 2.0L * std::numbers::pi_v<long double>;
@@ -35,17 +44,10 @@ TAlarmRings BuildAlarmRings() {
     }
     return rings;
 }
-
-}  // namespace
+#endif
 
 const TAlarmRings& AlarmRings() {
-    static const TAlarmRings rings = BuildAlarmRings();
-    return rings;
+    return AlarmRingsTable;
 }
-
-namespace {
-// Built during start-up rather than inside the first alarm of a tick.
-[[maybe_unused]] const TAlarmRings& EagerAlarmRings = AlarmRings();
-}  // namespace
 
 }  // namespace sotrilka

@@ -1,8 +1,9 @@
-// The pixels of the alarm rings around a guard, by ring radius. Built once at program
-// start, so that raising an alarm costs no trigonometry.
+// The pixels of the alarm rings around a guard, by ring radius. A table made in advance,
+// so that raising an alarm costs no trigonometry and every platform paints the same rings.
 #pragma once
 
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <span>
 
@@ -32,5 +33,12 @@ struct TAlarmRings {
 };
 
 const TAlarmRings& AlarmRings();
+
+#if LDBL_MANT_DIG == 64
+// The rings worked out from their radii: RoundHalfEven of r cos a and r sin a in long double
+// (64-bit significand), a from 0.01 in steps of 0.01 added up, until it passes 2 pi. The
+// table is made from this.
+TAlarmRings ComputeAlarmRings();
+#endif
 
 }  // namespace sotrilka

@@ -1,5 +1,6 @@
 #include "guards/guard_patrol.h"
 
+#include "guards/turn_thresholds.h"
 #include "world/grid.h"
 
 namespace sotrilka {
@@ -22,22 +23,16 @@ constexpr bool IsPatrolAlarm(int32_t c) {
     return c >= PatrolAlarmFirst && c <= PatrolAlarmLast;
 }
 
-// A guard turns clockwise when its first draw exceeds ClockwiseTurnBase - p, else
-// anticlockwise when its second draw is below AnticlockwiseTurnBase + p.
-constexpr long double ClockwiseTurnBase = 0.6L;
-constexpr long double AnticlockwiseTurnBase = 0.4L;
-
-// One draw to turn clockwise, two otherwise. The thresholds are formed in long double
-// from the stored float; the draws are exact.
+// One draw to turn clockwise (above 0.6 - p), two otherwise (anticlockwise below 0.4 + p).
+// The thresholds are those of a 64-bit significand, as whole draws.
 void Turn(TSimulation& sim, TGuard& guard) {
-    const auto p = static_cast<long double>(sim.Params.TurnProbability);
-    const auto r1 = static_cast<long double>(RandomReal(sim.RandomState));
-    if (r1 > ClockwiseTurnBase - p) {
+    const TTurnThresholds t = TurnThresholds(sim.Params.TurnProbability);
+    if (int64_t{AdvanceRandom(sim.RandomState)} > t.ClockwiseAbove) {
         guard.Heading = TurnClockwise(guard.Heading);
         return;
     }
-    const auto r2 = static_cast<long double>(RandomReal(sim.RandomState));
-    if (r2 < AnticlockwiseTurnBase + p) guard.Heading = TurnAnticlockwise(guard.Heading);
+    if (int64_t{AdvanceRandom(sim.RandomState)} < t.AnticlockwiseBelow)
+        guard.Heading = TurnAnticlockwise(guard.Heading);
 }
 
 }  // namespace

@@ -40,9 +40,9 @@
 #include <cmath>
 
 #include "batch/single_run.h"
-#include "batch/state_text.h"
 #include "batch/sweep.h"
 #include "lab/charts_panel.h"
+#include "observe/state_text.h"
 #include "picture/picture_file.h"
 #include "world/tick.h"
 
@@ -960,7 +960,7 @@ bool TLabWindow::sameAsFreshStart() const {
         }
     }
     return fresh->World.Pixels == sim_.World.Pixels &&
-           batch::stateText(*fresh) == batch::stateText(sim_);
+           observe::stateText(*fresh) == observe::stateText(sim_);
 }
 
 std::optional<QString> TLabWindow::batchCommand(QString* why) {

@@ -14,14 +14,16 @@
 #include "batch/outputs.h"
 #include "batch/run.h"
 #include "batch/single_run.h"
-#include "batch/state_text.h"
 #include "batch/sweep.h"
-#include "batch/trace.h"
+#include "observe/state_text.h"
+#include "observe/trace.h"
 #include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
 
 namespace sotrilka::batch {
 namespace {
+
+using namespace sotrilka::observe;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

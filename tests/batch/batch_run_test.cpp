@@ -10,14 +10,16 @@
 #include "batch/outputs.h"
 #include "batch/run.h"
 #include "batch/single_run.h"
-#include "batch/state_text.h"
 #include "batch/sweep.h"
+#include "observe/state_text.h"
 #include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
 #include "world/tick.h"
 
 namespace sotrilka::batch {
 namespace {
+
+using observe::stateText;
 
 // --at load= reads its picture before the first tick: one that fails ends the run as a
 // failed --world does, and writes nothing. A sweep performs the actions in every run.

@@ -20,6 +20,22 @@ TOffsets RingOffsets(int32_t r) {
     return out;
 }
 
+// The table every platform uses is the long double computation it was made from.
+TEST(AlarmRings, TableEqualsTheLongDoubleComputation) {
+#if LDBL_MANT_DIG == 64
+    const TAlarmRings computed = ComputeAlarmRings();
+    const TAlarmRings& table = AlarmRings();
+    EXPECT_EQ(table.Start, computed.Start);
+    for (size_t i = 0; i < computed.Pixels.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(table.Pixels[i].Dx, computed.Pixels[i].Dx);
+        ASSERT_EQ(table.Pixels[i].Dy, computed.Pixels[i].Dy);
+    }
+#else
+    GTEST_SKIP() << "long double has no 64-bit significand here";
+#endif
+}
+
 TEST(AlarmRings, InnerRingsAreTheNeighboursAndTheSixteenPixelsInAngleOrder) {
     EXPECT_EQ(RingOffsets(1),
               (TOffsets{{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}));

@@ -21,8 +21,8 @@
 
 #include "batch/run.h"
 #include "batch/single_run.h"
-#include "batch/state_text.h"
-#include "batch/trace.h"
+#include "observe/state_text.h"
+#include "observe/trace.h"
 #include "picture/picture_file.h"
 #include "world/tick.h"
 
@@ -40,8 +40,8 @@ QApplication& App() {
 }
 
 std::string Fingerprint(const TSimulation& sim) {
-    return batch::hashHex(batch::rasterHash(sim.World)) + ' ' +
-           batch::hashHex(batch::fnv1a(batch::stateText(sim)));
+    return observe::hashHex(observe::rasterHash(sim.World)) + ' ' +
+           observe::hashHex(observe::fnv1a(observe::stateText(sim)));
 }
 
 // The batch runner's run: the default world, the settings given with --set, running.

@@ -18,7 +18,7 @@
 
 #include "batch/options.h"
 #include "batch/run.h"
-#include "batch/trace.h"
+#include "observe/trace.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/sotrilka_form.h"
 
@@ -153,7 +153,7 @@ TEST_P(WindowActionsTest, BatchRunnerAtMatchesTheWindowsControls) {
     };
     due(0);
     std::string actual;
-    batch::TraceWriter writer;
+    observe::TraceWriter writer;
     for (uint64_t i = 1; i <= c.Ticks; ++i) {
         form->Timer1Timer();
         writer.appendLine(i, form->simulation(), actual);

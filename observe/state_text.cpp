@@ -1,10 +1,10 @@
-#include "batch/state_text.h"
+#include "observe/state_text.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 
-namespace sotrilka::batch {
+namespace sotrilka::observe {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string stateText(const TSimulation& sim) {
     return out;
 }
 
-}  // namespace sotrilka::batch
+}  // namespace sotrilka::observe

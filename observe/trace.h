@@ -1,4 +1,5 @@
-// FNV-1a hashes of the raster and of the state text, for the per-tick --trace.
+// FNV-1a hashes of the raster and of the state text: the per-tick trace line of the batch
+// runner and the web page.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 
 #include "world/simulation.h"
 
-namespace sotrilka::batch {
+namespace sotrilka::observe {
 
 inline constexpr uint64_t FnvOffsetBasis = 0xcbf29ce484222325ULL;
 inline constexpr uint64_t FnvPrime = 0x100000001b3ULL;
@@ -36,4 +37,4 @@ class TraceWriter {
     std::string state_;
 };
 
-}  // namespace sotrilka::batch
+}  // namespace sotrilka::observe

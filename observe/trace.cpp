@@ -1,10 +1,10 @@
-#include "batch/trace.h"
+#include "observe/trace.h"
 
 #include <charconv>
 
-#include "batch/state_text.h"
+#include "observe/state_text.h"
 
-namespace sotrilka::batch {
+namespace sotrilka::observe {
 
 namespace {
 
@@ -55,4 +55,4 @@ void TraceWriter::appendLine(uint64_t tick, const TSimulation& sim, std::string&
     out.push_back('\n');
 }
 
-}  // namespace sotrilka::batch
+}  // namespace sotrilka::observe

@@ -1,11 +1,12 @@
-// The --state text: the parameters that move during a run and every agent record.
+// The state text (the batch runner's --state): the parameters that move during a run and every
+// agent record.
 #pragma once
 
 #include <string>
 
 #include "world/simulation.h"
 
-namespace sotrilka::batch {
+namespace sotrilka::observe {
 
 // Replaces `out` with the text. Reusing one string keeps the per-tick trace free of
 // allocations once it has grown to size. Independent of the locale.
@@ -13,4 +14,4 @@ void writeStateText(const TSimulation& sim, std::string& out);
 
 std::string stateText(const TSimulation& sim);
 
-}  // namespace sotrilka::batch
+}  // namespace sotrilka::observe

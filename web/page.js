@@ -1,0 +1,562 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page: the world on a canvas, the controls, the settings, the chart and the testable
+// address. Linked after the module's own code, so HEAP32 and the exported functions are at
+// hand; SotrilkaWorlds comes before it.
+(function () {
+  "use strict";
+
+  // The settings panel's rows, in the order of the core's settings table, which gives
+  // their names, ranges and defaults (readSettings).
+  var SETTINGS = [
+    { cs: "Počet mravenců:", en: "Number of ants:" },
+    { cs: "Akční radius:", en: "Action radius:" },
+    { unit: "%", cs: "Pravd. změny směru:", en: "Chance of a turn:" },
+    { unit: " ms", cs: "Timer:", en: "Timer:" },
+    { cs: "Překr. mrav.:", en: "Nest repaint period:" },
+    { cs: "Počet stráží:", en: "Number of guards:" },
+    { cs: "Počet predátorů:", en: "Number of predators:" },
+    { cs: "Délka souboje:", en: "Length of a fight:" },
+    { cs: "Poloměr mraveniště:", en: "Nest radius:" },
+    { cs: "Překr. prostředí:", en: "World reset period:" },
+  ];
+  function readSettings() {
+    if (_web_setting_count() !== SETTINGS.length) throw new Error("settings table");
+    SETTINGS.forEach(function (s, i) {
+      s.name = UTF8ToString(_web_setting_name(i));
+      s.min = _web_setting_min(i);
+      s.max = _web_setting_max(i);
+      s.def = _web_setting_default(i);
+      if (s.name === "TimerInterval") TIMER = i;
+    });
+  }
+  var TIMER = -1; // the timer interval's row
+
+  var TEXTS = {
+    cs: {
+      start: "Spusť", stop: "Zastav", step: "Krok", reset: "Reset", settings: "Nastavení",
+      world: "Prostředí:", own: "Vlastní obrázek…", antsOnly: "Jen mravenci", max: "Maximální rychlost",
+      zoomIn: "Přiblížit", zoomOut: "Oddálit", fit: "Celý svět", tick: "Takt:", ok: "OK",
+      chart: "Mravenci podle stavu a potrava", legend: "Barvy",
+      states: ["hledají", "vracejí se", "kladou stopu", "jdou po stopě", "nesou potravu", "ztracení", "mažou stopu"],
+      food: "potrava (v tisících pixelů)",
+      colours: [["#ffffff", "volná plocha"], ["#008000", "potrava"], ["#818000", "mraveniště"],
+                ["#ff8000", "poplach"], ["#400000", "mravenci a jejich cesty"], ["#fb0000", "feromonová stopa"],
+                ["#0000ff", "stráže"], ["#800080", "predátoři"], ["#606060", "ostatní barvy: překážky"]],
+      drop: "Obrázek lze také přetáhnout na svět.",
+      keys: "Klávesy: mezerník spustí a zastaví, N krok, R reset; nad světem šipky posouvají, + a − mění zvětšení, 0 celý svět.",
+      notPicture: "Soubor není obrázek BMP ani PNG",
+      cannotRead: "Obrázek nelze přečíst",
+      alpha: "Obrázek má průhlednost; barvy by nebyly přesné",
+      profile: "Obrázek nese barevný profil nebo gamu, která by změnila barvy",
+      tooLarge: "Obrázek je příliš velký",
+      noWorld: "Neznámé prostředí",
+      badSetting: "Neznámé nastavení",
+      loadFailed: "Obrázek nelze načíst",
+    },
+    en: {
+      start: "Start", stop: "Stop", step: "Step", reset: "Reset", settings: "Settings",
+      world: "World:", own: "Own picture…", antsOnly: "Ants only", max: "Maximum speed",
+      zoomIn: "Zoom in", zoomOut: "Zoom out", fit: "Whole world", tick: "Tick:", ok: "OK",
+      chart: "Ants by state and food", legend: "Colours",
+      states: ["exploring", "returning", "laying a trail", "following a trail", "carrying food", "lost", "erasing a trail"],
+      food: "food (thousands of pixels)",
+      colours: [["#ffffff", "free ground"], ["#008000", "food"], ["#818000", "nest"],
+                ["#ff8000", "alarm"], ["#400000", "ants and their tracks"], ["#fb0000", "pheromone trail"],
+                ["#0000ff", "guards"], ["#800080", "predators"], ["#606060", "other colours: obstacles"]],
+      drop: "You can also drop a picture onto the world.",
+      keys: "Keys: space starts and stops, N steps, R resets; over the world the arrows pan, + and − zoom, 0 shows the whole world.",
+      notPicture: "The file is not a BMP or PNG picture",
+      cannotRead: "The picture cannot be read",
+      alpha: "The picture has transparency; its colours would not be exact",
+      profile: "The picture carries a colour profile or gamma that would change its colours",
+      tooLarge: "The picture is too large",
+      noWorld: "Unknown world",
+      badSetting: "Unknown setting",
+      loadFailed: "The picture cannot be loaded",
+    },
+  };
+  var STATE_COLOURS = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2"];
+  var FOOD_COLOUR = "#008000";
+  var MAX_PIXELS = 16384 * 16384;
+  var SLICE_MS = 14; // the maximum mode's ticks per animation frame, in milliseconds
+
+  var params = new URLSearchParams(location.search);
+  var lang = params.get("lang") || ((navigator.languages && navigator.languages[0]) || navigator.language || "cs");
+  var T = /^en/i.test(lang) ? TEXTS.en : TEXTS.cs;
+  document.documentElement.lang = T === TEXTS.en ? "en" : "cs";
+
+  function $(id) { return document.getElementById(id); }
+
+  // ---- pictures ----
+
+  // Refuses what the decoder would not give back value for value: transparency, colour
+  // profiles, gamma and chromaticities.
+  function checkPictureBytes(bytes) {
+    var b = new Uint8Array(bytes);
+    if (b.length >= 8 && b[0] === 0x89 && b[1] === 0x50 && b[2] === 0x4e && b[3] === 0x47) {
+      var at = 8;
+      while (at + 8 <= b.length) {
+        var len = ((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]) >>> 0;
+        var kind = String.fromCharCode(b[at + 4], b[at + 5], b[at + 6], b[at + 7]);
+        if (kind === "IHDR" && at + 17 < b.length) {
+          var colourType = b[at + 17];
+          if (b[at + 16] !== 8) return T.cannotRead;
+          if (colourType === 4 || colourType === 6) return T.alpha;
+        }
+        if (kind === "tRNS") return T.alpha;
+        if (kind === "iCCP" || kind === "sRGB" || kind === "gAMA" || kind === "cHRM" || kind === "cICP") return T.profile;
+        if (kind === "IEND") break;
+        at += 12 + len;
+      }
+      return null;
+    }
+    if (b.length >= 30 && b[0] === 0x42 && b[1] === 0x4d) {
+      var dv = new DataView(bytes);
+      var header = dv.getUint32(14, true);
+      var bits = dv.getUint16(28, true);
+      if (bits !== 24 && bits !== 32 && bits !== 8 && bits !== 4 && bits !== 1) return T.cannotRead;
+      if (header >= 56 && b.length >= 14 + 56 && bits === 32 && dv.getUint32(14 + 52, true) !== 0) return T.alpha;
+      if (header >= 108 && b.length >= 14 + 108) {
+        var cs = dv.getUint32(14 + 56, true);
+        // sRGB ('sRGB') and the system's space ('Win ') are what the decoder shows as is.
+        if (cs !== 0x73524742 && cs !== 0x57696e20) return T.profile;
+      }
+      return null;
+    }
+    return T.notPicture;
+  }
+
+  // Decodes a picture with the browser's decoder into 0x00BBGGRR values.
+  function decodePicture(blob) {
+    return blob.arrayBuffer().then(function (bytes) {
+      var refusal = checkPictureBytes(bytes);
+      if (refusal) throw new Error(refusal);
+      return createImageBitmap(blob, { colorSpaceConversion: "none", premultiplyAlpha: "none" })
+        .catch(function () { throw new Error(T.cannotRead); });
+    }).then(function (bitmap) {
+      var w = bitmap.width, h = bitmap.height;
+      if (w * h > MAX_PIXELS) throw new Error(T.tooLarge);
+      var c = document.createElement("canvas");
+      c.width = w; c.height = h;
+      var g = c.getContext("2d", { willReadFrequently: true });
+      g.drawImage(bitmap, 0, 0);
+      var rgba = g.getImageData(0, 0, w, h).data;
+      var pixels = new Int32Array(w * h);
+      for (var i = 0, j = 0; i < pixels.length; ++i, j += 4) {
+        if (rgba[j + 3] !== 255) throw new Error(T.alpha);
+        pixels[i] = rgba[j] | (rgba[j + 1] << 8) | (rgba[j + 2] << 16);
+      }
+      return { width: w, height: h, pixels: pixels };
+    });
+  }
+
+  function worldBlob(name) {
+    var source = Object.prototype.hasOwnProperty.call(SotrilkaWorlds, name) ? SotrilkaWorlds[name] : name;
+    return fetch(source).then(function (r) {
+      if (!r.ok) throw new Error(T.noWorld + ": " + name);
+      return r.blob();
+    }, function () { throw new Error(T.noWorld + ": " + name); });
+  }
+
+  function stage(picture) {
+    var at = _web_staging(picture.width, picture.height);
+    if (!at) throw new Error(T.tooLarge);
+    HEAP32.set(picture.pixels, at >> 2);
+  }
+
+  // ---- drawing ----
+
+  var canvas, ctx, offscreen, offctx, image, image32;
+  var view = { scale: 1, x: 0, y: 0, fitted: true };
+  var dirty = true;
+
+  function copyRaster() {
+    var w = _web_width(), h = _web_height();
+    if (!image || image.width !== w || image.height !== h) {
+      offscreen.width = w; offscreen.height = h;
+      image = offctx.createImageData(w, h);
+      image32 = new Uint32Array(image.data.buffer);
+    }
+    var from = _web_pixels() >> 2;
+    var src = HEAP32.subarray(from, from + w * h);
+    for (var i = 0; i < src.length; ++i) image32[i] = src[i] | 0xff000000;
+    offctx.putImageData(image, 0, 0);
+  }
+
+  function fitView() {
+    var w = _web_width(), h = _web_height();
+    var s = Math.min(canvas.width / w, canvas.height / h);
+    view.scale = s >= 1 ? Math.floor(s) : s;
+    view.x = (canvas.width - w * view.scale) / 2;
+    view.y = (canvas.height - h * view.scale) / 2;
+    view.fitted = true;
+  }
+
+  function sizeCanvas() {
+    var box = canvas.parentElement.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(box.width * ratio));
+    var aspect = _web_height() / Math.max(1, _web_width());
+    var cssH = Math.min(Math.max(200, box.width * aspect), window.innerHeight * 0.75);
+    var h = Math.max(1, Math.round(cssH * ratio));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w; canvas.height = h;
+      canvas.style.height = cssH + "px";
+      if (view.fitted) fitView();
+    }
+  }
+
+  function paint() {
+    copyRaster();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = "#d4d0c8";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.imageSmoothingEnabled = false;
+    ctx.setTransform(view.scale, 0, 0, view.scale, view.x, view.y);
+    ctx.drawImage(offscreen, 0, 0);
+    $("tick").textContent = String(_web_tick_count());
+  }
+
+  function zoomAt(factor, cx, cy) {
+    var s = Math.min(64, Math.max(0.05, view.scale * factor));
+    if (s > 1) s = Math.round(s);
+    view.x = cx - (cx - view.x) * (s / view.scale);
+    view.y = cy - (cy - view.y) * (s / view.scale);
+    view.scale = s;
+    view.fitted = false;
+    dirty = true;
+  }
+
+  // ---- the chart ----
+
+  var history = [];
+  var HISTORY = 400;
+  function sample() {
+    var at = _web_counts() >> 3;
+    history.push(Array.prototype.slice.call(HEAPF64.subarray(at, at + 8)));
+    if (history.length > HISTORY) history.shift();
+  }
+  function drawChart() {
+    var c = $("chart"), g = c.getContext("2d");
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.round(c.clientWidth * ratio), h = Math.round(c.clientHeight * ratio);
+    if (c.width !== w || c.height !== h) { c.width = w; c.height = h; }
+    g.clearRect(0, 0, w, h);
+    if (history.length < 2) return;
+    var antMax = 1, foodMax = 1;
+    history.forEach(function (s) {
+      for (var k = 0; k < 7; ++k) antMax = Math.max(antMax, s[k]);
+      foodMax = Math.max(foodMax, s[7]);
+    });
+    g.lineWidth = ratio;
+    function line(k, max, colour) {
+      g.strokeStyle = colour;
+      g.beginPath();
+      history.forEach(function (s, i) {
+        var x = (i / (HISTORY - 1)) * w, y = h - 2 - (s[k] / max) * (h - 4);
+        if (i === 0) g.moveTo(x, y); else g.lineTo(x, y);
+      });
+      g.stroke();
+    }
+    for (var k = 0; k < 7; ++k) line(k, antMax, STATE_COLOURS[k]);
+    g.setLineDash([4 * ratio, 3 * ratio]);
+    line(7, foodMax, FOOD_COLOUR);
+    g.setLineDash([]);
+    var last = history[history.length - 1];
+    var items = $("chart-legend").querySelectorAll("[data-k]");
+    items.forEach(function (el) {
+      var k = Number(el.dataset.k);
+      el.querySelector(".value").textContent = k === 7 ? (last[7] / 1000).toFixed(1) : String(last[k]);
+    });
+  }
+
+  // ---- running ----
+
+  var settings = [];
+  var maxMode = false, timer = null, lastSample = 0;
+  window.sotrilkaTicksRun = 0; // every tick the page has run, for measuring its speed
+
+  function restartTimer() {
+    if (timer !== null) clearInterval(timer);
+    timer = null;
+    if (!maxMode) timer = setInterval(function () { _web_ticks(1); ++window.sotrilkaTicksRun; dirty = true; }, settings[TIMER]);
+  }
+
+  function frame(now) {
+    if (maxMode) { window.sotrilkaTicksRun += _web_ticks_for(SLICE_MS); dirty = true; }
+    if (dirty) {
+      dirty = false;
+      sizeCanvas();
+      paint();
+    }
+    if (now - lastSample > 100) { lastSample = now; sample(); drawChart(); }
+    requestAnimationFrame(frame);
+  }
+
+  function showMessage(text) {
+    var m = $("message");
+    m.textContent = text;
+    m.hidden = !text;
+  }
+
+  function updateRunButtons() {
+    var running = _web_running() !== 0;
+    $("start").setAttribute("aria-pressed", String(running));
+    $("stop").setAttribute("aria-pressed", String(!running));
+  }
+
+  function openPicture(blob) {
+    return decodePicture(blob).then(function (picture) {
+      stage(picture);
+      _web_take_picture();
+      showMessage("");
+      view.fitted = true; fitView(); dirty = true;
+    }).catch(function (e) {
+      showMessage(T.loadFailed + ": " + e.message + ".");
+    });
+  }
+
+  // ---- the page ----
+
+  function buildPage() {
+    document.querySelectorAll("[data-t]").forEach(function (el) { el.textContent = T[el.dataset.t]; });
+    document.querySelectorAll("[data-title]").forEach(function (el) {
+      el.title = T[el.dataset.title]; el.setAttribute("aria-label", T[el.dataset.title]);
+    });
+    var select = $("world");
+    Object.keys(SotrilkaWorlds).forEach(function (name) {
+      var o = document.createElement("option");
+      o.value = name; o.textContent = name;
+      select.appendChild(o);
+    });
+    var own = document.createElement("option");
+    own.value = ""; own.textContent = T.own;
+    select.appendChild(own);
+
+    var rows = $("settings-rows");
+    SETTINGS.forEach(function (s, i) {
+      var row = document.createElement("div");
+      row.className = "setting";
+      var id = "set-" + s.name;
+      row.innerHTML = '<label for="' + id + '"></label> <output for="' + id + '"></output>' +
+        '<input type="range" id="' + id + '" min="' + s.min + '" max="' + s.max + '" step="1">';
+      row.querySelector("label").textContent = T === TEXTS.en ? s.en : s.cs;
+      var input = row.querySelector("input"), out = row.querySelector("output");
+      input.value = String(settings[i]);
+      out.textContent = settings[i] + (s.unit || "");
+      input.addEventListener("input", function () {
+        settings[i] = Number(input.value);
+        out.textContent = settings[i] + (s.unit || "");
+        _web_apply_setting(i, settings[i]);
+        if (i === TIMER) restartTimer();
+      });
+      rows.appendChild(row);
+    });
+
+    var legend = $("chart-legend");
+    T.states.concat([T.food]).forEach(function (name, k) {
+      var li = document.createElement("li");
+      li.dataset.k = String(k);
+      li.innerHTML = '<span class="line"></span> <span class="name"></span>: <span class="value"></span>';
+      li.querySelector(".line").style.borderColor = k < 7 ? STATE_COLOURS[k] : FOOD_COLOUR;
+      if (k === 7) li.querySelector(".line").style.borderStyle = "dashed";
+      li.querySelector(".name").textContent = name;
+      legend.appendChild(li);
+    });
+    var colours = $("colours");
+    T.colours.forEach(function (c) {
+      var li = document.createElement("li");
+      li.innerHTML = '<span class="swatch"></span> <span></span>';
+      li.firstChild.style.background = c[0];
+      li.lastChild.textContent = c[1];
+      colours.appendChild(li);
+    });
+  }
+
+  function wire() {
+    $("start").onclick = function () {
+      _web_set_running(1); updateRunButtons();
+      if (timer === null && !maxMode) restartTimer();
+    };
+    $("stop").onclick = function () { _web_set_running(0); updateRunButtons(); };
+    $("step").onclick = function () {
+      var running = _web_running();
+      _web_set_running(1); _web_ticks(1); _web_set_running(running);
+      dirty = true;
+    };
+    $("reset").onclick = function () { _web_reset(); dirty = true; };
+    $("settings").onclick = function () {
+      var panel = $("panel");
+      panel.hidden = !panel.hidden;
+      $("settings").setAttribute("aria-expanded", String(!panel.hidden));
+      if (!panel.hidden) panel.querySelector("input").focus();
+    };
+    $("ok").onclick = function () {
+      $("panel").hidden = true;
+      $("settings").setAttribute("aria-expanded", "false");
+      _web_reset(); dirty = true;
+      $("settings").focus();
+    };
+    $("ants-only").onchange = function () {
+      _web_set_ants_only($("ants-only").checked ? 1 : 0);
+      _web_reset(); dirty = true;
+    };
+    $("max").onchange = function () { maxMode = $("max").checked; restartTimer(); };
+    var select = $("world");
+    var shown = select.value;
+    select.onchange = function () {
+      if (select.value === "") {
+        select.value = shown; // the picker may be cancelled; the world stays
+        $("file").click();
+        return;
+      }
+      shown = select.value;
+      worldBlob(select.value).then(openPicture);
+    };
+    $("file").onchange = function () {
+      var f = $("file").files[0];
+      if (f) openPicture(f);
+      $("file").value = "";
+    };
+    $("zoom-in").onclick = function () { zoomAt(2, canvas.width / 2, canvas.height / 2); };
+    $("zoom-out").onclick = function () { zoomAt(0.5, canvas.width / 2, canvas.height / 2); };
+    $("fit").onclick = function () { fitView(); dirty = true; };
+
+    var area = $("world-area");
+    area.addEventListener("dragover", function (e) { e.preventDefault(); area.classList.add("dropping"); });
+    area.addEventListener("dragleave", function () { area.classList.remove("dropping"); });
+    area.addEventListener("drop", function (e) {
+      e.preventDefault();
+      area.classList.remove("dropping");
+      var f = e.dataTransfer.files[0];
+      if (f) openPicture(f);
+    });
+
+    canvas.addEventListener("wheel", function (e) {
+      e.preventDefault();
+      var r = canvas.getBoundingClientRect(), ratio = canvas.width / r.width;
+      zoomAt(e.deltaY < 0 ? 2 : 0.5, (e.clientX - r.left) * ratio, (e.clientY - r.top) * ratio);
+    }, { passive: false });
+    var pointers = new Map(), pinch = 0;
+    canvas.addEventListener("pointerdown", function (e) {
+      canvas.setPointerCapture(e.pointerId);
+      pointers.set(e.pointerId, { x: e.clientX, y: e.clientY });
+    });
+    canvas.addEventListener("pointermove", function (e) {
+      var p = pointers.get(e.pointerId);
+      if (!p) return;
+      var ratio = canvas.width / canvas.getBoundingClientRect().width;
+      if (pointers.size === 2) {
+        var others = Array.from(pointers.entries()).filter(function (q) { return q[0] !== e.pointerId; });
+        var o = others[0][1];
+        var d = Math.hypot(e.clientX - o.x, e.clientY - o.y);
+        if (pinch && Math.abs(d / pinch - 1) > 0.25) {
+          var r = canvas.getBoundingClientRect();
+          zoomAt(d > pinch ? 2 : 0.5, ((e.clientX + o.x) / 2 - r.left) * ratio, ((e.clientY + o.y) / 2 - r.top) * ratio);
+          pinch = d;
+        } else if (!pinch) {
+          pinch = d;
+        }
+      } else {
+        view.x += (e.clientX - p.x) * ratio;
+        view.y += (e.clientY - p.y) * ratio;
+        view.fitted = false;
+        dirty = true;
+      }
+      p.x = e.clientX; p.y = e.clientY;
+    });
+    function up(e) { pointers.delete(e.pointerId); if (pointers.size < 2) pinch = 0; }
+    canvas.addEventListener("pointerup", up);
+    canvas.addEventListener("pointercancel", up);
+    canvas.addEventListener("keydown", function (e) {
+      var step = canvas.width / 10, handled = true;
+      if (e.key === "ArrowLeft") view.x += step;
+      else if (e.key === "ArrowRight") view.x -= step;
+      else if (e.key === "ArrowUp") view.y += step;
+      else if (e.key === "ArrowDown") view.y -= step;
+      else if (e.key === "+" || e.key === "=") zoomAt(2, canvas.width / 2, canvas.height / 2);
+      else if (e.key === "-") zoomAt(0.5, canvas.width / 2, canvas.height / 2);
+      else if (e.key === "0") fitView();
+      else handled = false;
+      if (handled) { e.preventDefault(); view.fitted = e.key === "0"; dirty = true; }
+    });
+    document.addEventListener("keydown", function (e) {
+      var t = e.target;
+      if (e.ctrlKey || e.metaKey || e.altKey) return;
+      if (t && (t.tagName === "INPUT" || t.tagName === "SELECT" || t.tagName === "BUTTON")) return;
+      if (e.key === " ") { e.preventDefault(); (_web_running() ? $("stop") : $("start")).click(); }
+      else if (e.key === "n" || e.key === "N") $("step").click();
+      else if (e.key === "r" || e.key === "R") $("reset").click();
+    });
+    window.addEventListener("resize", function () { dirty = true; });
+  }
+
+  // The testable address: ?world=NAME&ticks=N&set=NAME=VALUE...&lite=1&seed=S runs N ticks
+  // as the batch runner does and shows the trace line of the last one.
+  function runAddress() {
+    var trace = $("trace");
+    var ticks = Number(params.get("ticks") || "0");
+    var lite = params.get("lite") === "1";
+    var seed = Number(params.get("seed") || "0") >>> 0;
+    var sets = params.getAll("set").map(function (s) {
+      var eq = s.indexOf("="), name = s.slice(0, eq), value = Number(s.slice(eq + 1));
+      var i = SETTINGS.findIndex(function (x) { return x.name === name; });
+      if (eq < 0 || i < 0 || !Number.isInteger(value) || value < SETTINGS[i].min || value > SETTINGS[i].max)
+        throw new Error(T.badSetting + ": " + s);
+      return [i, value];
+    });
+    return worldBlob(params.get("world") || SotrilkaDefaultWorld).then(decodePicture).then(function (picture) {
+      stage(picture);
+      _web_start(lite ? 1 : 0, seed);
+      sets.forEach(function (s) { settings[s[0]] = s[1]; _web_apply_setting(s[0], s[1]); });
+      if (sets.length) _web_reset();
+      _web_set_running(1);
+      _web_clear_totals();
+      // In pieces, so that the chart shows the run; the ticks are the same.
+      var piece = Math.max(1, Math.ceil(ticks / HISTORY));
+      sample();
+      for (var done = 0; done < ticks; done += piece) {
+        _web_ticks(Math.min(piece, ticks - done));
+        sample();
+      }
+      window.sotrilkaTicksRun = ticks;
+      trace.textContent = UTF8ToString(_web_trace_line(ticks));
+      $("ants-only").checked = lite;
+      document.querySelectorAll("#settings-rows input").forEach(function (input, i) {
+        input.value = String(settings[i]);
+        input.previousElementSibling.textContent = settings[i] + (SETTINGS[i].unit || "");
+      });
+    });
+  }
+
+  function startPage() {
+    return worldBlob(SotrilkaDefaultWorld).then(decodePicture).then(function (picture) {
+      stage(picture);
+      _web_start(0, 0);
+    });
+  }
+
+  Module.onRuntimeInitialized = function () {
+    canvas = $("canvas");
+    ctx = canvas.getContext("2d");
+    offscreen = document.createElement("canvas");
+    offctx = offscreen.getContext("2d");
+    readSettings();
+    settings = SETTINGS.map(function (s) { return s.def; });
+    buildPage();
+    var begin = params.has("ticks") ? runAddress() : startPage();
+    begin.catch(function (e) {
+      showMessage(e.message + ".");
+      $("trace").textContent = "error: " + e.message;
+    }).then(function () {
+      if (!_web_width()) return;
+      wire();
+      updateRunButtons();
+      sizeCanvas(); fitView(); paint(); sample(); drawChart();
+      // After the testable address the world stays as it was shown until Start.
+      if (!params.has("ticks")) restartTimer();
+      document.body.dataset.ready = "1";
+      requestAnimationFrame(frame);
+    });
+  };
+})();
