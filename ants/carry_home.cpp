@@ -51,6 +51,7 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
         } else if (const TCodedOffset* nest =
                        FirstNeighbour(world, ant.X, ant.Y, CarryArrivalCodes, IsNestGround)) {
             MoveBy(ant, *nest);
+            sim.Totals.FoodDelivered += ant.Carrying;
             ant.Carrying = false;
             if (ant.Lost) ant.Exploring = true;
             ant.Lost = false;

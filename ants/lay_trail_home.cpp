@@ -30,6 +30,7 @@ void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
         Face(ant, nest->Heading);
         ant.LayingTrail = false;
         ant.Carrying = false;
+        ++sim.Totals.FoodDelivered;
     }
     Writes::Set(world, ant.X, ant.Y, n);
 }

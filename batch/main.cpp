@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     // ending the program without one.
     std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<QApplication> charts;
-    if (!parsed.options.plot.empty()) charts = makeOffscreenApplication(argc, argv);
+    if (!parsed.options.plot.empty() || !parsed.options.sweepPlot.empty())
+        charts = makeOffscreenApplication(argc, argv);
     return runBatch(parsed.options, std::cout, std::cerr);
 }

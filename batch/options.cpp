@@ -2,14 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
 #include <utility>
 
+#include "observe/statistics.h"
 #include "sotrilka/version.h"
 
 namespace sotrilka::batch {
@@ -76,7 +81,8 @@ std::optional<std::string> handleSet(BatchOptions& o, std::string_view value) {
 }
 
 std::optional<std::string> handleSweep(BatchOptions& o, std::string_view value) {
-    const std::string shape = "--sweep needs NAME=FROM:TO:STEP, got '" + std::string(value) + "'";
+    const std::string shape =
+        "--sweep needs NAME=FROM:TO:STEP or NAME=V1,V2,..., got '" + std::string(value) + "'";
     const size_t eq = value.find('=');
     if (eq == std::string_view::npos) return shape;
     const TSetting* setting = nullptr;
@@ -85,24 +91,54 @@ std::optional<std::string> handleSweep(BatchOptions& o, std::string_view value) 
         if (s.setting == setting) return "setting " + std::string(setting->Name) + " swept twice";
     }
     std::string_view rest = value.substr(eq + 1);
-    const size_t c1 = rest.find(':');
-    const size_t c2 = c1 == std::string_view::npos ? c1 : rest.find(':', c1 + 1);
-    if (c2 == std::string_view::npos) return shape;
-    SweepRange range{setting};
-    if (auto error = settingValue(*setting, rest.substr(0, c1), range.from)) return error;
-    if (auto error = settingValue(*setting, rest.substr(c1 + 1, c2 - c1 - 1), range.to)) {
-        return error;
+    SweepRange range{setting, {}, std::string(value)};
+    if (rest.find(':') == std::string_view::npos) {
+        // A list, in the order given.
+        for (size_t start = 0;;) {
+            const size_t comma = std::min(rest.find(',', start), rest.size());
+            int v = 0;
+            if (auto error = settingValue(*setting, rest.substr(start, comma - start), v)) {
+                return error;
+            }
+            if (std::find(range.values.begin(), range.values.end(), v) != range.values.end()) {
+                return "--sweep " + std::string(setting->Name) + " lists " + std::to_string(v) +
+                       " twice";
+            }
+            range.values.push_back(v);
+            if (comma == rest.size()) break;
+            start = comma + 1;
+        }
+        o.sweeps.push_back(std::move(range));
+        return std::nullopt;
     }
-    if (!parseDecimal(rest.substr(c2 + 1), range.step) || range.step < 1) {
+    const size_t c1 = rest.find(':');
+    const size_t c2 = rest.find(':', c1 + 1);
+    if (c2 == std::string_view::npos) return shape;
+    int from = 0;
+    int to = 0;
+    int step = 0;
+    if (auto error = settingValue(*setting, rest.substr(0, c1), from)) return error;
+    if (auto error = settingValue(*setting, rest.substr(c1 + 1, c2 - c1 - 1), to)) return error;
+    if (!parseDecimal(rest.substr(c2 + 1), step) || step < 1) {
         return "--sweep step must be a whole number of at least 1, got '" +
                std::string(rest.substr(c2 + 1)) + "'";
     }
-    if (range.from > range.to) {
-        return "--sweep " + std::string(setting->Name) + " goes from " +
-               std::to_string(range.from) + " down to " + std::to_string(range.to) +
-               "; give FROM <= TO";
+    if (from > to) {
+        return "--sweep " + std::string(setting->Name) + " goes from " + std::to_string(from) +
+               " down to " + std::to_string(to) + "; give FROM <= TO";
     }
-    o.sweeps.push_back(range);
+    for (int v = from; v <= to && v >= from; v += step) {
+        range.values.push_back(v);
+        if (to - v < step) break;
+    }
+    o.sweeps.push_back(std::move(range));
+    return std::nullopt;
+}
+
+std::optional<std::string> handleWorld(BatchOptions& o, std::string_view value) {
+    if (value.empty()) return std::string("--world needs a file name");
+    o.worlds.emplace_back(value);
+    o.world = o.worlds.front();
     return std::nullopt;
 }
 
@@ -189,8 +225,9 @@ std::optional<std::string> setProgress(BatchOptions& o, std::string_view) {
 }
 
 constexpr OptionSpec Options[] = {
-    {"--world", "FILE", "the environment picture (a bitmap); required",
-     [](BatchOptions& o, std::string_view v) { return setOnce(o.world, "--world", v); }},
+    {"--world", "FILE",
+     "the environment picture (a bitmap); required (repeatable: a sweep over the worlds)",
+     handleWorld, true},
     {"--lite", "", "run the ants-only tick", setFlag<&BatchOptions::lite>},
     {"--ticks", "N", "number of ticks to run (default 1000)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
@@ -219,6 +256,11 @@ constexpr OptionSpec Options[] = {
      [](BatchOptions& o, std::string_view v) { return setOnce(o.out, "--out", v); }},
     {"--stats", "FILE", "write one CSV row of counts after every tick",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.stats, "--stats", v); }},
+    {"--stats-every", "K", "with --stats or --stats-dir: a row every K-th tick only (default 1)",
+     [](BatchOptions& o, std::string_view v) {
+         return countOption<uint64_t>(o.statsEvery, "--stats-every", "a whole number of ticks >= 1",
+                                      1, v);
+     }},
     {"--plot", "FILE", "draw the counts over the run as a PNG chart",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.plot, "--plot", v); }},
     {"--frames", "DIR", "write the world as numbered PNG frames into DIR (made if missing)",
@@ -231,7 +273,9 @@ constexpr OptionSpec Options[] = {
      setProgress<ProgressMode::On>},
     {"--quiet", "", "never show the progress line", setProgress<ProgressMode::Off>},
     {"--sweep", "NAME=FROM:TO:STEP",
-     "one run for each value FROM, FROM+STEP, ... <= TO (repeatable: a grid)", handleSweep, true},
+     "one run for each value FROM, FROM+STEP, ... <= TO; NAME=V1,V2,... for each value listed "
+     "(repeatable: a grid)",
+     handleSweep, true},
     {"--seeds", "N", "N replicates of every combination, seeds far apart from S on",
      [](BatchOptions& o, std::string_view v) {
          return countOption<uint32_t>(o.seeds, "--seeds", "a whole number >= 1", 1, v);
@@ -240,10 +284,28 @@ constexpr OptionSpec Options[] = {
      [](BatchOptions& o, std::string_view v) {
          return countOption<unsigned>(o.jobs, "--jobs", "a whole number >= 1", 1, v);
      }},
-    {"--shard", "I/N", "run only the combinations I, I+N, I+2N, ... (numbered from 0)",
+    {"--shard", "I/N", "run only the runs I, I+N, I+2N, ... (numbered from 0 as the run column)",
      handleShard},
     {"--summary", "FILE", "write one CSV row per run (default for a sweep: standard output)",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.summary, "--summary", v); }},
+    {"--stats-dir", "DIR", "a sweep's statistics: DIR/run_000000.csv, ... (made if missing)",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.statsDir, "--stats-dir", v); }},
+    {"--aggregate", "FILE",
+     "write one CSV row per combination: seeds, mean, deviation, 95% interval",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.aggregate, "--aggregate", v); }},
+    {"--sweep-plot", "FILE", "draw a column against the first swept setting as a PNG chart",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.sweepPlot, "--sweep-plot", v); }},
+    {"--y", "COLUMN", "the column --sweep-plot draws (default food_delivered)",
+     [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+         const std::vector<std::string> columns = measuredColumns();
+         if (std::find(columns.begin(), columns.end(), v) == columns.end()) {
+             return "--y needs a count or total of the summary, got '" + std::string(v) + "'";
+         }
+         o.y = v;
+         return std::nullopt;
+     }},
+    {"--experiment", "FILE",
+     "read options from FILE, one a line, # comments; paths relative to FILE", nullptr},
     {"--resume", "", "with --summary: keep the complete rows already in it, run only the others",
      setFlag<&BatchOptions::resume>},
     {"--join", "PART...", "join the summaries of a sweep's parts into --summary, checked",
@@ -301,18 +363,35 @@ bool sameFile(const std::string& a, const std::string& b) {
     return pa == pb;
 }
 
-// No output may overwrite another output or the world.
+// No output may overwrite another output or a world, and no world is given twice.
 std::optional<std::string> checkOutputNames(const BatchOptions& o) {
     const std::pair<const std::string*, std::string_view> outputs[] = {
-        {&o.state, "--state"},     {&o.trace, "--trace"}, {&o.out, "--out"},
-        {&o.stats, "--stats"},     {&o.plot, "--plot"},   {&o.frames, "--frames"},
+        {&o.state, "--state"},
+        {&o.trace, "--trace"},
+        {&o.out, "--out"},
+        {&o.stats, "--stats"},
+        {&o.plot, "--plot"},
+        {&o.frames, "--frames"},
         {&o.summary, "--summary"},
+        {&o.statsDir, "--stats-dir"},
+        {&o.aggregate, "--aggregate"},
+        {&o.sweepPlot, "--sweep-plot"},
+        {&o.experiment, "--experiment"},
     };
+    for (size_t w = 0; w < o.worlds.size(); ++w) {
+        for (size_t v = w + 1; v < o.worlds.size(); ++v) {
+            if (sameFile(o.worlds[w], o.worlds[v])) {
+                return "--world " + o.worlds[v] + " is the same world as " + o.worlds[w];
+            }
+        }
+    }
     for (size_t i = 0; i < std::size(outputs); ++i) {
         const auto& [name, option] = outputs[i];
         if (name->empty()) continue;
-        if (sameFile(*name, o.world)) {
-            return std::string(option) + " " + *name + " would overwrite the world";
+        for (const std::string& world : o.worlds) {
+            if (sameFile(*name, world)) {
+                return std::string(option) + " " + *name + " would overwrite the world";
+            }
         }
         for (const TimedAction& action : o.actions) {
             if (action.kind == ActionKind::Load && sameFile(*name, action.file)) {
@@ -330,11 +409,21 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
     return std::nullopt;
 }
 
+struct Given {
+    bool every = false;
+    bool statsEvery = false;
+    bool y = false;
+};
+
 // What only the whole command line can tell.
-std::optional<std::string> checkCombination(const BatchOptions& o, bool everyGiven) {
+std::optional<std::string> checkCombination(const BatchOptions& o, const Given& given) {
     if (o.world.empty()) return "--world FILE is required";
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
-    if (everyGiven && o.frames.empty()) return "--every needs --frames";
+    if (given.every && o.frames.empty()) return "--every needs --frames";
+    if (given.statsEvery && o.stats.empty() && o.statsDir.empty()) {
+        return "--stats-every needs --stats or --stats-dir";
+    }
+    if (given.y && o.sweepPlot.empty()) return "--y needs --sweep-plot";
     for (const TimedAction& action : o.actions) {
         if (action.tick > o.ticks) {
             return "--at " + std::to_string(action.tick) + " is after the last tick (" +
@@ -360,18 +449,121 @@ std::optional<std::string> checkCombination(const BatchOptions& o, bool everyGiv
         for (const auto& [file, name] : perRun) {
             if (!file->empty()) {
                 return std::string(name) +
-                       " writes one run's output; a sweep writes --summary only";
+                       " writes one run's output; a sweep writes --summary, --stats-dir, "
+                       "--aggregate and --sweep-plot";
             }
         }
-        // Seeds count as runs as much as swept values do.
-        uint64_t runs = o.seeds;
+        // Seeds and worlds count as runs as much as swept values do.
+        uint64_t runs = static_cast<uint64_t>(o.seeds) * o.worlds.size();
         for (const SweepRange& sweep : o.sweeps) {
             if (runs > MaxRuns) break;
             runs *= static_cast<uint64_t>(sweep.count());
         }
         if (runs > MaxRuns) return "the sweep has more than " + std::to_string(MaxRuns) + " runs";
+        if (o.shardCount > 1) {
+            for (const auto& [file, name] : {std::pair{&o.aggregate, "--aggregate"},
+                                             std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+                if (!file->empty()) {
+                    return std::string(name) +
+                           " needs every run of the sweep; a shard has only some of them";
+                }
+            }
+        }
+        if (!o.sweepPlot.empty() && o.sweeps.empty()) {
+            return "--sweep-plot draws against a swept setting; give --sweep";
+        }
+        if (!o.sweepPlot.empty() && o.sweeps.size() > 2) {
+            return "--sweep-plot draws the first two swept settings; the sweep has " +
+                   std::to_string(o.sweeps.size());
+        }
+    } else {
+        for (const auto& [file, name] :
+             {std::pair{&o.statsDir, "--stats-dir"}, std::pair{&o.aggregate, "--aggregate"},
+              std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+            if (!file->empty()) {
+                return std::string(name) + " is a sweep's output; a single run writes --stats";
+            }
+        }
     }
     return checkOutputNames(o);
+}
+
+// One option or value with where it came from, for messages.
+struct Argument {
+    std::string text;
+    std::string origin;  // "FILE line N: " for a line of an experiment file, else empty
+};
+
+bool isPathArgument(std::string_view argument) {
+    return argument == "FILE" || argument == "DIR";
+}
+
+// The options of an experiment file in place of the --experiment option: each line is an
+// option and its value, split at the first run of blanks; blank lines and lines starting
+// with '#' are skipped; a relative file name is taken relative to the file's folder.
+std::optional<std::string> expandExperiment(const std::string& file, BatchOptions& o,
+                                            std::vector<Argument>& out) {
+    std::string text;
+    {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (f == nullptr) {
+            return "cannot read --experiment " + file + ": " + std::strerror(errno);
+        }
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
+        const bool failed = std::ferror(f) != 0;
+        const int error = errno;
+        std::fclose(f);
+        if (failed) return "cannot read --experiment " + file + ": " + std::strerror(error);
+    }
+    if (text.size() > (size_t{1} << 20)) return "--experiment " + file + " is over 1 MiB";
+    o.experiment = file;
+    o.experimentText = text;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    size_t lineNumber = 0;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        const std::string origin = file + " line " + std::to_string(lineNumber) + ": ";
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+        while (!line.empty() && blank(line.front()))
+            line.remove_prefix(1);
+        while (!line.empty() && blank(line.back()))
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        size_t gap = 0;
+        while (gap < line.size() && !blank(line[gap]))
+            ++gap;
+        const std::string_view name = line.substr(0, gap);
+        std::string_view value = line.substr(gap);
+        while (!value.empty() && blank(value.front()))
+            value.remove_prefix(1);
+        const OptionSpec* spec = findOption(name);
+        if (spec == nullptr) return origin + "unknown option '" + std::string(name) + "'";
+        if (spec->name == "--experiment") return origin + "an experiment cannot name another";
+        out.push_back({std::string(name), origin});
+        if (spec->argument.empty()) {
+            if (!value.empty()) {
+                return origin + std::string(name) + " takes no value, got '" + std::string(value) +
+                       "'";
+            }
+            continue;
+        }
+        if (value.empty()) {
+            return origin + std::string(name) + " needs " + std::string(spec->argument);
+        }
+        std::string v(value);
+        if (isPathArgument(spec->argument) && !folder.empty() &&
+            std::filesystem::path(v).is_relative()) {
+            v = (folder / v).string();
+        }
+        out.push_back({std::move(v), origin});
+    }
+    return std::nullopt;
 }
 
 // --join writes one summary and runs nothing.
@@ -392,37 +584,72 @@ std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
 
 }  // namespace
 
+std::vector<std::string> measuredColumns() {
+    std::vector<std::string> columns = {"TickCount", "food_start"};
+    for (const std::string_view c : observe::CountColumns)
+        columns.emplace_back(c);
+    return columns;
+}
+
 ParseResult parseOptions(const std::vector<std::string_view>& args) {
     ParseResult result;
     result.options.commandLine.assign(args.begin(), args.end());
-    bool given[std::size(Options)] = {};
+    std::vector<Argument> expanded;
     for (size_t i = 0; i < args.size(); ++i) {
-        const OptionSpec* spec = findOption(args[i]);
+        if (args[i] == "--experiment") {
+            if (i + 1 >= args.size()) {
+                result.error = "--experiment needs FILE";
+                return result;
+            }
+            if (!result.options.experiment.empty()) {
+                result.error = "--experiment given more than once";
+                return result;
+            }
+            const std::string file(args[++i]);
+            if (file.empty()) {
+                result.error = "--experiment needs a file name";
+                return result;
+            }
+            if (auto error = expandExperiment(file, result.options, expanded)) {
+                result.error = std::move(error);
+                return result;
+            }
+            continue;
+        }
+        expanded.push_back({std::string(args[i]), ""});
+    }
+
+    bool given[std::size(Options)] = {};
+    for (size_t i = 0; i < expanded.size(); ++i) {
+        const std::string& origin = expanded[i].origin;
+        const OptionSpec* spec = findOption(expanded[i].text);
         if (spec == nullptr) {
-            result.error = "unknown option '" + std::string(args[i]) + "'";
+            result.error = origin + "unknown option '" + expanded[i].text + "'";
             return result;
         }
         bool& seen = given[static_cast<size_t>(spec - Options)];
         if (seen && !spec->repeatable) {
-            result.error = std::string(spec->name) + " given more than once";
+            result.error = origin + std::string(spec->name) + " given more than once";
             return result;
         }
         seen = true;
         std::string_view value;
         if (!spec->argument.empty()) {
-            if (i + 1 >= args.size()) {
-                result.error = std::string(spec->name) + " needs " + std::string(spec->argument);
+            if (i + 1 >= expanded.size()) {
+                result.error =
+                    origin + std::string(spec->name) + " needs " + std::string(spec->argument);
                 return result;
             }
-            value = args[++i];
+            value = expanded[++i].text;
         }
+        if (spec->handle == nullptr) continue;
         if (auto error = spec->handle(result.options, value)) {
-            result.error = std::move(error);
+            result.error = origin + *error;
             return result;
         }
-        while (spec->many && i + 1 < args.size() && !args[i + 1].starts_with("--")) {
-            if (auto error = spec->handle(result.options, args[++i])) {
-                result.error = std::move(error);
+        while (spec->many && i + 1 < expanded.size() && !expanded[i + 1].text.starts_with("--")) {
+            if (auto error = spec->handle(result.options, expanded[++i].text)) {
+                result.error = origin + *error;
                 return result;
             }
         }
@@ -432,8 +659,11 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
         result.error = checkJoin(result.options, given);
         return result;
     }
-    result.error = checkCombination(result.options,
-                                    given[static_cast<size_t>(findOption("--every") - Options)]);
+    auto wasGiven = [&](std::string_view name) {
+        return given[static_cast<size_t>(findOption(name) - Options)];
+    };
+    result.error = checkCombination(
+        result.options, {wasGiven("--every"), wasGiven("--stats-every"), wasGiven("--y")});
     return result;
 }
 
@@ -441,16 +671,21 @@ std::string usageText() {
     std::string text =
         "Usage: sotrilka_batch --world FILE [--lite] [--ticks N] [--set NAME=VALUE]... [--seed S]\n"
         "                      [--at T:ACTION]... [--stopped] [--state FILE] [--trace FILE]\n"
-        "                      [--out FILE] [--stats FILE] [--plot FILE] [--frames DIR [--every "
-        "K]]\n"
-        "       sotrilka_batch --world FILE [--ticks N] [--set NAME=VALUE]... [--at T:ACTION]...\n"
-        "                      [--sweep NAME=FROM:TO:STEP]... [--seeds N] [--seed S]\n"
-        "                      [--jobs N] [--shard I/N] [--resume] [--summary FILE]\n"
+        "                      [--out FILE] [--stats FILE [--stats-every K]] [--plot FILE]\n"
+        "                      [--frames DIR [--every K]]\n"
+        "       sotrilka_batch --world FILE [--world FILE]... [--lite] [--ticks N]\n"
+        "                      [--set NAME=VALUE]... [--at T:ACTION]...\n"
+        "                      [--sweep NAME=FROM:TO:STEP | --sweep NAME=V1,V2,...]...\n"
+        "                      [--seeds N] [--seed S] [--jobs N] [--shard I/N] [--resume]\n"
+        "                      [--summary FILE] [--stats-dir DIR [--stats-every K]]\n"
+        "                      [--aggregate FILE] [--sweep-plot FILE [--y COLUMN]]\n"
+        "       sotrilka_batch --experiment FILE [OPTION]...\n"
         "       sotrilka_batch --join PART... --summary FILE\n\n"
         "Runs the simulation without a window: loads FILE and resets the world, applies the\n"
         "settings, starts the simulation and runs N ticks, then writes the outputs. A sweep\n"
-        "makes one such run for every combination of the swept values and seeds, spread over\n"
-        "the cores, and writes one summary row per run, in the order of the combinations.\n\n"
+        "makes one such run for every combination of the worlds, the swept values and the\n"
+        "seeds, spread over the cores, and writes one summary row per run, in the order of\n"
+        "the runs: the worlds vary slowest, then the swept settings, the seeds fastest.\n\n"
         "Options:\n";
     for (const OptionSpec& spec : Options) {
         std::string left = "  " + std::string(spec.name);

@@ -16,15 +16,15 @@ struct SettingValue {
     int value = 0;
 };
 
-// One swept setting: FROM, FROM + STEP, ... up to TO inclusive.
+// One swept setting and its values in the order given: FROM, FROM + STEP, ... up to TO
+// inclusive, or a list.
 struct SweepRange {
     const TSetting* setting = nullptr;
-    int from = 0;
-    int to = 0;
-    int step = 1;
+    std::vector<int> values;
+    std::string text;  // NAME=... as given
 
-    int count() const { return (to - from) / step + 1; }
-    int value(int i) const { return from + i * step; }
+    int count() const { return static_cast<int>(values.size()); }
+    int value(int i) const { return values[static_cast<size_t>(i)]; }
 };
 
 // What --at does after a tick, as the window would between two timer events.
@@ -52,7 +52,8 @@ enum class ProgressMode : uint8_t {
 };
 
 struct BatchOptions {
-    std::string world;
+    std::string world;                // the first --world, the world of a single run
+    std::vector<std::string> worlds;  // every --world in the order given
     bool lite = false;
     uint64_t ticks = 1000;
     std::vector<SettingValue> settings;  // in the order given
@@ -63,19 +64,27 @@ struct BatchOptions {
     std::string trace;
     std::string out;
 
-    std::string stats;   // one CSV row per tick
-    std::string plot;    // a chart of the statistics, PNG
-    std::string frames;  // a folder for numbered PNG frames
-    uint64_t every = 1;  // a frame every `every` ticks
+    std::string stats;        // one CSV row per tick
+    uint64_t statsEvery = 1;  // --stats and --stats-dir rows every K-th tick
+    std::string plot;         // a chart of the statistics, PNG
+    std::string frames;       // a folder for numbered PNG frames
+    uint64_t every = 1;       // a frame every `every` ticks
     ProgressMode progress = ProgressMode::Auto;
 
     std::vector<SweepRange> sweeps;  // in the order given; the first varies slowest
     uint32_t seeds = 1;              // replicates per combination: seed, seed + 1, ...
     unsigned jobs = 0;               // runs at once; 0 for one per core
     std::string summary;             // one CSV row per run
-    uint32_t shardIndex = 0;         // this shard runs combinations I, I + N, I + 2N, ...
+    uint32_t shardIndex = 0;         // this shard runs the runs I, I + N, I + 2N, ...
     uint32_t shardCount = 1;
-    bool resume = false;  // keep the rows already in --summary, run the others
+    std::string statsDir;              // one statistics file per run of a sweep
+    std::string aggregate;             // one CSV row per combination
+    std::string sweepPlot;             // a chart of one column against the first sweep
+    std::string y = "food_delivered";  // the column it draws
+
+    std::string experiment;      // the --experiment file as given, empty without one
+    std::string experimentText;  // its contents
+    bool resume = false;         // keep the rows already in --summary, run the others
 
     std::vector<std::string> join;  // summaries of parts to join into --summary
 
@@ -84,8 +93,10 @@ struct BatchOptions {
 
     std::vector<std::string> commandLine;  // the arguments as given, for the sidecar
 
-    // A sweep: more than one run, each with a summary row and no other output.
-    bool isSweep() const { return !sweeps.empty() || seeds > 1 || shardCount > 1 || resume; }
+    // A sweep: more than one run, each with a summary row and only the sweep's outputs.
+    bool isSweep() const {
+        return !sweeps.empty() || seeds > 1 || shardCount > 1 || worlds.size() > 1 || resume;
+    }
 };
 
 struct ParseResult {
@@ -93,8 +104,12 @@ struct ParseResult {
     std::optional<std::string> error;  // one line, without the program name
 };
 
-// `args` excludes the program name.
+// `args` excludes the program name. An --experiment file's options take its place among
+// them.
 ParseResult parseOptions(const std::vector<std::string_view>& args);
+
+// The summary columns an --aggregate averages and a --sweep-plot may draw.
+std::vector<std::string> measuredColumns();
 
 // The text --help prints.
 std::string usageText();

@@ -79,6 +79,8 @@ std::array<PanelSpec, 4> panels(bool antsOnly) {
          "periodic resets",
          {{"food taken", QColor(0x2ca02c),
            [](const observe::TickCounts& c) { return c.totals.FoodTaken; }},
+          {"food delivered", QColor(0xbcbd22),
+           [](const observe::TickCounts& c) { return c.totals.FoodDelivered; }},
           {"guards killed", QColor(0x1f77b4),
            [](const observe::TickCounts& c) { return c.totals.GuardsKilled; }},
           {"predators killed", QColor(0x9467bd),

@@ -55,11 +55,6 @@ std::optional<std::string> hashWorld(const std::string& name, SidecarWorld& worl
     return std::nullopt;
 }
 
-std::string sweepText(const SweepRange& s) {
-    return std::string(s.setting->Name) + "=" + std::to_string(s.from) + ":" +
-           std::to_string(s.to) + ":" + std::to_string(s.step);
-}
-
 }  // namespace
 
 std::string sidecarPath(const std::string& output) {
@@ -71,9 +66,12 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.program = options.lite ? "lite" : "full";
     sidecar.version = std::string(Version);
     sidecar.commandLine = options.commandLine;
-    SidecarWorld world;
-    if (auto error = hashWorld(options.world, world)) return error;
-    sidecar.worlds.push_back(world);
+    const std::vector<std::string> single = {options.world};
+    for (const std::string& name : options.worlds.empty() ? single : options.worlds) {
+        SidecarWorld world;
+        if (auto error = hashWorld(name, world)) return error;
+        sidecar.worlds.push_back(world);
+    }
     sidecar.seed = options.seed;
     sidecar.seeds = options.seeds;
     for (const SettingValue& s : options.settings)
@@ -81,13 +79,16 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     for (const TimedAction& a : options.actions)
         sidecar.actions.push_back(a.text);
     for (const SweepRange& s : options.sweeps)
-        sidecar.sweeps.push_back(sweepText(s));
+        sidecar.sweeps.push_back(s.text);
     sidecar.ticks = options.ticks;
     sidecar.stopped = options.stopped;
     sidecar.runs = combinationCount(options);
     sidecar.shardIndex = options.shardIndex;
     sidecar.shardCount = options.shardCount;
     sidecar.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    sidecar.statsEvery = options.statsEvery;
+    sidecar.experiment = options.experiment;
+    sidecar.experimentText = options.experimentText;
     return std::nullopt;
 }
 
@@ -98,7 +99,7 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
                                   {"size", static_cast<qint64>(w.size)},
                                   {"sha256", text(w.sha256)}});
     }
-    const QJsonObject object{
+    QJsonObject object{
         {"program", text(sidecar.program)},
         {"version", text(sidecar.version)},
         {"command_line", textArray(sidecar.commandLine)},
@@ -114,7 +115,19 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
         {"shard", QJsonObject{{"index", static_cast<qint64>(sidecar.shardIndex)},
                               {"count", static_cast<qint64>(sidecar.shardCount)}}},
         {"date", text(sidecar.date)},
+        {"stats_every", static_cast<qint64>(sidecar.statsEvery)},
     };
+    if (sidecar.run) {
+        const SidecarRun& r = *sidecar.run;
+        object.insert("run", QJsonObject{{"number", static_cast<qint64>(r.number)},
+                                         {"world", text(r.world)},
+                                         {"seed", static_cast<qint64>(r.seed)},
+                                         {"swept", textArray(r.swept)}});
+    }
+    if (!sidecar.experiment.empty()) {
+        object.insert("experiment", QJsonObject{{"file", text(sidecar.experiment)},
+                                                {"contents", text(sidecar.experimentText)}});
+    }
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     return WriteWholeFile(path, std::string_view(bytes.constData(), bytes.size()));
 }
@@ -192,6 +205,23 @@ SidecarRead readSidecar(const std::string& path) {
     number(shard, "count", s.shardCount, UINT32_MAX);
     need("shard", s.shardCount >= 1 && s.shardIndex < s.shardCount);
     s.date = stdText(o.value("date"));
+    if (o.contains("stats_every")) number(o, "stats_every", s.statsEvery, INT64_MAX);
+    if (o.contains("run")) {
+        const QJsonObject r = o.value("run").toObject();
+        SidecarRun& run = s.run.emplace();
+        number(r, "number", run.number, INT64_MAX);
+        need("run", r.value("world").isString());
+        run.world = stdText(r.value("world"));
+        number(r, "seed", run.seed, UINT32_MAX);
+        for (const QJsonValue item : r.value("swept").toArray())
+            run.swept.push_back(stdText(item));
+    }
+    if (o.contains("experiment")) {
+        const QJsonObject e = o.value("experiment").toObject();
+        need("experiment", e.value("file").isString() && e.value("contents").isString());
+        s.experiment = stdText(e.value("file"));
+        s.experimentText = stdText(e.value("contents"));
+    }
     if (!bad.empty()) result.error = "Sidecar " + path + " has no valid \"" + bad + "\"";
     return result;
 }

@@ -19,6 +19,14 @@ struct SidecarWorld {
     std::string sha256;  // lower-case hex of the file's bytes
 };
 
+// The one run a per-run statistics file (--stats-dir) holds.
+struct SidecarRun {
+    uint64_t number = 0;  // the run column of the summary
+    std::string world;
+    uint32_t seed = 0;
+    std::vector<std::string> swept;  // NAME=VALUE of each swept setting
+};
+
 // What identifies a sweep, and what only describes this part of it (the command line,
 // the shard, the date). Two parts belong to one sweep when sweepDifference finds no difference.
 struct Sidecar {
@@ -29,7 +37,7 @@ struct Sidecar {
     uint32_t seed = 0;
     uint32_t seeds = 1;
     std::vector<std::string> settings;  // --set as NAME=VALUE, in the order given
-    std::vector<std::string> sweeps;    // --sweep as NAME=FROM:TO:STEP, in the order given
+    std::vector<std::string> sweeps;    // --sweep as given (NAME=FROM:TO:STEP or NAME=V1,V2,...)
     std::vector<std::string> actions;   // --at as T:ACTION, in the order given
     uint64_t ticks = 0;
     bool stopped = false;
@@ -37,6 +45,12 @@ struct Sidecar {
     uint32_t shardIndex = 0;
     uint32_t shardCount = 1;
     std::string date;  // when it was written, UTC, ISO 8601
+
+    // Not part of what identifies the sweep:
+    uint64_t statsEvery = 1;        // statistics rows every K-th tick
+    std::optional<SidecarRun> run;  // the run of a --stats-dir file
+    std::string experiment;         // the --experiment file as given, empty without one
+    std::string experimentText;     // its contents when the sweep was run
 };
 
 struct SidecarRead {

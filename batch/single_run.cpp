@@ -54,13 +54,6 @@ std::optional<std::string> startRun(const BatchOptions& options, TSimulation& si
 
 namespace {
 
-std::string statsHeader() {
-    std::string header = "tick,TickCount";
-    for (const std::string_view column : observe::CountColumns)
-        header += "," + std::string(column);
-    return header + "\n";
-}
-
 std::string plotTitle(const BatchOptions& options) {
     const std::string name = std::filesystem::path(options.world).filename().string();
     return "Sotrilka: " + QFile::decodeName(name.c_str()).toStdString() + ", " +
@@ -97,6 +90,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     startLoadedRun(options, *picture, choice, *sim);
     picture.reset();
     actions.perform(0, *sim);
+    const uint64_t foodStart = observe::countRaster(sim->World).food;
 
     auto failed = [&err](const std::optional<std::string>& error) {
         if (error) err << *error << ".\n";
@@ -144,9 +138,10 @@ int runOne(const BatchOptions& options, std::ostream& err) {
             trace.flushIfFull();
         }
         const bool plotDue = plot && (i % plotEvery == 0 || i == options.ticks);
-        if (stats || plotDue) {
+        const bool statsDue = stats && i % options.statsEvery == 0;
+        if (statsDue || plotDue) {
             const observe::TickCounts counts = counter.count(*sim);
-            if (stats) {
+            if (statsDue) {
                 observe::appendCountsRow(i, sim->Params.TickCount, counts, stats.buffer);
                 stats.flushIfFull();
             }
@@ -178,7 +173,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     }
     if (finals.write(*sim, err) != ExitOk) status = ExitFailed;
     if (summary) {
-        summary->Write(summaryHeader() + summaryRow(0, options, choice, *sim));
+        summary->Write(summaryHeader() + summaryRow(0, options, choice, foodStart, *sim));
         if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {
             status = ExitFailed;
         }

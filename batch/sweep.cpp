@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,12 +13,16 @@
 #include <thread>
 
 #include "batch/actions.h"
+#include "batch/aggregate.h"
 #include "batch/join.h"
 #include "batch/outputs.h"
+#include "batch/plot.h"
 #include "batch/progress.h"
 #include "batch/run.h"
 #include "batch/sidecar.h"
 #include "batch/single_run.h"
+#include "batch/sweep_plot.h"
+#include "observe/spread.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
 #include "picture/picture_file.h"
@@ -40,21 +45,40 @@ std::vector<int> settingValues(const BatchOptions& options, const RunChoice& cho
     return values;
 }
 
+const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
+    return options.worlds.empty() ? options.world : options.worlds[choice.world];
+}
+
+std::string_view programName(const BatchOptions& options) {
+    return options.lite ? "lite" : "full";
+}
+
+std::string csvCell(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string cell = "\"";
+    for (const char c : text) {
+        if (c == '"') cell.push_back('"');
+        cell.push_back(c);
+    }
+    return cell + "\"";
+}
+
 std::string summaryHeader() {
-    std::string header = "run,seed";
+    std::string header = "run,world,program,seed";
     for (const TSetting& s : Settings)
         header += "," + std::string(s.Name);
-    header += ",ticks,TickCount";
+    header += ",ticks,TickCount,food_start";
     for (const std::string_view column : observe::CountColumns)
         header += "," + std::string(column);
     return header + ",raster_hash\n";
 }
 
 std::string summaryRow(uint64_t run, const BatchOptions& options, const RunChoice& choice,
-                       const TSimulation& sim) {
+                       uint64_t foodStart, const TSimulation& sim) {
     std::string row;
     observe::appendNumber(run, row);
-    row.push_back(',');
+    row +=
+        "," + csvCell(worldName(options, choice)) + "," + std::string(programName(options)) + ",";
     observe::appendNumber(choice.seed, row);
     for (const int v : settingValues(options, choice)) {
         row.push_back(',');
@@ -64,9 +88,27 @@ std::string summaryRow(uint64_t run, const BatchOptions& options, const RunChoic
     observe::appendNumber(options.ticks, row);
     row.push_back(',');
     observe::appendNumber(sim.Params.TickCount, row);
+    row.push_back(',');
+    observe::appendNumber(foodStart, row);
     observe::appendCounts(observe::countTick(sim), row);
     row += "," + hashHex(rasterHash(sim.World)) + "\n";
     return row;
+}
+
+std::string statsHeader() {
+    std::string header = "tick,TickCount";
+    for (const std::string_view column : observe::CountColumns)
+        header += "," + std::string(column);
+    return header + "\n";
+}
+
+void appendStatsRow(uint64_t tick, const observe::TickCounts& counts, uint64_t tickCount,
+                    std::string& out) {
+    observe::appendNumber(tick, out);
+    out.push_back(',');
+    observe::appendNumber(tickCount, out);
+    observe::appendCounts(counts, out);
+    out.push_back('\n');
 }
 
 uint32_t replicateSeed(uint32_t seed, uint32_t replicate) {
@@ -74,7 +116,7 @@ uint32_t replicateSeed(uint32_t seed, uint32_t replicate) {
 }
 
 uint64_t combinationCount(const BatchOptions& options) {
-    uint64_t count = options.seeds;
+    uint64_t count = options.seeds * std::max<uint64_t>(options.worlds.size(), 1);
     for (const SweepRange& s : options.sweeps)
         count *= static_cast<uint64_t>(s.count());
     return count;
@@ -91,10 +133,51 @@ RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
         choice.swept[k] = {s.setting, s.value(static_cast<int>(index % n))};
         index /= n;
     }
+    choice.world = static_cast<size_t>(index);
     return choice;
 }
 
 namespace {
+
+std::string runFileName(const std::string& folder, uint64_t run) {
+    char name[40];
+    std::snprintf(name, sizeof name, "run_%06llu.csv", static_cast<unsigned long long>(run));
+    return (std::filesystem::path(folder) / name).string();
+}
+
+// One run's statistics in the --stats-dir, and its sidecar, which names the run.
+std::optional<std::string> writeRunFile(const BatchOptions& options, uint64_t run,
+                                        const Sidecar& sweep, const std::string& text) {
+    const std::string name = runFileName(options.statsDir, run);
+    TOutputFile file(name);
+    if (auto error = file.Open()) return error;
+    file.Write(text);
+    if (auto error = file.Commit()) return error;
+    Sidecar sidecar = sweep;
+    const RunChoice choice = choiceOf(options, run);
+    SidecarRun& r = sidecar.run.emplace();
+    r.number = run;
+    r.world = worldName(options, choice);
+    r.seed = choice.seed;
+    for (const SettingValue& v : choice.swept)
+        r.swept.push_back(std::string(v.setting->Name) + "=" + std::to_string(v.value));
+    return writeSidecarBeside(name, sidecar);
+}
+
+std::string sweepPlotTitle(const BatchOptions& options) {
+    std::string worlds;
+    for (const std::string& w : options.worlds) {
+        if (!worlds.empty()) worlds += ", ";
+        worlds += std::filesystem::path(w).filename().string();
+    }
+    return "Sotrilka: " + options.y + " after " + std::to_string(options.ticks) + " ticks, " +
+           worlds + ", " + (options.lite ? "ants only" : "ants, guards and predators");
+}
+
+std::string sweepPlotDetail(const BatchOptions& options) {
+    return "mean of " + std::to_string(options.seeds) + (options.seeds == 1 ? " seed" : " seeds") +
+           " (dots), band: 95% confidence interval of the mean (Student's t)";
+}
 
 // The complete rows of a summary to resume, checked as a join checks its parts: of this
 // sweep and shard, with this program's columns. A summary whose sidecar is missing or
@@ -127,10 +210,13 @@ std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& 
 }  // namespace
 
 int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) {
-    auto picture = std::make_unique<TWorld>();
-    if (auto error = LoadPicture(options.world, *picture)) {
-        err << *error << ".\n";
-        return ExitFailed;
+    std::vector<std::unique_ptr<TWorld>> pictures;
+    for (const std::string& name : options.worlds) {
+        pictures.push_back(std::make_unique<TWorld>());
+        if (auto error = LoadPicture(name, *pictures.back())) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
     }
     ActionPlayer actions;
     if (auto error = actions.prepare(options.actions)) {
@@ -138,7 +224,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         return ExitFailed;
     }
     Sidecar sidecar;
-    if (!options.summary.empty()) {
+    if (!options.summary.empty() || !options.statsDir.empty() || !options.aggregate.empty()) {
         if (auto error = makeSidecar(options, sidecar)) {
             err << *error << ".\n";
             return ExitFailed;
@@ -152,12 +238,29 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
     }
     std::optional<TOutputFile> summaryFile;
-    if (auto error = openOutput(options.summary, summaryFile)) {
-        err << *error << ".\n";
-        return ExitFailed;
+    StreamedOutput aggregateFile;
+    std::optional<TOutputFile> plotFile;
+    for (const auto& [name, file] : {std::pair{&options.summary, &summaryFile},
+                                     std::pair{&options.aggregate, &aggregateFile.file},
+                                     std::pair{&options.sweepPlot, &plotFile}}) {
+        if (auto error = openOutput(*name, *file)) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
     }
+    if (!options.statsDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.statsDir, error);
+        if (error) {
+            err << "Cannot create folder " << options.statsDir << ": " << error.message() << ".\n";
+            return ExitFailed;
+        }
+    }
+    const bool gather = aggregateFile || plotFile;
+    Aggregator aggregator(options, aggregateFile.operator bool(), plotFile.has_value());
+    if (aggregateFile) aggregateFile.buffer = aggregator.header();
 
-    // This shard's combinations are I, I + N, ...; position p is combination I + p * N.
+    // This shard's runs are I, I + N, ...; position p is run I + p * N.
     const uint64_t combinations = combinationCount(options);
     const uint64_t runs = combinations > options.shardIndex
                               ? (combinations - options.shardIndex - 1) / options.shardCount + 1
@@ -178,7 +281,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
     }
 
-    // Rows are written in the order of the combinations, whichever run ends first.
+    // Rows are written in the order of the runs, whichever run ends first.
     std::mutex mutex;
     uint64_t nextToWrite = 0;
     std::string pendingText = summaryHeader();
@@ -195,29 +298,51 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
              it = finished.erase(it), ++nextToWrite) {
             pendingText += it->second;
+            if (gather) {
+                aggregator.add(options.shardIndex + it->first * options.shardCount, it->second,
+                               aggregateFile.buffer);
+            }
         }
         if (pendingText.size() >= OutputChunk || nextToWrite == runs) {
             writeText(pendingText);
             pendingText.clear();
         }
+        if (aggregateFile) aggregateFile.flushIfFull();
     };
 
     std::atomic<uint64_t> nextRun{0};
     bool outOfMemory = false;
+    std::optional<std::string> runFileError;
     auto work = [&] {
         try {
+            std::string stats;
             for (uint64_t k = nextRun++; k < todo.size(); k = nextRun++) {
                 const uint64_t p = todo[k];
                 const uint64_t index = options.shardIndex + p * options.shardCount;
                 const RunChoice choice = choiceOf(options, index);
                 auto sim = std::make_unique<TSimulation>();
-                startLoadedRun(options, *picture, choice, *sim);
+                startLoadedRun(options, *pictures[choice.world], choice, *sim);
                 actions.perform(0, *sim);
+                const uint64_t foodStart = observe::countRaster(sim->World).food;
+                if (!options.statsDir.empty()) stats = statsHeader();
+                observe::TickCounter counter;
                 for (uint64_t i = 0; i < options.ticks;) {
                     SimulationTick(*sim);
                     actions.perform(++i, *sim);
+                    if (!options.statsDir.empty() && i % options.statsEvery == 0) {
+                        appendStatsRow(i, counter.count(*sim), sim->Params.TickCount, stats);
+                    }
                 }
-                std::string row = summaryRow(index, options, choice, *sim);
+                counter.detach();
+                if (!options.statsDir.empty()) {
+                    if (auto error = writeRunFile(options, index, sidecar, stats)) {
+                        nextRun = todo.size();
+                        const std::lock_guard lock(mutex);
+                        if (!runFileError) runFileError = std::move(error);
+                        return;
+                    }
+                }
+                std::string row = summaryRow(index, options, choice, foodStart, *sim);
 
                 const std::lock_guard lock(mutex);
                 finished.emplace(p, std::move(row));
@@ -242,32 +367,46 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     work();
     for (std::thread& t : threads)
         t.join();
-    if (outOfMemory) {
+    if (outOfMemory || runFileError) {
         progress.finish(done);
-        err << OutOfMemoryMessage << "\n";
+        err << (runFileError ? *runFileError + "." : OutOfMemoryMessage) << "\n";
         return ExitFailed;
     }
     flushFinished();  // rows kept after the last run, or none run at all
     if (!pendingText.empty()) writeText(pendingText);  // the header of an empty shard
     progress.finish(todo.size());
 
+    int status = ExitOk;
+    auto failed = [&](const std::optional<std::string>& error) {
+        if (error) {
+            err << *error << ".\n";
+            status = ExitFailed;
+        }
+        return error.has_value();
+    };
     if (summaryFile) {
-        if (auto error = summaryFile->Commit()) {
-            err << *error << ".\n";
-            return ExitFailed;
-        }
-        if (auto error = writeSidecarBeside(options.summary, sidecar)) {
-            err << *error << ".\n";
-            return ExitFailed;
-        }
+        if (!failed(summaryFile->Commit())) failed(writeSidecarBeside(options.summary, sidecar));
     } else {
         out.flush();
         if (!out) {
             err << "Cannot write the summary to standard output.\n";
-            return ExitFailed;
+            status = ExitFailed;
         }
     }
-    return ExitOk;
+    if (gather) aggregator.finish(aggregateFile.buffer);
+    if (aggregateFile && !failed(aggregateFile.finish())) {
+        failed(writeSidecarBeside(options.aggregate, sidecar));
+    }
+    if (plotFile) {
+        std::string png;
+        const SweepPlotInfo info{sweepPlotTitle(options), sweepPlotDetail(options),
+                                 std::string(options.sweeps.front().setting->Name), options.y};
+        if (!failed(sweepPlotPng(aggregator.lines(), info, png))) {
+            plotFile->Write(png);
+            failed(plotFile->Commit());
+        }
+    }
+    return status;
 }
 
 }  // namespace sotrilka::batch

@@ -31,28 +31,12 @@ const std::array<TChartDesign, 4>& ChartDesigns() {
         {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Ants by state"), {0, 1, 2, 3, 4, 5, 6}},
         {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Food and trail"), {7, 8}},
         {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Guards and predators"), {9, 10, 11}},
-        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Running totals"), {12, 13, 14, 15}},
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Running totals"), {12, 13, 14, 15, 16}},
     }};
     return designs;
 }
 
 }  // namespace
-
-std::array<uint64_t, 16> CountValues(const observe::TickCounts& c) {
-    std::array<uint64_t, 16> v{};
-    for (size_t i = 0; i < observe::AntStateCount; ++i)
-        v[i] = c.ants[i];
-    v[7] = c.food;
-    v[8] = c.trail;
-    v[9] = c.guards;
-    v[10] = c.responding;
-    v[11] = c.predators;
-    v[12] = c.totals.FoodTaken;
-    v[13] = c.totals.GuardsKilled;
-    v[14] = c.totals.PredatorsKilled;
-    v[15] = c.totals.PeriodicResets;
-    return v;
-}
 
 TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -127,7 +111,7 @@ void TChartsPanel::add(uint64_t tick, uint16_t tickCount, const observe::TickCou
     rows_.push_back({tick, tickCount});
     samples_.emplace_back(tick, counts);
     if ((samples_.size() - 1) % stride_ != 0) return;
-    const std::array<uint64_t, 16> values = CountValues(counts);
+    const auto values = observe::countValues(counts);
     for (TChart& c : charts_) {
         for (auto& [column, series] : c.Series) {
             series->append(static_cast<double>(tick), static_cast<double>(values[column]));
@@ -150,7 +134,7 @@ void TChartsPanel::rebuildSeries() {
             for (size_t i = 0; i < samples_.size(); i += stride_) {
                 points.append(
                     QPointF(static_cast<double>(samples_[i].first),
-                            static_cast<double>(CountValues(samples_[i].second)[column])));
+                            static_cast<double>(observe::countValues(samples_[i].second)[column])));
             }
             series->replace(points);
         }

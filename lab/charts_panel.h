@@ -65,8 +65,5 @@ class TChartsPanel : public QWidget {
     size_t stride_ = 1;  // every stride-th sample is a point of the series
 };
 
-// The 16 count values of a row, in the order of observe::CountColumns.
-std::array<uint64_t, 16> CountValues(const observe::TickCounts& counts);
-
 }  // namespace lab
 }  // namespace sotrilka

@@ -177,25 +177,24 @@ char* writeColumn(uint64_t v, char* out) {
 }
 
 char* writeCounts(const TickCounts& counts, char* out) {
-    for (const uint32_t n : counts.ants)
-        out = writeColumn(n, out);
-    out = writeColumn(counts.food, out);
-    out = writeColumn(counts.trail, out);
-    out = writeColumn(counts.guards, out);
-    out = writeColumn(counts.responding, out);
-    out = writeColumn(counts.predators, out);
-    out = writeColumn(counts.totals.FoodTaken, out);
-    out = writeColumn(counts.totals.GuardsKilled, out);
-    out = writeColumn(counts.totals.PredatorsKilled, out);
-    return writeColumn(counts.totals.PeriodicResets, out);
+    for (const uint64_t v : countValues(counts))
+        out = writeColumn(v, out);
+    return out;
 }
-static_assert(std::tuple_size_v<decltype(TickCounts::ants)> + 9 == CountColumns.size());
 
 }  // namespace
 
 void appendNumber(uint64_t v, std::string& out) {
     char buffer[NumberMax];
     out.append(buffer, writeNumber(v, buffer));
+}
+
+std::array<uint64_t, CountColumns.size()> countValues(const TickCounts& c) {
+    const TTotals& t = c.totals;
+    return {c.ants[0],         c.ants[1],       c.ants[2],   c.ants[3],       c.ants[4],
+            c.ants[5],         c.ants[6],       c.food,      c.trail,         c.guards,
+            c.responding,      c.predators,     t.FoodTaken, t.FoodDelivered, t.GuardsKilled,
+            t.PredatorsKilled, t.PeriodicResets};
 }
 
 void appendCounts(const TickCounts& counts, std::string& out) {

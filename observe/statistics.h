@@ -74,11 +74,13 @@ class TickCounter final : public TPixelWatch {
 };
 
 // The count columns of a row, shared by --stats and --summary.
-inline constexpr std::array<std::string_view, 16> CountColumns{
-    "exploring",  "returning",     "laying",           "following",
-    "carrying",   "lost",          "erasing",          "food",
-    "trail",      "guards",        "responding",       "predators",
-    "food_taken", "guards_killed", "predators_killed", "resets"};
+inline constexpr std::array<std::string_view, 17> CountColumns{
+    "exploring",  "returning",      "laying",        "following",        "carrying",   "lost",
+    "erasing",    "food",           "trail",         "guards",           "responding", "predators",
+    "food_taken", "food_delivered", "guards_killed", "predators_killed", "resets"};
+
+// The values of the columns of CountColumns, in their order.
+std::array<uint64_t, CountColumns.size()> countValues(const TickCounts& counts);
 
 // Appends ",<count>" for every column of CountColumns.
 void appendCounts(const TickCounts& counts, std::string& out);

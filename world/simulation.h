@@ -23,6 +23,7 @@ struct TTotals {
     uint64_t GuardsKilled = 0;  // guards lost in fights
     uint64_t PredatorsKilled = 0;
     uint64_t PeriodicResets = 0;  // resets made by the tick at the end of a period
+    uint64_t FoodDelivered = 0;   // loads of food let go of on nest ground
 };
 
 struct TSimulation {

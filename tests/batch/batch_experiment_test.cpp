@@ -78,7 +78,7 @@ TEST(BatchStatistics, CountsAgreeWithTheRunTickByTick) {
     EXPECT_TRUE(full.err.empty()) << full.err;  // not a terminal: no progress line
     const Csv csv = ParseCsv(ReadFile(dir + "/full.csv"));
     ASSERT_EQ(csv.header.front(), "tick");
-    ASSERT_EQ(csv.header.size(), 18u);
+    ASSERT_EQ(csv.header.size(), 19u);
     ASSERT_EQ(csv.rows.size(), 3000u);
 
     const char* states[] = {"exploring", "returning", "laying", "following",

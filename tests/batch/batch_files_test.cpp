@@ -310,8 +310,10 @@ TEST(BatchMemory, RunningOutOfMemoryEndsWithAMessage) {
     GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address limit";
 #endif
     const std::string dir = TempDir();
-    WriteWhiteBitmap(dir + "/big.bmp", 2048);
-    const ResourceLimit limit{RLIMIT_AS, rlim_t{256} << 20};
+    // One run of a 4096 x 4096 world needs 64 MiB beside the picture's 64 MiB; sixteen at
+    // once need far more than the limit, whichever of them overlap, and one alone fits.
+    WriteWhiteBitmap(dir + "/big.bmp", 4096);
+    const ResourceLimit limit{RLIMIT_AS, rlim_t{320} << 20};
     const std::vector<std::string> sweep = {"--world",   dir + "/big.bmp", "--ticks", "1",
                                             "--summary", dir + "/u.csv",   "--sweep"};
     std::vector<std::string> one = sweep;

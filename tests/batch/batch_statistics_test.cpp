@@ -1,4 +1,4 @@
-// The food-taken total over a run, and the command line of the experiment options.
+// The food totals over a run, and the command line of the experiment options.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -52,6 +52,40 @@ TEST(StatisticsTest, FoodTakenCountsEveryTakingAnt) {
         before = after;
     }
     EXPECT_GT(taken, 100u);
+}
+
+// Food is delivered exactly when an ant lets go of it: its Carrying flag goes from set to
+// clear in a tick that did not start with a reset (a reset clears every flag itself).
+TEST(StatisticsTest, FoodDeliveredCountsEveryLoadLetGoOfInTheNest) {
+    for (const bool lite : {true, false}) {
+        SCOPED_TRACE(lite ? "ants only" : "full");
+        auto sim = std::make_unique<TSimulation>();
+        BatchOptions options;
+        options.world = std::string(SOTRILKA_ASSETS_DIR) + "/prostredi1.bmp";
+        options.lite = lite;
+        options.settings.push_back({FindSetting("AntCount"), 255});
+        options.settings.push_back({FindSetting("PredatorCount"), 100});
+        options.settings.push_back({FindSetting("WorldResetPeriod"), 700});
+        ASSERT_FALSE(startRun(options, *sim));
+
+        uint64_t delivered = 0;
+        std::array<bool, AntSlots> carrying{};
+        for (int n = 0; n < AntSlots; ++n)
+            carrying[n] = sim->Ants[n].Carrying;
+        for (int tick = 1; tick <= 4000; ++tick) {
+            const uint64_t resets = sim->Totals.PeriodicResets;
+            SimulationTick(*sim);
+            const bool reset = sim->Totals.PeriodicResets != resets;
+            for (int n = 0; n < AntSlots; ++n) {
+                delivered += !reset && carrying[n] && !sim->Ants[n].Carrying;
+                carrying[n] = sim->Ants[n].Carrying;
+            }
+            ASSERT_EQ(sim->Totals.FoodDelivered, delivered) << "tick " << tick;
+        }
+        EXPECT_GT(delivered, 100u);
+        EXPECT_GT(sim->Totals.PeriodicResets, 2u);
+        EXPECT_LE(sim->Totals.FoodDelivered, sim->Totals.FoodTaken);
+    }
 }
 
 ParseResult Parse(std::vector<std::string_view> args) {

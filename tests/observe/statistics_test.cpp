@@ -60,7 +60,7 @@ TEST(StatisticsTest, CountsPixelsAndOnlyTheAgentsInUse) {
     sim.Params.PredatorCount = 1;
     sim.Predators[0].Active = true;
     sim.Predators[1].Active = true;
-    sim.Totals = {4, 3, 2, 1};
+    sim.Totals = {4, 3, 2, 1, 5};
 
     const TickCounts full = countTick(sim);
     EXPECT_EQ(full.ants[static_cast<size_t>(AntState::Exploring)], 1u);
@@ -75,7 +75,7 @@ TEST(StatisticsTest, CountsPixelsAndOnlyTheAgentsInUse) {
 
     std::string row;
     appendCounts(full, row);
-    EXPECT_EQ(row, ",1,0,0,1,1,0,0,4,3,2,1,1,4,3,2,1");
+    EXPECT_EQ(row, ",1,0,0,1,1,0,0,4,3,2,1,1,4,5,3,2,1");
 
     sim.Program = TProgram::AntsOnly;  // seeded records that never move are not counted
     const TickCounts lite = countTick(sim);
@@ -111,14 +111,14 @@ TEST(StatisticsTest, ARowIsTheTicksThenTheCountsAtTheirLongest) {
     counts.guards = 151;
     counts.responding = 99;
     counts.predators = 100;
-    counts.totals = {12345678901234567890u, 7, 0, 1000000};
+    counts.totals = {12345678901234567890u, 7, 0, 1000000, 42};
     std::string row = "head\n";
     appendCountsRow(std::numeric_limits<uint64_t>::max(), 65535, counts, row);
     std::string expected = "head\n" + ToChars(std::numeric_limits<uint64_t>::max()) + ",65535";
     appendCounts(counts, expected);
     EXPECT_EQ(expected.substr(expected.find(",65535") + 6),
               ",0,1,22,333,4444,55555,4294967295,18446744073709551615,10,151,99,100,"
-              "12345678901234567890,7,0,1000000");
+              "12345678901234567890,42,7,0,1000000");
     EXPECT_EQ(row, expected + "\n");
 }
 

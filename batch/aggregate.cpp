@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/aggregate.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "batch/sweep.h"
+#include "observe/statistics.h"
+
+namespace sotrilka::batch {
+
+void appendReal(double v, std::string& out) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, result.ptr);
+}
+
+namespace {
+
+// The cells of a CSV line, quotes taken off.
+std::vector<std::string> cells(std::string_view line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                out.back().push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                out.back().push_back(c);
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            out.emplace_back();
+        } else if (c != '\n') {
+            out.back().push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Aggregator::Aggregator(const BatchOptions& options, bool rows, bool plot)
+    : options_(options), rows_(rows), plot_(plot) {
+    const std::vector<std::string> columns = measuredColumns();
+    const std::vector<std::string> header = cells(summaryHeader());
+    for (const std::string& column : columns) {
+        summaryColumns_.push_back(
+            static_cast<size_t>(std::find(header.begin(), header.end(), column) - header.begin()));
+    }
+    yColumn_ =
+        static_cast<size_t>(std::find(columns.begin(), columns.end(), options.y) - columns.begin());
+    sums_.resize(columns.size());
+}
+
+std::string Aggregator::header() const {
+    std::string header = "combination,world,program";
+    for (const SweepRange& s : options_.sweeps)
+        header += "," + std::string(s.setting->Name);
+    header += ",seeds";
+    for (const std::string& column : measuredColumns()) {
+        for (const char* part : {"_mean", "_sd", "_ci_low", "_ci_high"})
+            header += "," + column + part;
+    }
+    return header + "\n";
+}
+
+void Aggregator::add(uint64_t run, const std::string& summaryRow, std::string& out) {
+    const uint64_t combination = run / options_.seeds;
+    if (open_ && combination != combination_) close(out);
+    open_ = true;
+    combination_ = combination;
+    const std::vector<std::string> row = cells(summaryRow);
+    for (size_t i = 0; i < summaryColumns_.size(); ++i) {
+        const std::string& cell = row.at(summaryColumns_[i]);
+        uint64_t v = 0;
+        std::from_chars(cell.data(), cell.data() + cell.size(), v);
+        sums_[i].add(v);
+        if (plot_ && i == yColumn_) ySeeds_.push_back(static_cast<double>(v));
+    }
+}
+
+void Aggregator::finish(std::string& out) {
+    if (open_) close(out);
+    open_ = false;
+}
+
+void Aggregator::close(std::string& out) {
+    const RunChoice choice = choiceOf(options_, combination_ * options_.seeds);
+    if (rows_) {
+        observe::appendNumber(combination_, out);
+        out +=
+            "," + csvCell(worldName(options_, choice)) + "," + std::string(programName(options_));
+        for (const SettingValue& v : choice.swept) {
+            out.push_back(',');
+            observe::appendNumber(static_cast<uint64_t>(v.value), out);
+        }
+        out.push_back(',');
+        observe::appendNumber(sums_.front().count(), out);
+        for (const observe::SpreadSum& sum : sums_) {
+            const observe::Spread s = sum.spread();
+            out.push_back(',');
+            appendReal(s.mean, out);
+            for (const std::optional<double>& v : {s.deviation, s.low, s.high}) {
+                out.push_back(',');
+                if (v) appendReal(*v, out);
+            }
+        }
+        out.push_back('\n');
+    }
+    if (plot_ && !choice.swept.empty()) {
+        // A line for each world and value of the second swept setting.
+        std::string name;
+        if (options_.worlds.size() > 1) {
+            name = std::filesystem::path(worldName(options_, choice)).filename().string();
+        }
+        if (choice.swept.size() > 1) {
+            if (!name.empty()) name += ", ";
+            name += std::string(choice.swept[1].setting->Name) + " " +
+                    std::to_string(choice.swept[1].value);
+        }
+        auto line = std::find_if(lines_.begin(), lines_.end(),
+                                 [&](const SweepPlotLine& l) { return l.name == name; });
+        if (line == lines_.end()) line = lines_.insert(lines_.end(), SweepPlotLine{name, {}});
+        const observe::Spread s = sums_[yColumn_].spread();
+        line->points.push_back(
+            {static_cast<double>(choice.swept[0].value), s.mean, s.low, s.high, ySeeds_});
+    }
+    for (observe::SpreadSum& sum : sums_)
+        sum = {};
+    ySeeds_.clear();
+}
+
+}  // namespace sotrilka::batch

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A sweep's runs gathered by combination (world, program and swept values): the
+// --aggregate rows and the points of the --sweep-plot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "batch/options.h"
+#include "batch/sweep_plot.h"
+#include "observe/spread.h"
+
+namespace sotrilka::batch {
+
+class Aggregator {
+  public:
+    // `rows` asks for --aggregate rows, `plot` for the points of the --y column.
+    Aggregator(const BatchOptions& options, bool rows, bool plot);
+
+    std::string header() const;
+    // Summary rows come in the order of their runs; a combination's row is appended to
+    // `out` once a run of the next one comes, or at finish().
+    void add(uint64_t run, const std::string& summaryRow, std::string& out);
+    void finish(std::string& out);
+
+    const std::vector<SweepPlotLine>& lines() const { return lines_; }
+
+  private:
+    void close(std::string& out);
+
+    const BatchOptions& options_;
+    bool rows_;
+    bool plot_;
+    size_t yColumn_ = 0;
+    std::vector<size_t> summaryColumns_;  // where each measure is in a summary row
+    bool open_ = false;
+    uint64_t combination_ = 0;
+    std::vector<observe::SpreadSum> sums_;
+    std::vector<double> ySeeds_;
+    std::vector<SweepPlotLine> lines_;
+};
+
+// A number for a CSV cell: the shortest text that reads back as the same double.
+void appendReal(double v, std::string& out);
+
+}  // namespace sotrilka::batch

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "batch/sweep_plot.h"
+
+#include <QApplication>
+#include <QAreaSeries>
+#include <QBuffer>
+#include <QByteArray>
+#include <QChart>
+#include <QFont>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sotrilka::batch {
+
+namespace {
+
+constexpr int ImageWidth = 1400;
+constexpr int ImageHeight = 900;
+constexpr int HeaderHeight = 80;
+constexpr int Margin = 10;
+
+const QColor Palette[] = {QColor(0x1f77b4), QColor(0xff7f0e), QColor(0x2ca02c), QColor(0xd62728),
+                          QColor(0x9467bd), QColor(0x8c564b), QColor(0xe377c2), QColor(0x7f7f7f),
+                          QColor(0xbcbd22), QColor(0x17becf)};
+
+// An axis over [low, high] in steps of 1, 2 or 5 times a power of ten, about six of them.
+QValueAxis* axisOver(const QString& title, double low, double high) {
+    if (!(high > low)) {
+        low -= 1;
+        high += 1;
+    }
+    const double raw = (high - low) / 6;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = power;
+    for (const double f : {1.0, 2.0, 5.0, 10.0}) {
+        step = f * power;
+        if (step >= raw) break;
+    }
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(step >= 1 ? "%.0f" : "%g");
+    axis->setRange(std::floor(low / step) * step, std::ceil(high / step) * step);
+    return axis;
+}
+
+std::optional<std::string> render(std::vector<SweepPlotLine> lines, const SweepPlotInfo& info,
+                                  std::string& png) {
+    QImage image(ImageWidth, ImageHeight, QImage::Format_RGB32);
+    if (image.isNull()) return std::string("Not enough memory for the plot");
+    image.fill(Qt::white);
+
+    double xLow = std::numeric_limits<double>::infinity();
+    double xHigh = -xLow;
+    const double yLow = 0;  // counts are never below 0; a band that reaches below is cut
+    double yHigh = 0;
+    for (SweepPlotLine& line : lines) {
+        std::sort(line.points.begin(), line.points.end(),
+                  [](const SweepPlotPoint& a, const SweepPlotPoint& b) { return a.x < b.x; });
+        for (const SweepPlotPoint& p : line.points) {
+            xLow = std::min(xLow, p.x);
+            xHigh = std::max(xHigh, p.x);
+            yHigh = std::max({yHigh, p.mean, p.high.value_or(p.mean)});
+            for (const double v : p.seeds)
+                yHigh = std::max(yHigh, v);
+        }
+    }
+    if (lines.empty() || xLow > xHigh) return std::string("The sweep plot has no points");
+
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QValueAxis* xAxis = axisOver(QString::fromStdString(info.xName), xLow, xHigh);
+    QValueAxis* yAxis = axisOver(QString::fromStdString(info.yName), yLow, yHigh * 1.05);
+    chart->addAxis(xAxis, Qt::AlignBottom);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const SweepPlotLine& line = lines[i];
+        const QColor colour = Palette[i % std::size(Palette)];
+        const QString name = QString::fromStdString(line.name.empty() ? info.yName : line.name);
+
+        // The band first, under the line and the dots.
+        auto* upper = new QLineSeries;
+        auto* lower = new QLineSeries;
+        for (const SweepPlotPoint& p : line.points) {
+            upper->append(p.x, p.high.value_or(p.mean));
+            lower->append(p.x, p.low.value_or(p.mean));
+        }
+        auto* band = new QAreaSeries(upper, lower);
+        QColor fill = colour;
+        fill.setAlpha(60);
+        band->setBrush(fill);
+        band->setPen(Qt::NoPen);
+        chart->addSeries(band);
+        band->attachAxis(xAxis);
+        band->attachAxis(yAxis);
+
+        auto* dots = new QScatterSeries;
+        dots->setMarkerSize(6);
+        QColor dot = colour;
+        dot.setAlpha(150);
+        dots->setColor(dot);
+        dots->setBorderColor(dot);
+        for (const SweepPlotPoint& p : line.points) {
+            for (const double v : p.seeds)
+                dots->append(p.x, v);
+        }
+        chart->addSeries(dots);
+        dots->attachAxis(xAxis);
+        dots->attachAxis(yAxis);
+
+        auto* mean = new QLineSeries;
+        mean->setName(name);
+        QPen pen(colour);
+        pen.setWidthF(2.5);
+        mean->setPen(pen);
+        mean->setPointsVisible(true);
+        for (const SweepPlotPoint& p : line.points)
+            mean->append(p.x, p.mean);
+        chart->addSeries(mean);
+        mean->attachAxis(xAxis);
+        mean->attachAxis(yAxis);
+    }
+    // Only the lines have names in the legend.
+    for (QLegendMarker* marker : chart->legend()->markers()) {
+        if (marker->series()->type() != QAbstractSeries::SeriesTypeLine) marker->setVisible(false);
+    }
+
+    QGraphicsScene scene(0, 0, ImageWidth, ImageHeight);
+    scene.setBackgroundBrush(Qt::white);
+    scene.addItem(chart);  // the scene owns it
+    chart->setGeometry(Margin, HeaderHeight, ImageWidth - 2 * Margin,
+                       ImageHeight - HeaderHeight - Margin);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&painter, QRectF(0, 0, ImageWidth, ImageHeight),
+                 QRectF(0, 0, ImageWidth, ImageHeight));
+    QFont font = QApplication::font();
+    font.setPointSize(16);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(Margin, 8, ImageWidth - 2 * Margin, 36),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(info.title));
+    font.setPointSize(11);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(QRect(Margin, 44, ImageWidth - 2 * Margin, 28),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(info.detail));
+    painter.end();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "png")) return std::string("Cannot encode the plot as PNG");
+    png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> sweepPlotPng(const std::vector<SweepPlotLine>& lines,
+                                        const SweepPlotInfo& info, std::string& png) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return std::string("The plot needs a widget application");
+    }
+    return render(lines, info, png);
+}
+
+}  // namespace sotrilka::batch

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The --sweep-plot chart: one column of a sweep's summary against its first swept
+// setting, a line for each value of the second, drawn offscreen.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sotrilka::batch {
+
+struct SweepPlotPoint {
+    double x = 0;
+    double mean = 0;
+    std::optional<double> low;  // the 95 % interval of the mean; none for one seed
+    std::optional<double> high;
+    std::vector<double> seeds;  // the value of every run
+};
+
+struct SweepPlotLine {
+    std::string name;
+    std::vector<SweepPlotPoint> points;  // in the order of x
+};
+
+struct SweepPlotInfo {
+    std::string title;
+    std::string detail;
+    std::string xName;
+    std::string yName;
+};
+
+// Renders the chart into PNG bytes in `png`, in the program's widget application.
+// Returns a message on failure.
+std::optional<std::string> sweepPlotPng(const std::vector<SweepPlotLine>& lines,
+                                        const SweepPlotInfo& info, std::string& png);
+
+}  // namespace sotrilka::batch
