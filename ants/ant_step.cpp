@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ants/ant_step.h"
 
 #include "ants/carry_home.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walking home along a trail, one mark per tick toward the next higher mark, standing
 // beside the trail between ticks: carriers with their food, and lost followers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walking an exhausted trail home from its head, whitening every pixel stood on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exploring walk: a random turn that also joins any trail the ant touches, then
 // one step that leaves a track in the ant's colour on free ground.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walking out along a trail toward the next lower mark, taking food at its head.
 #pragma once
 

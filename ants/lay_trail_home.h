@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carrying the first load home along the ant's own track, turning the track into a
 // trail whose marks count up 251, 252, ... 255, 251, ... from the food toward the nest.
 #pragma once

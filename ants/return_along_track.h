@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walk home of an ant that has explored for longer than its action radius: back
 // along its own track, whitening it, until it steps onto nest ground.
 #pragma once

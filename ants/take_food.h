@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking one pixel of food: from beside the ant, or from two pixels away at a trail's
 // head, extending the trail to it.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Paints the default world prostredi1.bmp: 624 x 417, 24-bit, white ground.
 
 Food is exactly 0x008000. Obstacles use colours of 0x008000 and above that mean

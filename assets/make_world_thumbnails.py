@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small PNG previews of 24-bit bitmaps, for the documentation.
 
 Each block of n x n pixels becomes one pixel: food green if any food lies in it (so

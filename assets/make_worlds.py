@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Paints the example worlds in assets/worlds/: 24-bit bitmaps, white ground.
 
   maze.bmp       624 x 417  a braided maze of grey walls; food in the dead ends

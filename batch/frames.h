@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --frames recording: numbered PNG pictures of the world, encoded on worker threads.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sotrilka_batch: the simulation without a window, for experiments and for comparing
 // runs pixel by pixel.
 #include <csignal>

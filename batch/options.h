@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch runner's command line: one table of options drives parsing and --help.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --plot chart: the statistics of a run over its ticks, drawn offscreen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reader for uncompressed 24-bit BMP files, enough to load the shipped worlds
 // without a window toolkit.
 #pragma once

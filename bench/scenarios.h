@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worlds and parameter sets that the benchmarks and the callgrind driver run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Google Benchmark scenarios for the tick, the world reset and the alarm.
 // Every tick benchmark runs a fixed number of ticks from a fresh world, so each
 // repetition crosses the same periodic resets; ticks with and without a reset are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sotrilka_tick_driver <scenario> <ticks> [--no-resets] [--hash-every K]
 //
 // Runs the ticks of one scenario (default, max_counts, max_counts_4096, ants_only) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window under load: the full program with the largest counts and the timer at 1 ms,
 // run for a while on the display it is given. Prints ticks, paints and ShowWorld calls
 // per second.

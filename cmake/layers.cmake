@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each layer sees only its own headers and those of the layers it links. A layer's
 # headers are reached as "<folder>/<name>.h" through a folder of links in the build tree
 # that holds just that layer's headers, so an include of a layer that is not linked

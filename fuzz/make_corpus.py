@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the fuzzer's seed corpus and the hand-made regressions: small bitmaps of every depth, header and compression
 the loader reads. Run from anywhere; writes into corpus/ beside this script."""
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the picture loader. Beyond the sanitizers it checks the loader's
 // promises: a failed load leaves the world exactly as it was, a successful one gives a
 // consistent raster of 24-bit values, and the result never depends on uninitialised memory.

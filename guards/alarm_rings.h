@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pixels of the alarm rings around a guard, by ring radius. A table made in advance,
 // so that raising an alarm costs no trigonometry and every platform paints the same rings.
 #pragma once

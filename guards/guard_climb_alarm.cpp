@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "guards/guard_climb_alarm.h"
 
 #include "world/grid.h"

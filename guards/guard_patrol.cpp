@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "guards/guard_patrol.h"
 
 #include "guards/turn_thresholds.h"

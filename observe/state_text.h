@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state text (the batch runner's --state): the parameters that move during a run and every
 // agent record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts of a run's state after a tick: ants by state, food and trail on the raster,
 // guards and predators, and the running totals. Counting only reads.
 #pragma once

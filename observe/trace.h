@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FNV-1a hashes of the raster and of the state text: the per-tick trace line of the batch
 // runner and the web page.
 #pragma once

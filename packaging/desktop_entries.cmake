@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes and installs the desktop entries of the window programs. Run at install time, so
 # that Exec and Path name the prefix actually installed to (cmake --install --prefix, or
 # the package's /usr), never the configured one and never DESTDIR.

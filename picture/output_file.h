@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the programs write: whole or not at all, and a failure carries the system's reason.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading environment pictures into the raster and writing the raster out.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs sotrilka_batch and the Python reference model with the same options and
 # compares their per-tick traces. On the first differing tick it reruns both up
 # to that tick and prints the differing lines of their --state dumps.

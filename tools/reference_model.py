@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Independent reference model of the Sotrilka simulation.
 
 A deliberately plain, slow re-statement of the simulation rules in Python,

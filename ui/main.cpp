@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry of both window programs; SOTRILKA_ANTS_ONLY selects the tick without guards and
 // predators.
 #include <QApplication>

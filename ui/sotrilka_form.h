@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the raster, the menu bar, the settings panel, the picture dialog and
 // the timer that drives the tick. It owns the simulation and leaves every rule to the core.
 #pragma once

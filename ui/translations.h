@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's own texts (standard buttons, the file dialog) in the program's language.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window asks of a window manager beyond what the toolkit's window flags say.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client area of the main window: shows the raster 1:1, its top-left pixel at (1, 1).
 #pragma once
 

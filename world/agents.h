@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The agent records. Fields and their order are part of the saved --state text.
 #pragma once
 

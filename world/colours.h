@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour code shared by every behaviour. Pixel values are 0x00BBGGRR held in
 // signed 32-bit integers and are only ever compared whole.
 #pragma once

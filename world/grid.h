@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid kit every agent is built on: headings, the eight neighbours, steps, turns and
 // the first-match scan.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameter block that steers the simulation. All zero before start-up.
 #pragma once
 

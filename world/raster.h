@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world raster: Width x Height pixels of 0x00BBGGRR, row by row.
 #pragma once
 

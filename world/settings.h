@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten settings of the settings panel, in scroll bar order (ScrollBar1..ScrollBar10),
 // with their ranges and what a new position does to the parameter block. The window
 // and the batch runner both apply a setting through this table.

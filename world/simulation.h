@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulation state: the raster, the parameter block, the agent arrays and the
 // random source, with the operations that start a world over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the ant behaviour tests: ant records in one line, a readable dump of
 // a record, and control over the random source's next draws.
 #pragma once

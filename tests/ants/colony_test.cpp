@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole ants-only tick on a small world: one food patch away from the nest.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The experiment outputs of the batch runner, run as a user runs it: statistics, the chart,
 // frames, the progress line, seeds and sweeps.
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ Csv ParseCsv(const std::string& text) {
 }
 
 // The counts tell one story: they agree with each other and with the run's own rules.
-TEST(BatchStatistics, CountsAgreeWithTheRunTickByTick) {
+TEST(BatchStatisticsTest, CountsAgreeWithTheRunTickByTick) {
     const std::string dir = TempDir();
     const BatchResult full =
         RunBatch(Args({"--ticks", "3000", "--stats", dir + "/full.csv"}, MaximumCounts));
@@ -130,7 +131,7 @@ TEST(BatchStatistics, CountsAgreeWithTheRunTickByTick) {
         ASSERT_EQ(ants.at(r, "guards") + ants.at(r, "predators"), 0);
 }
 
-TEST(BatchStatistics, OutputsLeaveTheTraceUnchanged) {
+TEST(BatchStatisticsTest, OutputsLeaveTheTraceUnchanged) {
     const std::string dir = TempDir();
     const BatchResult plain =
         RunBatch(Args({"--ticks", "1200", "--trace", dir + "/plain"}, MaximumCounts));
@@ -146,7 +147,7 @@ TEST(BatchStatistics, OutputsLeaveTheTraceUnchanged) {
     EXPECT_NE(observed.err.find("1200/1200 ticks"), std::string::npos) << observed.err;
 }
 
-TEST(BatchFrames, NumberedFramesShowTheWorldEveryKTicks) {
+TEST(BatchFramesTest, NumberedFramesShowTheWorldEveryKTicks) {
     const std::string dir = TempDir();
     const BatchResult r = RunBatch(Args({"--ticks", "250", "--frames", dir + "/f/g", "--every",
                                          "100", "--out", dir + "/last.bmp"}));
@@ -200,7 +201,7 @@ TEST(BatchFrames, NumberedFramesShowTheWorldEveryKTicks) {
     EXPECT_NE(blocked.err.find("Cannot create folder"), std::string::npos) << blocked.err;
 }
 
-TEST(BatchPlot, ChartIsDrawnWithoutADisplay) {
+TEST(BatchPlotTest, ChartIsDrawnWithoutADisplay) {
     const std::string dir = TempDir();
     // Even when told to use a display server that is not there.
     const BatchResult r =
@@ -251,7 +252,7 @@ std::string RunOnTerminal(const std::vector<std::string>& args) {
     return text;
 }
 
-TEST(BatchProgress, ShownOnATerminalOnlyAndSilencedByQuiet) {
+TEST(BatchProgressTest, ShownOnATerminalOnlyAndSilencedByQuiet) {
     const std::string dir = TempDir();
     // The trace makes these runs last well over the half second before the first line.
     const std::vector<std::string> slow =
@@ -277,7 +278,7 @@ TEST(BatchProgress, ShownOnATerminalOnlyAndSilencedByQuiet) {
     EXPECT_EQ(piped.err, "");
 }
 
-TEST(BatchSeed, SeedZeroIsTheProgramsOwnRunAndOthersDiffer) {
+TEST(BatchSeedTest, SeedZeroIsTheProgramsOwnRunAndOthersDiffer) {
     const std::string dir = TempDir();
     auto trace = [&](const std::vector<std::string>& more) {
         const std::string file =
@@ -302,7 +303,7 @@ std::string SweepSummary(const std::string& file, const std::vector<std::string>
     return ReadFile(file);
 }
 
-TEST(BatchSweep, SameRowsWhateverTheJobsOrShards) {
+TEST(BatchSweepTest, SameRowsWhateverTheJobsOrShards) {
     const std::string dir = TempDir();
     const std::string one = SweepSummary(dir + "/one.csv", {"--jobs", "1"});
     const Csv csv = ParseCsv(one);
@@ -334,7 +335,7 @@ TEST(BatchSweep, SameRowsWhateverTheJobsOrShards) {
     EXPECT_EQ(hashes.size(), 12u) << "every replicate is a run of its own";
 }
 
-TEST(BatchSweep, EachRowIsTheSingleRunOfItsSettingsAndSeed) {
+TEST(BatchSweepTest, EachRowIsTheSingleRunOfItsSettingsAndSeed) {
     const std::string dir = TempDir();
     const Csv sweep = ParseCsv(SweepSummary(dir + "/sweep.csv", {}));
     const size_t row = 10;  // AntCount 60, TurnPercent 20, replicate 1

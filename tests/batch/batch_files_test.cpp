@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the batch runner does with the files it is given: devices and FIFOs, a full disk,
 // folders it may not write, names that are not UTF-8, and too little memory.
 #include <fcntl.h>
@@ -107,7 +108,7 @@ class FifoReader {
 // Outputs into a device or a FIFO go into it: the device stays a device, the FIFO's
 // reader receives the file, and nothing is left beside them. Before, each was replaced
 // by a plain file.
-TEST(BatchSpecialFiles, DevicesAndFifosAreWrittenInPlace) {
+TEST(BatchSpecialFilesTest, DevicesAndFifosAreWrittenInPlace) {
     const std::string dir = TempDir();
     const std::string null = dir + "/null";
     const std::string full = dir + "/full";
@@ -149,7 +150,7 @@ TEST(BatchSpecialFiles, DevicesAndFifosAreWrittenInPlace) {
 // Every output that cannot be written in full fails the run with the system's reason,
 // keeps the file it would have replaced and leaves no temporary file; short outputs
 // written in one go at the end were once reported as written, empty.
-TEST(BatchFullDisk, EveryOutputFailsWithTheReasonAndKeepsTheOldFile) {
+TEST(BatchFullDiskTest, EveryOutputFailsWithTheReasonAndKeepsTheOldFile) {
     struct Disk {
         std::string how;
         std::optional<ResourceLimit> limit;
@@ -208,7 +209,7 @@ TEST(BatchFullDisk, EveryOutputFailsWithTheReasonAndKeepsTheOldFile) {
 }
 
 // A full device refuses every byte: each output says so, and the others are still written.
-TEST(BatchFullDisk, EachFailedOutputIsReportedAndTheOthersWritten) {
+TEST(BatchFullDiskTest, EachFailedOutputIsReportedAndTheOthersWritten) {
     const std::string dir = TempDir();
     const std::string full = FullDevice(dir);
     const std::string message = "Cannot write file " + full + ": No space left on device.\n";
@@ -227,7 +228,7 @@ TEST(BatchFullDisk, EachFailedOutputIsReportedAndTheOthersWritten) {
 
 // An output that cannot be made is found before the first tick: these runs would take
 // hours otherwise. The frames folder was once found unwritable only after the whole run.
-TEST(BatchOutputChecks, UnwritableOutputsFailBeforeTheFirstTick) {
+TEST(BatchOutputChecksTest, UnwritableOutputsFailBeforeTheFirstTick) {
     const std::string dir = TempDir();
     const std::string locked = dir + "/locked";
     // Root writes into any folder it may not: only a read-only file system stops it.
@@ -268,7 +269,7 @@ TEST(BatchOutputChecks, UnwritableOutputsFailBeforeTheFirstTick) {
 
 // Names are the bytes on the command line, also where they are not UTF-8 (0xE9 is "é" in
 // Latin-1): they were read as UTF-8 and came out as other names.
-TEST(BatchFileNames, NamesAreTheBytesGiven) {
+TEST(BatchFileNamesTest, NamesAreTheBytesGiven) {
     const std::string dir = TempDir();
     const std::string world = dir + "/caf\xe9.bmp";
     fs::copy_file(DefaultWorld(), world);
@@ -305,7 +306,7 @@ void WriteWhiteBitmap(const std::string& name, uint32_t side) {
 
 // Sixteen runs at once of a 2048 x 2048 world do not fit under the limit that one run fits
 // under: the sweep ends with a message, and no summary file; it once ended in an abort.
-TEST(BatchMemory, RunningOutOfMemoryEndsWithAMessage) {
+TEST(BatchMemoryTest, RunningOutOfMemoryEndsWithAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address limit";
 #endif
@@ -333,7 +334,7 @@ TEST(BatchMemory, RunningOutOfMemoryEndsWithAMessage) {
 
 // The frames in flight are bounded by memory: a 4096 x 4096 world once had 16 copies
 // (1 GiB) waiting beside the workers' pictures.
-TEST(BatchMemory, FramesInFlightFitTheBudget) {
+TEST(BatchMemoryTest, FramesInFlightFitTheBudget) {
     for (const uint64_t side : {64u, 1024u, 2048u, 4096u, 8192u, 16384u}) {
         for (const unsigned cores : {1u, 2u, 4u, 15u, 64u}) {
             const uint64_t bytes = side * side * 4;
@@ -355,7 +356,7 @@ TEST(BatchMemory, FramesInFlightFitTheBudget) {
 
 // The chart's sampling step holds for every tick count: it once overflowed near 2^64 and
 // asked for a vector of 2^64 points.
-TEST(BatchPlot, StepHoldsForAnyTickCount) {
+TEST(BatchPlotTest, StepHoldsForAnyTickCount) {
     for (const uint64_t ticks :
          {uint64_t{0}, uint64_t{1}, uint64_t{1999}, uint64_t{2000}, uint64_t{2001},
           uint64_t{1} << 40, UINT64_MAX - 1998, UINT64_MAX - 1, UINT64_MAX}) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: what is refused as bad usage and what is taken.
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ ParseResult Parse(std::vector<std::string_view> args) {
     return parseOptions(args);
 }
 
-TEST(BatchOptions, RefusesBadUsage) {
+TEST(BatchOptionsTest, RefusesBadUsage) {
     const std::vector<std::vector<std::string_view>> cases = {
         {},
         {"--lite"},  // no world
@@ -156,7 +157,7 @@ TEST(BatchOptions, RefusesBadUsage) {
     }
 }
 
-TEST(BatchOptions, TakesEveryOptionAndTheRangeEnds) {
+TEST(BatchOptionsTest, TakesEveryOptionAndTheRangeEnds) {
     const ParseResult r = Parse({"--world", "w.bmp",           "--lite",  "--ticks",
                                  "0",       "--stopped",       "--set",   "TurnPercent=0",
                                  "--set",   "GuardCount=100",  "--set",   "TimerInterval=2000",
@@ -187,7 +188,7 @@ TEST(BatchOptions, TakesEveryOptionAndTheRangeEnds) {
     EXPECT_TRUE(defaults.options.settings.empty());
 }
 
-TEST(BatchOptions, TakesWhatOverwritesNothing) {
+TEST(BatchOptionsTest, TakesWhatOverwritesNothing) {
     for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
              {"--world", "w.bmp", "--seeds", "100000000"},
              {"--world", "w.bmp", "--out", "W.BMP"},
@@ -203,7 +204,7 @@ TEST(BatchOptions, TakesWhatOverwritesNothing) {
     }
 }
 
-TEST(BatchOptions, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
+TEST(BatchOptionsTest, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
     const std::string dir = test::TempDir();
     // The world is a copy: a runner that wrote --out anyway would spoil only that.
     std::filesystem::copy_file(test::DefaultWorld(), dir + "/w.bmp");

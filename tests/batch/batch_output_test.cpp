@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The --state text, the FNV-1a trace hashes and the --out pictures.
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ std::vector<std::string> Words(const std::string& line, std::string_view shape) 
     return words;
 }
 
-TEST(StateText, EveryRecordInTheExactFormat) {
+TEST(StateTextTest, EveryRecordInTheExactFormat) {
     TSimulation sim;
     sim.Params.TickCount = 65535;
     sim.Params.Running = true;
@@ -98,7 +99,7 @@ TEST(StateText, EveryRecordInTheExactFormat) {
 }
 
 // Numbers are written the same whatever the global locale groups or marks.
-TEST(StateText, IgnoresTheLocale) {
+TEST(StateTextTest, IgnoresTheLocale) {
     struct Grouping : std::numpunct<char> {
         char do_thousands_sep() const override { return '.'; }
         std::string do_grouping() const override { return "\3"; }
@@ -140,7 +141,7 @@ uint64_t HandRasterHash(const TWorld& w) {
     return HandFnv(bytes);
 }
 
-TEST(TraceHash, KnownValues) {
+TEST(TraceHashTest, KnownValues) {
     EXPECT_EQ(hashHex(fnv1a("")), "cbf29ce484222325");
     EXPECT_EQ(hashHex(fnv1a("a")), "af63dc4c8601ec8c");
     EXPECT_EQ(hashHex(fnv1a("foobar")), "85944171f73967e8");
@@ -163,7 +164,7 @@ TEST(TraceHash, KnownValues) {
 
 // A 1 x 1 white world. Stopped, nothing moves: the nest disc covers the one pixel, and
 // every hash can be worked out by hand.
-TEST(TraceHash, LinesMatchTheRasterAndTheStateText) {
+TEST(TraceHashTest, LinesMatchTheRasterAndTheStateText) {
     const std::string dir = test::TempDir();
     TWorld white;
     white.Assign(1, 1, {FreeColour});
@@ -219,7 +220,7 @@ TSimulation SimulationWithEveryClass() {
     return sim;
 }
 
-TEST(BatchOutputs, PicturesKeepEveryValue) {
+TEST(BatchOutputsTest, PicturesKeepEveryValue) {
     const std::string dir = test::TempDir();
     const TSimulation sim = SimulationWithEveryClass();
     BatchOptions bmp;
@@ -261,7 +262,7 @@ TEST(BatchOutputs, PicturesKeepEveryValue) {
     EXPECT_EQ(bitsPerPixel, 24);
 }
 
-TEST(BatchOutputs, FailedWritesExitOneAndLeaveNoFile) {
+TEST(BatchOutputsTest, FailedWritesExitOneAndLeaveNoFile) {
     const std::string dir = test::TempDir();
     const std::string missing = dir + "/no/such/folder";
     for (const char* option : {"--state", "--trace", "--out"}) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built sotrilka_batch and captures what it says.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run itself: loading, the settings, the start, the ticks and the two programs.
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ using observe::stateText;
 
 // --at load= reads its picture before the first tick: one that fails ends the run as a
 // failed --world does, and writes nothing. A sweep performs the actions in every run.
-TEST(BatchRun, ActionsAtTicks) {
+TEST(BatchRunTest, ActionsAtTicks) {
     const std::string dir = test::TempDir();
     const test::BatchResult failed = test::RunBatch(
         {"--world", test::DefaultWorld(), "--ticks", "20", "--at", "10:load=" + dir + "/none.bmp",
@@ -57,7 +58,7 @@ TEST(BatchRun, ActionsAtTicks) {
     EXPECT_NE(plain.out, rows.out);
 }
 
-TEST(BatchRun, FailedLoadsExitOneWithTheMessageAndAFullStop) {
+TEST(BatchRunTest, FailedLoadsExitOneWithTheMessageAndAFullStop) {
     const std::string dir = test::TempDir();
     test::WriteFile(dir + "/notes.bmp", "this is not a picture\n");
     const struct {
@@ -79,7 +80,7 @@ TEST(BatchRun, FailedLoadsExitOneWithTheMessageAndAFullStop) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/o.bmp"));
 }
 
-TEST(BatchRun, TwoRunsAreByteIdentical) {
+TEST(BatchRunTest, TwoRunsAreByteIdentical) {
     const std::string dir = test::TempDir();
     for (const char* name : {"a", "b"}) {
         const std::string base = dir + "/" + name;
@@ -120,7 +121,7 @@ std::string StateOf(const std::vector<std::string>& args) {
     return test::ReadFile(dir + "/s.txt");
 }
 
-TEST(BatchRun, SettingsApplyInOrderThenOneReset) {
+TEST(BatchRunTest, SettingsApplyInOrderThenOneReset) {
     // Start-up reset, then one more after the settings: two resets' worth of draws.
     TSimulation expected;
     StartUp(expected);
@@ -146,7 +147,7 @@ TEST(BatchRun, SettingsApplyInOrderThenOneReset) {
               stateText(timerOnly));
 }
 
-TEST(BatchRun, StoppedKeepsTickCountAndRunningStarts) {
+TEST(BatchRunTest, StoppedKeepsTickCountAndRunningStarts) {
     const std::string stopped = StateOf({"--stopped", "--ticks", "50"});
     EXPECT_EQ(stopped.substr(0, 22), "TickCount 1\nRunning 0\n");
     TSimulation reference = RunHere(Options({"--stopped", "--ticks", "0"}));
@@ -158,7 +159,7 @@ TEST(BatchRun, StoppedKeepsTickCountAndRunningStarts) {
     EXPECT_NE(running.find("\nRunning 1\n"), std::string::npos);
 }
 
-TEST(BatchRun, LiteRunsTheAntsOnlyTick) {
+TEST(BatchRunTest, LiteRunsTheAntsOnlyTick) {
     const BatchOptions lite = Options({"--lite", "--ticks", "120"});
     const TSimulation ran = RunHere(lite);
     EXPECT_EQ(StateOf({"--lite", "--ticks", "120"}), stateText(ran));
@@ -173,7 +174,7 @@ TEST(BatchRun, LiteRunsTheAntsOnlyTick) {
     EXPECT_NE(agents(RunHere(Options({"--ticks", "120"}))), agents(seeded));
 }
 
-TEST(BatchRun, BmpAndPngOutputsHoldTheSameRaster) {
+TEST(BatchRunTest, BmpAndPngOutputsHoldTheSameRaster) {
     const std::string dir = test::TempDir();
     const test::BatchResult r = test::RunBatch({"--world", test::DefaultWorld(), "--ticks", "150",
                                                 "--set", "AntCount=255", "--out", dir + "/o.bmp"});

@@ -12,7 +12,7 @@
 namespace sotrilka::batch {
 namespace {
 
-TEST(BatchSidecar, WrittenBesideTheSummaryAndReadBack) {
+TEST(BatchSidecarTest, WrittenBesideTheSummaryAndReadBack) {
     const std::string dir = test::TempDir();
     const std::string summary = dir + "/part.csv";
     const std::vector<std::string> args = {"--world",   test::DefaultWorld(),
@@ -78,7 +78,7 @@ TEST(BatchSidecar, WrittenBesideTheSummaryAndReadBack) {
     }
 }
 
-TEST(BatchSidecar, UnreadableOrIncompleteIsAnError) {
+TEST(BatchSidecarTest, UnreadableOrIncompleteIsAnError) {
     const std::string dir = test::TempDir();
     EXPECT_TRUE(readSidecar(dir + "/missing.json").error);
     for (const std::string& bytes :

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The food totals over a run, and the command line of the experiment options.
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ ParseResult Parse(std::vector<std::string_view> args) {
     return parseOptions(args);
 }
 
-TEST(ExperimentOptions, TakesEachOption) {
+TEST(ExperimentOptionsTest, TakesEachOption) {
     const ParseResult r = Parse({"--seed", "4294967295", "--stats", "s.csv", "--plot", "p.png",
                                  "--frames", "f", "--every", "25", "--quiet"});
     ASSERT_FALSE(r.error) << *r.error;

@@ -80,7 +80,7 @@ Table Sweep(const std::vector<std::string>& args, const std::string& summary) {
 
 // One sweep over two worlds and a list gives, world by world, the rows of the separate
 // sweeps over a range, with the world and the program named in each row.
-TEST(BatchSweepGrid, ListsAndWorldsGiveTheRowsOfSeparateSweeps) {
+TEST(BatchSweepGridTest, ListsAndWorldsGiveTheRowsOfSeparateSweeps) {
     const std::string dir = TempDir();
     for (const bool lite : {false, true}) {
         SCOPED_TRACE(lite ? "lite" : "full");
@@ -129,7 +129,7 @@ std::string Sha256(const std::string& bytes) {
 
 // The sidecar names every world with its hash, and its command line, run again, makes
 // the same summary.
-TEST(BatchSweepGrid, SidecarNamesEveryWorldAndItsCommandLineReproducesTheRun) {
+TEST(BatchSweepGridTest, SidecarNamesEveryWorldAndItsCommandLineReproducesTheRun) {
     const std::string dir = TempDir();
     const std::string summary = dir + "/s.csv";
     const BatchResult r =
@@ -167,7 +167,7 @@ TEST(BatchSweepGrid, SidecarNamesEveryWorldAndItsCommandLineReproducesTheRun) {
 
 // A run's statistics in --stats-dir are the rows --stats writes for the same single run,
 // every K-th tick.
-TEST(BatchSweepGrid, PerRunStatisticsAreTheSingleRunsRows) {
+TEST(BatchSweepGridTest, PerRunStatisticsAreTheSingleRunsRows) {
     const std::string dir = TempDir();
     const Table sweep =
         Sweep({"--world", DefaultWorld(), "--ticks", "1000", "--sweep", "AntCount=30,90", "--seeds",
@@ -188,7 +188,7 @@ TEST(BatchSweepGrid, PerRunStatisticsAreTheSingleRunsRows) {
 }
 
 // The aggregate by hand: mean, sample deviation and mean +- t * s / sqrt(n).
-TEST(BatchSweepGrid, AggregatesEqualAHandComputation) {
+TEST(BatchSweepGridTest, AggregatesEqualAHandComputation) {
     const std::string dir = TempDir();
     const std::map<int, double> t975 = {{2, 4.302652730}, {3, 3.182446305}};
     for (const char* seeds : {"3", "4", "1"}) {
@@ -235,7 +235,7 @@ TEST(BatchSweepGrid, AggregatesEqualAHandComputation) {
     }
 }
 
-TEST(BatchSweepGrid, SweepPlotIsDrawnWithoutADisplay) {
+TEST(BatchSweepGridTest, SweepPlotIsDrawnWithoutADisplay) {
     const std::string dir = TempDir();
     const BatchResult r =
         RunBatch({"--world", DefaultWorld(), "--ticks", "600", "--sweep", "TurnPercent=0,10,40",
@@ -257,7 +257,7 @@ TEST(BatchSweepGrid, SweepPlotIsDrawnWithoutADisplay) {
 
 // An experiment file is its options: the same summary byte for byte as the command line,
 // its paths taken from its own folder, and its text kept in the sidecar.
-TEST(BatchExperimentFile, GivesTheSameSummaryAsTheCommandLine) {
+TEST(BatchExperimentFileTest, GivesTheSameSummaryAsTheCommandLine) {
     const std::string dir = TempDir();
     fs::create_directories(dir + "/exp/out");
     fs::copy_file(DefaultWorld(), dir + "/exp/w.bmp");
@@ -292,7 +292,7 @@ TEST(BatchExperimentFile, GivesTheSameSummaryAsTheCommandLine) {
 
 // No new output changes a run: the trace of a single run, and the final rasters of a
 // sweep, are the same with or without them.
-TEST(BatchSweepGrid, NewOutputsLeaveTheRunsUnchanged) {
+TEST(BatchSweepGridTest, NewOutputsLeaveTheRunsUnchanged) {
     const std::string dir = TempDir();
     const std::vector<std::string> run = {
         "--world", DefaultWorld(), "--ticks", "1500",

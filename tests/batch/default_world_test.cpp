@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default world: a 24-bit bitmap whose food and obstacles outlast every reset.
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace sotrilka {
 namespace {
 
-TEST(DefaultWorld, IsA24BitPictureOfTheRightSize) {
+TEST(DefaultWorldTest, IsA24BitPictureOfTheRightSize) {
     const std::string bytes = test::ReadFile(test::DefaultWorld());
     ASSERT_GE(bytes.size(), 54u);
     int32_t width = 0, height = 0;
@@ -31,7 +32,7 @@ bool IsInAnyClass(int32_t v) {
            v < FoodColour;
 }
 
-TEST(DefaultWorld, OnlyFreeGroundFoodAndLastingObstacles) {
+TEST(DefaultWorldTest, OnlyFreeGroundFoodAndLastingObstacles) {
     TSimulation sim;
     StartUp(sim);
     ASSERT_FALSE(LoadPicture(test::DefaultWorld(), sim.World));

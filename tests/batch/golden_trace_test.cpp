@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default world run hard for 2000 ticks, hashed tick by tick, against a committed
 // trace. After a deliberate change of behaviour, regenerate it with
 // tests/batch/update_golden.sh or the update_batch_golden build target.
@@ -11,7 +12,7 @@
 namespace sotrilka {
 namespace {
 
-TEST(GoldenTrace, DefaultWorldWithMaximumCounts) {
+TEST(GoldenTraceTest, DefaultWorldWithMaximumCounts) {
     const std::string golden = test::ReadFile(SOTRILKA_GOLDEN_DIR "/default_max_2000.trace");
     ASSERT_FALSE(golden.empty()) << "missing golden trace; run tests/batch/update_golden.sh";
 

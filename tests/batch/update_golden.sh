@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rewrites the golden trace of the default world after a deliberate change of behaviour.
 # Usage: tests/batch/update_golden.sh [path/to/sotrilka_batch]   (default: build/batch/sotrilka_batch)
 # The run must match GoldenTrace.DefaultWorldWithMaximumCounts in golden_trace_test.cpp.

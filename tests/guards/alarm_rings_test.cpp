@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "guards/alarm_rings.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TOffsets RingOffsets(int32_t r) {
 }
 
 // The table every platform uses is the long double computation it was made from.
-TEST(AlarmRings, TableEqualsTheLongDoubleComputation) {
+TEST(AlarmRingsTest, TableEqualsTheLongDoubleComputation) {
 #if LDBL_MANT_DIG == 64
     const TAlarmRings computed = ComputeAlarmRings();
     const TAlarmRings& table = AlarmRings();
@@ -36,7 +37,7 @@ TEST(AlarmRings, TableEqualsTheLongDoubleComputation) {
 #endif
 }
 
-TEST(AlarmRings, InnerRingsAreTheNeighboursAndTheSixteenPixelsInAngleOrder) {
+TEST(AlarmRingsTest, InnerRingsAreTheNeighboursAndTheSixteenPixelsInAngleOrder) {
     EXPECT_EQ(RingOffsets(1),
               (TOffsets{{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}));
     EXPECT_EQ(RingOffsets(2), (TOffsets{{2, 0},
@@ -59,7 +60,7 @@ TEST(AlarmRings, InnerRingsAreTheNeighboursAndTheSixteenPixelsInAngleOrder) {
 
 // Every ring is a closed chain of distinct pixels at its radius, starting right of the
 // guard: a wrong angle step or accumulation would leave gaps or stop short.
-TEST(AlarmRings, EveryRingIsAClosedChainAtItsRadius) {
+TEST(AlarmRingsTest, EveryRingIsAClosedChainAtItsRadius) {
     for (int32_t r = 1; r <= MaxAlarmRing; ++r) {
         SCOPED_TRACE(r);
         const TOffsets ring = RingOffsets(r);

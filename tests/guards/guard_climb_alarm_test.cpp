@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "guards/guard_climb_alarm.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ const TClimbCase ClimbCases[] = {
      {"4NN", "NAN", "NN4"}},
 };
 
-TEST(GuardClimbAlarm, ClimbsToTheNextShadeElseAlongItsRingElseStays) {
+TEST(GuardClimbAlarmTest, ClimbsToTheNextShadeElseAlongItsRingElseStays) {
     for (const TClimbCase& c : ClimbCases) {
         SCOPED_TRACE(c.Name);
         TSimulation sim = MakeSimulation(c.Before, Shades);
@@ -62,7 +63,7 @@ TEST(GuardClimbAlarm, ClimbsToTheNextShadeElseAlongItsRingElseStays) {
 
 // Ring 1 has no shade above it; the responder walks round it. A guard that stayed on
 // plain shade 3 when the rings were wiped keeps writing it back and standing still.
-TEST(GuardClimbAlarm, WalksRoundRingOneAndStandsStillWhenTheRingsAreGone) {
+TEST(GuardClimbAlarmTest, WalksRoundRingOneAndStandsStillWhenTheRingsAreGone) {
     TSimulation sim = MakeSimulation({"!!!", "!B!", "!!A"});
     TGuard guard = Responder(2, 2, AlarmShade(1));
     GuardClimbAlarm(sim, guard, GuardColourBase);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "guards/guard_patrol.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ constexpr TTurnCase TurnCases[] = {
     {0.0f, 5, 0x70000000u, 4, 2},  // p = 0: second draw 0.1875 < 0.4
 };
 
-TEST(GuardPatrol, TurnsByItsDrawsAndWrapsTheHeading) {
+TEST(GuardPatrolTest, TurnsByItsDrawsAndWrapsTheHeading) {
     for (const TTurnCase& c : TurnCases) {
         SCOPED_TRACE(testing::Message()
                      << "p " << c.P << " first draw " << std::hex << c.FirstDraw);
@@ -55,7 +56,7 @@ TEST(GuardPatrol, TurnsByItsDrawsAndWrapsTheHeading) {
 }
 
 // 0x80000000 with p = 0 keeps the heading, so the walk follows the heading as given.
-TEST(GuardPatrol, WalksItsHeadingOntoPlainFloor) {
+TEST(GuardPatrolTest, WalksItsHeadingOntoPlainFloor) {
     constexpr struct {
         uint8_t Heading;
         int32_t Dx, Dy;
@@ -79,7 +80,7 @@ TEST(GuardPatrol, WalksItsHeadingOntoPlainFloor) {
 }
 
 // Heading 2 points east at the blocker; the guard writes its floor back and redraws itself.
-TEST(GuardPatrol, StaysWhenItsHeadingDoesNotPointAtPlainFloor) {
+TEST(GuardPatrolTest, StaysWhenItsHeadingDoesNotPointAtPlainFloor) {
     const test::TLegend legend{{'x', 0x008082}, {'y', 0x008084}};
     for (const char* blocker : {"a", "B", "3", "H", ".", "#", "F", "x", "y", "P"}) {
         SCOPED_TRACE(blocker);
@@ -107,7 +108,7 @@ TEST(GuardPatrol, StaysWhenItsHeadingDoesNotPointAtPlainFloor) {
 
 // 0x008084 before the first shade in scan order is no alarm to a guard; of the two shades
 // the one at (+1, -1) comes first. The heading (east onto floor) is not followed.
-TEST(GuardPatrol, StepsOntoTheFirstAlarmShadeInScanOrderAndResponds) {
+TEST(GuardPatrolTest, StepsOntoTheFirstAlarmShadeInScanOrderAndResponds) {
     const test::TLegend legend{{'y', 0x008084}, {'k', 0x008085}, {'m', AlarmShade(3)}};
     TSimulation sim = MakeSimulation({"yNk", "mAN", "NNN"}, legend);
     sim.Params.TurnProbability = 0.0f;

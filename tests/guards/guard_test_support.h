@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Guard records in one line for the guard behaviour tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "guards/guard_watch.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ const test::TLegend Shades{{'2', AlarmShade(2)}, {'3', AlarmShade(3)}, {'9', Ala
 
 using test::GuardAt;
 
-TEST(GuardWatch, SeesAPredatorOnAnyOfItsEightNeighboursOnly) {
+TEST(GuardWatchTest, SeesAPredatorOnAnyOfItsEightNeighboursOnly) {
     for (int32_t dy = -2; dy <= 2; ++dy) {
         for (int32_t dx = -2; dx <= 2; ++dx) {
             if (dx == 0 && dy == 0) continue;
@@ -35,7 +36,7 @@ TEST(GuardWatch, SeesAPredatorOnAnyOfItsEightNeighboursOnly) {
 
 // NestRadius 5 gives rings 1 and 2. Ring 2 skips the corners (+-2, +-2), and its four
 // diagonal neighbours already hold ring 1's shade. The predator's pixel is no floor.
-TEST(GuardWatch, PaintsTheRingsOnFreshFloorInnermostShadeWinning) {
+TEST(GuardWatchTest, PaintsTheRingsOnFreshFloorInnermostShadeWinning) {
     TSimulation sim = MakeSimulation({
         "NNNNNNN",
         "NNNNNNN",
@@ -64,7 +65,7 @@ TEST(GuardWatch, PaintsTheRingsOnFreshFloorInnermostShadeWinning) {
 
 // Only plain floor is painted: ants, free ground, guards and the shade of an earlier
 // alarm (even a lower one) keep their colour, and nothing is written outside.
-TEST(GuardWatch, RingsAreClippedToPlainFloorAndToTheRaster) {
+TEST(GuardWatchTest, RingsAreClippedToPlainFloorAndToTheRaster) {
     TSimulation sim = MakeSimulation(
         {
             "APNN",
@@ -84,7 +85,7 @@ TEST(GuardWatch, RingsAreClippedToPlainFloorAndToTheRaster) {
                   Shades);
 }
 
-TEST(GuardWatch, RingCountIsHalfTheNestRadius) {
+TEST(GuardWatchTest, RingCountIsHalfTheNestRadius) {
     constexpr struct {
         uint8_t NestRadius;
         int32_t Rings;

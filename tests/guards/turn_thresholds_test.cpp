@@ -49,7 +49,7 @@ std::vector<float> PanelProbabilities() {
     return out;
 }
 
-TEST(TurnThresholds, EqualTheLongDoubleThresholdsForEveryPanelPercentage) {
+TEST(TurnThresholdsTest, EqualTheLongDoubleThresholdsForEveryPanelPercentage) {
     if (!ExtendedLongDouble) GTEST_SKIP() << "long double has no 64-bit significand here";
     for (const float p : PanelProbabilities())
         ExpectSameAsLongDouble(p);
@@ -57,7 +57,7 @@ TEST(TurnThresholds, EqualTheLongDoubleThresholdsForEveryPanelPercentage) {
 
 // Beyond the panel: floats near the binades of the sums, tiny and negative ones, and a
 // spread of random floats, where a rounding slip of the integer sum would show.
-TEST(TurnThresholds, EqualTheLongDoubleThresholdsForOtherFloats) {
+TEST(TurnThresholdsTest, EqualTheLongDoubleThresholdsForOtherFloats) {
     if (!ExtendedLongDouble) GTEST_SKIP() << "long double has no 64-bit significand here";
     std::vector<float> ps{0.0f,     -0.0f,     0.1f,     0.35f,        0.6f,
                           1.0f,     0x1p-60f,  0x1p-66f, 0x1p-68f,     0x1p-70f,
@@ -99,7 +99,7 @@ uint8_t LongDoubleTurn(float p, uint32_t first) {
 
 // The turn itself, for every percentage, at the first draws on either side of the
 // clockwise threshold and with second draws on either side of the anticlockwise one.
-TEST(TurnThresholds, GuardTurnsAsTheLongDoubleComparisonsAtTheBoundaryDraws) {
+TEST(TurnThresholdsTest, GuardTurnsAsTheLongDoubleComparisonsAtTheBoundaryDraws) {
     if (!ExtendedLongDouble) GTEST_SKIP() << "long double has no 64-bit significand here";
     for (const float p : PanelProbabilities()) {
         const TTurnThresholds t = TurnThresholds(p);

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # desktop_entries_test.sh CMAKE BUILD_DIR
 # Installs with prefix /usr under a staging DESTDIR, as the Debian package does, and
 # validates the desktop entries: they name /usr, never the staging folder.

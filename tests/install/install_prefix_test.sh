@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # install_prefix_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
 # Installs the build into a fresh prefix (with a space in it) and runs the installed
 # programs from there, the window programs the way their desktop entries start them.

@@ -12,7 +12,7 @@ if ! command -v git >/dev/null 2>&1 || ! git -C "$source" rev-parse --git-dir >/
 fi
 # Sources by name, and every executable file: the scripts.
 list() {
-    git -C "$source" -c core.quotePath=false ls-files -- '*.h' '*.h.in' '*.cpp' '*.py' '*.sh' \
+    git -C "$source" -c core.quotePath=false ls-files -- '*.h' '*.h.in' '*.cpp' '*.inc' '*.js' '*.html' '*.py' '*.sh' \
         '*.cmake' 'CMakeLists.txt' '*/CMakeLists.txt' 'Makefile' 'scripts/*' &&
         git -C "$source" -c core.quotePath=false ls-files -s | sed -n 's/^100755 [0-9a-f]* [0-9]*\t//p'
 }

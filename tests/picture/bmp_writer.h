@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds bitmap files byte by byte, including broken ones, for the picture tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the fuzzer's seed corpus and every crash reproducer it has found through the loader,
 // checking what the fuzzer checks: a failed load leaves the world as it was, a successful one
 // gives a consistent raster of 24-bit values, and file and memory paths agree.
@@ -29,7 +30,7 @@ std::vector<std::filesystem::path> FuzzInputs() {
     return files;
 }
 
-TEST(FuzzCorpus, EveryInputLoadsCleanlyOrLeavesTheWorld) {
+TEST(FuzzCorpusTest, EveryInputLoadsCleanlyOrLeavesTheWorld) {
     const auto files = FuzzInputs();
     ASSERT_FALSE(files.empty()) << "no inputs under " << SOTRILKA_FUZZ_DIR;
     for (const auto& path : files) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading bitmaps of every kind the reader meets: good ones must give exact colours, bad
 // ones a clear message with the world left exactly as it was.
 #include <gtest/gtest.h>
@@ -330,7 +331,7 @@ std::vector<TRejectCase> RejectCases() {
     return cases;
 }
 
-TEST(PictureLoad, BadPicturesGiveAMessageAndLeaveTheWorld) {
+TEST(PictureLoadTest, BadPicturesGiveAMessageAndLeaveTheWorld) {
     for (const TRejectCase& c : RejectCases()) {
         SCOPED_TRACE(c.Name);
         TWorld world = Previous();
@@ -488,7 +489,7 @@ std::vector<TAcceptCase> AcceptCases() {
     };
 }
 
-TEST(PictureLoad, GoodPicturesLoadWithExactColours) {
+TEST(PictureLoadTest, GoodPicturesLoadWithExactColours) {
     for (const TAcceptCase& c : AcceptCases()) {
         SCOPED_TRACE(c.Name);
         TWorld world = Previous();
@@ -516,7 +517,7 @@ void DirtyHeap(int fill) {
 
 // Inputs on which the reader once left pixels it never wrote; found by fuzzing. Loaded
 // over heap garbage and over zeros, each must give the same result.
-TEST(PictureLoad, ResultDoesNotDependOnLeftoverMemory) {
+TEST(PictureLoadTest, ResultDoesNotDependOnLeftoverMemory) {
     TBmpSpec alphaMask;  // 32-bit with an alpha mask, rows starting inside the header
     alphaMask.InfoSize = 108;
     alphaMask.Width = 22;
@@ -545,7 +546,7 @@ TEST(PictureLoad, ResultDoesNotDependOnLeftoverMemory) {
     }
 }
 
-class PictureFile : public ::testing::Test {
+class PictureFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Dir = std::filesystem::temp_directory_path() /
@@ -567,20 +568,20 @@ class PictureFile : public ::testing::Test {
     std::filesystem::path Dir;
 };
 
-TEST_F(PictureFile, MissingFileNamesTheFileAsGiven) {
+TEST_F(PictureFileTest, MissingFileNamesTheFileAsGiven) {
     TWorld world = Previous();
     EXPECT_EQ(LoadPicture("no such folder/prostredi1.bmp", world),
               "Cannot open file no such folder/prostredi1.bmp");
     ExpectUnchanged(world);
 }
 
-TEST_F(PictureFile, DirectoryCannotBeOpened) {
+TEST_F(PictureFileTest, DirectoryCannotBeOpened) {
     TWorld world = Previous();
     EXPECT_EQ(LoadPicture(Dir.string(), world), "Cannot open file " + Dir.string());
     ExpectUnchanged(world);
 }
 
-TEST_F(PictureFile, UnreadableFileCannotBeOpened) {
+TEST_F(PictureFileTest, UnreadableFileCannotBeOpened) {
     // Root reads every file whatever its permissions, so there is nothing to see there.
     if (::geteuid() == 0) GTEST_SKIP() << "running as root: read permission is not enforced";
     const std::string name = Write("locked.bmp", MakeBmp(Good24()));
@@ -590,7 +591,7 @@ TEST_F(PictureFile, UnreadableFileCannotBeOpened) {
     ExpectUnchanged(world);
 }
 
-TEST_F(PictureFile, PngOnDiskNamedBmpIsNotABitmap) {
+TEST_F(PictureFileTest, PngOnDiskNamedBmpIsNotABitmap) {
     TWorld saved;
     saved.Assign(2, 1, {0x123456, 0xFFFFFF});
     const std::string png = (Dir / "picture.png").string();
@@ -602,7 +603,7 @@ TEST_F(PictureFile, PngOnDiskNamedBmpIsNotABitmap) {
     ExpectUnchanged(world);
 }
 
-TEST_F(PictureFile, FileAndMemoryGiveTheSameResult) {
+TEST_F(PictureFileTest, FileAndMemoryGiveTheSameResult) {
     for (const TAcceptCase& c : AcceptCases()) {
         SCOPED_TRACE(c.Name);
         TWorld world = Previous();
@@ -620,7 +621,7 @@ TEST_F(PictureFile, FileAndMemoryGiveTheSameResult) {
 
 // The largest accepted raster must get past the reader's own allocation limit. An RLE
 // picture keeps the file tiny: one green pixel at the bottom left, the rest index 0.
-TEST(PictureLoad, LargestPictureLoads) {
+TEST(PictureLoadTest, LargestPictureLoads) {
     TBmpSpec spec;
     spec.Width = 16384;
     spec.Height = 16384;
@@ -640,7 +641,7 @@ TEST(PictureLoad, LargestPictureLoads) {
 
 // Files are read a block at a time (1 MiB): pictures of over a megabyte put pixels and run-length
 // codes across the block boundaries, and must load as they do from memory.
-TEST_F(PictureFile, LargeFilesLoadAsFromMemory) {
+TEST_F(PictureFileTest, LargeFilesLoadAsFromMemory) {
     constexpr int32_t Side = 1100;
     const auto colour = [](int x, int y) {
         return static_cast<uint32_t>((x * 7919 + y * 104729) & 0xFFFFFF);
@@ -735,7 +736,7 @@ std::string LoadedInChild(const std::function<std::optional<std::string>(TWorld&
 
 // Anything but a regular file is refused before it is read: a FIFO would block for ever,
 // a device might never end.
-TEST_F(PictureFile, OnlyRegularFilesAreRead) {
+TEST_F(PictureFileTest, OnlyRegularFilesAreRead) {
     const std::string fifo = (Dir / "fifo.bmp").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
     const std::string good = Write("good.bmp", MakeBmp(Good24()));
@@ -778,7 +779,7 @@ uint64_t AddressSpaceInUse() {
 // Out of memory the load fails with a message and leaves the world; a picture that fits
 // still loads after it. The child's address space is limited to 256 MiB beyond what it
 // uses: a 16384 x 16384 raster takes 1 GiB.
-TEST_F(PictureFile, OutOfMemoryLeavesTheWorld) {
+TEST_F(PictureFileTest, OutOfMemoryLeavesTheWorld) {
 #ifdef SOTRILKA_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
 #endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the raster out: every value must come back exactly, and a failed write must not
 // leave a file behind.
 #include <fcntl.h>
@@ -21,7 +22,7 @@
 namespace sotrilka {
 namespace {
 
-class PictureSave : public ::testing::Test {
+class PictureSaveTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Dir = std::filesystem::temp_directory_path() /
@@ -52,7 +53,7 @@ unsigned Field(const std::string& bytes, size_t at, int size) {
     return v;
 }
 
-TEST_F(PictureSave, BitmapIs24BitAndExact) {
+TEST_F(PictureSaveTest, BitmapIs24BitAndExact) {
     const auto path = Dir / "world.bmp";
     ASSERT_EQ(SavePicture(path.string(), Sample()), std::nullopt);
     const std::string bytes = FileBytes(path);
@@ -67,7 +68,7 @@ TEST_F(PictureSave, BitmapIs24BitAndExact) {
     EXPECT_EQ(loaded.Pixels, Sample().Pixels);
 }
 
-TEST_F(PictureSave, PngIsExact) {
+TEST_F(PictureSaveTest, PngIsExact) {
     for (const char* name : {"world.png", "WORLD.PNG"}) {
         SCOPED_TRACE(name);
         const auto path = Dir / name;
@@ -87,7 +88,7 @@ TEST_F(PictureSave, PngIsExact) {
     }
 }
 
-TEST_F(PictureSave, FailureLeavesNoFile) {
+TEST_F(PictureSaveTest, FailureLeavesNoFile) {
     TWorld empty;
     const auto emptyPath = Dir / "empty.bmp";
     EXPECT_EQ(SavePicture(emptyPath.string(), empty), "The world is empty");
@@ -100,7 +101,7 @@ TEST_F(PictureSave, FailureLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
 
-TEST_F(PictureSave, OverwritesAnOlderPictureWhole) {
+TEST_F(PictureSaveTest, OverwritesAnOlderPictureWhole) {
     const auto path = Dir / "world.bmp";
     TWorld big;
     big.Assign(40, 30, std::vector<int32_t>(1200, 0x123456));
@@ -114,7 +115,7 @@ TEST_F(PictureSave, OverwritesAnOlderPictureWhole) {
 // A write that fails is reported with the system's reason, and the picture it was to
 // replace stays as it was, with no temporary file beside it. The file size limit stands
 // in for a full disk here.
-TEST_F(PictureSave, FailedWriteKeepsTheOldPictureAndGivesTheReason) {
+TEST_F(PictureSaveTest, FailedWriteKeepsTheOldPictureAndGivesTheReason) {
     const auto path = Dir / "world.bmp";
     ASSERT_EQ(SavePicture(path.string(), Sample()), std::nullopt);
     const std::string old = FileBytes(path);
@@ -153,7 +154,7 @@ TEST_F(PictureSave, FailedWriteKeepsTheOldPictureAndGivesTheReason) {
 }
 
 // A FIFO is written into, not replaced by a file: its reader receives the picture.
-TEST_F(PictureSave, FifoIsWrittenInPlace) {
+TEST_F(PictureSaveTest, FifoIsWrittenInPlace) {
     const auto fifo = Dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
     ASSERT_EQ(::link(fifo.c_str(), (Dir / "fifo.link").c_str()), 0);

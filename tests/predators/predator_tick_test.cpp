@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "predators/predator_tick.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ constexpr TTurnCase TurnCases[] = {
     {2, 0x80000000u, 2, 2},
 };
 
-TEST(PredatorTick, TurnsFirstWithOneOrTwoDraws) {
+TEST(PredatorTickTest, TurnsFirstWithOneOrTwoDraws) {
     for (const TTurnCase& c : TurnCases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.FirstDraw);
         TSimulation sim = MakeSimulation({".....", ".....", ".....", ".....", "....."});
@@ -65,7 +66,7 @@ TEST(PredatorTick, TurnsFirstWithOneOrTwoDraws) {
 }
 
 // It covers whatever lies ahead and gives it back when it moves on.
-TEST(PredatorTick, RoamsOverAnythingAndRestoresWhatItCovered) {
+TEST(PredatorTickTest, RoamsOverAnythingAndRestoresWhatItCovered) {
     TSimulation sim = Still({"P#Fa3B."});
     TPredator predator = PredatorAt(0, 0, 2);
     for (int i = 0; i < 6; ++i)
@@ -76,7 +77,7 @@ TEST(PredatorTick, RoamsOverAnythingAndRestoresWhatItCovered) {
     EXPECT_EQ(sim.ShowCount, 6u);
 }
 
-TEST(PredatorTick, RoamStaysWithinTwiceTheCentre) {
+TEST(PredatorTickTest, RoamStaysWithinTwiceTheCentre) {
     constexpr struct {
         const char* Name;
         int32_t Width, Height, X, Y;
@@ -110,7 +111,7 @@ TEST(PredatorTick, RoamStaysWithinTwiceTheCentre) {
 
 // Beyond the raster it is invisible; heading back it redraws itself inside and the raster
 // holds nothing of it out there.
-TEST(PredatorTick, ComesBackFromTheColumnRightOfAnEvenRaster) {
+TEST(PredatorTickTest, ComesBackFromTheColumnRightOfAnEvenRaster) {
     TSimulation sim = Still({"...F", "...."});
     TPredator predator = PredatorAt(3, 0, 2, FoodColour);
     sim.World.SetPixel(3, 0, PredatorColour);
@@ -125,7 +126,7 @@ TEST(PredatorTick, ComesBackFromTheColumnRightOfAnEvenRaster) {
     EXPECT_RASTER(sim.World, {"...P", "...."});
 }
 
-TEST(PredatorTick, CountsOnlyGuardColoursAndNamesTheOpponent) {
+TEST(PredatorTickTest, CountsOnlyGuardColoursAndNamesTheOpponent) {
     constexpr struct {
         int32_t Colour;
         int Guards;
@@ -147,7 +148,7 @@ TEST(PredatorTick, CountsOnlyGuardColoursAndNamesTheOpponent) {
 // Any two of the eight neighbours. It dies on food and leaves free ground there; the
 // nest disc (radius 2 round (4, 4)) comes back whole: the ant, the guard, the shade and the
 // eaten hole inside it are gone, the ant outside stays.
-TEST(PredatorTick, DiesBetweenTwoGuardsAndTheNestIsRepainted) {
+TEST(PredatorTickTest, DiesBetweenTwoGuardsAndTheNestIsRepainted) {
     constexpr std::array<std::array<int32_t, 2>, 8> Around{
         {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
     for (size_t i = 0; i < Around.size(); ++i) {
@@ -190,7 +191,7 @@ TEST(PredatorTick, DiesBetweenTwoGuardsAndTheNestIsRepainted) {
 }
 
 // Alone, each direction of nest ground gives its raid heading.
-TEST(PredatorTick, RaidStepSetsTheHeadingOfItsDirection) {
+TEST(PredatorTickTest, RaidStepSetsTheHeadingOfItsDirection) {
     constexpr struct {
         int32_t Dx, Dy;
         uint8_t Heading;
@@ -210,7 +211,7 @@ TEST(PredatorTick, RaidStepSetsTheHeadingOfItsDirection) {
 
 // Nest ground at E and SW: east comes first. The nest pixel entered keeps its colour until
 // the predator leaves it, then it is eaten. Neither 0x008080 nor 0x008100 is nest ground.
-TEST(PredatorTick, RaidGoesToTheFirstNestGroundAndEatsWhatItLeaves) {
+TEST(PredatorTickTest, RaidGoesToTheFirstNestGroundAndEatsWhatItLeaves) {
     const test::TLegend legend{{'u', 0x008080}, {'v', 0x008100}};
     TSimulation sim = Still({"uv..", "FPNN", "N..."}, legend);
     TPredator predator = PredatorAt(1, 1, 0, FoodColour);
@@ -227,7 +228,7 @@ TEST(PredatorTick, RaidGoesToTheFirstNestGroundAndEatsWhatItLeaves) {
     EXPECT_EQ(sim.ShowCount, 2u);
 }
 
-TEST(PredatorTick, EachRaidStepLowersTheTickCount) {
+TEST(PredatorTickTest, EachRaidStepLowersTheTickCount) {
     constexpr struct {
         uint16_t Tick, Redraw, Reset, Expected;
     } Cases[] = {
@@ -250,7 +251,7 @@ TEST(PredatorTick, EachRaidStepLowersTheTickCount) {
 
 // Three raids in one tick from TickCount 2 wrap it below 0; the next tick resets the world
 // (even while stopped) and starts counting again from 1.
-TEST(PredatorTick, RaidsWrappingTheTickCountMakeTheNextTickReset) {
+TEST(PredatorTickTest, RaidsWrappingTheTickCountMakeTheNextTickReset) {
     TSimulation sim = Still({
         "a........",
         ".........",
@@ -295,7 +296,7 @@ struct TFight {
     }
 };
 
-TEST(PredatorTick, FightKillsTheSameGuardAfterFightLengthPlusOneTicks) {
+TEST(PredatorTickTest, FightKillsTheSameGuardAfterFightLengthPlusOneTicks) {
     for (uint16_t length : {uint16_t{50}, uint16_t{300}, uint16_t{500}}) {
         SCOPED_TRACE(length);
         TFight fight(length);
@@ -317,7 +318,7 @@ TEST(PredatorTick, FightKillsTheSameGuardAfterFightLengthPlusOneTicks) {
     }
 }
 
-TEST(PredatorTick, FightRestartsWhenTheGuardChangesOrLeaves) {
+TEST(PredatorTickTest, FightRestartsWhenTheGuardChangesOrLeaves) {
     TFight fight(50);
     fight.Tick(40);
     fight.Sim.World.SetPixel(1, 1, GuardColourBase + 1);  // another guard takes its place

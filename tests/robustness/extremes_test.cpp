@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every setting at each end of its range for a long run, on worlds large, tiny and empty.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of the full program with the settings moved about at scripted ticks.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worlds for the long-run tests: the default picture, and the tiny and empty rasters.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linking tests/support/allocation_counter.cpp replaces the global allocation functions
 // of the test binary with counting ones.
 #pragma once

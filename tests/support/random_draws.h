@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steering the random source in tests: the state before a wanted draw, and the state a
 // number of draws later.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tiny hand-painted rasters for behaviour tests: one character a pixel, one string a row.
 //
 // Default legend:  . free   F food   N nest floor   # obstacle (grey)   H trail head 256

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window kept busy: the timer at 1 ms while the menu, the settings panel and
 // the picture dialog are used, and the window closed in the middle of a run.
 #include <gtest/gtest.h>

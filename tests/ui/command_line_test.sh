@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # command_line_test.sh PROGRAM NAME VERSION
 # --help and --version are answered without a display and without starting the window;
 # anything else is refused with the usage on stderr and exit 2, before the window starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window, driven offscreen: layout, menu commands, settings panel, picture
 // dialog, start-up errors, the display and the timer.
 #include <gtest/gtest.h>

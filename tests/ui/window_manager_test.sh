@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # window_manager_test.sh PROGRAM WORLD MANAGER
 # The window on an X server under a window manager (openbox, icewm): its frame at
 # (305, 115), a fixed size, and close and minimise offered but not maximise or resize.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running ticks allocate nothing: every allocation of the process is counted.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program at its largest counts on the default world: the events that only
 // the guards and predators together bring about must happen, whatever the ants do.
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ void CountShow(void* context) {
     ++static_cast<TCounter*>(context)->Calls;
 }
 
-class FullProgram : public testing::Test {
+class FullProgramTest : public testing::Test {
   protected:
     void SetUp() override {
         StartUp(Sim);
@@ -69,7 +70,7 @@ class FullProgram : public testing::Test {
 
 // Display work is a count and a call per show: one after the ants, one per guard move and
 // one per predator tick. On the first tick no predator has been drawn, so no guard watches.
-TEST_F(FullProgram, ATickShowsOncePerMoveAndNothingMore) {
+TEST_F(FullProgramTest, ATickShowsOncePerMoveAndNothingMore) {
     const uint64_t before = Sim.ShowCount;
     const uint64_t calls = Shows.Calls;
     SimulationTick(Sim);
@@ -77,7 +78,7 @@ TEST_F(FullProgram, ATickShowsOncePerMoveAndNothingMore) {
     EXPECT_EQ(Shows.Calls - calls, Sim.ShowCount - before);
 }
 
-TEST_F(FullProgram, GuardsRaiseAlarmsAndClimbPredatorsRaidAndDie) {
+TEST_F(FullProgramTest, GuardsRaiseAlarmsAndClimbPredatorsRaidAndDie) {
     int alarms = 0, climbs = 0, raids = 0, predatorDeaths = 0, shownTooOften = 0;
     for (int tick = 0; tick < 4000; ++tick) {
         std::vector<TGuard> guards(Sim.Guards.begin(), Sim.Guards.begin() + 100);

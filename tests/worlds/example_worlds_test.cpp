@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example worlds of assets/worlds: painted only in colours that outlast a reset,
 // with free ground round the nest, and run by the simulation as the README tells.
 #include <gtest/gtest.h>
@@ -244,7 +245,7 @@ std::vector<std::string> BitmapNames(const std::filesystem::path& dir) {
 }
 
 // The committed worlds are exactly what assets/make_worlds.py paints.
-TEST(ExampleWorldFiles, AreWhatTheGeneratorPaints) {
+TEST(ExampleWorldFilesTest, AreWhatTheGeneratorPaints) {
     const std::string python = SOTRILKA_PYTHON;
     if (python.empty()) GTEST_SKIP() << "no python3 found when the build was configured";
     const std::filesystem::path committed = SOTRILKA_ASSETS_DIR "/worlds";
