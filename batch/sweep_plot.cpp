@@ -92,13 +92,16 @@ std::optional<std::string> render(std::vector<SweepPlotLine> lines, const SweepP
         const QString name = QString::fromStdString(line.name.empty() ? info.yName : line.name);
 
         // The band first, under the line and the dots.
-        auto* upper = new QLineSeries;
-        auto* lower = new QLineSeries;
+        // An area series does not own its edges: the band is their parent.
+        auto* band = new QAreaSeries;
+        auto* upper = new QLineSeries(band);
+        auto* lower = new QLineSeries(band);
         for (const SweepPlotPoint& p : line.points) {
             upper->append(p.x, p.high.value_or(p.mean));
             lower->append(p.x, p.low.value_or(p.mean));
         }
-        auto* band = new QAreaSeries(upper, lower);
+        band->setUpperSeries(upper);
+        band->setLowerSeries(lower);
         QColor fill = colour;
         fill.setAlpha(60);
         band->setBrush(fill);
