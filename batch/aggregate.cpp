@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "batch/csv.h"
 #include "batch/sweep.h"
 #include "observe/statistics.h"
 
@@ -18,29 +19,11 @@ void appendReal(double v, std::string& out) {
 
 namespace {
 
-// The cells of a CSV line, quotes taken off.
-std::vector<std::string> cells(std::string_view line) {
-    std::vector<std::string> out(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                out.back().push_back('"');
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                out.back().push_back(c);
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            out.emplace_back();
-        } else if (c != '\n') {
-            out.back().push_back(c);
-        }
-    }
+// The cells of a whole record of CSV, quotes taken off.
+std::vector<std::string> cells(std::string_view record) {
+    std::vector<std::string> out;
+    size_t position = 0;
+    readCsvRecord(record, position, out);
     return out;
 }
 

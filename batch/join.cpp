@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "batch/csv.h"
 #include "batch/run.h"
 #include "picture/output_file.h"
 
@@ -23,16 +24,6 @@ bool parseRun(std::string_view text, uint64_t& run) {
     }
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), run);
     return ec == std::errc() && end == text.data() + text.size();
-}
-
-std::vector<std::string_view> fields(std::string_view line) {
-    std::vector<std::string_view> out;
-    for (size_t start = 0;;) {
-        const size_t comma = line.find(',', start);
-        out.push_back(line.substr(start, comma - start));
-        if (comma == std::string_view::npos) return out;
-        start = comma + 1;
-    }
 }
 
 }  // namespace
@@ -50,25 +41,30 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
     part.sidecar = std::move(read.sidecar);
     const Sidecar& s = part.sidecar;
 
-    size_t end = text.find('\n');
-    if (end == std::string::npos) return "Summary " + path + " has no header line";
-    part.header = text.substr(0, end + 1);
-    const std::vector<std::string_view> columns =
-        fields(std::string_view(part.header).substr(0, end));
+    std::vector<std::string> columns;
+    size_t next = 0;
+    if (readCsvRecord(text, next, columns) != CsvRecord::Read) {
+        return "Summary " + path + " has no header line";
+    }
+    part.header = text.substr(0, next);
     const auto runColumn = std::find(columns.begin(), columns.end(), "run");
     if (runColumn == columns.end()) return "Summary " + path + " has no run column";
     const auto runIndex = static_cast<size_t>(runColumn - columns.begin());
 
-    for (size_t start = end + 1, line = 2; start < text.size(); start = end + 1, ++line) {
-        end = text.find('\n', start);
+    std::vector<std::string> values;
+    for (size_t line = 2; next < text.size();) {
+        // A record starts on `line`; a quoted cell may carry it over further lines.
+        const size_t start = next;
+        const CsvRecord got = readCsvRecord(text, next, values);
         const std::string where = path + " line " + std::to_string(line);
-        if (end == std::string::npos) return "Summary " + where + " is cut short";
-        const std::string_view row(text.data() + start, end - start);
-        const std::vector<std::string_view> values = fields(row);
+        if (got == CsvRecord::CutShort) return "Summary " + where + " is cut short";
         uint64_t run = 0;
-        if (values.size() != columns.size() || !parseRun(values[runIndex], run)) {
+        if (got != CsvRecord::Read || values.size() != columns.size() ||
+            !parseRun(values[runIndex], run)) {
             return "Summary " + where + " is not a row of its columns";
         }
+        const std::string_view row(text.data() + start, next - start);
+        line += static_cast<size_t>(std::count(row.begin(), row.end(), '\n'));
         const std::string runText = "run " + std::to_string(run);
         if (run >= s.runs) {
             return "Summary " + path + ": " + runText + " is past the sweep's " +
@@ -78,7 +74,7 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
             return "Summary " + path + ": " + runText + " is not in its shard " +
                    std::to_string(s.shardIndex) + "/" + std::to_string(s.shardCount);
         }
-        if (!part.rows.emplace(run, std::string(row) + "\n").second) {
+        if (!part.rows.emplace(run, std::string(row)).second) {
             return "Summary " + path + ": " + runText + " is there twice";
         }
     }

@@ -19,11 +19,12 @@ struct SummaryPart {
     std::string path;
     Sidecar sidecar;                       // read from path.json
     std::string header;                    // the first line, with its newline
-    std::map<uint64_t, std::string> rows;  // by run, each line with its newline
+    std::map<uint64_t, std::string> rows;  // by run, each record with its newline
 };
 
-// Reads a summary and its sidecar. Every row has the header's number of fields, ends in a
-// newline and holds a run of the part's shard, once. The message names the file and the run.
+// Reads a summary and its sidecar. Rows are read as CSV, a quoted cell holding commas,
+// quotes or line ends: every row has the header's number of cells, ends in a newline and
+// holds a run of the part's shard, once. The message names the file and the run.
 std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart& part);
 
 // The runs of 0 .. runs - 1 that none of `present` holds, as "2,6,10-12" (empty for none).

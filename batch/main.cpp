@@ -10,6 +10,7 @@
 #include "batch/options.h"
 #include "batch/plot.h"
 #include "batch/run.h"
+#include "picture/output_file.h"
 
 int main(int argc, char** argv) {
     using namespace sotrilka::batch;
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     // A FIFO or pipe whose reader has gone then fails its write with a message, rather than
     // ending the program without one.
     std::signal(SIGPIPE, SIG_IGN);
+    // A run stopped by the user or by a cluster's scheduler leaves no half-written output.
+    sotrilka::RemoveTemporaryFilesOnSignals();
     std::unique_ptr<QApplication> charts;
     if (!parsed.options.plot.empty() || !parsed.options.sweepPlot.empty())
         charts = makeOffscreenApplication(argc, argv);

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace sotrilka {
@@ -43,12 +46,62 @@ std::string TemporaryName(const std::string& target, unsigned attempt) {
            std::to_string(counter++) + "." + std::to_string(attempt) + ".tmp";
 }
 
-int OpenTemporary(const std::string& target, std::string& temporary) {
+// The temporary files of this process not yet put in place or dropped, for a signal
+// handler to remove: fixed slots that are claimed and read without locks or allocation.
+// A file that finds no slot free is written all the same, only not removed on a signal.
+enum PendingState : int { Free, Filling, Ready, Removing };
+struct PendingEntry {
+    std::atomic<int> state{Free};
+    char path[PATH_MAX];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+std::array<PendingEntry, 128> Pending;
+
+int ClaimPending(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (size_t i = 0; i < Pending.size(); ++i) {
+        int expected = Free;
+        if (Pending[i].state.compare_exchange_strong(expected, Filling)) {
+            std::memcpy(Pending[i].path, path.c_str(), path.size() + 1);
+            Pending[i].state.store(Ready);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void ReleasePending(int& slot) {
+    if (slot < 0) return;
+    // A slot the handler is removing stays its own: the process is ending.
+    int expected = Ready;
+    Pending[static_cast<size_t>(slot)].state.compare_exchange_strong(expected, Free);
+    slot = -1;
+}
+
+// Only async-signal-safe calls: unlink, and the signal raised again with its usual action
+// (the handler was reset to it on entry), which ends the process once the handler returns.
+extern "C" void RemovePendingAndEnd(int signal) {
+    const int saved = errno;
+    for (PendingEntry& slot : Pending) {
+        int expected = Ready;
+        if (slot.state.compare_exchange_strong(expected, Removing)) ::unlink(slot.path);
+    }
+    errno = saved;
+    ::raise(signal);
+}
+
+// The file is claimed before it is created, so that a signal between the two leaves nothing.
+int OpenTemporary(const std::string& target, std::string& temporary, int& slot) {
     for (unsigned attempt = 0;; ++attempt) {
         temporary = TemporaryName(target, attempt);
+        slot = ClaimPending(temporary);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST || attempt == 100) {
-            if (fd < 0) temporary.clear();
+        if (fd >= 0) return fd;
+        const int error = errno;
+        ReleasePending(slot);
+        if (error != EEXIST || attempt == 100) {
+            temporary.clear();
+            errno = error;
             return fd;
         }
     }
@@ -69,7 +122,7 @@ std::optional<std::string> TOutputFile::Open() {
         return std::nullopt;
     }
     Target = exists ? Resolved(Name) : Name;
-    Descriptor = OpenTemporary(Target, Temporary);
+    Descriptor = OpenTemporary(Target, Temporary, PendingSlot);
     if (Descriptor < 0) return Failure("Cannot create file ", errno);
     // The new file keeps the old one's permissions; a new name gets the usual ones.
     if (exists) (void)::fchmod(Descriptor, existing.st_mode & 07777);
@@ -114,6 +167,7 @@ std::optional<std::string> TOutputFile::Commit() {
         return message;
     }
     Temporary.clear();
+    ReleasePending(PendingSlot);
     return std::nullopt;
 }
 
@@ -125,6 +179,7 @@ void TOutputFile::Cancel() {
     if (!Temporary.empty()) {
         ::unlink(Temporary.c_str());
         Temporary.clear();
+        ReleasePending(PendingSlot);
     }
 }
 
@@ -137,6 +192,19 @@ std::optional<std::string> WriteWholeFile(const std::string& name, std::string_v
     if (auto error = file.Open()) return error;
     file.Write(bytes);
     return file.Commit();
+}
+
+void RemoveTemporaryFilesOnSignals() {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction action {};
+        // A signal ignored by whoever started the program (nohup) stays ignored.
+        if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+        action = {};
+        action.sa_handler = RemovePendingAndEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace sotrilka

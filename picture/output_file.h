@@ -11,7 +11,8 @@ namespace sotrilka {
 // One output file. A regular file, or a name that does not exist yet, is written to a
 // temporary file beside it, which replaces it only once every write, the flush to disk
 // and the close have succeeded; until then the old file stays as it was, and a failed or
-// abandoned output leaves no temporary file behind. Anything else that exists under the
+// abandoned output leaves no temporary file behind (nor does a program ended by a signal,
+// after RemoveTemporaryFilesOnSignals below). Anything else that exists under the
 // name (a device such as /dev/null, a FIFO) is opened and written in place, never replaced.
 // Names are taken as the bytes they are.
 class TOutputFile {
@@ -45,10 +46,17 @@ class TOutputFile {
     std::string Target;     // the file put in place: Name, or where a symbolic link leads
     std::string Temporary;  // empty when written in place
     int Descriptor = -1;
-    int Error = 0;  // the first failed write's errno
+    int Error = 0;         // the first failed write's errno
+    int PendingSlot = -1;  // where a signal handler finds Temporary, if anywhere
 };
 
 // Opens, writes `bytes` and commits: the message of the first step that failed.
 std::optional<std::string> WriteWholeFile(const std::string& name, std::string_view bytes);
+
+// Makes SIGTERM, SIGINT and SIGHUP remove every temporary file of an output not yet
+// committed or cancelled before the signal ends the process as it would have; a signal
+// ignored when this is called stays ignored. For programs that install no handlers of
+// their own for these signals.
+void RemoveTemporaryFilesOnSignals();
 
 }  // namespace sotrilka

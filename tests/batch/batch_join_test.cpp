@@ -76,6 +76,11 @@ TEST_F(JoinTest, RefusesPartsThatDoNotMakeTheSweep) {
     WriteFile(stray, ReadFile(stray) +
                          whole.substr(whole.find('\n') + 1,
                                       whole.find('\n', whole.find('\n') + 1) - whole.find('\n')));
+    const std::string quote = Copy(Part("1"), "quote.csv");  // a quote inside a plain cell
+    const std::string rows1 = ReadFile(quote);
+    const size_t row3 = rows1.find('\n', rows1.find('\n') + 1);
+    WriteFile(quote, rows1.substr(0, rows1.find(",full,", row3)) + "\"\"" +
+                         rows1.substr(rows1.find(",full,", row3)));
     const std::string bare = dir + "/bare.csv";
     fs::copy_file(Part("1"), bare);
 
@@ -98,6 +103,7 @@ TEST_F(JoinTest, RefusesPartsThatDoNotMakeTheSweep) {
              ": runs 1,4,7,10 of 12 are missing (run again with --shard 1/3)"},
         {{Part("0"), cut, Part("2")}, "Summary " + cut + " line 5 is cut short"},
         {{Part("0"), stray, Part("2")}, "Summary " + stray + ": run 0 is not in its shard 1/3"},
+        {{Part("0"), quote, Part("2")}, "Summary " + quote + " line 3 is not a row of its columns"},
         {{Part("0"), bare, Part("2")},
          "Cannot read sidecar " + bare + ".json: No such file or directory"},
     };
@@ -161,6 +167,36 @@ TEST_F(JoinTest, ResumeKeepsTheCompleteRowsAndRunsTheOthers) {
         EXPECT_EQ(r.err, message + ".\n");
         EXPECT_EQ(ReadFile(sweep), whole);
     }
+}
+
+// The world column quotes a name that holds a comma, quotes or a line end: such a row is
+// read back whole, by a join and by a resumed sweep.
+TEST(QuotedWorldTest, RowsOfAQuotedWorldJoinAndResumeToTheWholeSweep) {
+    const std::string dir = TempDir();
+    const std::string world = dir + "/a,b \"c\"\nd.bmp";
+    fs::copy_file(DefaultWorld(), world);
+    const std::vector<std::string> worlds = {"--world", world};
+    auto sweep = [&](const std::string& summary, std::vector<std::string> more = {}) {
+        more.insert(more.begin(), worlds.begin(), worlds.end());
+        return Sweep(summary, more);
+    };
+    MustRun(sweep(dir + "/whole.csv"));
+    const std::string whole = ReadFile(dir + "/whole.csv");
+    ASSERT_NE(whole.find(",\"" + dir + "/a,b \"\"c\"\"\nd.bmp\","), std::string::npos) << whole;
+
+    for (const char* k : {"0", "1"})
+        MustRun(sweep(dir + "/part-" + k + ".csv", {"--shard", std::string(k) + "/2"}));
+    const BatchResult r = Join({dir + "/part-1.csv", dir + "/part-0.csv"}, dir + "/joined.csv");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir + "/joined.csv"), whole);
+
+    // Cut after the header and 15 rows, the last three of the quoted world.
+    size_t end = 0;
+    for (int line = 0; line < 1 + 12 + 3 * 2; ++line)
+        end = whole.find('\n', end) + 1;
+    WriteFile(dir + "/whole.csv", whole.substr(0, end));
+    MustRun(sweep(dir + "/whole.csv", {"--resume"}));
+    EXPECT_EQ(ReadFile(dir + "/whole.csv"), whole);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cluster/slurm-sweep on a real single-node Slurm: 24 runs over 4 array tasks joined into the
-# bytes of the sweep run on one machine; then a second submission with one task cancelled
-# while it runs, resumed, to the same bytes. Fails where Slurm cannot start.
+# bytes of the sweep run on one machine, and a failing join's exit status passed on by
+# --wait; then a second submission with one task cancelled while it runs, resumed, to the
+# same bytes. Fails where Slurm cannot start.
 # usage: slurm_sweep_test.sh SOURCE-DIR SOTRILKA_BATCH
 set -euo pipefail
 source_dir=$1
@@ -19,6 +20,15 @@ sweep=(--world "$source_dir/assets/prostredi1.bmp" --sweep AntCount=10:30:10 --s
     "${sweep[@]}" --ticks 40
 cmp "$tmp/whole.csv" "$tmp/first/summary.csv"
 echo "ok: the joined summary is the single-machine sweep's"
+
+# --wait ends with the join job's own exit status: here a runner whose join ends with 3.
+printf '#!/bin/bash\n[[ $1 == --join ]] && exit 3\nexec %q "$@"\n' "$batch" >"$tmp/join-fails"
+chmod +x "$tmp/join-fails"
+status=0
+"$source_dir/cluster/slurm-sweep" --tasks 1 --out "$tmp/failing" --batch "$tmp/join-fails" \
+    --wait -- "${sweep[@]}" --ticks 1 || status=$?
+[[ $status -eq 3 ]] || { echo "FAIL: --wait exited $status, not the join's 3" >&2; exit 1; }
+echo "ok: --wait passes on the join's exit status"
 
 # Long enough runs that task 2 is still running when it is cancelled.
 long=(--world "$source_dir/assets/prostredi1.bmp" --sweep AntCount=100:200:50 --seeds 8 --ticks 30000)
@@ -39,6 +49,8 @@ for ((i = 0; i < 600; i++)); do
     sleep 0.1
 done
 [[ ! -f $tmp/second/part-2.csv ]] || { echo "FAIL: the cancelled task left a part" >&2; exit 1; }
+[[ -z $(find "$tmp/second" -name '.part-2.csv.*.tmp') ]] ||
+    { echo "FAIL: the cancelled task left its temporary file" >&2; exit 1; }
 scancel "$join"  # its dependency can no longer be met
 
 "$source_dir/cluster/slurm-sweep" --tasks 4 --out "$tmp/second" --batch "$batch" --resume \

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading back the CSV the batch runner writes: a cell holding a comma, a quote or a line
+// end is quoted, its quotes doubled, so one record may span several lines.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sotrilka::batch {
+
+enum class CsvRecord {
+    Read,       // a whole record, ended by its newline
+    CutShort,   // the text ends before the record's newline (inside a quoted cell, or not)
+    Malformed,  // a quote inside an unquoted cell, or anything but a comma or the line
+                // end after a closing quote
+};
+
+// Reads the record of `text` that starts at `position` into `cells`, quotes taken off. On
+// Read, `position` is moved past the newline that ends it; otherwise it is left as it was.
+CsvRecord readCsvRecord(std::string_view text, size_t& position, std::vector<std::string>& cells);
+
+}  // namespace sotrilka::batch
