@@ -142,6 +142,20 @@ EMSCRIPTEN_KEEPALIVE int32_t web_ticks_for(double milliseconds) {
     return n;
 }
 
+// At most `most` ticks (none when it is not positive), stopping early once `milliseconds`
+// have passed; returns how many ran. A long run is sliced with it so the page stays live.
+EMSCRIPTEN_KEEPALIVE int32_t web_ticks_within(int32_t most, double milliseconds) {
+    auto& sim = Run().Sim;
+    const double end = emscripten_get_now() + milliseconds;
+    int32_t n = 0;
+    while (n < most) {
+        sotrilka::SimulationTick(sim);
+        ++n;
+        if ((n & 63) == 0 && emscripten_get_now() >= end) break;
+    }
+    return n;
+}
+
 EMSCRIPTEN_KEEPALIVE const int32_t* web_pixels() {
     return Run().Sim.World.Pixels.data();
 }

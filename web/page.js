@@ -52,6 +52,12 @@
       noWorld: "Neznámé prostředí",
       badSetting: "Neznámé nastavení",
       loadFailed: "Obrázek nelze načíst",
+      setShape: "Nastavení se zadává jako JMÉNO=HODNOTA, zadáno",
+      mustBe: function (name, range, got) { return name + " musí být celé číslo " + range + ", zadáno '" + got + "'"; },
+      liteValues: function (got) { return "lite musí být 1 nebo 0 (true nebo false), zadáno '" + got + "'"; },
+      twice: "Zadáno vícekrát",
+      needsTicks: "Adresa s world, set, seed nebo lite potřebuje také ticks=N",
+      progress: "Proběhlo taktů:",
     },
     en: {
       start: "Start", stop: "Stop", step: "Step", reset: "Reset", settings: "Settings",
@@ -73,12 +79,21 @@
       noWorld: "Unknown world",
       badSetting: "Unknown setting",
       loadFailed: "The picture cannot be loaded",
+      setShape: "A setting is given as NAME=VALUE, got",
+      mustBe: function (name, range, got) { return name + " must be a whole number " + range + ", got '" + got + "'"; },
+      liteValues: function (got) { return "lite must be 1 or 0 (true or false), got '" + got + "'"; },
+      twice: "Given more than once",
+      needsTicks: "An address with world, set, seed or lite needs ticks=N too",
+      progress: "Ticks run:",
     },
   };
   var STATE_COLOURS = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2"];
   var FOOD_COLOUR = "#008000";
   var MAX_PIXELS = 16384 * 16384;
   var SLICE_MS = 14; // the maximum mode's ticks per animation frame, in milliseconds
+  var RUN_SLICE_MS = 40; // an address run's ticks between two looks at the page, in milliseconds
+  // The most ticks an address may ask for: counts stay exact in the page's numbers up to it.
+  var MAX_TICKS = Number.MAX_SAFE_INTEGER; // 2^53 - 1
 
   var params = new URLSearchParams(location.search);
   var lang = params.get("lang") || ((navigator.languages && navigator.languages[0]) || navigator.language || "cs");
@@ -492,36 +507,98 @@
   }
 
   // The testable address: ?world=NAME&ticks=N&set=NAME=VALUE...&lite=1&seed=S runs N ticks
-  // as the batch runner does and shows the trace line of the last one.
-  function runAddress() {
-    var trace = $("trace");
-    var ticks = Number(params.get("ticks") || "0");
-    var lite = params.get("lite") === "1";
-    var seed = Number(params.get("seed") || "0") >>> 0;
-    var sets = params.getAll("set").map(function (s) {
-      var eq = s.indexOf("="), name = s.slice(0, eq), value = Number(s.slice(eq + 1));
+  // as the batch runner does and shows the trace line of the last one. Its values are taken
+  // as the batch runner takes them: N and S whole decimal digits (N at most MAX_TICKS, S at
+  // most 4294967295), each setting NAME=VALUE with VALUE in its range; lite is 1 or 0, or
+  // true or false. Anything else is refused with a message and no trace line.
+  function addressError(text) { return new Error(text); }
+  function wholeNumber(name, text, max) {
+    if (!/^[0-9]+$/.test(text) || Number(text) > max) throw addressError(T.mustBe(name, "0.." + max, text));
+    return Number(text);
+  }
+  function single(name, fallback) {
+    var all = params.getAll(name);
+    if (all.length > 1) throw addressError(T.twice + ": " + name);
+    return all.length ? all[0] : fallback;
+  }
+  function readAddress() {
+    var address = {
+      world: single("world", SotrilkaDefaultWorld),
+      ticks: params.has("ticks") ? wholeNumber("ticks", single("ticks", ""), MAX_TICKS) : -1,
+      seed: wholeNumber("seed", single("seed", "0"), 4294967295),
+    };
+    var lite = single("lite", "0");
+    if (lite === "1" || lite === "true") address.lite = true;
+    else if (lite === "0" || lite === "false") address.lite = false;
+    else throw addressError(T.liteValues(lite));
+    if (address.ticks < 0) throw addressError(T.needsTicks);
+    address.sets = params.getAll("set").map(function (s) {
+      var eq = s.indexOf("=");
+      if (eq < 0) throw addressError(T.setShape + " '" + s + "'");
+      var name = s.slice(0, eq), text = s.slice(eq + 1);
       var i = SETTINGS.findIndex(function (x) { return x.name === name; });
-      if (eq < 0 || i < 0 || !Number.isInteger(value) || value < SETTINGS[i].min || value > SETTINGS[i].max)
-        throw new Error(T.badSetting + ": " + s);
-      return [i, value];
+      if (i < 0) throw addressError(T.badSetting + ": " + name);
+      var x = SETTINGS[i];
+      if (!/^[0-9]+$/.test(text) || Number(text) < x.min || Number(text) > x.max)
+        throw addressError(T.mustBe(name, x.min + ".." + x.max, text));
+      return [i, Number(text)];
     });
-    return worldBlob(params.get("world") || SotrilkaDefaultWorld).then(decodePicture).then(function (picture) {
+    return address;
+  }
+
+  // Runs `ticks` ticks in slices of about RUN_SLICE_MS, yielding to the browser between
+  // them, so that the page stays live and shows how far the run is; the chart takes HISTORY
+  // samples spread over the run. Counts are doubles (exact up to MAX_TICKS); no call runs
+  // more than 2^31 - 1 ticks.
+  function runTicks(ticks) {
+    var bar = $("progress"), shown = $("progress-text");
+    var piece = Math.max(1, Math.ceil(ticks / HISTORY));
+    var done = 0, nextSample = Math.min(piece, ticks), lastPaint = 0;
+    sample();
+    return new Promise(function (resolve) {
+      function slice() {
+        var most = Math.min(nextSample - done, 2147483647);
+        if (most > 0) done += _web_ticks_within(most, RUN_SLICE_MS);
+        if (done === nextSample && done > 0) {
+          sample();
+          nextSample = Math.min(nextSample + piece, ticks);
+        }
+        if (done >= ticks) {
+          $("run-progress").hidden = true;
+          resolve();
+          return;
+        }
+        bar.max = ticks;
+        bar.value = done;
+        shown.textContent = done + " / " + ticks;
+        $("run-progress").hidden = false;
+        var now = performance.now();
+        if (now - lastPaint > 250) {
+          lastPaint = now;
+          sizeCanvas();
+          if (view.fitted) fitView();
+          paint();
+        }
+        setTimeout(slice, 0);
+      }
+      slice();
+    });
+  }
+
+  function runAddress() {
+    var address = readAddress();
+    return worldBlob(address.world).then(decodePicture).then(function (picture) {
       stage(picture);
-      _web_start(lite ? 1 : 0, seed);
-      sets.forEach(function (s) { settings[s[0]] = s[1]; _web_apply_setting(s[0], s[1]); });
-      if (sets.length) _web_reset();
+      _web_start(address.lite ? 1 : 0, address.seed);
+      address.sets.forEach(function (s) { settings[s[0]] = s[1]; _web_apply_setting(s[0], s[1]); });
+      if (address.sets.length) _web_reset();
       _web_set_running(1);
       _web_clear_totals();
-      // In pieces, so that the chart shows the run; the ticks are the same.
-      var piece = Math.max(1, Math.ceil(ticks / HISTORY));
-      sample();
-      for (var done = 0; done < ticks; done += piece) {
-        _web_ticks(Math.min(piece, ticks - done));
-        sample();
-      }
-      window.sotrilkaTicksRun = ticks;
-      trace.textContent = UTF8ToString(_web_trace_line(ticks));
-      $("ants-only").checked = lite;
+      return runTicks(address.ticks);
+    }).then(function () {
+      window.sotrilkaTicksRun = address.ticks;
+      $("trace").textContent = UTF8ToString(_web_trace_line(address.ticks));
+      $("ants-only").checked = address.lite;
       document.querySelectorAll("#settings-rows input").forEach(function (input, i) {
         input.value = String(settings[i]);
         input.previousElementSibling.textContent = settings[i] + (SETTINGS[i].unit || "");
@@ -544,19 +621,27 @@
     readSettings();
     settings = SETTINGS.map(function (s) { return s.def; });
     buildPage();
-    var begin = params.has("ticks") ? runAddress() : startPage();
+    // A refused address leaves the trace empty, says why and shows the default world.
+    var address = ["ticks", "world", "set", "seed", "lite"].some(function (k) { return params.has(k); });
+    var begin = address ? Promise.resolve().then(runAddress).catch(function (e) {
+      $("run-progress").hidden = true;
+      $("trace").textContent = "";
+      showMessage(e.message + ".");
+      history = [];
+      return startPage();
+    }) : startPage();
     begin.catch(function (e) {
       showMessage(e.message + ".");
-      $("trace").textContent = "error: " + e.message;
     }).then(function () {
-      if (!_web_width()) return;
-      wire();
-      updateRunButtons();
-      sizeCanvas(); fitView(); paint(); sample(); drawChart();
-      // After the testable address the world stays as it was shown until Start.
-      if (!params.has("ticks")) restartTimer();
+      if (_web_width()) {
+        wire();
+        updateRunButtons();
+        sizeCanvas(); fitView(); paint(); sample(); drawChart();
+        // After the testable address the world stays as it was shown until Start.
+        if (!address) restartTimer();
+        requestAnimationFrame(frame);
+      }
       document.body.dataset.ready = "1";
-      requestAnimationFrame(frame);
     });
   };
 })();

@@ -6,6 +6,8 @@ web_test.py trace  --web DIR --batch EXE --assets DIR   the trace line of the pa
                                                         address equals the batch runner's
 web_test.py clicks --web DIR --assets DIR               Start changes the canvas; a bad picture
                                                         gives the message and leaves the world
+web_test.py address --web DIR --assets DIR             refused addresses give a message and no
+                                                        trace line; a long run goes in slices
 web_test.py bench  --web DIR --batch EXE --assets DIR   ticks per second, page vs batch runner
 web_test.py screenshot --web DIR --out FILE.png         the page after a few hundred ticks
 
@@ -141,6 +143,9 @@ TRACE_CASES = [
     ("example world river, ants only", "world=river&ticks=1200&lite=1", ["--ticks", "1200", "--lite"]),
     ("odd size world", "world=odd.bmp&ticks=1500&set=GuardCount=100", ["--ticks", "1500", "--set", "GuardCount=100"]),
     ("odd size world, ants only", "world=odd.bmp&ticks=1500&lite=1&seed=9", ["--ticks", "1500", "--lite", "--seed", "9"]),
+    ("lite=true as lite=1, leading zeros", "world=river&ticks=0300&lite=true&seed=007",
+     ["--ticks", "300", "--lite", "--seed", "7"]),
+    ("lite=0 as no lite", "world=maze&ticks=333&lite=0", ["--ticks", "333"]),
     # The folder opened as a file: the worlds and the module are in the page's script.
     ("opened as a file, example world crumbs", "file:world=crumbs&ticks=700&lite=1",
      ["--ticks", "700", "--lite"]),
@@ -199,6 +204,92 @@ def test_trace(o):
         site.close()
     if failures:
         fail("the page's trace differs from the batch runner's: " + ", ".join(failures))
+
+
+# ---- refused addresses and long runs ----
+
+# (address query, words the message must hold); each is refused: the message, an empty trace
+# line, and the page finished on the default world.
+REFUSED_CASES = [
+    ("ticks=1e12", "ticks must be a whole number 0..9007199254740991, got '1e12'"),
+    ("ticks=9007199254740992", "got '9007199254740992'"),
+    ("ticks=-1", "got '-1'"),
+    ("ticks=abc", "got 'abc'"),
+    ("ticks=1.5", "got '1.5'"),
+    ("ticks=", "got ''"),
+    ("ticks=%2B5", "got '+5'"),
+    ("ticks=10&ticks=20", "Given more than once: ticks"),
+    ("ticks=10&seed=abc", "seed must be a whole number 0..4294967295, got 'abc'"),
+    ("ticks=10&seed=-1", "got '-1'"),
+    ("ticks=10&seed=4294967296", "got '4294967296'"),
+    ("ticks=10&lite=yes", "lite must be 1 or 0 (true or false), got 'yes'"),
+    ("ticks=10&set=Bogus=1", "Unknown setting: Bogus"),
+    ("ticks=10&set=AntCount", "NAME=VALUE, got 'AntCount'"),
+    ("ticks=10&set=", "NAME=VALUE, got ''"),
+    ("ticks=10&set=AntCount=1e2", "AntCount must be a whole number 1..255, got '1e2'"),
+    ("ticks=10&set=AntCount=0x10", "got '0x10'"),
+    ("ticks=10&set=AntCount=256", "got '256'"),
+    ("ticks=10&set=AntCount=0", "got '0'"),
+    ("ticks=10&set=AntCount= 5", "got ' 5'"),
+    ("set=Bogus=1", "needs ticks=N"),
+    ("world=nowhere&ticks=10", "Unknown world: nowhere"),
+]
+READY = "!!document.body && document.body.dataset.ready === '1'"
+PAGE_STATE = ("[document.getElementById('message').hidden ? null : "
+              "document.getElementById('message').textContent, "
+              "document.getElementById('trace').textContent, _web_width()]")
+
+
+def test_address(o):
+    site = Site(o.web, o.assets)
+    problems = []
+    try:
+        def one(case):
+            query, words = case
+            page = DevTools(site.base + "index.html?lang=en&" + query)
+            try:
+                page.wait_for(READY, 120)
+                return query, words, page.eval(PAGE_STATE)
+            finally:
+                page.close()
+        with concurrent.futures.ThreadPoolExecutor(3) as pool:
+            for query, words, (message, trace, width) in pool.map(one, REFUSED_CASES):
+                ok = message is not None and words in message and trace == "" and width > 0
+                print(f"{'ok' if ok else 'WRONG':8} {query}: message {message!r}, trace {trace!r}")
+                if not ok:
+                    problems.append(f"{query}: message {message!r}, trace {trace!r}, width {width}")
+        # In Czech too.
+        page = DevTools(site.base + "index.html?lang=cs&ticks=10&set=Bogus=1")
+        try:
+            page.wait_for(READY, 120)
+            message, trace, _ = page.eval(PAGE_STATE)
+            if message != "Neznámé nastavení: Bogus." or trace != "":
+                problems.append(f"Czech: message {message!r}, trace {trace!r}")
+        finally:
+            page.close()
+        # A run longer than 2^32 ticks: it proceeds in slices, the page keeps drawing frames
+        # and shows how far it is, counted exactly.
+        page = DevTools(site.base + "index.html?lang=en&ticks=1000000000000")
+        try:
+            page.wait_for("!!document.getElementById('run-progress') && "
+                          "!document.getElementById('run-progress').hidden", 120)
+            first = page.eval("document.getElementById('progress').value")
+            frames = page.eval("new Promise(r => { let n = 0; const f = () => ++n === 5 ? r(n) : "
+                               "requestAnimationFrame(f); requestAnimationFrame(f); })")
+            page.wait_for(f"document.getElementById('progress').value > {first}", 60)
+            shown = page.eval("[document.getElementById('progress').max, "
+                              "document.getElementById('progress-text').textContent, "
+                              "document.getElementById('trace').textContent]")
+            print(f"long run: {frames} frames drawn, progress {shown}")
+            if shown[0] != 1e12 or not re.fullmatch(r"[1-9][0-9]* / 1000000000000", shown[1]) \
+                    or shown[2] != "":
+                problems.append(f"the long run shows {shown}")
+        finally:
+            page.close()
+    finally:
+        site.close()
+    if problems:
+        fail("; ".join(problems))
 
 
 # ---- the DevTools protocol, enough to click and to read back ----
@@ -447,7 +538,7 @@ def screenshot(o):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("what", choices=["trace", "clicks", "bench", "screenshot"])
+    p.add_argument("what", choices=["trace", "clicks", "address", "bench", "screenshot"])
     p.add_argument("--web", required=True)
     p.add_argument("--batch")
     p.add_argument("--assets")
@@ -457,7 +548,8 @@ def main():
     p.add_argument("--size", default="1280,860")
     p.add_argument("--query", default="lang=cs&ticks=900&set=AntCount=80&set=GuardCount=20")
     o = p.parse_args()
-    {"trace": test_trace, "clicks": test_clicks, "bench": test_bench, "screenshot": screenshot}[o.what](o)
+    {"trace": test_trace, "clicks": test_clicks, "address": test_address, "bench": test_bench,
+     "screenshot": screenshot}[o.what](o)
 
 
 if __name__ == "__main__":
