@@ -496,7 +496,7 @@ struct Argument {
 };
 
 bool isPathArgument(std::string_view argument) {
-    return argument == "FILE" || argument == "DIR";
+    return argument == "FILE" || argument == "DIR" || argument == "PART...";
 }
 
 // The options of an experiment file in place of the --experiment option: each line is an
@@ -504,21 +504,38 @@ bool isPathArgument(std::string_view argument) {
 // with '#' are skipped; a relative file name is taken relative to the file's folder.
 std::optional<std::string> expandExperiment(const std::string& file, BatchOptions& o,
                                             std::vector<Argument>& out) {
+    // Only a regular file is read, and no more of it than an experiment may hold: a FIFO
+    // or a device could block the program or never end.
+    constexpr size_t MaxExperimentBytes = size_t{1} << 20;
     std::string text;
     {
+        struct stat named {};
+        if (::stat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+            return "Cannot open file " + file;
+        }
         std::FILE* f = std::fopen(file.c_str(), "rb");
         if (f == nullptr) {
             return "cannot read --experiment " + file + ": " + std::strerror(errno);
         }
+        struct stat opened {};
+        if (::fstat(::fileno(f), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            std::fclose(f);
+            return "Cannot open file " + file;
+        }
         char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        for (size_t n; text.size() <= MaxExperimentBytes &&
+                       (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
             text.append(buffer, n);
         const bool failed = std::ferror(f) != 0;
         const int error = errno;
         std::fclose(f);
         if (failed) return "cannot read --experiment " + file + ": " + std::strerror(error);
     }
-    if (text.size() > (size_t{1} << 20)) return "--experiment " + file + " is over 1 MiB";
+    if (text.size() > MaxExperimentBytes) {
+        return "--experiment " + file + " is over 1 MiB; an experiment file holds options";
+    }
+    // A byte order mark some editors write at the start is no part of the first option.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     o.experiment = file;
     o.experimentText = text;
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();
@@ -558,9 +575,19 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
             return origin + std::string(name) + " needs " + std::string(spec->argument);
         }
         std::string v(value);
-        if (isPathArgument(spec->argument) && !folder.empty() &&
-            std::filesystem::path(v).is_relative()) {
-            v = (folder / v).string();
+        auto relative = [&folder](std::string_view path) {
+            return !folder.empty() && !path.empty() && std::filesystem::path(path).is_relative();
+        };
+        if (isPathArgument(spec->argument) && relative(v)) v = (folder / v).string();
+        // The picture of --at T:load=FILE, too.
+        if (spec->name == "--at") {
+            const size_t colon = v.find(':');
+            constexpr std::string_view load = "load=";
+            if (colon != std::string::npos && v.compare(colon + 1, load.size(), load) == 0 &&
+                relative(std::string_view(v).substr(colon + 1 + load.size()))) {
+                const size_t at = colon + 1 + load.size();
+                v = v.substr(0, at) + (folder / v.substr(at)).string();
+            }
         }
         out.push_back({std::move(v), origin});
     }
