@@ -420,6 +420,13 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
             }
         }
     }
+    if (!o.statsDir.empty()) {
+        for (const std::string& world : o.worlds) {
+            if (isRunFile(world, o.statsDir)) {
+                return "--stats-dir " + o.statsDir + " would overwrite the world " + world;
+            }
+        }
+    }
     for (size_t i = 0; i < outputs.size(); ++i) {
         const auto& [name, option] = outputs[i];
         for (const std::string& world : o.worlds) {

@@ -126,6 +126,7 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
          "--stats-dir", "sd/"},
         {"--world", "w.bmp", "--seeds", "2", "--summary", "run_000000.csv", "--stats-dir", "."},
         {"--world", "w.json", "--world", "v.bmp", "--summary", "w"},
+        {"--world", "sd/run_000003.csv", "--seeds", "4", "--stats-dir", "sd"},
         // Joining and resuming write a summary; a join runs nothing.
         {"--world", "w.bmp", "--seeds", "2", "--resume"},
         {"--world", "w.bmp", "--ticks", "10", "--resume", "--summary", "r.csv"},  // not a sweep
