@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/join.h"
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +14,7 @@
 
 #include "batch/csv.h"
 #include "batch/run.h"
+#include "batch/sweep.h"
 #include "picture/output_file.h"
 
 namespace sotrilka::batch {
@@ -26,11 +29,58 @@ bool parseRun(std::string_view text, uint64_t& run) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// The sweep a sidecar describes, as options, so that each run's place in its grid is known.
+std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& options) {
+    std::vector<std::string> args;
+    for (const SidecarWorld& w : s.worlds)
+        args.insert(args.end(), {"--world", w.name});
+    args.insert(args.end(), {"--seed", std::to_string(s.seed), "--seeds", std::to_string(s.seeds)});
+    for (const std::string& set : s.settings)
+        args.insert(args.end(), {"--set", set});
+    for (const std::string& sweep : s.sweeps)
+        args.insert(args.end(), {"--sweep", sweep});
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    ParseResult parsed = parseOptions(views);
+    if (parsed.error) return parsed.error;
+    options = std::move(parsed.options);
+    if (combinationCount(options) != s.runs) {
+        return "its " + std::to_string(s.runs) + " runs are not the grid's " +
+               std::to_string(combinationCount(options));
+    }
+    return std::nullopt;
+}
+
+// The first cell of a row that its run does not have in the sweep's grid: its world, seed
+// or a setting's value.
+std::optional<std::string> offTheGrid(const BatchOptions& grid, uint64_t run,
+                                      const std::vector<std::string>& columns,
+                                      const std::vector<std::string>& values) {
+    const RunChoice choice = choiceOf(grid, run);
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"world", worldName(grid, choice)}, {"seed", std::to_string(choice.seed)}};
+    const std::vector<int> settings = settingValues(grid, choice);
+    for (size_t i = 0; i < settings.size(); ++i)
+        expected.emplace_back(std::string(Settings[i].Name), std::to_string(settings[i]));
+    for (const auto& [column, value] : expected) {
+        const auto at = std::find(columns.begin(), columns.end(), column);
+        if (at != columns.end() && values[static_cast<size_t>(at - columns.begin())] != value) {
+            return column + " " + values[static_cast<size_t>(at - columns.begin())] +
+                   " where the sweep has " + value;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart& part) {
     part = {};
     part.path = path;
+    // Only a regular file is read: a device or a FIFO could block or never end.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return "Cannot open file " + path;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return "Cannot read summary " + path + ": " + std::strerror(errno);
     std::ostringstream buffer;
@@ -40,6 +90,10 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
     if (read.error) return *read.error;
     part.sidecar = std::move(read.sidecar);
     const Sidecar& s = part.sidecar;
+    BatchOptions grid;
+    if (auto error = sweepOfSidecar(s, grid)) {
+        return "Sidecar " + sidecarPath(path) + " names no sweep: " + *error;
+    }
 
     std::vector<std::string> columns;
     size_t next = 0;
@@ -73,6 +127,9 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
         if (run % s.shardCount != s.shardIndex) {
             return "Summary " + path + ": " + runText + " is not in its shard " +
                    std::to_string(s.shardIndex) + "/" + std::to_string(s.shardCount);
+        }
+        if (auto cell = offTheGrid(grid, run, columns, values)) {
+            return "Summary " + path + ": " + runText + " has " + *cell;
         }
         if (!part.rows.emplace(run, std::string(row)).second) {
             return "Summary " + path + ": " + runText + " is there twice";

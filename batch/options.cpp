@@ -364,9 +364,33 @@ bool sameFile(const std::string& a, const std::string& b) {
     return pa == pb;
 }
 
-// No output may overwrite another output or a world, and no world is given twice.
+// The sidecar's name beside an output: FILE.json.
+std::string sidecarOf(const std::string& output) {
+    return output + ".json";
+}
+
+// Whether `name` is a file a sweep writes into --stats-dir `folder`: run_NNNNNN.csv and
+// its sidecar.
+bool isRunFile(const std::string& name, const std::string& folder) {
+    const std::filesystem::path path(name);
+    std::string file = path.filename().string();
+    if (file.ends_with(".json")) file.resize(file.size() - 5);
+    if (!file.starts_with("run_") || !file.ends_with(".csv")) return false;
+    const std::string_view digits = std::string_view(file).substr(4, file.size() - 8);
+    if (digits.size() < 6 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    const std::string parent = path.parent_path().empty() ? "." : path.parent_path().string();
+    std::string dir = folder;  // "sd/" is the folder sd
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return sameFile(parent, dir);
+}
+
+// No output may overwrite another output or a world, and no world is given twice. The
+// sidecars written beside outputs, and the files of --stats-dir, count as outputs.
 std::optional<std::string> checkOutputNames(const BatchOptions& o) {
-    const std::pair<const std::string*, std::string_view> outputs[] = {
+    const std::pair<const std::string*, std::string_view> given[] = {
         {&o.state, "--state"},
         {&o.trace, "--trace"},
         {&o.out, "--out"},
@@ -379,6 +403,16 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         {&o.sweepPlot, "--sweep-plot"},
         {&o.experiment, "--experiment"},
     };
+    std::vector<std::pair<std::string, std::string>> outputs;  // name, what writes it
+    for (const auto& [name, option] : given) {
+        if (name->empty()) continue;
+        outputs.emplace_back(*name, std::string(option));
+        // A device or a FIFO keeps no sidecar beside it.
+        if ((option == "--stats" || option == "--summary" || option == "--aggregate") &&
+            !isSpecialFile(*name)) {
+            outputs.emplace_back(sidecarOf(*name), "the sidecar of " + std::string(option));
+        }
+    }
     for (size_t w = 0; w < o.worlds.size(); ++w) {
         for (size_t v = w + 1; v < o.worlds.size(); ++v) {
             if (sameFile(o.worlds[w], o.worlds[v])) {
@@ -386,24 +420,30 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
             }
         }
     }
-    for (size_t i = 0; i < std::size(outputs); ++i) {
-        const auto& [name, option] = outputs[i];
-        if (name->empty()) continue;
+    if (!o.statsDir.empty()) {
         for (const std::string& world : o.worlds) {
-            if (sameFile(*name, world)) {
-                return std::string(option) + " " + *name + " would overwrite the world";
+            if (isRunFile(world, o.statsDir)) {
+                return "--stats-dir " + o.statsDir + " would overwrite the world " + world;
             }
+        }
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [name, option] = outputs[i];
+        for (const std::string& world : o.worlds) {
+            if (sameFile(name, world)) return option + " " + name + " would overwrite the world";
         }
         for (const TimedAction& action : o.actions) {
-            if (action.kind == ActionKind::Load && sameFile(*name, action.file)) {
-                return std::string(option) + " " + *name + " would overwrite a picture to load";
+            if (action.kind == ActionKind::Load && sameFile(name, action.file)) {
+                return option + " " + name + " would overwrite a picture to load";
             }
         }
-        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+        if (!o.statsDir.empty() && option != "--stats-dir" && isRunFile(name, o.statsDir)) {
+            return option + " " + name + " would overwrite a run's statistics in --stats-dir";
+        }
+        for (size_t j = i + 1; j < outputs.size(); ++j) {
             const auto& [other, otherOption] = outputs[j];
-            if (!other->empty() && sameFile(*name, *other)) {
-                return std::string(option) + " and " + std::string(otherOption) +
-                       " name the same file " + *name;
+            if (sameFile(name, other)) {
+                return option + " and " + otherOption + " name the same file " + name;
             }
         }
     }
@@ -420,6 +460,9 @@ struct Given {
 std::optional<std::string> checkCombination(const BatchOptions& o, const Given& given) {
     if (o.world.empty()) return "--world FILE is required";
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
+    if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
+        return "--resume continues a sweep; a single run has nothing to keep";
+    }
     if (given.every && o.frames.empty()) return "--every needs --frames";
     if (given.statsEvery && o.stats.empty() && o.statsDir.empty()) {
         return "--stats-every needs --stats or --stats-dir";
@@ -496,7 +539,7 @@ struct Argument {
 };
 
 bool isPathArgument(std::string_view argument) {
-    return argument == "FILE" || argument == "DIR";
+    return argument == "FILE" || argument == "DIR" || argument == "PART...";
 }
 
 // The options of an experiment file in place of the --experiment option: each line is an
@@ -504,21 +547,38 @@ bool isPathArgument(std::string_view argument) {
 // with '#' are skipped; a relative file name is taken relative to the file's folder.
 std::optional<std::string> expandExperiment(const std::string& file, BatchOptions& o,
                                             std::vector<Argument>& out) {
+    // Only a regular file is read, and no more of it than an experiment may hold: a FIFO
+    // or a device could block the program or never end.
+    constexpr size_t MaxExperimentBytes = size_t{1} << 20;
     std::string text;
     {
+        struct stat named {};
+        if (::stat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+            return "Cannot open file " + file;
+        }
         std::FILE* f = std::fopen(file.c_str(), "rb");
         if (f == nullptr) {
             return "cannot read --experiment " + file + ": " + std::strerror(errno);
         }
+        struct stat opened {};
+        if (::fstat(::fileno(f), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            std::fclose(f);
+            return "Cannot open file " + file;
+        }
         char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        for (size_t n; text.size() <= MaxExperimentBytes &&
+                       (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
             text.append(buffer, n);
         const bool failed = std::ferror(f) != 0;
         const int error = errno;
         std::fclose(f);
         if (failed) return "cannot read --experiment " + file + ": " + std::strerror(error);
     }
-    if (text.size() > (size_t{1} << 20)) return "--experiment " + file + " is over 1 MiB";
+    if (text.size() > MaxExperimentBytes) {
+        return "--experiment " + file + " is over 1 MiB; an experiment file holds options";
+    }
+    // A byte order mark some editors write at the start is no part of the first option.
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     o.experiment = file;
     o.experimentText = text;
     const std::filesystem::path folder = std::filesystem::path(file).parent_path();
@@ -558,9 +618,19 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
             return origin + std::string(name) + " needs " + std::string(spec->argument);
         }
         std::string v(value);
-        if (isPathArgument(spec->argument) && !folder.empty() &&
-            std::filesystem::path(v).is_relative()) {
-            v = (folder / v).string();
+        auto relative = [&folder](std::string_view path) {
+            return !folder.empty() && !path.empty() && std::filesystem::path(path).is_relative();
+        };
+        if (isPathArgument(spec->argument) && relative(v)) v = (folder / v).string();
+        // The picture of --at T:load=FILE, too.
+        if (spec->name == "--at") {
+            const size_t colon = v.find(':');
+            constexpr std::string_view load = "load=";
+            if (colon != std::string::npos && v.compare(colon + 1, load.size(), load) == 0 &&
+                relative(std::string_view(v).substr(colon + 1 + load.size()))) {
+                const size_t at = colon + 1 + load.size();
+                v = v.substr(0, at) + (folder / v.substr(at)).string();
+            }
         }
         out.push_back({std::move(v), origin});
     }
@@ -577,8 +647,15 @@ std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
         }
     }
     if (o.summary.empty()) return "--join needs --summary FILE";
+    // Neither the summary nor its sidecar may be a part or a part's sidecar.
     for (const std::string& part : o.join) {
-        if (sameFile(part, o.summary)) return "--summary " + o.summary + " would overwrite a part";
+        for (const std::string& input : {part, sidecarOf(part)}) {
+            for (const std::string& output : {o.summary, sidecarOf(o.summary)}) {
+                if (sameFile(input, output)) {
+                    return "--summary " + o.summary + " would overwrite the part " + input;
+                }
+            }
+        }
     }
     return std::nullopt;
 }

@@ -140,6 +140,12 @@ std::optional<std::string> writeSidecarBeside(const std::string& output, const S
 
 SidecarRead readSidecar(const std::string& path) {
     SidecarRead result;
+    // Only a regular file is read: a device or a FIFO could block or never end.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        result.error = "Cannot open file " + path;
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         result.error = "Cannot read sidecar " + path + ": " + std::strerror(errno);

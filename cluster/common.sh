@@ -21,11 +21,43 @@ find_batch() {
     fi
 }
 
-# A command as one line that a shell reads back as the same words.
+# A command as one line that a POSIX shell reads back as the same words, whatever the
+# locale: words of plain characters as they are, others in single quotes, a quote in them
+# as '\''. (printf %q can give $'...', which /bin/sh does not read.)
 quoted() {
-    local out="" word
-    for word in "$@"; do out+="$(printf '%q' "$word") "; done
+    local out="" word q="'"
+    for word in "$@"; do
+        if [[ $word =~ ^[A-Za-z0-9_./:=+,@%-]+$ ]]; then
+            out+="$word "
+        else
+            out+="'${word//$q/$q\\$q$q}' "
+        fi
+    done
     printf '%s' "${out% }"
+}
+
+# The number of tasks: a whole number 1..100000, else a usage error.
+check_tasks() {
+    if ! [[ $1 =~ ^[1-9][0-9]{0,5}$ ]] || ((10#$1 > 100000)); then
+        echo "$0: --tasks needs a whole number 1..100000, got '$1'" >&2
+        exit 2
+    fi
+}
+
+# The options of the sweep, which each task runs a shard of: the script gives --shard and
+# --summary, and a shard has too few runs for --aggregate and --sweep-plot.
+check_sweep_options() {
+    local word
+    for word in "$@"; do
+        case $word in
+            --shard | --summary | --join | --resume)
+                echo "$0: $word is given by this script; leave it out of the sweep's options" >&2
+                exit 2 ;;
+            --aggregate | --sweep-plot)
+                echo "$0: $word needs every run of the sweep; a task runs only a shard of it" >&2
+                exit 2 ;;
+        esac
+    done
 }
 
 # Parts that are there whole: a part is written whole or not at all, and its sidecar after it.

@@ -2,6 +2,7 @@
 // Joining a sweep's parts and resuming a sweep cut short: the same bytes as the sweep run
 // whole, and parts that do not make the sweep refused with the file and the run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -83,6 +84,27 @@ TEST_F(JoinTest, RefusesPartsThatDoNotMakeTheSweep) {
                          rows1.substr(rows1.find(",full,", row3)));
     const std::string bare = dir + "/bare.csv";
     fs::copy_file(Part("1"), bare);
+    // Run 1's row with one cell changed: a seed or a swept value that is not run 1's.
+    auto changed = [&](const std::string& name, const std::string& column, const char* value) {
+        const std::string to = Copy(Part("1"), name);
+        std::string row1 = ReadFile(to);
+        const std::string header = row1.substr(0, row1.find('\n'));
+        const auto cells = static_cast<size_t>(
+            std::count(header.begin(), header.begin() + header.find("," + column + ","), ','));
+        size_t from = header.size() + 1;
+        for (size_t k = 0; k <= cells; ++k)
+            from = row1.find(',', from) + 1;
+        row1.replace(from, row1.find(',', from) - from, value);
+        WriteFile(to, row1);
+        return to;
+    };
+    const std::string seed = changed("seed.csv", "seed", "7");
+    const std::string ants = changed("ants.csv", "AntCount", "20");
+    const std::string fifo = dir + "/fifo.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string fifoSidecar = dir + "/fifo-sidecar.csv";
+    fs::copy_file(Part("1"), fifoSidecar);
+    ASSERT_EQ(mkfifo((fifoSidecar + ".json").c_str(), 0600), 0);
 
     struct Case {
         std::vector<std::string> parts;
@@ -106,6 +128,14 @@ TEST_F(JoinTest, RefusesPartsThatDoNotMakeTheSweep) {
         {{Part("0"), quote, Part("2")}, "Summary " + quote + " line 3 is not a row of its columns"},
         {{Part("0"), bare, Part("2")},
          "Cannot read sidecar " + bare + ".json: No such file or directory"},
+        {{Part("0"), seed, Part("2")},
+         "Summary " + seed + ": run 1 has seed 7 where the sweep has 2654435769"},
+        {{Part("0"), ants, Part("2")},
+         "Summary " + ants + ": run 1 has AntCount 20 where the sweep has 10"},
+        // Only regular files are read: a device or a FIFO could never end.
+        {{Part("0"), "/dev/zero", Part("2")}, "Cannot open file /dev/zero"},
+        {{Part("0"), fifo, Part("2")}, "Cannot open file " + fifo},
+        {{Part("0"), fifoSidecar, Part("2")}, "Cannot open file " + fifoSidecar + ".json"},
     };
     for (const Case& c : cases) {
         const BatchResult r = Join(c.parts, joined);

@@ -117,13 +117,26 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
         {"--world", "w.bmp", "--stats", "w.bmp"},
         {"--world", "w.bmp", "--out", "./w.bmp"},
         {"--world", "w.bmp", "--seeds", "2", "--summary", "w.bmp"},
+        // Sidecars (FILE.json) and the files of --stats-dir are outputs as well.
+        {"--world", "w.bmp", "--seeds", "2", "--summary", "x.csv", "--aggregate", "x.csv.json"},
+        {"--world", "w.bmp", "--seeds", "2", "--aggregate", "x.csv", "--sweep-plot", "x.csv.json"},
+        {"--world", "w.bmp", "--stats", "x.csv", "--state", "x.csv.json"},
+        {"--world", "w.bmp", "--seeds", "2", "--summary", "sd/run_000000.csv", "--stats-dir", "sd"},
+        {"--world", "w.bmp", "--seeds", "2", "--aggregate", "./sd/run_000001.csv.json",
+         "--stats-dir", "sd/"},
+        {"--world", "w.bmp", "--seeds", "2", "--summary", "run_000000.csv", "--stats-dir", "."},
+        {"--world", "w.json", "--world", "v.bmp", "--summary", "w"},
+        {"--world", "sd/run_000003.csv", "--seeds", "4", "--stats-dir", "sd"},
         // Joining and resuming write a summary; a join runs nothing.
         {"--world", "w.bmp", "--seeds", "2", "--resume"},
+        {"--world", "w.bmp", "--ticks", "10", "--resume", "--summary", "r.csv"},  // not a sweep
         {"--join", "a.csv"},
         {"--join", "--summary", "s.csv"},
         {"--join", "a.csv", "b.csv", "--summary", "s.csv", "--world", "w.bmp"},
         {"--join", "a.csv", "--summary", "s.csv", "--ticks", "5"},
         {"--join", "a.csv", "b.csv", "--summary", "./b.csv"},
+        {"--join", "part-0.csv", "part-1.csv", "--summary", "part-0.csv.json"},
+        {"--join", "p.csv.json", "--summary", "p.csv"},
         // --out writes a bitmap or a PNG, and says which by its name.
         {"--world", "w.bmp", "--out", "x.jpg"},
         {"--world", "w.bmp", "--out", "x"},
@@ -195,6 +208,9 @@ TEST(BatchOptionsTest, TakesWhatOverwritesNothing) {
              {"--world", "w.bmp", "--out", "d/w.bmp"},
              {"--world", "w.bmp", "--out", "x.Png", "--state", "x.png.txt"},
              {"--world", "w.bmp", "--frames", "f", "--every", "1"},
+             {"--world", "w.bmp", "--seeds", "2", "--stats-dir", "sd", "--summary",
+              "sd/run_all.csv", "--aggregate", "sd2/run_000000.csv"},
+             {"--join", "p.csv", "--summary", "p"},
              // A device takes any number of outputs, and needs no picture extension.
              {"--world", "w.bmp", "--out", "/dev/null", "--state", "/dev/null", "--trace",
               "/dev/null"},

@@ -3,6 +3,7 @@
 // sidecars that name what made a result, per-run statistics, aggregates, the sweep plot
 // and experiment files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -261,11 +262,14 @@ TEST(BatchExperimentFileTest, GivesTheSameSummaryAsTheCommandLine) {
     const std::string dir = TempDir();
     fs::create_directories(dir + "/exp/out");
     fs::copy_file(DefaultWorld(), dir + "/exp/w.bmp");
+    // A byte order mark first, as some editors write; a picture to load beside the file.
+    fs::copy_file(DefaultWorld(), dir + "/exp/again.bmp");
     const std::string text =
-        "# How the heading change affects the food brought home\n"
+        "\xEF\xBB\xBF# How the heading change affects the food brought home\n"
         "--world w.bmp\n"
         "\n"
         "--ticks 700\n"
+        "--at 300:load=again.bmp\n"
         "   --sweep TurnPercent=0,20   \n"
         "--seeds 2\n"
         "--lite\n"
@@ -274,20 +278,34 @@ TEST(BatchExperimentFileTest, GivesTheSameSummaryAsTheCommandLine) {
     const BatchResult fromFile = RunBatch({"--experiment", dir + "/exp/turn.txt", "--jobs", "2"});
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
     const BatchResult fromLine =
-        RunBatch({"--world", dir + "/exp/w.bmp", "--ticks", "700", "--sweep", "TurnPercent=0,20",
-                  "--seeds", "2", "--lite", "--summary", dir + "/line.csv"});
+        RunBatch({"--world", dir + "/exp/w.bmp", "--ticks", "700", "--at",
+                  "300:load=" + dir + "/exp/again.bmp", "--sweep", "TurnPercent=0,20", "--seeds",
+                  "2", "--lite", "--summary", dir + "/line.csv"});
     ASSERT_EQ(fromLine.exitCode, 0) << fromLine.err;
     EXPECT_EQ(ReadFile(dir + "/exp/out/s.csv"), ReadFile(dir + "/line.csv"));
     const batch::SidecarRead read = batch::readSidecar(dir + "/exp/out/s.csv.json");
     ASSERT_FALSE(read.error) << *read.error;
     EXPECT_EQ(read.sidecar.experiment, dir + "/exp/turn.txt");
-    EXPECT_EQ(read.sidecar.experimentText, text);
+    EXPECT_EQ(read.sidecar.experimentText, text.substr(3));  // the mark is not kept
 
     // A bad line is named by its number, and nothing runs.
     WriteFile(dir + "/bad.txt", "--world w.bmp\n--ticks ten\n");
     const BatchResult bad = RunBatch({"--experiment", dir + "/bad.txt"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("bad.txt line 2: --ticks"), std::string::npos) << bad.err;
+
+    // Only a regular file of a bounded size is read: a device or a FIFO could never end.
+    const std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteFile(dir + "/huge.txt", std::string(size_t{1} << 21, '#'));
+    for (const std::string& name : {std::string("/dev/zero"), fifo, dir + "/exp"}) {
+        const BatchResult r = RunBatch({"--experiment", name});
+        EXPECT_EQ(r.exitCode, 2) << name;
+        EXPECT_EQ(r.err, "sotrilka_batch: Cannot open file " + name + " (see --help)\n");
+    }
+    const BatchResult huge = RunBatch({"--experiment", dir + "/huge.txt"});
+    EXPECT_EQ(huge.exitCode, 2);
+    EXPECT_NE(huge.err.find("huge.txt is over 1 MiB"), std::string::npos) << huge.err;
 }
 
 // No new output changes a run: the trace of a single run, and the final rasters of a

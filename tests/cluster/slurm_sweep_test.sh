@@ -13,13 +13,31 @@ source "$source_dir/tests/cluster/slurm_node.sh"
 trap 'stop_slurm; rm -rf "$tmp"' EXIT
 start_slurm "$tmp/slurm"
 
-sweep=(--world "$source_dir/assets/prostredi1.bmp" --sweep AntCount=10:30:10 --seeds 8)
+# A world whose name has a tab, a letter outside ASCII and braces, under the C locale: the
+# command reaches each task word for word.
+world=$tmp/$'w\t\xc5\xbe{}{.}.bmp'
+cp "$source_dir/assets/prostredi1.bmp" "$world"
+export LC_ALL=C
+sweep=(--world "$world" --sweep AntCount=10:30:10 --seeds 8)
 "$batch" "${sweep[@]}" --ticks 40 --quiet --summary "$tmp/whole.csv"
 
 "$source_dir/cluster/slurm-sweep" --tasks 4 --out "$tmp/first" --batch "$batch" --wait -- \
     "${sweep[@]}" --ticks 40
 cmp "$tmp/whole.csv" "$tmp/first/summary.csv"
 echo "ok: the joined summary is the single-machine sweep's"
+
+# Usage errors, before anything runs: a shard cannot write what needs the whole sweep.
+for bad in "--tasks 0" "--tasks 99999999999999999999" "--tasks 2 -- --aggregate $tmp/a.csv" "--tasks 2 -- --sweep-plot $tmp/p.png"; do
+    read -ra words <<<"$bad"
+    [[ ${words[*]} == *--\ * ]] || words+=(--)
+    status=0
+    "$source_dir/cluster/slurm-sweep" --out "$tmp/refused" --batch "$batch" "${words[@]}" "${sweep[@]}" 2>"$tmp/err.txt" ||
+        status=$?
+    [[ $status -eq 2 && $(wc -l <"$tmp/err.txt") -eq 1 ]] ||
+        { echo "FAIL: $bad exited $status" >&2; cat "$tmp/err.txt" >&2; exit 1; }
+done
+[[ ! -e $tmp/refused ]] || { echo "FAIL: a refused sweep made its folder" >&2; exit 1; }
+echo "ok: bad usage is refused with one line and exit status 2"
 
 # --wait ends with the join job's own exit status: here a runner whose join ends with 3.
 printf '#!/bin/bash\n[[ $1 == --join ]] && exit 3\nexec %q "$@"\n' "$batch" >"$tmp/join-fails"
