@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -39,6 +40,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 #include "batch/single_run.h"
 #include "batch/sweep.h"
@@ -117,6 +119,73 @@ QStringList ExampleFolders() {
          QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         folders << dir + "/sotrilka";
     return folders;
+}
+
+// A small drawn icon, so that every action of the tool bar shows as an icon there and the
+// bar keeps its width in every language.
+QIcon DrawnIcon(const std::function<void(QPainter&)>& draw) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QColor(40, 40, 40));
+    draw(painter);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+void SetDrawnIcons(const std::unordered_map<std::string, QAction*>& actions) {
+    const std::pair<const char*, std::function<void(QPainter&)>> icons[] = {
+        {"maximum",
+         [](QPainter& p) {
+             for (const int x : {3, 13})
+                 p.drawPolygon(QPolygon({{x, 6}, {x + 12, 16}, {x, 26}}));
+             p.drawLine(28, 6, 28, 26);
+         }},
+        {"zoomFit",
+         [](QPainter& p) {
+             p.setBrush(Qt::NoBrush);
+             p.drawRect(5, 5, 22, 22);
+             p.drawLine(10, 16, 22, 16);
+             p.drawLine(16, 10, 16, 22);
+         }},
+        {"zoomOne",
+         [](QPainter& p) {
+             QFont font = p.font();
+             font.setPixelSize(14);
+             font.setBold(true);
+             p.setFont(font);
+             p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, "1:1");
+         }},
+        {"toolPan",
+         [](QPainter& p) {
+             p.drawLine(16, 4, 16, 28);
+             p.drawLine(4, 16, 28, 16);
+             p.drawPolygon(QPolygon({{16, 1}, {11, 7}, {21, 7}}));
+             p.drawPolygon(QPolygon({{16, 31}, {11, 25}, {21, 25}}));
+             p.drawPolygon(QPolygon({{1, 16}, {7, 11}, {7, 21}}));
+             p.drawPolygon(QPolygon({{31, 16}, {25, 11}, {25, 21}}));
+         }},
+        {"toolBrush", [](QPainter& p) { p.drawEllipse(QPointF(16, 16), 10, 10); }},
+        {"toolRectangle", [](QPainter& p) { p.drawRect(5, 8, 22, 16); }},
+        {"undo",
+         [](QPainter& p) {
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRect(6, 8, 20, 18), 90 * 16, -250 * 16);
+             p.setBrush(QColor(40, 40, 40));
+             p.drawPolygon(QPolygon({{4, 8}, {14, 2}, {14, 14}}));
+         }},
+        {"redo",
+         [](QPainter& p) {
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRect(6, 8, 20, 18), 90 * 16, 250 * 16);
+             p.setBrush(QColor(40, 40, 40));
+             p.drawPolygon(QPolygon({{28, 8}, {18, 2}, {18, 14}}));
+         }},
+    };
+    for (const auto& [name, draw] : icons)
+        actions.at(name)->setIcon(DrawnIcon(draw));
 }
 
 QString BatchProgram() {
@@ -315,6 +384,7 @@ void TLabWindow::buildActions() {
         a->setIcon(QIcon(swatch));
     }
     actions_["paintFood"]->setChecked(true);
+    SetDrawnIcons(actions_);
 }
 
 void TLabWindow::buildMenus() {

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -15,16 +17,20 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QUndoStack>
+#include <QValueAxis>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -341,6 +347,44 @@ TEST_F(LabTest, TheLanguageSwitchChangesTheTexts) {
     EXPECT_EQ(window->action("open")->text(), "&Open world...");
 }
 
+TEST_F(LabTest, CzechReachesTheChartsLegendAndKeepsTheToolBarInView) {
+    window->setLanguage("cs");
+    QApplication::processEvents();
+    QStringList legend;
+    for (const QLabel* label : window->findChild<TChartsPanel*>()->findChildren<QLabel*>())
+        if (label->objectName().startsWith("legend_")) legend << label->text();
+    ASSERT_EQ(legend.size(), static_cast<qsizetype>(observe::CountColumns.size()));
+    EXPECT_TRUE(legend.filter(QString::fromUtf8("&nbsp;hledají")).size() == 1)
+        << legend.join('\n').toStdString();
+    for (const QString& text : legend) {  // no English name left
+        for (const std::string_view column : observe::CountColumns) {
+            EXPECT_FALSE(
+                text.endsWith("&nbsp;" + QString::fromLatin1(
+                                             column.data(), static_cast<qsizetype>(column.size()))))
+                << text.toStdString();
+        }
+    }
+    // Every action of the tool bar on it, none in the overflow menu, at the window's size.
+    auto* bar = window->findChild<QToolBar*>("mainToolBar");
+    ASSERT_NE(bar, nullptr);
+    for (const int width : {1000, 1100}) {
+        window->resize(width, 700);
+        QApplication::processEvents();
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator()) continue;
+            const QWidget* w = bar->widgetForAction(a);
+            ASSERT_NE(w, nullptr) << a->text().toStdString();
+            EXPECT_TRUE(w->isVisible() && bar->rect().contains(w->geometry()))
+                << width << ' ' << a->text().toStdString();
+        }
+    }
+    window->setLanguage("en");
+    QStringList english;
+    for (const QLabel* label : window->findChild<TChartsPanel*>()->findChildren<QLabel*>())
+        if (label->objectName().startsWith("legend_")) english << label->text();
+    EXPECT_TRUE(english.filter("&nbsp;exploring").size() == 1) << english.join('\n').toStdString();
+}
+
 TEST_F(LabTest, MaximumSpeedStaysResponsiveAndPaintsAtMostAtTheScreenRate) {
     window->setMaximumSpeed(true);
     window->start();
@@ -376,6 +420,49 @@ TEST_F(LabTest, MaximumSpeedStaysResponsiveAndPaintsAtMostAtTheScreenRate) {
 
 // The copied command, run by the shell as pasted, ends where the lab stands: the raster of
 // its --out picture and the state it writes with --state.
+// The labels a value axis shows, as its "%d" format writes them.
+QStringList TickLabels(const QValueAxis* axis) {
+    QStringList labels;
+    if (axis->tickType() == QValueAxis::TicksDynamic) {
+        const double step = axis->tickInterval();
+        double v = axis->tickAnchor() + std::ceil((axis->min() - axis->tickAnchor()) / step) * step;
+        for (; v <= axis->max() + 1e-9; v += step) {
+            EXPECT_EQ(v, std::round(v));
+            labels << QString::number(static_cast<qint64>(v));
+        }
+    } else {
+        for (int i = 0; i < axis->tickCount(); ++i)
+            labels << QString::number(static_cast<qint64>(
+                axis->min() + (axis->max() - axis->min()) * i / (axis->tickCount() - 1)));
+    }
+    return labels;
+}
+
+TEST(ChartsPanelTest, EverySeriesHasItsColourAndTheTicksAreWholeAndDistinct) {
+    App();
+    TChartsPanel panel;
+    const auto check = [&panel](const char* when) {
+        for (const QChartView* view : panel.findChildren<QChartView*>()) {
+            std::set<QRgb> colours;
+            for (const QAbstractSeries* series : view->chart()->series())
+                colours.insert(qobject_cast<const QLineSeries*>(series)->color().rgb());
+            EXPECT_EQ(colours.size(), static_cast<size_t>(view->chart()->series().size()))
+                << when << ' ' << view->chart()->title().toStdString();
+            for (const QAbstractAxis* axis : view->chart()->axes()) {
+                const QStringList labels = TickLabels(qobject_cast<const QValueAxis*>(axis));
+                EXPECT_GE(labels.size(), 2) << when;
+                EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+                    << when << ' ' << labels.join(' ').toStdString();
+            }
+        }
+    };
+    check("empty");
+    observe::TickCounts counts{};
+    for (uint64_t tick = 1; tick <= 3; ++tick)
+        panel.add(tick, static_cast<uint16_t>(tick), counts);
+    check("three samples of zero");
+}
+
 // Closes every message box as it opens, keeping its text.
 struct TMessageCatcher {
     TMessageCatcher() {
