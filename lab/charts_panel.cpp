@@ -3,6 +3,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -11,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 namespace sotrilka {
@@ -36,6 +39,52 @@ const std::array<TChartDesign, 4>& ChartDesigns() {
     return designs;
 }
 
+// The series' names in the legend; the CSV keeps the column names.
+constexpr std::array<const char*, observe::CountColumns.size()> SeriesNames{
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "exploring"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "returning"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "laying"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "following"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "carrying"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "lost"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "erasing"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "trail"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "guards"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "responding"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "predators"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food_taken"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food_delivered"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "guards_killed"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "predators_killed"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "resets"),
+};
+
+// One colour for each series of a chart, none alike.
+const std::array<QColor, 7> SeriesColours{{{0x1f, 0x77, 0xb4},
+                                           {0xff, 0x7f, 0x0e},
+                                           {0x2c, 0xa0, 0x2c},
+                                           {0xd6, 0x27, 0x28},
+                                           {0x94, 0x67, 0xbd},
+                                           {0x8c, 0x56, 0x4b},
+                                           {0xe3, 0x77, 0xc2}}};
+
+// The axis over [lo, hi] with ticks at whole numbers: a step of 1, 2 or 5 times a power of
+// ten, at most five of them across the range.
+void SetWholeRange(QValueAxis* axis, double lo, double hi) {
+    double step = 1;
+    for (int i = 0; (hi - lo) / step > 5; ++i)
+        step = std::pow(10.0, i / 3) * std::array{2.0, 5.0, 10.0}[static_cast<size_t>(i % 3)];
+    // A wide range under a narrow interval, even for a moment, would lay out a label for
+    // every one of its many ticks: a wider interval goes first, a narrower one after the range.
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    const bool wider = step >= axis->tickInterval();
+    if (wider) axis->setTickInterval(step);
+    axis->setRange(lo, hi);
+    if (!wider) axis->setTickInterval(step);
+}
+
 }  // namespace
 
 TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
@@ -51,7 +100,7 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
         auto* page = new QWidget(tabs_);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 4);
-        TChart c{page, new QChartView(chart, page), new QValueAxis, new QValueAxis, {}, 1};
+        TChart c{page, new QChartView(chart, page), new QValueAxis, new QValueAxis, {}, {}, 1};
         c.View->setMinimumSize(260, 200);
         pageLayout->addWidget(c.View, 1);
         auto* legend = new QGridLayout;
@@ -64,19 +113,19 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
         c.Y->setLabelFormat("%d");
         for (const size_t column : design.Columns) {
             auto* series = new QLineSeries;
-            series->setName(
-                QString::fromLatin1(observe::CountColumns[column].data(),
-                                    static_cast<qsizetype>(observe::CountColumns[column].size())));
             chart->addSeries(series);
             series->attachAxis(c.X);
             series->attachAxis(c.Y);
+            series->setColor(SeriesColours[c.Series.size()]);
             auto* entry = new QLabel(page);
-            entry->setObjectName("legend_" + series->name());
-            entry->setText(QString("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
-                               .arg(series->color().name(), series->name().toHtmlEscaped()));
+            entry->setObjectName(
+                "legend_" +
+                QString::fromLatin1(observe::CountColumns[column].data(),
+                                    static_cast<qsizetype>(observe::CountColumns[column].size())));
             const int n = static_cast<int>(c.Series.size());
             legend->addWidget(entry, n / LegendColumns, n % LegendColumns);
             c.Series.emplace_back(column, series);
+            c.Legend.push_back(entry);
         }
         tabs_->addTab(page, QString());
         charts_.push_back(c);
@@ -91,7 +140,19 @@ void TChartsPanel::retranslate() {
         tabs_->setTabText(static_cast<int>(i), title);
         charts_[i].View->chart()->setTitle(title);
         charts_[i].X->setTitleText(tr("ticks"));
+        for (size_t k = 0; k < charts_[i].Series.size(); ++k) {
+            QLineSeries* series = charts_[i].Series[k].second;
+            series->setName(tr(SeriesNames[charts_[i].Series[k].first]));
+            charts_[i].Legend[k]->setText(
+                QString("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
+                    .arg(series->color().name(), series->name().toHtmlEscaped()));
+        }
     }
+}
+
+void TChartsPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
 }
 
 void TChartsPanel::clear() {
@@ -102,8 +163,8 @@ void TChartsPanel::clear() {
         for (auto& [column, series] : c.Series)
             series->clear();
         c.YMax = 1;
-        c.X->setRange(0, 1);
-        c.Y->setRange(0, 1);
+        SetWholeRange(c.X, 0, 1);
+        SetWholeRange(c.Y, 0, 1);
     }
 }
 
@@ -117,9 +178,9 @@ void TChartsPanel::add(uint64_t tick, uint16_t tickCount, const observe::TickCou
             series->append(static_cast<double>(tick), static_cast<double>(values[column]));
             c.YMax = std::max(c.YMax, static_cast<double>(values[column]) * 1.05);
         }
-        c.X->setRange(static_cast<double>(samples_.front().first),
+        SetWholeRange(c.X, static_cast<double>(samples_.front().first),
                       std::max(static_cast<double>(tick), 1.0));
-        c.Y->setRange(0, c.YMax);
+        SetWholeRange(c.Y, 0, c.YMax);
     }
     if (charts_.front().Series.front().second->count() > static_cast<int>(SeriesPointsMax)) {
         stride_ *= 2;

@@ -13,6 +13,7 @@
 
 class QChart;
 class QChartView;
+class QLabel;
 class QLineSeries;
 class QTabWidget;
 class QValueAxis;
@@ -38,6 +39,10 @@ class TChartsPanel : public QWidget {
     std::optional<QString> savePng(const QString& fileName);
     void retranslate();
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  public:
     const std::vector<std::pair<uint64_t, observe::TickCounts>>& samples() const {
         return samples_;
     }
@@ -53,6 +58,7 @@ class TChartsPanel : public QWidget {
         QValueAxis* X;
         QValueAxis* Y;
         std::vector<std::pair<size_t, QLineSeries*>> Series;  // column index, series
+        std::vector<QLabel*> Legend;                          // one entry for each series
         double YMax = 1;
     };
 

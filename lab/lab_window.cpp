@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -38,6 +40,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 #include "batch/single_run.h"
 #include "batch/sweep.h"
@@ -56,7 +59,9 @@ namespace lab {
 
 namespace {
 
-constexpr qint64 SliceMs = 10;  // a slice of maximum speed, then the events get their turn
+constexpr qint64 SliceMs = 10;
+constexpr double SeedMax = 4294967295.0;  // the largest 32-bit seed  // a slice of maximum speed,
+                                          // then the events get their turn
 
 // The settings' captions: the panel's own Czech texts are their translations.
 struct TSettingText {
@@ -116,6 +121,73 @@ QStringList ExampleFolders() {
     return folders;
 }
 
+// A small drawn icon, so that every action of the tool bar shows as an icon there and the
+// bar keeps its width in every language.
+QIcon DrawnIcon(const std::function<void(QPainter&)>& draw) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QColor(40, 40, 40));
+    draw(painter);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+void SetDrawnIcons(const std::unordered_map<std::string, QAction*>& actions) {
+    const std::pair<const char*, std::function<void(QPainter&)>> icons[] = {
+        {"maximum",
+         [](QPainter& p) {
+             for (const int x : {3, 13})
+                 p.drawPolygon(QPolygon({{x, 6}, {x + 12, 16}, {x, 26}}));
+             p.drawLine(28, 6, 28, 26);
+         }},
+        {"zoomFit",
+         [](QPainter& p) {
+             p.setBrush(Qt::NoBrush);
+             p.drawRect(5, 5, 22, 22);
+             p.drawLine(10, 16, 22, 16);
+             p.drawLine(16, 10, 16, 22);
+         }},
+        {"zoomOne",
+         [](QPainter& p) {
+             QFont font = p.font();
+             font.setPixelSize(14);
+             font.setBold(true);
+             p.setFont(font);
+             p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, "1:1");
+         }},
+        {"toolPan",
+         [](QPainter& p) {
+             p.drawLine(16, 4, 16, 28);
+             p.drawLine(4, 16, 28, 16);
+             p.drawPolygon(QPolygon({{16, 1}, {11, 7}, {21, 7}}));
+             p.drawPolygon(QPolygon({{16, 31}, {11, 25}, {21, 25}}));
+             p.drawPolygon(QPolygon({{1, 16}, {7, 11}, {7, 21}}));
+             p.drawPolygon(QPolygon({{31, 16}, {25, 11}, {25, 21}}));
+         }},
+        {"toolBrush", [](QPainter& p) { p.drawEllipse(QPointF(16, 16), 10, 10); }},
+        {"toolRectangle", [](QPainter& p) { p.drawRect(5, 8, 22, 16); }},
+        {"undo",
+         [](QPainter& p) {
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRect(6, 8, 20, 18), 90 * 16, -250 * 16);
+             p.setBrush(QColor(40, 40, 40));
+             p.drawPolygon(QPolygon({{4, 8}, {14, 2}, {14, 14}}));
+         }},
+        {"redo",
+         [](QPainter& p) {
+             p.setBrush(Qt::NoBrush);
+             p.drawArc(QRect(6, 8, 20, 18), 90 * 16, 250 * 16);
+             p.setBrush(QColor(40, 40, 40));
+             p.drawPolygon(QPolygon({{28, 8}, {18, 2}, {18, 14}}));
+         }},
+    };
+    for (const auto& [name, draw] : icons)
+        actions.at(name)->setIcon(DrawnIcon(draw));
+}
+
 QString BatchProgram() {
     const QString app = QCoreApplication::applicationDirPath();
     for (const QString& candidate : {app + "/sotrilka_batch", app + "/../batch/sotrilka_batch"}) {
@@ -128,13 +200,15 @@ QString BatchProgram() {
 
 // One paint edit: the pixels it covered, with the environment's and the live raster's
 // values before it. Undo gives the environment back exactly; the live raster gets its old
-// value back where the paint still lies (an agent may have moved over it since).
+// value back where the paint still lies (an agent may have moved over it since). After a
+// reset the old value is what that reset left of it: the agents' paint, tracks and trails
+// it wiped do not come back.
 class TPaintCommand : public QUndoCommand {
   public:
     TPaintCommand(TLabWindow& window, int32_t colour,
                   std::unordered_map<size_t, std::pair<int32_t, int32_t>> before,
                   const QString& text)
-        : window_(window), colour_(colour), before_(std::move(before)) {
+        : window_(window), colour_(colour), before_(std::move(before)), resets_(window.resets_) {
         setText(text);
     }
     void undo() override {
@@ -142,8 +216,9 @@ class TPaintCommand : public QUndoCommand {
             window_.environment_.Pixels[index] = old.first;
             const int32_t x = static_cast<int32_t>(index % window_.environment_.Width);
             const int32_t y = static_cast<int32_t>(index / window_.environment_.Width);
-            if (window_.sim_.World.Pixel(x, y) == colour_)
-                window_.sim_.World.SetPixel(x, y, old.second);
+            if (window_.sim_.World.Pixel(x, y) != colour_) continue;
+            const bool wiped = window_.resets_ != resets_ && IsClearedByReset(old.second);
+            window_.sim_.World.SetPixel(x, y, wiped ? FreeColour : old.second);
         }
         window_.view_->requestShow();
     }
@@ -165,6 +240,7 @@ class TPaintCommand : public QUndoCommand {
     TLabWindow& window_;
     int32_t colour_;
     std::unordered_map<size_t, std::pair<int32_t, int32_t>> before_;
+    uint64_t resets_;  // the window's resets when it was painted
     bool first_ = true;
 };
 
@@ -308,6 +384,7 @@ void TLabWindow::buildActions() {
         a->setIcon(QIcon(swatch));
     }
     actions_["paintFood"]->setChecked(true);
+    SetDrawnIcons(actions_);
 }
 
 void TLabWindow::buildMenus() {
@@ -468,13 +545,15 @@ void TLabWindow::buildSettingsDock() {
     connect(okButton_, &QPushButton::clicked, this, &TLabWindow::applyAndReset);
     grid->addWidget(okButton_, rows, 0, 1, 3);
     seedLabel_ = new QLabel(body);
-    seedBox_ = new QSpinBox(body);
+    // Every 32-bit seed, as the batch runner takes them: a double holds them exactly.
+    seedBox_ = new QDoubleSpinBox(body);
     seedBox_->setObjectName("seedBox");
-    seedBox_->setRange(0, std::numeric_limits<int>::max());
+    seedBox_->setDecimals(0);
+    seedBox_->setRange(0, SeedMax);
     seedButton_ = new QPushButton(body);
     seedButton_->setObjectName("seedButton");
     connect(seedButton_, &QPushButton::clicked, this,
-            [this] { restartWithSeed(static_cast<uint32_t>(seedBox_->value())); });
+            [this] { restartWithSeed(static_cast<uint32_t>(std::llround(seedBox_->value()))); });
     grid->addWidget(seedLabel_, rows + 1, 0);
     grid->addWidget(seedBox_, rows + 1, 1);
     grid->addWidget(seedButton_, rows + 1, 2);
@@ -696,6 +775,7 @@ void TLabWindow::tickOnce() {
     if (sim_.Totals.PeriodicResets != lastPeriodicResets_) {
         lastPeriodicResets_ = sim_.Totals.PeriodicResets;
         ticksSinceReset_ = 1;
+        ++resets_;
     }
 }
 
@@ -724,6 +804,7 @@ void TLabWindow::step(int ticks) {
 void TLabWindow::reset() {
     ResetWorld(sim_);
     ticksSinceReset_ = 0;
+    ++resets_;
     journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Reset);
     updateStatus();
 }
@@ -731,6 +812,7 @@ void TLabWindow::reset() {
 void TLabWindow::applyAndReset() {
     ResetWorld(sim_);
     ticksSinceReset_ = 0;
+    ++resets_;
     journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Ok);
     updateStatus();
 }
@@ -786,6 +868,41 @@ void TLabWindow::startFrom(const TWorld& picture) {
 
 namespace {
 
+// Why a PNG's pixels would not become the world value for value: transparency anywhere
+// (the world has no alpha), or channels finer than 8 bits that do not round-trip.
+std::optional<QString> InexactColours(const QImage& image) {
+    const auto say = [](const char* text) {
+        return QCoreApplication::translate("sotrilka::lab::TLabWindow", text);
+    };
+    const char* const alpha =
+        QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                          "The picture has transparency; its colours would not be exact");
+    if (image.depth() > 32 || image.format() == QImage::Format_Grayscale16) {
+        const QImage wide = image.convertToFormat(QImage::Format_RGBA64);
+        for (int y = 0; y < wide.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgba64*>(wide.constScanLine(y));
+            for (int x = 0; x < wide.width(); ++x) {
+                if (row[x].alpha() != 0xffff) return say(alpha);
+                for (const quint16 c : {row[x].red(), row[x].green(), row[x].blue()})
+                    if (c % 257 != 0)
+                        return say(QT_TRANSLATE_NOOP(
+                            "sotrilka::lab::TLabWindow",
+                            "The picture has more than 8 bits a channel; its colours would "
+                            "not be exact"));
+            }
+        }
+        return std::nullopt;
+    }
+    if (!image.hasAlphaChannel()) return std::nullopt;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return say(alpha);
+    }
+    return std::nullopt;
+}
+
 // A BMP as the batch runner reads it; a PNG through the toolkit, 8 bits a channel, exactly.
 std::optional<QString> LoadWorld(const QString& fileName, TWorld& world) {
     if (!fileName.endsWith(".png", Qt::CaseInsensitive)) {
@@ -798,11 +915,10 @@ std::optional<QString> LoadWorld(const QString& fileName, TWorld& world) {
         return QCoreApplication::translate("sotrilka::lab::TLabWindow",
                                            "Cannot read the PNG picture %1")
             .arg(fileName);
-    if (image.depth() > 32 || image.isGrayscale())
-        image = image.convertToFormat(QImage::Format_RGB32);
-    image = image.convertToFormat(QImage::Format_RGB32);
     if (static_cast<long long>(image.width()) * image.height() > MaxPicturePixels)
         return QCoreApplication::translate("sotrilka::lab::TLabWindow", "The picture is too large");
+    if (const auto why = InexactColours(image)) return *why;
+    image = image.convertToFormat(QImage::Format_RGB32);
     std::vector<int32_t> pixels(static_cast<size_t>(image.width()) * image.height());
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -835,7 +951,7 @@ bool TLabWindow::openWorld(const QString& fileName) {
 
 void TLabWindow::restartWithSeed(uint32_t seed) {
     seed_ = seed;
-    seedBox_->setValue(static_cast<int>(std::min<uint32_t>(seed, std::numeric_limits<int>::max())));
+    seedBox_->setValue(static_cast<double>(seed));
     if (!worldFile_.isEmpty()) startFrom(environment_);
 }
 
@@ -896,7 +1012,21 @@ void TLabWindow::paintPixel(int32_t x, int32_t y) {
     sim_.World.SetPixel(x, y, colour);
 }
 
-void TLabWindow::brushAt(QPoint pixel, bool) {
+void TLabWindow::brushAt(QPoint pixel, bool first) {
+    // A fast drag reports points far apart: stamps at every pixel of the line from the
+    // last one fill the gap between them.
+    const QPoint from = first || !lastBrush_ ? pixel : *lastBrush_;
+    const QPoint d = pixel - from;
+    const int n = std::max(std::abs(d.x()), std::abs(d.y()));
+    for (int i = n == 0 ? 0 : 1; i <= n; ++i) {
+        stamp(QPoint(from.x() + static_cast<int>(std::lround(d.x() * double(i) / n)),
+                     from.y() + static_cast<int>(std::lround(d.y() * double(i) / n))));
+    }
+    lastBrush_ = pixel;
+    view_->requestShow();
+}
+
+void TLabWindow::stamp(QPoint pixel) {
     // A disc of the brush's diameter around the pixel.
     const double r = brushSize_ / 2.0;
     const int reach = (brushSize_ - 1) / 2 + 1;
@@ -906,10 +1036,10 @@ void TLabWindow::brushAt(QPoint pixel, bool) {
             paintPixel(pixel.x() + dx, pixel.y() + dy);
         }
     }
-    view_->requestShow();
 }
 
 void TLabWindow::endStroke() {
+    lastBrush_.reset();
     finishEdit(tr("Brush"));
 }
 
@@ -1058,9 +1188,16 @@ void TLabWindow::chooseOpenWorld() {
     if (!file.isEmpty()) openWorld(file);
 }
 
+QString TLabWindow::suggestedWorldName() const {
+    // A bitmap beside the picture, named after it.
+    if (worldFile_.isEmpty()) return {};
+    const QFileInfo world(worldFile_);
+    return world.dir().filePath(world.completeBaseName() + ".bmp");
+}
+
 void TLabWindow::chooseSaveWorld() {
-    const QString file =
-        QFileDialog::getSaveFileName(this, tr("Save world"), worldFile_, tr("Bitmaps (*.bmp)"));
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save world"), suggestedWorldName(),
+                                                      tr("Bitmaps (*.bmp)"));
     if (file.isEmpty()) return;
     if (const auto error = saveWorld(file))
         QMessageBox::critical(this, windowTitle(), *error + '.');
@@ -1077,10 +1214,10 @@ void TLabWindow::chooseExportPicture() {
 
 void TLabWindow::chooseSeed() {
     bool ok = false;
-    const int seed =
-        QInputDialog::getInt(this, tr("Seed"), tr("Random seed (the world is loaded again):"),
-                             static_cast<int>(seed_), 0, std::numeric_limits<int>::max(), 1, &ok);
-    if (ok) restartWithSeed(static_cast<uint32_t>(seed));
+    const double seed =
+        QInputDialog::getDouble(this, tr("Seed"), tr("Random seed (the world is loaded again):"),
+                                static_cast<double>(seed_), 0, SeedMax, 0, &ok);
+    if (ok) restartWithSeed(static_cast<uint32_t>(std::llround(seed)));
 }
 
 void TLabWindow::exportChartsCsv() {

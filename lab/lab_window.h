@@ -25,6 +25,7 @@ class QActionGroup;
 class QChartView;
 class QComboBox;
 class QDockWidget;
+class QDoubleSpinBox;
 class QLabel;
 class QLineSeries;
 class QMenu;
@@ -63,13 +64,15 @@ class TLabWindow : public QMainWindow {
     bool running() const { return sim_.Params.Running; }
     bool maximumSpeed() const { return maximum_; }
     QString language() const { return language_; }
+    uint32_t seed() const { return seed_; }
     QString statusText() const;  // every label of the status bar, joined
     QString cursorText() const;
     const std::vector<std::pair<uint64_t, observe::TickCounts>>& samples() const;
 
     // The commands of the menus.
     bool openWorld(const QString& fileName);  // a message box on failure, world unchanged
-    std::optional<QString> saveWorld(const QString& fileName);      // the environment, 24-bit BMP
+    std::optional<QString> saveWorld(const QString& fileName);  // the environment, 24-bit BMP
+    QString suggestedWorldName() const;  // what Save world offers: the picture's name as .bmp
     std::optional<QString> exportPicture(const QString& fileName);  // the live raster, PNG
     void start();
     void stop();
@@ -119,6 +122,7 @@ class TLabWindow : public QMainWindow {
     void startFrom(const TWorld& picture);
     bool sameAsFreshStart() const;
     void paintPixel(int32_t x, int32_t y);
+    void stamp(QPoint pixel);
     void finishEdit(const QString& text);
     void showHelp();
     void showAbout();
@@ -139,6 +143,7 @@ class TLabWindow : public QMainWindow {
     uint64_t ticksSinceLoad_ = 0;
     uint64_t ticksSinceReset_ = 0;
     uint64_t lastPeriodicResets_ = 0;
+    uint64_t resets_ = 0;  // every reset, by hand or periodic
     TJournal journal_;
     bool maximum_ = false;
     int timerInterval_ = 40;
@@ -149,6 +154,7 @@ class TLabWindow : public QMainWindow {
 
     // The edit being painted: pixel index -> (environment, live raster) before it.
     std::unordered_map<size_t, std::pair<int32_t, int32_t>> stroke_;
+    std::optional<QPoint> lastBrush_;  // the stroke's last pixel
 
     TWorldView* view_ = nullptr;
     QTimer* timer_ = nullptr;
@@ -186,7 +192,7 @@ class TLabWindow : public QMainWindow {
     std::array<QSpinBox*, 10> settingBoxes_{};
     QPushButton* okButton_ = nullptr;
     QLabel* seedLabel_ = nullptr;
-    QSpinBox* seedBox_ = nullptr;
+    QDoubleSpinBox* seedBox_ = nullptr;
     QPushButton* seedButton_ = nullptr;
     QLabel* speedLabel_ = nullptr;
 

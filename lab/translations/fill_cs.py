@@ -6,6 +6,10 @@ import re
 import sys
 
 CS = {
+    "The picture has transparency; its colours would not be exact":
+        "Obrázek má průhlednost; barvy by nebyly přesné",
+    "The picture has more than 8 bits a channel; its colours would not be exact":
+        "Obrázek má víc než 8 bitů na kanál; barvy by nebyly přesné",
     "ticks": "tiky",
     "Cannot write %1: %2": "Nelze zapsat %1: %2",
     "&Open world...": "&Otevřít prostředí...",
@@ -131,6 +135,29 @@ CS = {
     "World reset period:": "Překr. prostředí:",
 }
 
+# Texts whose Czech differs by where they stand: the charts' legend counts ants.
+CS_IN_CONTEXT = {
+    "sotrilka::lab::TChartsPanel": {
+        "exploring": "hledají",
+        "returning": "vracejí se",
+        "laying": "kladou stopu",
+        "following": "jdou po stopě",
+        "carrying": "nesou potravu",
+        "lost": "ztracení",
+        "erasing": "mažou stopu",
+        "food": "potrava",
+        "trail": "stopa",
+        "guards": "stráže",
+        "responding": "stráže v poplachu",
+        "predators": "predátoři",
+        "food_taken": "sebraná potrava",
+        "food_delivered": "donesená potrava",
+        "guards_killed": "padlé stráže",
+        "predators_killed": "zabití predátoři",
+        "resets": "resety",
+    },
+}
+
 PREFIX = {
     "Sotrilka lab: the ant": "Sotrilka laboratoř: simulace mraveniště k pozorování, řízení a malování. Běh spuštěný načtením nebo resetem bez úprav je tik po tiku během dávkového programu.",
     "White 0xFFFFFF": "Bílá 0xFFFFFF: chodí po ní mravenci, stráže i predátoři. Reset ji ponechá.",
@@ -159,7 +186,9 @@ PREFIX = {
 }
 
 
-def translate(source):
+def translate(source, context=""):
+    if source in CS_IN_CONTEXT.get(context, {}):
+        return CS_IN_CONTEXT[context][source]
     if source in CS:
         return CS[source]
     for prefix, text in PREFIX.items():
@@ -198,7 +227,8 @@ def main(path):
 
     def fill(match):
         source = html.unescape(match.group(1))
-        cs = translate(source) if path.endswith("_cs.ts") else None
+        context = re.findall(r"<name>(.*?)</name>", text[: match.start()])
+        cs = translate(source, context[-1] if context else "") if path.endswith("_cs.ts") else None
         if cs is None and path.endswith("_en.ts"):
             return match.group(0)
         if cs is None:

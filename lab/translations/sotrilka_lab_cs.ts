@@ -27,6 +27,74 @@
         <source>Running totals</source>
         <translation>Průběžné součty</translation>
     </message>
+    <message>
+        <source>exploring</source>
+        <translation>hledají</translation>
+    </message>
+    <message>
+        <source>returning</source>
+        <translation>vracejí se</translation>
+    </message>
+    <message>
+        <source>laying</source>
+        <translation>kladou stopu</translation>
+    </message>
+    <message>
+        <source>following</source>
+        <translation>jdou po stopě</translation>
+    </message>
+    <message>
+        <source>carrying</source>
+        <translation>nesou potravu</translation>
+    </message>
+    <message>
+        <source>lost</source>
+        <translation>ztracení</translation>
+    </message>
+    <message>
+        <source>erasing</source>
+        <translation>mažou stopu</translation>
+    </message>
+    <message>
+        <source>food</source>
+        <translation>potrava</translation>
+    </message>
+    <message>
+        <source>trail</source>
+        <translation>stopa</translation>
+    </message>
+    <message>
+        <source>guards</source>
+        <translation>stráže</translation>
+    </message>
+    <message>
+        <source>responding</source>
+        <translation>stráže v poplachu</translation>
+    </message>
+    <message>
+        <source>predators</source>
+        <translation>predátoři</translation>
+    </message>
+    <message>
+        <source>food_taken</source>
+        <translation>sebraná potrava</translation>
+    </message>
+    <message>
+        <source>food_delivered</source>
+        <translation>donesená potrava</translation>
+    </message>
+    <message>
+        <source>guards_killed</source>
+        <translation>padlé stráže</translation>
+    </message>
+    <message>
+        <source>predators_killed</source>
+        <translation>zabití predátoři</translation>
+    </message>
+    <message>
+        <source>resets</source>
+        <translation>resety</translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TLabWindow</name>
@@ -393,6 +461,14 @@
     <message>
         <source>The picture is too large</source>
         <translation>Obrázek je příliš velký</translation>
+    </message>
+    <message>
+        <source>The picture has transparency; its colours would not be exact</source>
+        <translation>Obrázek má průhlednost; barvy by nebyly přesné</translation>
+    </message>
+    <message>
+        <source>The picture has more than 8 bits a channel; its colours would not be exact</source>
+        <translation>Obrázek má víc než 8 bitů na kanál; barvy by nebyly přesné</translation>
     </message>
 </context>
 <context>

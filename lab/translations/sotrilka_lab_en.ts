@@ -27,6 +27,74 @@
         <source>Running totals</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>exploring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>returning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>laying</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>following</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>carrying</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>erasing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>food</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>trail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>guards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>responding</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>predators</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>food_taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>food_delivered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>guards_killed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>predators_killed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resets</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TLabWindow</name>
@@ -392,6 +460,14 @@
     </message>
     <message>
         <source>The picture is too large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture has transparency; its colours would not be exact</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture has more than 8 bits a channel; its colours would not be exact</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -8,22 +8,31 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QUndoStack>
+#include <QValueAxis>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -338,6 +347,44 @@ TEST_F(LabTest, TheLanguageSwitchChangesTheTexts) {
     EXPECT_EQ(window->action("open")->text(), "&Open world...");
 }
 
+TEST_F(LabTest, CzechReachesTheChartsLegendAndKeepsTheToolBarInView) {
+    window->setLanguage("cs");
+    QApplication::processEvents();
+    QStringList legend;
+    for (const QLabel* label : window->findChild<TChartsPanel*>()->findChildren<QLabel*>())
+        if (label->objectName().startsWith("legend_")) legend << label->text();
+    ASSERT_EQ(legend.size(), static_cast<qsizetype>(observe::CountColumns.size()));
+    EXPECT_TRUE(legend.filter(QString::fromUtf8("&nbsp;hledají")).size() == 1)
+        << legend.join('\n').toStdString();
+    for (const QString& text : legend) {  // no English name left
+        for (const std::string_view column : observe::CountColumns) {
+            EXPECT_FALSE(
+                text.endsWith("&nbsp;" + QString::fromLatin1(
+                                             column.data(), static_cast<qsizetype>(column.size()))))
+                << text.toStdString();
+        }
+    }
+    // Every action of the tool bar on it, none in the overflow menu, at the window's size.
+    auto* bar = window->findChild<QToolBar*>("mainToolBar");
+    ASSERT_NE(bar, nullptr);
+    for (const int width : {1000, 1100}) {
+        window->resize(width, 700);
+        QApplication::processEvents();
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator()) continue;
+            const QWidget* w = bar->widgetForAction(a);
+            ASSERT_NE(w, nullptr) << a->text().toStdString();
+            EXPECT_TRUE(w->isVisible() && bar->rect().contains(w->geometry()))
+                << width << ' ' << a->text().toStdString();
+        }
+    }
+    window->setLanguage("en");
+    QStringList english;
+    for (const QLabel* label : window->findChild<TChartsPanel*>()->findChildren<QLabel*>())
+        if (label->objectName().startsWith("legend_")) english << label->text();
+    EXPECT_TRUE(english.filter("&nbsp;exploring").size() == 1) << english.join('\n').toStdString();
+}
+
 TEST_F(LabTest, MaximumSpeedStaysResponsiveAndPaintsAtMostAtTheScreenRate) {
     window->setMaximumSpeed(true);
     window->start();
@@ -373,6 +420,195 @@ TEST_F(LabTest, MaximumSpeedStaysResponsiveAndPaintsAtMostAtTheScreenRate) {
 
 // The copied command, run by the shell as pasted, ends where the lab stands: the raster of
 // its --out picture and the state it writes with --state.
+// The labels a value axis shows, as its "%d" format writes them.
+QStringList TickLabels(const QValueAxis* axis) {
+    QStringList labels;
+    if (axis->tickType() == QValueAxis::TicksDynamic) {
+        const double step = axis->tickInterval();
+        double v = axis->tickAnchor() + std::ceil((axis->min() - axis->tickAnchor()) / step) * step;
+        for (; v <= axis->max() + 1e-9; v += step) {
+            EXPECT_EQ(v, std::round(v));
+            labels << QString::number(static_cast<qint64>(v));
+        }
+    } else {
+        for (int i = 0; i < axis->tickCount(); ++i)
+            labels << QString::number(static_cast<qint64>(
+                axis->min() + (axis->max() - axis->min()) * i / (axis->tickCount() - 1)));
+    }
+    return labels;
+}
+
+TEST(ChartsPanelTest, EverySeriesHasItsColourAndTheTicksAreWholeAndDistinct) {
+    App();
+    TChartsPanel panel;
+    const auto check = [&panel](const char* when) {
+        for (const QChartView* view : panel.findChildren<QChartView*>()) {
+            std::set<QRgb> colours;
+            for (const QAbstractSeries* series : view->chart()->series())
+                colours.insert(qobject_cast<const QLineSeries*>(series)->color().rgb());
+            EXPECT_EQ(colours.size(), static_cast<size_t>(view->chart()->series().size()))
+                << when << ' ' << view->chart()->title().toStdString();
+            for (const QAbstractAxis* axis : view->chart()->axes()) {
+                const QStringList labels = TickLabels(qobject_cast<const QValueAxis*>(axis));
+                EXPECT_GE(labels.size(), 2) << when;
+                EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+                    << when << ' ' << labels.join(' ').toStdString();
+            }
+        }
+    };
+    check("empty");
+    observe::TickCounts counts{};
+    for (uint64_t tick = 1; tick <= 3; ++tick)
+        panel.add(tick, static_cast<uint16_t>(tick), counts);
+    check("three samples of zero");
+}
+
+// Closes every message box as it opens, keeping its text.
+struct TMessageCatcher {
+    TMessageCatcher() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->close();
+            }
+        });
+        timer.start(20);
+    }
+    QTimer timer;
+    QStringList texts;
+};
+
+TEST_F(LabTest, APictureWhoseColoursWouldNotBeExactIsRefused) {
+    QTemporaryDir dir;
+    const auto filled = [](QImage::Format format, QColor colour) {
+        QImage image(40, 30, format);
+        image.fill(colour);
+        return image;
+    };
+    QImage onePixel = filled(QImage::Format_ARGB32, QColor(255, 255, 255));
+    onePixel.setPixelColor(7, 9, QColor(0, 128, 0, 254));
+    QImage fine = filled(QImage::Format_RGBA64, QColor(0, 128, 0));
+    fine.setPixelColor(3, 3, QColor::fromRgba64(0x1234, 0x8080, 0, 0xffff));
+    const std::vector<std::pair<const char*, QImage>> refused{
+        {"transparent green", filled(QImage::Format_ARGB32, QColor(0, 128, 0, 0))},
+        {"one pixel nearly opaque", onePixel},
+        {"16 bits a channel", fine},
+    };
+    window->step(3);
+    const std::string before = Fingerprint(window->simulation());
+    for (const auto& [name, image] : refused) {
+        const QString file = dir.filePath(QString(name) + ".png");
+        ASSERT_TRUE(image.save(file, "PNG")) << name;
+        TMessageCatcher catcher;
+        EXPECT_FALSE(window->openWorld(file)) << name;
+        ASSERT_EQ(catcher.texts.size(), 1) << name;
+        EXPECT_TRUE(catcher.texts.front().contains("exact")) << catcher.texts.front().toStdString();
+        EXPECT_EQ(Fingerprint(window->simulation()), before) << name;
+        EXPECT_EQ(window->ticksSinceLoad(), 3u) << name;
+    }
+    // An alpha channel that is opaque everywhere, and 16 bits that are 8 bits widened, load.
+    const QString opaque = dir.filePath("opaque.png");
+    ASSERT_TRUE(filled(QImage::Format_ARGB32, QColor(0, 128, 0)).save(opaque, "PNG"));
+    const QString wide = dir.filePath("wide.png");
+    ASSERT_TRUE(filled(QImage::Format_RGBX64, QColor(0, 128, 0)).save(wide, "PNG"));
+    for (const QString& file : {opaque, wide}) {
+        ASSERT_TRUE(window->openWorld(file)) << file.toStdString();
+        EXPECT_EQ(window->environment().Pixel(20, 15), FoodColour) << file.toStdString();
+    }
+}
+
+TEST_F(LabTest, AFastDragPaintsAContinuousStroke) {
+    window->view()->setZoom(1);
+    window->action("toolBrush")->trigger();
+    window->setMaterial(TLabWindow::TMaterial::Obstacle);
+    window->setBrushSize(3);
+    const std::vector<int32_t> live = window->simulation().World.Pixels;
+    const std::vector<int32_t> picture = window->environment().Pixels;
+    // Two mouse events 150 pixels apart, one diagonal.
+    const QPoint from(60, 40), to(210, 110);
+    window->view()->centreOn(QPointF(135, 75));
+    QWidget* viewport = window->view()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, window->view()->viewportPosOf(from));
+    QTest::mouseMove(viewport, window->view()->viewportPosOf(to));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, window->view()->viewportPosOf(to));
+    for (int i = 0; i <= 150; ++i) {
+        const int x = from.x() + i;
+        const int y = from.y() + static_cast<int>(std::lround(70.0 * i / 150));
+        ASSERT_EQ(window->environment().Pixel(x, y), TLabWindow::ObstaclePaint) << x << ',' << y;
+    }
+    ASSERT_EQ(window->undoStack()->count(), 1);
+    window->undoStack()->undo();
+    EXPECT_TRUE(window->simulation().World.Pixels == live);
+    EXPECT_TRUE(window->environment().Pixels == picture);
+}
+
+TEST_F(LabTest, UndoAfterAResetBringsBackNothingTheResetWiped) {
+    window->step(40);
+    const TWorld& world = window->simulation().World;
+    const std::vector<int32_t> live = world.Pixels;
+    const std::vector<int32_t> picture = window->environment().Pixels;
+    const QRect area(QPoint(250, 140), QPoint(380, 270));  // the nest and the tracks round it
+    int wipedBefore = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            wipedBefore += IsClearedByReset(live[world.Index(x, y)]);
+    ASSERT_GT(wipedBefore, 0);
+    window->setMaterial(TLabWindow::TMaterial::Obstacle);
+    window->fillRectangle(area);
+    for (const auto reset : {&TLabWindow::reset, &TLabWindow::applyAndReset}) {
+        (window.get()->*reset)();
+        const std::vector<int32_t> afterReset = world.Pixels;
+        window->undoStack()->undo();
+        EXPECT_TRUE(window->environment().Pixels == picture);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int32_t old = live[world.Index(x, y)];
+                const int32_t expected = afterReset[world.Index(x, y)] != TLabWindow::ObstaclePaint
+                                             ? afterReset[world.Index(x, y)]
+                                         : IsClearedByReset(old) ? FreeColour
+                                                                 : old;
+                ASSERT_EQ(world.Pixel(x, y), expected) << x << ',' << y;
+            }
+        }
+        window->undoStack()->redo();
+        EXPECT_EQ(world.Pixel(300, 200), TLabWindow::ObstaclePaint);
+    }
+    // Without a reset in between, undo still gives back every pixel.
+    window->step(5);
+    const std::vector<int32_t> before = world.Pixels;
+    window->fillRectangle(QRect(10, 10, 20, 20));
+    window->undoStack()->undo();
+    EXPECT_TRUE(world.Pixels == before);
+}
+
+TEST_F(LabTest, TheSeedControlsTakeEvery32BitSeed) {
+    auto* box = window->findChild<QDoubleSpinBox*>("seedBox");
+    ASSERT_NE(box, nullptr);
+    for (const uint32_t seed : {0u, 2147483648u, 4000000001u, 4294967295u}) {
+        box->setValue(static_cast<double>(seed));
+        QTest::mouseClick(window->findChild<QPushButton*>("seedButton"), Qt::LeftButton);
+        EXPECT_EQ(window->seed(), seed);
+        const auto command = window->batchCommand();
+        ASSERT_TRUE(command);
+        EXPECT_TRUE(command->contains(QString::number(seed))) << command->toStdString();
+        EXPECT_TRUE(Fingerprint(window->simulation()) == Fingerprint(*BatchRun({}, 0, seed)));
+    }
+    window->restartWithSeed(3000000007u);
+    EXPECT_EQ(box->text(), "3000000007");
+    box->setValue(4294967296.0);  // beyond the range: held at the largest seed
+    EXPECT_EQ(box->value(), 4294967295.0);
+}
+
+TEST_F(LabTest, SaveWorldOffersTheOpenedPicturesNameAsABitmap) {
+    QTemporaryDir dir;
+    ASSERT_FALSE(window->exportPicture(dir.filePath("x.png")));
+    ASSERT_TRUE(window->openWorld(dir.filePath("x.png")));
+    EXPECT_EQ(window->suggestedWorldName(), QDir(dir.path()).filePath("x.bmp"));
+    ASSERT_FALSE(window->saveWorld(window->suggestedWorldName()));
+    EXPECT_TRUE(QFile::exists(dir.filePath("x.bmp")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.png.bmp")));
+}
+
 struct TCommandCase {
     const char* Name;
     std::function<void(TLabWindow&, const QTemporaryDir&)> Drive;
