@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "guards/guard_patrol.h"
 
+#include <cstring>
+
 #include "guards/turn_thresholds.h"
 #include "world/grid.h"
 
@@ -24,10 +26,32 @@ constexpr bool IsPatrolAlarm(int32_t c) {
     return c >= PatrolAlarmFirst && c <= PatrolAlarmLast;
 }
 
+// TurnThresholds of the last probability this thread asked for: working them out takes
+// longer than the rest of a guard's tick, and the probability seldom changes.
+struct TThresholdCache {
+    bool Valid = false;
+    uint32_t Bits = 0;  // of the float, so that every NaN and both zeros stay apart
+    TTurnThresholds Thresholds{};
+};
+constinit thread_local TThresholdCache ThresholdCache;
+
+const TTurnThresholds& CachedThresholds(float p) {
+    uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof p);
+    std::memcpy(&bits, &p, sizeof bits);
+    TThresholdCache& cache = ThresholdCache;
+    if (!cache.Valid || cache.Bits != bits) {
+        cache.Thresholds = TurnThresholds(p);
+        cache.Bits = bits;
+        cache.Valid = true;
+    }
+    return cache.Thresholds;
+}
+
 // One draw to turn clockwise (above 0.6 - p), two otherwise (anticlockwise below 0.4 + p).
 // The thresholds are those of a 64-bit significand, as whole draws.
 void Turn(TSimulation& sim, TGuard& guard) {
-    const TTurnThresholds t = TurnThresholds(sim.Params.TurnProbability);
+    const TTurnThresholds& t = CachedThresholds(sim.Params.TurnProbability);
     if (int64_t{AdvanceRandom(sim.RandomState)} > t.ClockwiseAbove) {
         guard.Heading = TurnClockwise(guard.Heading);
         return;
