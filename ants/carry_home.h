@@ -49,5 +49,7 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n);
 // Moves onto the first free neighbour in SideStepOrder and sets Heading to its step
 // code; without one the ant stays. Draws nothing.
 void SideStep(TSimulation& sim, TAnt& ant);
+// The same with the ant's neighbours as they stand.
+void SideStep(TAnt& ant, const TNeighbours& around);
 
 }  // namespace sotrilka

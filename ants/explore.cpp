@@ -24,26 +24,36 @@ constexpr bool DetectionCodesLandOnTheTrail() {
 }
 static_assert(DetectionCodesLandOnTheTrail());
 
+// The neighbour bits of each heading's front.
+constexpr std::array<uint32_t, 8> FrontBits = [] {
+    std::array<uint32_t, 8> bits{};
+    for (size_t h = 0; h < bits.size(); ++h)
+        bits[h] = NeighbourBits(ExploreFrontTable[h]);
+    return bits;
+}();
+
 }  // namespace
 
-void ExploreTurn(TSimulation& sim, TAnt& ant) {
+void ExploreTurn(TSimulation& sim, TAnt& ant, const TNeighbours& around) {
     RandomTurn(sim.RandomState, sim.Params.TurnProbability, ant);
     if (const TCodedOffset* trail =
-            FirstNeighbour(sim.World, ant.X, ant.Y, ExploreTrailDetection, IsTrailValue)) {
+            FirstOf<ExploreTrailDetection>(around.Within(TrailMarkFirst, TrailHead))) {
         Face(ant, trail->Heading);
         ant.Exploring = false;
     }
 }
 
+void ExploreTurn(TSimulation& sim, TAnt& ant) {
+    ExploreTurn(sim, ant, TNeighbours::Of(sim.World, ant.X, ant.Y));
+}
+
 template <typename Writes>
-void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
+void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n, const TNeighbours& around) {
     TWorld& world = sim.World;
     const size_t h = HeadingIndex(ant.Heading);
     const TOffset step = ExploreHeadingTable[h];
-    const auto& front = ExploreFrontTable[h];
 
-    const bool frontFree = FirstNeighbour(world, ant.X, ant.Y, front,
-                                          [](int32_t v) { return v != FreeColour; }) == nullptr;
+    const bool frontFree = (around.Equal(FreeColour) & FrontBits[h]) == FrontBits[h];
     if (frontFree) {
         Writes::Set(world, ant.X, ant.Y, n);
         ant.UnderColour = FreeColour;
@@ -61,10 +71,19 @@ void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
     }
 }
 
+template <typename Writes>
+void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
+    ExploreStep<Writes>(sim, ant, n, TNeighbours::Of(sim.World, ant.X, ant.Y));
+}
+
 void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
     WithWritesOf(sim.World, [&]<typename W>() { return ExploreStep<W>(sim, ant, n); });
 }
 template void ExploreStep<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
 template void ExploreStep<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+template void ExploreStep<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n,
+                                        const TNeighbours& around);
+template void ExploreStep<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n,
+                                          const TNeighbours& around);
 
 }  // namespace sotrilka

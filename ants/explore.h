@@ -43,11 +43,16 @@ inline constexpr const std::array<TCodedOffset, 8>& ExploreTrailDetection =
 // probability p (a second draw); then, if a neighbour holds a trail value 251..256,
 // heads for it and leaves the exploring state. Reads pixels only.
 void ExploreTurn(TSimulation& sim, TAnt& ant);
+// The same with the ant's neighbours as they stand.
+void ExploreTurn(TSimulation& sim, TAnt& ant, const TNeighbours& around);
 
 // One pixel along the explore heading: onto free ground when the whole front is free
 // (leaving a track pixel in colour n), or into and within the nest (leaving none).
 template <typename Writes>
 void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n);
+// The same with the ant's neighbours as they stand.
+template <typename Writes>
+void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n, const TNeighbours& around);
 // With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n);
 

@@ -4,15 +4,16 @@
 namespace sotrilka {
 
 template <typename Writes>
-void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
+void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n, const TNeighbours& around) {
     TWorld& world = sim.World;
+    // Leaves the neighbours as they are.
     Writes::Set(world, ant.X, ant.Y, FreeColour);
 
     // The own track always wins, even with nest ground beside the ant.
-    if (const TOffset* track = FirstNeighbourOf(world, ant.X, ant.Y, ReturnScanOrder, n)) {
+    if (const TOffset* track = FirstOf<ReturnScanOrder>(around.Equal(n))) {
         MoveBy(ant, *track);
     } else if (const TOffset* nest =
-                   FirstNeighbour(world, ant.X, ant.Y, ReturnScanOrder, IsNestGround)) {
+                   FirstOf<ReturnScanOrder>(around.Within(NestShadeFirst, NestShadeLast))) {
         MoveBy(ant, *nest);
         ant.Steps = 0;
         ant.UnderColour = world.Pixel(ant.X, ant.Y);
@@ -20,10 +21,19 @@ void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
     Writes::Set(world, ant.X, ant.Y, n);
 }
 
+template <typename Writes>
+void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
+    ReturnAlongTrack<Writes>(sim, ant, n, TNeighbours::Of(sim.World, ant.X, ant.Y));
+}
+
 void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
     WithWritesOf(sim.World, [&]<typename W>() { return ReturnAlongTrack<W>(sim, ant, n); });
 }
 template void ReturnAlongTrack<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
 template void ReturnAlongTrack<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+template void ReturnAlongTrack<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n,
+                                             const TNeighbours& around);
+template void ReturnAlongTrack<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n,
+                                               const TNeighbours& around);
 
 }  // namespace sotrilka

@@ -34,8 +34,8 @@ static_assert(OuterRingIsConsistent());
 }  // namespace
 
 template <typename Writes>
-bool PickUpFood(TSimulation& sim, TAnt& ant) {
-    const TOffset* food = FirstNeighbourOf(sim.World, ant.X, ant.Y, PickUpScanOrder, FoodColour);
+bool PickUpFood(TSimulation& sim, TAnt& ant, const TNeighbours& around) {
+    const TOffset* food = FirstOf<PickUpScanOrder>(around.Equal(FoodColour));
     if (!food) return false;
 
     ant.Carrying = true;
@@ -80,11 +80,18 @@ bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
     return true;
 }
 
+template <typename Writes>
+bool PickUpFood(TSimulation& sim, TAnt& ant) {
+    return PickUpFood<Writes>(sim, ant, TNeighbours::Of(sim.World, ant.X, ant.Y));
+}
+
 bool PickUpFood(TSimulation& sim, TAnt& ant) {
     return WithWritesOf(sim.World, [&]<typename W>() { return PickUpFood<W>(sim, ant); });
 }
 template bool PickUpFood<TPlainWrites>(TSimulation& sim, TAnt& ant);
 template bool PickUpFood<TWatchedWrites>(TSimulation& sim, TAnt& ant);
+template bool PickUpFood<TPlainWrites>(TSimulation& sim, TAnt& ant, const TNeighbours& around);
+template bool PickUpFood<TWatchedWrites>(TSimulation& sim, TAnt& ant, const TNeighbours& around);
 
 bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
     return WithWritesOf(sim.World, [&]<typename W>() { return ReachFoodNearby<W>(sim, ant); });

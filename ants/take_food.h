@@ -50,6 +50,9 @@ static_assert(WithinReach(OuterRingTable, ReachOf<TOuterRingEntry>()));
 // eats it (free ground). The ant does not move. False: nothing changed.
 template <typename Writes>
 bool PickUpFood(TSimulation& sim, TAnt& ant);
+// The same with the ant's neighbours as they stand.
+template <typename Writes>
+bool PickUpFood(TSimulation& sim, TAnt& ant, const TNeighbours& around);
 // With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 bool PickUpFood(TSimulation& sim, TAnt& ant);
 

@@ -22,10 +22,6 @@ constexpr int32_t PatrolAlarmFirst = AlarmShade(123);
 constexpr int32_t PatrolAlarmLast = AlarmShade(1);
 static_assert(PatrolAlarmFirst == 0x008085 && PatrolAlarmLast == NestShadeLast);
 
-constexpr bool IsPatrolAlarm(int32_t c) {
-    return c >= PatrolAlarmFirst && c <= PatrolAlarmLast;
-}
-
 // TurnThresholds of the last probability this thread asked for: working them out takes
 // longer than the rest of a guard's tick, and the probability seldom changes.
 struct TThresholdCache {
@@ -63,12 +59,12 @@ void Turn(TSimulation& sim, TGuard& guard) {
 }  // namespace
 
 template <typename Writes>
-void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
+void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour, const TNeighbours& around) {
     TWorld& world = sim.World;
     Turn(sim, guard);
 
     if (const TOffset* d =
-            FirstNeighbour(world, guard.X, guard.Y, PatrolScanOrder, IsPatrolAlarm)) {
+            FirstOf<PatrolScanOrder>(around.Within(PatrolAlarmFirst, PatrolAlarmLast))) {
         Writes::Set(world, guard.X, guard.Y, guard.UnderColour);
         MoveBy(guard, *d);
         guard.Responding = true;
@@ -86,10 +82,19 @@ void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
     ShowWorld(sim);
 }
 
+template <typename Writes>
+void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
+    GuardPatrol<Writes>(sim, guard, colour, TNeighbours::Of(sim.World, guard.X, guard.Y));
+}
+
 void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
     WithWritesOf(sim.World, [&]<typename W>() { return GuardPatrol<W>(sim, guard, colour); });
 }
 template void GuardPatrol<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
 template void GuardPatrol<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
+template void GuardPatrol<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
+                                        const TNeighbours& around);
+template void GuardPatrol<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
+                                          const TNeighbours& around);
 
 }  // namespace sotrilka
