@@ -21,13 +21,6 @@ static_assert(ArrivalCodesAreSideStepCodes());
 
 }  // namespace
 
-void SideStep(TAnt& ant, const TNeighbours& around) {
-    if (const TCodedOffset* ground = FirstOf<SideStepOrder>(around.Equal(FreeColour))) {
-        MoveBy(ant, *ground);
-        Face(ant, ground->Heading);
-    }
-}
-
 void SideStep(TSimulation& sim, TAnt& ant) {
     SideStep(ant, TNeighbours::Of(sim.World, ant.X, ant.Y));
 }
@@ -42,36 +35,32 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
     const int32_t v = around.Centre;
     ant.UnderColour = v;
 
-    if (v == TrailHead) {
-        // Off the head onto whatever mark lies beside it; the nest is not looked for.
-        if (const TOffset* mark =
-                FirstOf<CarryScanOrder>(around.Within(TrailMarkFirst, TrailMarkLast))) {
-            MoveBy(ant, *mark);
-            SideStep(sim, ant);
-        } else {
-            SideStep(ant, around);
-        }
-    } else {
-        const int32_t sought = NextMark(v);
-        ant.UnderColour = sought;
-        if (const TOffset* mark = FirstOf<CarryScanOrder>(around.Equal(sought))) {
-            MoveBy(ant, *mark);
-            SideStep(sim, ant);
-        } else if (const TCodedOffset* nest =
-                       FirstOf<CarryArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
+    // Off the head onto whatever mark lies beside it; the nest is not looked for.
+    const int32_t sought = NextMark(v);
+    const TOffset* mark =
+        v == TrailHead ? FirstOf<CarryScanOrder>(around.Within(TrailMarkFirst, TrailMarkLast))
+                       : FirstOf<CarryScanOrder>(around.Equal(sought));
+    if (v != TrailHead) ant.UnderColour = sought;
+    if (mark) {
+        MoveBy(ant, *mark);
+        SideStepAndDraw<Writes>(world, ant, TNeighbours::Of(world, ant.X, ant.Y), n);
+        return;
+    }
+    if (v != TrailHead) {
+        if (const TCodedOffset* nest =
+                FirstOf<CarryArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
             MoveBy(ant, *nest);
             sim.Totals.FoodDelivered += ant.Carrying;
             ant.Carrying = false;
             if (ant.Lost) ant.Exploring = true;
             ant.Lost = false;
             Face(ant, nest->Heading);
-        } else {
-            SideStep(ant, around);
+            ant.UnderColour = world.Pixel(ant.X, ant.Y);
+            Writes::Set(world, ant.X, ant.Y, n);
+            return;
         }
     }
-
-    ant.UnderColour = world.Pixel(ant.X, ant.Y);
-    Writes::Set(world, ant.X, ant.Y, n);
+    SideStepAndDraw<Writes>(world, ant, around, n);
 }
 
 void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {

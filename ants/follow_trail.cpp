@@ -18,27 +18,20 @@ void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
     const int32_t sought = PreviousMark(around.Centre);
     ant.UnderColour = sought;
 
-    bool lost = false;
     if (const TOffset* mark = FirstOf<FollowMarkScanOrder>(around.Equal(sought))) {
         MoveBy(ant, *mark);
-        SideStep(sim, ant);
+        SideStepAndDraw<Writes>(world, ant, TNeighbours::Of(world, ant.X, ant.Y), n);
     } else if (const TOffset* head = FirstOf<FollowHeadScanOrder>(around.Equal(TrailHead))) {
         MoveBy(ant, *head);
         if (!PickUpFood<Writes>(sim, ant) && !ReachFoodNearby<Writes>(sim, ant)) {
             ant.ErasingTrail = true;
             return;
         }
-        SideStep(sim, ant);
+        // Read after the food is taken: its pixel may be one of them.
+        SideStepAndDraw<Writes>(world, ant, TNeighbours::Of(world, ant.X, ant.Y), n);
     } else {
         ant.Lost = true;
-        lost = true;
-        SideStep(ant, around);
-    }
-
-    ant.UnderColour = world.Pixel(ant.X, ant.Y);
-    Writes::Set(world, ant.X, ant.Y, n);
-
-    if (lost) {
+        SideStepAndDraw<Writes>(world, ant, around, n);
         CarryHomeAlongTrail<Writes>(sim, ant, n);
         CarryHomeAlongTrail<Writes>(sim, ant, n);
     }

@@ -34,10 +34,7 @@ static_assert(OuterRingIsConsistent());
 }  // namespace
 
 template <typename Writes>
-bool PickUpFood(TSimulation& sim, TAnt& ant, const TNeighbours& around) {
-    const TOffset* food = FirstOf<PickUpScanOrder>(around.Equal(FoodColour));
-    if (!food) return false;
-
+bool TakeFoodBeside(TSimulation& sim, TAnt& ant, const TOffset* food) {
     ant.Carrying = true;
     ant.UnderColour = TrailHead;
     const int32_t fx = ant.X + food->Dx;
@@ -90,8 +87,8 @@ bool PickUpFood(TSimulation& sim, TAnt& ant) {
 }
 template bool PickUpFood<TPlainWrites>(TSimulation& sim, TAnt& ant);
 template bool PickUpFood<TWatchedWrites>(TSimulation& sim, TAnt& ant);
-template bool PickUpFood<TPlainWrites>(TSimulation& sim, TAnt& ant, const TNeighbours& around);
-template bool PickUpFood<TWatchedWrites>(TSimulation& sim, TAnt& ant, const TNeighbours& around);
+template bool TakeFoodBeside<TPlainWrites>(TSimulation& sim, TAnt& ant, const TOffset* food);
+template bool TakeFoodBeside<TWatchedWrites>(TSimulation& sim, TAnt& ant, const TOffset* food);
 
 bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
     return WithWritesOf(sim.World, [&]<typename W>() { return ReachFoodNearby<W>(sim, ant); });

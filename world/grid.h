@@ -219,7 +219,9 @@ class TNeighbours {
     SOTRILKA_ALWAYS_INLINE static TNeighbours Of(const TWorld& world, int32_t x, int32_t y) {
         TNeighbours n;
         if (world.ContainsAround(x, y, 1)) [[likely]] {
-            const int32_t* centre = world.Pixels.data() + world.Index(x, y);
+            n.m_inside = true;
+            n.m_index = world.Index(x, y);
+            const int32_t* centre = world.Pixels.data() + n.m_index;
             const ptrdiff_t width = world.Width;
             n.Centre = centre[0];
 #if defined(__SSE2__)
@@ -244,18 +246,16 @@ class TNeighbours {
 #endif
             return n;
         }
-        n.Centre = world.Pixel(x, y);
-        int32_t v[8];
-        for (size_t i = 0; i < 8; ++i) {
-            const TOffset e = ClockwiseFromUpperLeft[i];
-            v[i] = world.Pixel(x + e.Dx, y + e.Dy);
-        }
+        // Only this copy is in memory: the neighbours themselves stay in registers.
+        int32_t values[9];
+        ReadChecked(world, x, y, values);
+        n.Centre = values[0];
 #if defined(__SSE2__)
-        n.m_first = _mm_setr_epi32(v[0], v[1], v[2], v[3]);
-        n.m_last = _mm_setr_epi32(v[4], v[5], v[6], v[7]);
+        n.m_first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 1));
+        n.m_last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 5));
 #else
         for (size_t i = 0; i < 8; ++i)
-            n.m_values[i] = v[i];
+            n.m_values[i] = values[1 + i];
 #endif
         return n;
     }
@@ -273,13 +273,18 @@ class TNeighbours {
 #endif
     }
 
-    // The neighbours whose value lies in first .. last (last below INT32_MAX).
+    // The neighbours whose value lies in first .. last (first <= last).
     SOTRILKA_ALWAYS_INLINE uint32_t Within(int32_t first, int32_t last) const {
 #if defined(__SSE2__)
-        const __m128i below = _mm_set1_epi32(first - 1);
-        const __m128i above = _mm_set1_epi32(last + 1);
-        return Mask(_mm_and_si128(_mm_cmpgt_epi32(m_first, below), _mm_cmpgt_epi32(above, m_first)),
-                    _mm_and_si128(_mm_cmpgt_epi32(m_last, below), _mm_cmpgt_epi32(above, m_last)));
+        // v - first as unsigned below last - first + 1, in signed compares: both moved
+        // down by 2^31.
+        const auto bias = static_cast<int32_t>(0x80000000u - static_cast<uint32_t>(first));
+        const auto bound = static_cast<int32_t>(
+            0x80000000u + (static_cast<uint32_t>(last) - static_cast<uint32_t>(first)) + 1u);
+        const __m128i b = _mm_set1_epi32(bias);
+        const __m128i limit = _mm_set1_epi32(bound);
+        return Mask(_mm_cmpgt_epi32(limit, _mm_add_epi32(m_first, b)),
+                    _mm_cmpgt_epi32(limit, _mm_add_epi32(m_last, b)));
 #else
         uint32_t mask = 0;
         for (size_t i = 0; i < 8; ++i)
@@ -291,7 +296,29 @@ class TNeighbours {
     // The pixel the neighbours are read around.
     int32_t Centre = 0;
 
+    // Whether the centre and all its neighbours are inside the raster; then Index() is
+    // the centre's index.
+    bool Inside() const {
+        return m_inside;
+    }
+    size_t Index() const {
+        return m_index;
+    }
+
   private:
+    // Near the edge and beyond it, out of line so that the inlined reads stay short: the
+    // centre, then the neighbours in ClockwiseFromUpperLeft.
+    [[gnu::noinline]] [[gnu::cold]] static void ReadChecked(const TWorld& world, int32_t x,
+                                                            int32_t y, int32_t* values) {
+        values[0] = world.Pixel(x, y);
+        for (size_t i = 0; i < 8; ++i) {
+            const TOffset e = ClockwiseFromUpperLeft[i];
+            values[1 + i] = world.Pixel(x + e.Dx, y + e.Dy);
+        }
+    }
+
+    bool m_inside = false;
+    size_t m_index = 0;
 #if defined(__SSE2__)
     static uint32_t Mask(__m128i first, __m128i last) {
         const __m128i words = _mm_packs_epi32(first, last);
@@ -303,6 +330,31 @@ class TNeighbours {
     std::array<int32_t, 8> m_values;
 #endif
 };
+
+// Writes `colour` at (x + dx, y + dy), dx and dy within one, where `around` was read
+// around (x, y): without a bounds test when the neighbourhood is inside the raster.
+template <typename Writes>
+SOTRILKA_ALWAYS_INLINE void SetBeside(TWorld& world, const TNeighbours& around, int32_t x,
+                                      int32_t y, int32_t dx, int32_t dy, int32_t colour) {
+    if (around.Inside()) {
+        const ptrdiff_t offset = ptrdiff_t{dy} * world.Width + dx;
+        Writes::SetAt(world, static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset),
+                      colour);
+    } else {
+        Writes::Set(world, x + dx, y + dy, colour);
+    }
+}
+
+// The pixel (x + dx, y + dy), dx and dy within one, where `around` was read around (x, y):
+// without a bounds test when the neighbourhood is inside the raster.
+SOTRILKA_ALWAYS_INLINE int32_t PixelBeside(const TWorld& world, const TNeighbours& around,
+                                           int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    if (around.Inside()) {
+        const ptrdiff_t offset = ptrdiff_t{dy} * world.Width + dx;
+        return world.Pixels[static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset)];
+    }
+    return world.Pixel(x + dx, y + dy);
+}
 
 // Bit i of `mask` at bit 7 - i.
 inline constexpr std::array<uint8_t, 256> ReversedBytes = [] {

@@ -90,13 +90,17 @@ struct TPlainWrites {
     static void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) {
         if (world.Contains(x, y)) world.Pixels[world.Index(x, y)] = colour;
     }
+    // At an index known to be inside the raster.
+    static void SetAt(TWorld& world, size_t index, int32_t colour) { world.Pixels[index] = colour; }
 };
 
 // For a raster with a watch: each write tells it the old and the new value.
 struct TWatchedWrites {
     static void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) {
-        if (!world.Contains(x, y)) return;
-        int32_t& pixel = world.Pixels[world.Index(x, y)];
+        if (world.Contains(x, y)) SetAt(world, world.Index(x, y), colour);
+    }
+    static void SetAt(TWorld& world, size_t index, int32_t colour) {
+        int32_t& pixel = world.Pixels[index];
         world.Watch()->Changed(pixel, colour);
         pixel = colour;
     }
