@@ -84,10 +84,10 @@ SOTRILKA_ALWAYS_INLINE void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n,
 
     const int32_t target = PixelBeside(world, around, ant.X, ant.Y, step.Dx, step.Dy);
     if (IsNestGround(target) || (target == FreeColour && IsNestGround(ant.UnderColour))) {
-        Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
-        MoveBy(ant, step);
+        SetBeside<Writes>(world, around, ant.X, ant.Y, 0, 0, ant.UnderColour);
+        SetBeside<Writes>(world, around, ant.X, ant.Y, step.Dx, step.Dy, n);
         ant.UnderColour = target;
-        Writes::Set(world, ant.X, ant.Y, n);
+        MoveBy(ant, step);
     }
 }
 // With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).

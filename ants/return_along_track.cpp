@@ -4,9 +4,10 @@
 namespace sotrilka {
 
 template <typename Writes>
-void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n, const TNeighbours& around) {
+void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
-    // Leaves the neighbours as they are.
+    // To the pixel the neighbours are read around: they stay as read.
+    const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);
     Writes::Set(world, ant.X, ant.Y, FreeColour);
 
     // The own track always wins, even with nest ground beside the ant.
@@ -21,19 +22,10 @@ void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n, const TNeighbours&
     Writes::Set(world, ant.X, ant.Y, n);
 }
 
-template <typename Writes>
-void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
-    ReturnAlongTrack<Writes>(sim, ant, n, TNeighbours::Of(sim.World, ant.X, ant.Y));
-}
-
 void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
     WithWritesOf(sim.World, [&]<typename W>() { return ReturnAlongTrack<W>(sim, ant, n); });
 }
 template void ReturnAlongTrack<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
 template void ReturnAlongTrack<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
-template void ReturnAlongTrack<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n,
-                                             const TNeighbours& around);
-template void ReturnAlongTrack<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n,
-                                               const TNeighbours& around);
 
 }  // namespace sotrilka

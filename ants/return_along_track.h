@@ -17,9 +17,6 @@ inline constexpr const std::array<TOffset, 8>& ReturnScanOrder = ClockwiseFromUp
 // One pixel back along the track of colour n, or onto nest ground (Steps := 0).
 template <typename Writes>
 void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n);
-// The same with the ant's neighbours as they stand.
-template <typename Writes>
-void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n, const TNeighbours& around);
 // With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n);
 

@@ -102,12 +102,14 @@ void MoveBy(Agent& agent, const Entry& step) {
 // The random turn of ants and predators: clockwise with probability p (one draw), else
 // anticlockwise with probability p (a second draw). 1 - p is exact in double for every
 // float p in [0, 1], and so are the draws.
+//
+// The comparisons are made with whole draws (CachedTurnDraws).
 template <typename Agent>
 void RandomTurn(TRandomState& random, float turnProbability, Agent& agent) {
-    const double p = turnProbability;
-    if (RandomReal(random) > 1.0 - p) {
+    const TTurnDraws& draws = CachedTurnDraws(turnProbability);
+    if (int64_t{AdvanceRandom(random)} > draws.ClockwiseAbove) {
         agent.Heading = TurnClockwise(agent.Heading);
-    } else if (RandomReal(random) < p) {
+    } else if (int64_t{AdvanceRandom(random)} < draws.AnticlockwiseBelow) {
         agent.Heading = TurnAnticlockwise(agent.Heading);
     }
 }
@@ -308,8 +310,8 @@ class TNeighbours {
   private:
     // Near the edge and beyond it, out of line so that the inlined reads stay short: the
     // centre, then the neighbours in ClockwiseFromUpperLeft.
-    [[gnu::noinline]] [[gnu::cold]] static void ReadChecked(const TWorld& world, int32_t x,
-                                                            int32_t y, int32_t* values) {
+    [[gnu::noinline]] static void ReadChecked(const TWorld& world, int32_t x, int32_t y,
+                                              int32_t* values) {
         values[0] = world.Pixel(x, y);
         for (size_t i = 0; i < 8; ++i) {
             const TOffset e = ClockwiseFromUpperLeft[i];
