@@ -37,7 +37,10 @@ static_assert(static_cast<int>(AntState::Returning) == static_cast<int>(AntState
 
 // Everything but the raster.
 TickCounts countAgents(const TSimulation& sim) {
-    TickCounts counts;
+    std::array<uint32_t, AntStateCount> antCounts{};
+    uint32_t guardCount = 0;
+    uint32_t responding = 0;
+    uint32_t predatorCount = 0;
     const TParameters& params = sim.Params;
     const int ants = std::clamp<int>(params.AntCount, 0, AntSlots);
     // Without a branch on each ant's flags: a run's ants change state at random.
@@ -48,22 +51,22 @@ TickCounts countAgents(const TSimulation& sim) {
                              size_t{ant.Lost} << 4;
         const AntState state = StateOfFlags[flags];
         const bool returning = state == AntState::Exploring && ant.Steps > params.ActionRadius;
-        ++counts.ants[static_cast<size_t>(state) + returning];
+        ++antCounts[static_cast<size_t>(state) + returning];
     }
 
     if (sim.Program == TProgram::Full) {
         const int guards = std::clamp(params.GuardLimit - GuardColourBase, 0, GuardSlots);
         for (int k = 0; k < guards; ++k) {
             const TGuard& guard = sim.Guards[k];
-            counts.guards += guard.Active;
-            counts.responding += guard.Active && guard.Responding;
+            guardCount += guard.Active;
+            responding += guard.Active && guard.Responding;
         }
         const int predators = std::clamp<int>(params.PredatorCount, 0, PredatorSlots);
         for (int p = 0; p < predators; ++p)
-            counts.predators += sim.Predators[p].Active;
+            predatorCount += sim.Predators[p].Active;
     }
-    counts.totals = sim.Totals;
-    return counts;
+    // Every field given: no pass that zeroes the whole record first.
+    return TickCounts{antCounts, 0, 0, guardCount, responding, predatorCount, sim.Totals};
 }
 
 }  // namespace
@@ -172,7 +175,28 @@ void TickCounter::ChangesLogged(const TPixelChange* changes, size_t count) {
     // Sums of differences: each wraps around and back.
     uint64_t food = m_raster.food;
     uint64_t trail = m_raster.trail;
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two changes a step, as the lanes before, after, before, after; each lane counts
+    // down by one per match. A log holds far fewer changes than a lane could count.
+    const __m128i foodColour = _mm_set1_epi32(FoodColour);
+    const __m128i bias = _mm_set1_epi32(static_cast<int32_t>(0x80000000u - TrailMarkFirst));
+    const __m128i bound =
+        _mm_set1_epi32(static_cast<int32_t>(0x80000000u + (TrailHead - TrailMarkFirst + 1)));
+    __m128i foodLanes = _mm_setzero_si128();
+    __m128i trailLanes = _mm_setzero_si128();
+    for (; i + 2 <= count; i += 2) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(changes + i));
+        foodLanes = _mm_sub_epi32(foodLanes, _mm_cmpeq_epi32(v, foodColour));
+        trailLanes = _mm_sub_epi32(trailLanes, _mm_cmpgt_epi32(bound, _mm_add_epi32(v, bias)));
+    }
+    alignas(16) uint32_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), foodLanes);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4), trailLanes);
+    food += uint64_t{lanes[1]} + lanes[3] - lanes[0] - lanes[2];
+    trail += uint64_t{lanes[5]} + lanes[7] - lanes[4] - lanes[6];
+#endif
+    for (; i < count; ++i) {
         const int32_t before = ChangeBefore(changes[i]);
         const int32_t after = ChangeAfter(changes[i]);
         food += static_cast<uint64_t>(after == FoodColour) - (before == FoodColour);

@@ -40,14 +40,17 @@ void PaintTelling(TPixelWatch& watch, int32_t* pixels, size_t count, int32_t col
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i c = _mm_set1_epi32(colour);
-    for (; i + 4 <= count; i += 4) {
+    for (; i + 8 <= count; i += 8) {
         __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(at), c)) != 0xFFFF) {
-            for (size_t k = i; k < i + 4; ++k) {
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at), c),
+                                           _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), c));
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            for (size_t k = i; k < i + 8; ++k) {
                 if (pixels[k] != colour) watch.Changed(pixels[k], colour);
             }
         }
         _mm_storeu_si128(at, c);
+        _mm_storeu_si128(at + 1, c);
     }
 #endif
     for (; i < count; ++i) {
