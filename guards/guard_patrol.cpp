@@ -63,8 +63,27 @@ void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour, const TNeighbo
     TWorld& world = sim.World;
     Turn(sim, guard);
 
-    if (const TOffset* d =
-            FirstOf<PatrolScanOrder>(around.Within(PatrolAlarmFirst, PatrolAlarmLast))) {
+    const uint32_t alarms = around.Within(PatrolAlarmFirst, PatrolAlarmLast);
+    if (around.Inside()) {
+        // Every pixel it touches is beside the one it stands on, and inside the raster.
+        const TOffset* alarm = FirstOf<PatrolScanOrder>(alarms);
+        const TOffset d = alarm ? *alarm : PatrolHeadingTable[HeadingIndex(guard.Heading)];
+        SetBeside<Writes>(world, around, guard.X, guard.Y, 0, 0, guard.UnderColour);
+        const int32_t target = PixelBeside(world, around, guard.X, guard.Y, d.Dx, d.Dy);
+        if (alarm || target == NestColour) {
+            guard.Responding = guard.Responding || alarm;
+            guard.UnderColour = target;
+            SetBeside<Writes>(world, around, guard.X, guard.Y, d.Dx, d.Dy, colour);
+            MoveBy(guard, d);
+        } else {
+            // It stays on the pixel that now holds its UnderColour.
+            SetBeside<Writes>(world, around, guard.X, guard.Y, 0, 0, colour);
+        }
+        ShowWorld(sim);
+        return;
+    }
+
+    if (const TOffset* d = FirstOf<PatrolScanOrder>(alarms)) {
         Writes::Set(world, guard.X, guard.Y, guard.UnderColour);
         MoveBy(guard, *d);
         guard.Responding = true;

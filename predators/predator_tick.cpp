@@ -76,8 +76,18 @@ bool Raid(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
 }
 
 template <typename Writes>
-void Roam(TSimulation& sim, TPredator& predator) {
+void Roam(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
     TWorld& world = sim.World;
+    if (around.Inside()) {
+        // A step from inside the raster lands inside it: nothing to hold back.
+        const TOffset d = RoamHeadingTable[HeadingIndex(predator.Heading)];
+        SetBeside<Writes>(world, around, predator.X, predator.Y, 0, 0, predator.UnderColour);
+        predator.UnderColour = PixelBeside(world, around, predator.X, predator.Y, d.Dx, d.Dy);
+        SetBeside<Writes>(world, around, predator.X, predator.Y, d.Dx, d.Dy, PredatorColour);
+        MoveBy(predator, d);
+        ShowWorld(sim);
+        return;
+    }
     Writes::Set(world, predator.X, predator.Y, predator.UnderColour);
     MoveBy(predator, RoamHeadingTable[HeadingIndex(predator.Heading)]);
     // Twice the centre: for an even size that is one column (row) past the raster.
@@ -113,7 +123,7 @@ void PredatorTick(TSimulation& sim, TPredator& predator) {
     }
     if (Fight<Writes>(sim, predator, previousOpponent)) return;
     if (Raid<Writes>(sim, predator, around)) return;
-    Roam<Writes>(sim, predator);
+    Roam<Writes>(sim, predator, around);
 }
 
 void PredatorTick(TSimulation& sim, TPredator& predator) {
