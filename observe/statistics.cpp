@@ -2,6 +2,7 @@
 #include "observe/statistics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 #if defined(__SSE2__)
@@ -260,7 +261,31 @@ char* writeNumber(uint64_t v, char* out) {
     return end;
 }
 
+// ",0" .. ",999", each in four characters with its length: most columns of a row are
+// small numbers, which then take one copy and no digit loop.
+struct TSmallColumns {
+    std::array<std::array<char, 4>, 1000> Text{};
+    std::array<uint8_t, 1000> Length{};
+};
+constexpr TSmallColumns SmallColumns = [] {
+    TSmallColumns table;
+    for (size_t v = 0; v < 1000; ++v) {
+        std::array<char, 4>& text = table.Text[v];
+        text[0] = ',';
+        size_t n = 1;
+        if (v >= 100) text[n++] = static_cast<char>('0' + v / 100);
+        if (v >= 10) text[n++] = static_cast<char>('0' + v / 10 % 10);
+        text[n++] = static_cast<char>('0' + v % 10);
+        table.Length[v] = static_cast<uint8_t>(n);
+    }
+    return table;
+}();
+
 char* writeColumn(uint64_t v, char* out) {
+    if (v < SmallColumns.Text.size()) {
+        std::memcpy(out, SmallColumns.Text[v].data(), 4);  // the row has room for more
+        return out + SmallColumns.Length[v];
+    }
     *out = ',';
     return writeNumber(v, out + 1);
 }
