@@ -22,9 +22,29 @@ bool StepOnto(const TNeighbours& around, TGuard& guard, int32_t wanted) {
 template <typename Writes>
 void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour, const TNeighbours& around) {
     TWorld& world = sim.World;
-    // To the pixel the neighbours are read around: they stay as read.
-    Writes::Set(world, guard.X, guard.Y, guard.UnderColour);
     const int32_t u = guard.UnderColour;
+    if (around.Inside()) {
+        // A step lands on exactly the shade it looked for; without one the guard stays on
+        // the pixel that now holds its UnderColour again.
+        const TOffset* d = FirstOf<ClimbScanOrder>(around.Equal(u + 1));
+        int32_t under = u + 1;
+        if (!d) {
+            d = FirstOf<ClimbScanOrder>(around.Equal(u));
+            under = u;
+        }
+        SetBeside<Writes>(world, around, guard.X, guard.Y, 0, 0, u);
+        if (d) {
+            guard.UnderColour = under;
+            SetBeside<Writes>(world, around, guard.X, guard.Y, d->Dx, d->Dy, colour);
+            MoveBy(guard, *d);
+        } else {
+            SetBeside<Writes>(world, around, guard.X, guard.Y, 0, 0, colour);
+        }
+        ShowWorld(sim);
+        return;
+    }
+    // To the pixel the neighbours are read around: they stay as read.
+    Writes::Set(world, guard.X, guard.Y, u);
     // A higher shade anywhere beside the guard beats an equal one earlier in the scan.
     if (!StepOnto(around, guard, u + 1)) StepOnto(around, guard, u);
     guard.UnderColour = world.Pixel(guard.X, guard.Y);

@@ -8,17 +8,9 @@
 
 namespace sotrilka {
 
-namespace {
-
-inline constexpr const std::array<TOffset, 8>& WatchScanOrder = ClockwiseFromUpperLeft;
-
-}  // namespace
-
 template <typename Writes>
-bool GuardWatch(TSimulation& sim, TGuard& guard, const TNeighbours& around) {
+bool RaiseAlarm(TSimulation& sim, TGuard& guard) {
     TWorld& world = sim.World;
-    if (!FirstOf<WatchScanOrder>(around.Equal(PredatorColour))) return false;
-
     guard.AlarmRaised = true;
     guard.Responding = false;
 
@@ -46,8 +38,7 @@ bool GuardWatch(TSimulation& sim, TGuard& guard) {
 }
 template bool GuardWatch<TPlainWrites>(TSimulation& sim, TGuard& guard);
 template bool GuardWatch<TWatchedWrites>(TSimulation& sim, TGuard& guard);
-template bool GuardWatch<TPlainWrites>(TSimulation& sim, TGuard& guard, const TNeighbours& around);
-template bool GuardWatch<TWatchedWrites>(TSimulation& sim, TGuard& guard,
-                                         const TNeighbours& around);
+template bool RaiseAlarm<TPlainWrites>(TSimulation& sim, TGuard& guard);
+template bool RaiseAlarm<TWatchedWrites>(TSimulation& sim, TGuard& guard);
 
 }  // namespace sotrilka
