@@ -22,11 +22,7 @@ static_assert(ArrivalCodesAreSideStepCodes());
 }  // namespace
 
 void SideStep(TSimulation& sim, TAnt& ant) {
-    if (const TCodedOffset* ground =
-            FirstNeighbourOf(sim.World, ant.X, ant.Y, SideStepOrder, FreeColour)) {
-        MoveBy(ant, *ground);
-        Face(ant, ground->Heading);
-    }
+    SideStep(ant, TNeighbours::Of(sim.World, ant.X, ant.Y));
 }
 
 template <typename Writes>
@@ -34,36 +30,37 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
     Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
     MoveBy(ant, TrailHeadingTable[HeadingIndex(ant.Heading)]);
-    const int32_t v = world.Pixel(ant.X, ant.Y);
+    // Read after the write: the pixel just left is one of them.
+    const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);
+    const int32_t v = around.Centre;
     ant.UnderColour = v;
 
-    bool arrived = false;
-    if (v == TrailHead) {
-        // Off the head onto whatever mark lies beside it; the nest is not looked for.
-        if (const TOffset* mark =
-                FirstNeighbour(world, ant.X, ant.Y, CarryScanOrder, IsTrailMark)) {
-            MoveBy(ant, *mark);
-        }
-    } else {
-        const int32_t sought = NextMark(v);
-        ant.UnderColour = sought;
-        if (const TOffset* mark = FirstNeighbourOf(world, ant.X, ant.Y, CarryScanOrder, sought)) {
-            MoveBy(ant, *mark);
-        } else if (const TCodedOffset* nest =
-                       FirstNeighbour(world, ant.X, ant.Y, CarryArrivalCodes, IsNestGround)) {
+    // Off the head onto whatever mark lies beside it; the nest is not looked for.
+    const int32_t sought = NextMark(v);
+    const TOffset* mark =
+        v == TrailHead ? FirstOf<CarryScanOrder>(around.Within(TrailMarkFirst, TrailMarkLast))
+                       : FirstOf<CarryScanOrder>(around.Equal(sought));
+    if (v != TrailHead) ant.UnderColour = sought;
+    if (mark) {
+        MoveBy(ant, *mark);
+        SideStepAndDraw<Writes>(world, ant, TNeighbours::Of(world, ant.X, ant.Y), n);
+        return;
+    }
+    if (v != TrailHead) {
+        if (const TCodedOffset* nest =
+                FirstOf<CarryArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
             MoveBy(ant, *nest);
             sim.Totals.FoodDelivered += ant.Carrying;
             ant.Carrying = false;
             if (ant.Lost) ant.Exploring = true;
             ant.Lost = false;
             Face(ant, nest->Heading);
-            arrived = true;
+            ant.UnderColour = world.Pixel(ant.X, ant.Y);
+            Writes::Set(world, ant.X, ant.Y, n);
+            return;
         }
     }
-    if (!arrived) SideStep(sim, ant);
-
-    ant.UnderColour = world.Pixel(ant.X, ant.Y);
-    Writes::Set(world, ant.X, ant.Y, n);
+    SideStepAndDraw<Writes>(world, ant, around, n);
 }
 
 void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {

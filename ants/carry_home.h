@@ -49,5 +49,33 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n);
 // Moves onto the first free neighbour in SideStepOrder and sets Heading to its step
 // code; without one the ant stays. Draws nothing.
 void SideStep(TSimulation& sim, TAnt& ant);
+// The same with the ant's neighbours as they stand.
+SOTRILKA_ALWAYS_INLINE void SideStep(TAnt& ant, const TNeighbours& around) {
+    if (const TCodedOffset* ground = FirstOf<SideStepOrder>(around.Equal(FreeColour))) {
+        MoveBy(ant, *ground);
+        Face(ant, ground->Heading);
+    }
+}
+
+// SideStep, then the ant takes what lies on its pixel into UnderColour and is drawn in
+// colour n. `around` is as it stands: a side step lands on free ground, no step leaves
+// the ant on around's centre.
+template <typename Writes>
+SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, TAnt& ant, const TNeighbours& around,
+                                            int32_t n) {
+    const TCodedOffset* ground = FirstOf<SideStepOrder>(around.Equal(FreeColour));
+    int32_t dx = 0;
+    int32_t dy = 0;
+    ant.UnderColour = around.Centre;
+    if (ground) {
+        dx = ground->Dx;
+        dy = ground->Dy;
+        Face(ant, ground->Heading);
+        ant.UnderColour = FreeColour;
+    }
+    SetBeside<Writes>(world, around, ant.X, ant.Y, dx, dy, n);
+    ant.X += dx;
+    ant.Y += dy;
+}
 
 }  // namespace sotrilka

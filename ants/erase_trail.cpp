@@ -20,12 +20,14 @@ static_assert(OneLessThanLaying());
 template <typename Writes>
 void EraseTrail(TSimulation& sim, TAnt& ant) {
     TWorld& world = sim.World;
-    ant.UnderColour = world.Pixel(ant.X, ant.Y);
+    // The write below is to the pixel they are read around: they stay as read.
+    const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);
+    ant.UnderColour = around.Centre;
     Writes::Set(world, ant.X, ant.Y, FreeColour);
 
     if (ant.UnderColour == TrailHead) {
         if (const TOffset* mark =
-                FirstNeighbour(world, ant.X, ant.Y, EraseScanOrder, IsTrailMark)) {
+                FirstOf<EraseScanOrder>(around.Within(TrailMarkFirst, TrailMarkLast))) {
             MoveBy(ant, *mark);
         }
         return;
@@ -33,10 +35,10 @@ void EraseTrail(TSimulation& sim, TAnt& ant) {
 
     const int32_t sought = NextMark(ant.UnderColour);
     ant.UnderColour = sought;
-    if (const TOffset* mark = FirstNeighbourOf(world, ant.X, ant.Y, EraseScanOrder, sought)) {
+    if (const TOffset* mark = FirstOf<EraseScanOrder>(around.Equal(sought))) {
         MoveBy(ant, *mark);
     } else if (const TCodedOffset* nest =
-                   FirstNeighbour(world, ant.X, ant.Y, ErasingArrivalCodes, IsNestGround)) {
+                   FirstOf<ErasingArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
         ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
         MoveBy(ant, *nest);
         Face(ant, nest->Heading);

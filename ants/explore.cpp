@@ -27,38 +27,12 @@ static_assert(DetectionCodesLandOnTheTrail());
 }  // namespace
 
 void ExploreTurn(TSimulation& sim, TAnt& ant) {
-    RandomTurn(sim.RandomState, sim.Params.TurnProbability, ant);
-    if (const TCodedOffset* trail =
-            FirstNeighbour(sim.World, ant.X, ant.Y, ExploreTrailDetection, IsTrailValue)) {
-        Face(ant, trail->Heading);
-        ant.Exploring = false;
-    }
+    ExploreTurn(sim, ant, TNeighbours::Of(sim.World, ant.X, ant.Y));
 }
 
 template <typename Writes>
 void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
-    TWorld& world = sim.World;
-    const size_t h = HeadingIndex(ant.Heading);
-    const TOffset step = ExploreHeadingTable[h];
-    const auto& front = ExploreFrontTable[h];
-
-    const bool frontFree = FirstNeighbour(world, ant.X, ant.Y, front,
-                                          [](int32_t v) { return v != FreeColour; }) == nullptr;
-    if (frontFree) {
-        Writes::Set(world, ant.X, ant.Y, n);
-        ant.UnderColour = FreeColour;
-        MoveBy(ant, step);
-        Writes::Set(world, ant.X, ant.Y, n);
-        return;
-    }
-
-    const int32_t target = world.Pixel(ant.X + step.Dx, ant.Y + step.Dy);
-    if (IsNestGround(target) || (target == FreeColour && IsNestGround(ant.UnderColour))) {
-        Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
-        MoveBy(ant, step);
-        ant.UnderColour = target;
-        Writes::Set(world, ant.X, ant.Y, n);
-    }
+    ExploreStep<Writes>(sim, ant, n, TNeighbours::Of(sim.World, ant.X, ant.Y));
 }
 
 void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {

@@ -39,15 +39,57 @@ static_assert([] {
 inline constexpr const std::array<TCodedOffset, 8>& ExploreTrailDetection =
     CodedClockwiseFromUpperLeft;
 
+// The neighbour bits of each heading's front.
+inline constexpr std::array<uint32_t, 8> ExploreFrontBits = [] {
+    std::array<uint32_t, 8> bits{};
+    for (size_t h = 0; h < bits.size(); ++h)
+        bits[h] = NeighbourBits(ExploreFrontTable[h]);
+    return bits;
+}();
+
 // Turns right with probability p = TurnProbability (one draw), else left with
 // probability p (a second draw); then, if a neighbour holds a trail value 251..256,
 // heads for it and leaves the exploring state. Reads pixels only.
 void ExploreTurn(TSimulation& sim, TAnt& ant);
+// The same with the ant's neighbours as they stand.
+SOTRILKA_ALWAYS_INLINE void ExploreTurn(TSimulation& sim, TAnt& ant, const TNeighbours& around) {
+    RandomTurn(sim.RandomState, sim.Params.TurnProbability, ant);
+    if (const TCodedOffset* trail =
+            FirstOf<ExploreTrailDetection>(around.Within(TrailMarkFirst, TrailHead))) {
+        Face(ant, trail->Heading);
+        ant.Exploring = false;
+    }
+}
 
 // One pixel along the explore heading: onto free ground when the whole front is free
 // (leaving a track pixel in colour n), or into and within the nest (leaving none).
 template <typename Writes>
 void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n);
+// The same with the ant's neighbours as they stand.
+template <typename Writes>
+SOTRILKA_ALWAYS_INLINE void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n,
+                                        const TNeighbours& around) {
+    TWorld& world = sim.World;
+    const size_t h = HeadingIndex(ant.Heading);
+    const TOffset step = ExploreHeadingTable[h];
+
+    const bool frontFree = (around.Equal(FreeColour) & ExploreFrontBits[h]) == ExploreFrontBits[h];
+    if (frontFree) {
+        SetBeside<Writes>(world, around, ant.X, ant.Y, 0, 0, n);
+        SetBeside<Writes>(world, around, ant.X, ant.Y, step.Dx, step.Dy, n);
+        ant.UnderColour = FreeColour;
+        MoveBy(ant, step);
+        return;
+    }
+
+    const int32_t target = PixelBeside(world, around, ant.X, ant.Y, step.Dx, step.Dy);
+    if (IsNestGround(target) || (target == FreeColour && IsNestGround(ant.UnderColour))) {
+        SetBeside<Writes>(world, around, ant.X, ant.Y, 0, 0, ant.UnderColour);
+        SetBeside<Writes>(world, around, ant.X, ant.Y, step.Dx, step.Dy, n);
+        ant.UnderColour = target;
+        MoveBy(ant, step);
+    }
+}
 // With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n);
 

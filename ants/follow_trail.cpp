@@ -11,32 +11,27 @@ void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
     Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
     MoveBy(ant, TrailHeadingTable[HeadingIndex(ant.Heading)]);
-    const int32_t v = world.Pixel(ant.X, ant.Y);
+    // Read after the write: the pixel just left is one of them.
+    const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);
     // At the head this is the mark that continues the trail beyond it, from which
     // ReachFoodNearby counts down.
-    const int32_t sought = PreviousMark(v);
+    const int32_t sought = PreviousMark(around.Centre);
     ant.UnderColour = sought;
 
-    bool lost = false;
-    if (const TOffset* mark = FirstNeighbourOf(world, ant.X, ant.Y, FollowMarkScanOrder, sought)) {
+    if (const TOffset* mark = FirstOf<FollowMarkScanOrder>(around.Equal(sought))) {
         MoveBy(ant, *mark);
-    } else if (const TOffset* head =
-                   FirstNeighbourOf(world, ant.X, ant.Y, FollowHeadScanOrder, TrailHead)) {
+        SideStepAndDraw<Writes>(world, ant, TNeighbours::Of(world, ant.X, ant.Y), n);
+    } else if (const TOffset* head = FirstOf<FollowHeadScanOrder>(around.Equal(TrailHead))) {
         MoveBy(ant, *head);
         if (!PickUpFood<Writes>(sim, ant) && !ReachFoodNearby<Writes>(sim, ant)) {
             ant.ErasingTrail = true;
             return;
         }
+        // Read after the food is taken: its pixel may be one of them.
+        SideStepAndDraw<Writes>(world, ant, TNeighbours::Of(world, ant.X, ant.Y), n);
     } else {
         ant.Lost = true;
-        lost = true;
-    }
-
-    SideStep(sim, ant);
-    ant.UnderColour = world.Pixel(ant.X, ant.Y);
-    Writes::Set(world, ant.X, ant.Y, n);
-
-    if (lost) {
+        SideStepAndDraw<Writes>(world, ant, around, n);
         CarryHomeAlongTrail<Writes>(sim, ant, n);
         CarryHomeAlongTrail<Writes>(sim, ant, n);
     }

@@ -20,11 +20,12 @@ void LeaveNextMark(TWorld& world, TAnt& ant) {
 template <typename Writes>
 void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
-    if (const TOffset* track = FirstNeighbourOf(world, ant.X, ant.Y, LayingTrackScanOrder, n)) {
+    const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);
+    if (const TOffset* track = FirstOf<LayingTrackScanOrder>(around.Equal(n))) {
         LeaveNextMark<Writes>(world, ant);
         MoveBy(ant, *track);
     } else if (const TCodedOffset* nest =
-                   FirstNeighbour(world, ant.X, ant.Y, LayingArrivalCodes, IsNestGround)) {
+                   FirstOf<LayingArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
         LeaveNextMark<Writes>(world, ant);
         ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
         MoveBy(ant, *nest);

@@ -6,13 +6,15 @@ namespace sotrilka {
 template <typename Writes>
 void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
+    // To the pixel the neighbours are read around: they stay as read.
+    const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);
     Writes::Set(world, ant.X, ant.Y, FreeColour);
 
     // The own track always wins, even with nest ground beside the ant.
-    if (const TOffset* track = FirstNeighbourOf(world, ant.X, ant.Y, ReturnScanOrder, n)) {
+    if (const TOffset* track = FirstOf<ReturnScanOrder>(around.Equal(n))) {
         MoveBy(ant, *track);
     } else if (const TOffset* nest =
-                   FirstNeighbour(world, ant.X, ant.Y, ReturnScanOrder, IsNestGround)) {
+                   FirstOf<ReturnScanOrder>(around.Within(NestShadeFirst, NestShadeLast))) {
         MoveBy(ant, *nest);
         ant.Steps = 0;
         ant.UnderColour = world.Pixel(ant.X, ant.Y);

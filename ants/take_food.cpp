@@ -34,10 +34,7 @@ static_assert(OuterRingIsConsistent());
 }  // namespace
 
 template <typename Writes>
-bool PickUpFood(TSimulation& sim, TAnt& ant) {
-    const TOffset* food = FirstNeighbourOf(sim.World, ant.X, ant.Y, PickUpScanOrder, FoodColour);
-    if (!food) return false;
-
+bool TakeFoodBeside(TSimulation& sim, TAnt& ant, const TOffset* food) {
     ant.Carrying = true;
     ant.UnderColour = TrailHead;
     const int32_t fx = ant.X + food->Dx;
@@ -80,11 +77,18 @@ bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
     return true;
 }
 
+template <typename Writes>
+bool PickUpFood(TSimulation& sim, TAnt& ant) {
+    return PickUpFood<Writes>(sim, ant, TNeighbours::Of(sim.World, ant.X, ant.Y));
+}
+
 bool PickUpFood(TSimulation& sim, TAnt& ant) {
     return WithWritesOf(sim.World, [&]<typename W>() { return PickUpFood<W>(sim, ant); });
 }
 template bool PickUpFood<TPlainWrites>(TSimulation& sim, TAnt& ant);
 template bool PickUpFood<TWatchedWrites>(TSimulation& sim, TAnt& ant);
+template bool TakeFoodBeside<TPlainWrites>(TSimulation& sim, TAnt& ant, const TOffset* food);
+template bool TakeFoodBeside<TWatchedWrites>(TSimulation& sim, TAnt& ant, const TOffset* food);
 
 bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
     return WithWritesOf(sim.World, [&]<typename W>() { return ReachFoodNearby<W>(sim, ant); });

@@ -50,6 +50,15 @@ static_assert(WithinReach(OuterRingTable, ReachOf<TOuterRingEntry>()));
 // eats it (free ground). The ant does not move. False: nothing changed.
 template <typename Writes>
 bool PickUpFood(TSimulation& sim, TAnt& ant);
+// Takes the food at `food` beside the ant as PickUpFood does; true.
+template <typename Writes>
+bool TakeFoodBeside(TSimulation& sim, TAnt& ant, const TOffset* food);
+// PickUpFood with the ant's neighbours as they stand.
+template <typename Writes>
+SOTRILKA_ALWAYS_INLINE bool PickUpFood(TSimulation& sim, TAnt& ant, const TNeighbours& around) {
+    const TOffset* food = FirstOf<PickUpScanOrder>(around.Equal(FoodColour));
+    return food && TakeFoodBeside<Writes>(sim, ant, food);
+}
 // With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 bool PickUpFood(TSimulation& sim, TAnt& ant);
 

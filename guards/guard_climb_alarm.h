@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "world/grid.h"
 #include "world/simulation.h"
 
 namespace sotrilka {
@@ -13,5 +14,8 @@ template <typename Writes>
 void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour);
 // With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
 void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour);
+// The same with the guard's neighbours as they stand.
+template <typename Writes>
+void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour, const TNeighbours& around);
 
 }  // namespace sotrilka

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "guards/guard_patrol.h"
 
+#include <cstring>
+
 #include "guards/turn_thresholds.h"
 #include "world/grid.h"
 
@@ -20,14 +22,32 @@ constexpr int32_t PatrolAlarmFirst = AlarmShade(123);
 constexpr int32_t PatrolAlarmLast = AlarmShade(1);
 static_assert(PatrolAlarmFirst == 0x008085 && PatrolAlarmLast == NestShadeLast);
 
-constexpr bool IsPatrolAlarm(int32_t c) {
-    return c >= PatrolAlarmFirst && c <= PatrolAlarmLast;
+// TurnThresholds of the last probability this thread asked for: working them out takes
+// longer than the rest of a guard's tick, and the probability seldom changes.
+struct TThresholdCache {
+    bool Valid = false;
+    uint32_t Bits = 0;  // of the float, so that every NaN and both zeros stay apart
+    TTurnThresholds Thresholds{};
+};
+constinit thread_local TThresholdCache ThresholdCache;
+
+const TTurnThresholds& CachedThresholds(float p) {
+    uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof p);
+    std::memcpy(&bits, &p, sizeof bits);
+    TThresholdCache& cache = ThresholdCache;
+    if (!cache.Valid || cache.Bits != bits) {
+        cache.Thresholds = TurnThresholds(p);
+        cache.Bits = bits;
+        cache.Valid = true;
+    }
+    return cache.Thresholds;
 }
 
 // One draw to turn clockwise (above 0.6 - p), two otherwise (anticlockwise below 0.4 + p).
 // The thresholds are those of a 64-bit significand, as whole draws.
 void Turn(TSimulation& sim, TGuard& guard) {
-    const TTurnThresholds t = TurnThresholds(sim.Params.TurnProbability);
+    const TTurnThresholds& t = CachedThresholds(sim.Params.TurnProbability);
     if (int64_t{AdvanceRandom(sim.RandomState)} > t.ClockwiseAbove) {
         guard.Heading = TurnClockwise(guard.Heading);
         return;
@@ -39,12 +59,31 @@ void Turn(TSimulation& sim, TGuard& guard) {
 }  // namespace
 
 template <typename Writes>
-void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
+void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour, const TNeighbours& around) {
     TWorld& world = sim.World;
     Turn(sim, guard);
 
-    if (const TOffset* d =
-            FirstNeighbour(world, guard.X, guard.Y, PatrolScanOrder, IsPatrolAlarm)) {
+    const uint32_t alarms = around.Within(PatrolAlarmFirst, PatrolAlarmLast);
+    if (around.Inside()) {
+        // Every pixel it touches is beside the one it stands on, and inside the raster.
+        const TOffset* alarm = FirstOf<PatrolScanOrder>(alarms);
+        const TOffset d = alarm ? *alarm : PatrolHeadingTable[HeadingIndex(guard.Heading)];
+        SetBeside<Writes>(world, around, guard.X, guard.Y, 0, 0, guard.UnderColour);
+        const int32_t target = PixelBeside(world, around, guard.X, guard.Y, d.Dx, d.Dy);
+        if (alarm || target == NestColour) {
+            guard.Responding = guard.Responding || alarm;
+            guard.UnderColour = target;
+            SetBeside<Writes>(world, around, guard.X, guard.Y, d.Dx, d.Dy, colour);
+            MoveBy(guard, d);
+        } else {
+            // It stays on the pixel that now holds its UnderColour.
+            SetBeside<Writes>(world, around, guard.X, guard.Y, 0, 0, colour);
+        }
+        ShowWorld(sim);
+        return;
+    }
+
+    if (const TOffset* d = FirstOf<PatrolScanOrder>(alarms)) {
         Writes::Set(world, guard.X, guard.Y, guard.UnderColour);
         MoveBy(guard, *d);
         guard.Responding = true;
@@ -62,10 +101,19 @@ void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
     ShowWorld(sim);
 }
 
+template <typename Writes>
+void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
+    GuardPatrol<Writes>(sim, guard, colour, TNeighbours::Of(sim.World, guard.X, guard.Y));
+}
+
 void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
     WithWritesOf(sim.World, [&]<typename W>() { return GuardPatrol<W>(sim, guard, colour); });
 }
 template void GuardPatrol<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
 template void GuardPatrol<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
+template void GuardPatrol<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
+                                        const TNeighbours& around);
+template void GuardPatrol<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
+                                          const TNeighbours& around);
 
 }  // namespace sotrilka

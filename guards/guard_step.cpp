@@ -9,11 +9,13 @@ namespace sotrilka {
 
 template <typename Writes>
 void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour) {
-    if (GuardWatch<Writes>(sim, guard)) return;
+    // A watch that sees nothing writes nothing.
+    const TNeighbours around = TNeighbours::Of(sim.World, guard.X, guard.Y);
+    if (GuardWatch<Writes>(sim, guard, around)) return;
     if (guard.Responding) {
-        GuardClimbAlarm<Writes>(sim, guard, colour);
+        GuardClimbAlarm<Writes>(sim, guard, colour, around);
     } else {
-        GuardPatrol<Writes>(sim, guard, colour);
+        GuardPatrol<Writes>(sim, guard, colour, around);
     }
 }
 

@@ -8,21 +8,9 @@
 
 namespace sotrilka {
 
-namespace {
-
-inline constexpr const std::array<TOffset, 8>& WatchScanOrder = ClockwiseFromUpperLeft;
-
-bool SeesPredator(const TWorld& world, const TGuard& guard) {
-    return FirstNeighbourOf(world, guard.X, guard.Y, WatchScanOrder, PredatorColour) != nullptr;
-}
-
-}  // namespace
-
 template <typename Writes>
-bool GuardWatch(TSimulation& sim, TGuard& guard) {
+bool RaiseAlarm(TSimulation& sim, TGuard& guard) {
     TWorld& world = sim.World;
-    if (!SeesPredator(world, guard)) return false;
-
     guard.AlarmRaised = true;
     guard.Responding = false;
 
@@ -40,10 +28,17 @@ bool GuardWatch(TSimulation& sim, TGuard& guard) {
     return true;
 }
 
+template <typename Writes>
+bool GuardWatch(TSimulation& sim, TGuard& guard) {
+    return GuardWatch<Writes>(sim, guard, TNeighbours::Of(sim.World, guard.X, guard.Y));
+}
+
 bool GuardWatch(TSimulation& sim, TGuard& guard) {
     return WithWritesOf(sim.World, [&]<typename W>() { return GuardWatch<W>(sim, guard); });
 }
 template bool GuardWatch<TPlainWrites>(TSimulation& sim, TGuard& guard);
 template bool GuardWatch<TWatchedWrites>(TSimulation& sim, TGuard& guard);
+template bool RaiseAlarm<TPlainWrites>(TSimulation& sim, TGuard& guard);
+template bool RaiseAlarm<TWatchedWrites>(TSimulation& sim, TGuard& guard);
 
 }  // namespace sotrilka

@@ -2,18 +2,14 @@
 #include "observe/statistics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
-namespace sotrilka::observe {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-AntState antState(const TAnt& ant, uint16_t actionRadius) {
-    if (ant.Lost) return AntState::Lost;
-    if (ant.ErasingTrail) return AntState::Erasing;
-    if (ant.LayingTrail) return AntState::Laying;
-    if (ant.Carrying) return AntState::Carrying;
-    if (ant.Exploring) return ant.Steps > actionRadius ? AntState::Returning : AntState::Exploring;
-    return AntState::Following;
-}
+namespace sotrilka::observe {
 
 namespace {
 
@@ -23,27 +19,55 @@ constexpr bool isTrail(int32_t v) {
 static_assert(isTrail(TrailMarkFirst) && isTrail(TrailHead) && !isTrail(TrailMarkFirst - 1) &&
               !isTrail(TrailHead + 1) && !isTrail(OutsideColour));
 
+// antState of every combination of the five flags (bit 0 Exploring, 1 Carrying,
+// 2 LayingTrail, 3 ErasingTrail, 4 Lost), Exploring standing for Returning as well.
+constexpr std::array<AntState, 32> StateOfFlags = [] {
+    std::array<AntState, 32> table{};
+    for (size_t f = 0; f < table.size(); ++f) {
+        TAnt ant;
+        ant.Exploring = (f & 1) != 0;
+        ant.Carrying = (f & 2) != 0;
+        ant.LayingTrail = (f & 4) != 0;
+        ant.ErasingTrail = (f & 8) != 0;
+        ant.Lost = (f & 16) != 0;
+        table[f] = antState(ant, 0);
+    }
+    return table;
+}();
+static_assert(static_cast<int>(AntState::Returning) == static_cast<int>(AntState::Exploring) + 1);
+
 // Everything but the raster.
 TickCounts countAgents(const TSimulation& sim) {
-    TickCounts counts;
+    std::array<uint32_t, AntStateCount> antCounts{};
+    uint32_t guardCount = 0;
+    uint32_t responding = 0;
+    uint32_t predatorCount = 0;
     const TParameters& params = sim.Params;
     const int ants = std::clamp<int>(params.AntCount, 0, AntSlots);
-    for (int n = 0; n < ants; ++n)
-        ++counts.ants[static_cast<size_t>(antState(sim.Ants[n], params.ActionRadius))];
+    // Without a branch on each ant's flags: a run's ants change state at random.
+    for (int n = 0; n < ants; ++n) {
+        const TAnt& ant = sim.Ants[n];
+        const size_t flags = size_t{ant.Exploring} | size_t{ant.Carrying} << 1 |
+                             size_t{ant.LayingTrail} << 2 | size_t{ant.ErasingTrail} << 3 |
+                             size_t{ant.Lost} << 4;
+        const AntState state = StateOfFlags[flags];
+        const bool returning = state == AntState::Exploring && ant.Steps > params.ActionRadius;
+        ++antCounts[static_cast<size_t>(state) + returning];
+    }
 
     if (sim.Program == TProgram::Full) {
         const int guards = std::clamp(params.GuardLimit - GuardColourBase, 0, GuardSlots);
         for (int k = 0; k < guards; ++k) {
             const TGuard& guard = sim.Guards[k];
-            counts.guards += guard.Active;
-            counts.responding += guard.Active && guard.Responding;
+            guardCount += guard.Active;
+            responding += guard.Active && guard.Responding;
         }
         const int predators = std::clamp<int>(params.PredatorCount, 0, PredatorSlots);
         for (int p = 0; p < predators; ++p)
-            counts.predators += sim.Predators[p].Active;
+            predatorCount += sim.Predators[p].Active;
     }
-    counts.totals = sim.Totals;
-    return counts;
+    // Every field given: no pass that zeroes the whole record first.
+    return TickCounts{antCounts, 0, 0, guardCount, responding, predatorCount, sim.Totals};
 }
 
 }  // namespace
@@ -51,22 +75,61 @@ TickCounts countAgents(const TSimulation& sim) {
 namespace {
 
 RasterCounts countPixels(const int32_t* pixels, size_t size) {
-    // Counted in blocks with 32-bit sums, which the compiler turns into vector code.
     uint64_t food = 0;
     uint64_t trail = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step, each lane counting down by one per match; the lanes are added
+    // up after each block, before a lane could wrap.
+    const size_t whole = size & ~size_t{3};
+    if (whole != 0) {
+        const __m128i foodColour = _mm_set1_epi32(FoodColour);
+        // v is a trail value when v - TrailMarkFirst, as unsigned, is below the number
+        // of trail values; in signed compares both are moved down by 2^31.
+        const __m128i bias = _mm_set1_epi32(static_cast<int32_t>(0x80000000u - TrailMarkFirst));
+        const __m128i bound =
+            _mm_set1_epi32(static_cast<int32_t>(0x80000000u + (TrailHead - TrailMarkFirst + 1)));
+        constexpr size_t Block = size_t{1} << 20;
+        while (i < whole) {
+            const size_t end = std::min(whole, i + Block);
+            __m128i foodLanes = _mm_setzero_si128();
+            __m128i trailLanes = _mm_setzero_si128();
+            for (; i < end; i += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+                foodLanes = _mm_sub_epi32(foodLanes, _mm_cmpeq_epi32(v, foodColour));
+                trailLanes =
+                    _mm_sub_epi32(trailLanes, _mm_cmpgt_epi32(bound, _mm_add_epi32(v, bias)));
+            }
+            // Both sums at once: food in the low half, trail in the high half.
+            const __m128i pairs = _mm_add_epi32(_mm_unpacklo_epi64(foodLanes, trailLanes),
+                                                _mm_unpackhi_epi64(foodLanes, trailLanes));
+            alignas(16) uint32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), pairs);
+            food += uint64_t{lanes[0]} + lanes[1];
+            trail += uint64_t{lanes[2]} + lanes[3];
+        }
+    }
+    // At most three left.
+    for (; i < size; ++i) {
+        food += pixels[i] == FoodColour;
+        trail += isTrail(pixels[i]);
+    }
+#else
+    // Counted in blocks with 32-bit sums, which the compiler turns into vector code.
     constexpr size_t Block = size_t{1} << 20;
     for (size_t start = 0; start < size; start += Block) {
         const size_t end = std::min(size, start + Block);
         uint32_t blockFood = 0;
         uint32_t blockTrail = 0;
-        for (size_t i = start; i < end; ++i) {
-            const int32_t v = pixels[i];
+        for (size_t j = start; j < end; ++j) {
+            const int32_t v = pixels[j];
             blockFood += v == FoodColour;
             blockTrail += isTrail(v);
         }
         food += blockFood;
         trail += blockTrail;
     }
+#endif
     return {food, trail};
 }
 
@@ -98,26 +161,52 @@ TickCounts TickCounter::count(TSimulation& sim) {
         detach();
         m_world = &sim.World;
         sim.World.SetWatch(this);
+        // What the log holds was written before this count, or to another raster.
+        DropLog();
         m_raster = countRaster(sim.World);
     }
+    FlushLog();
     TickCounts counts = countAgents(sim);
     counts.food = m_raster.food;
     counts.trail = m_raster.trail;
     return counts;
 }
 
-void TickCounter::Changed(int32_t before, int32_t after) {
-    m_raster.food += static_cast<uint64_t>(after == FoodColour) - (before == FoodColour);
-    m_raster.trail += static_cast<uint64_t>(isTrail(after)) - isTrail(before);
+void TickCounter::ChangesLogged(const TPixelChange* changes, size_t count) {
+    // Sums of differences: each wraps around and back.
+    uint64_t food = m_raster.food;
+    uint64_t trail = m_raster.trail;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Two changes a step, as the lanes before, after, before, after; each lane counts
+    // down by one per match. A log holds far fewer changes than a lane could count.
+    const __m128i foodColour = _mm_set1_epi32(FoodColour);
+    const __m128i bias = _mm_set1_epi32(static_cast<int32_t>(0x80000000u - TrailMarkFirst));
+    const __m128i bound =
+        _mm_set1_epi32(static_cast<int32_t>(0x80000000u + (TrailHead - TrailMarkFirst + 1)));
+    __m128i foodLanes = _mm_setzero_si128();
+    __m128i trailLanes = _mm_setzero_si128();
+    for (; i + 2 <= count; i += 2) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(changes + i));
+        foodLanes = _mm_sub_epi32(foodLanes, _mm_cmpeq_epi32(v, foodColour));
+        trailLanes = _mm_sub_epi32(trailLanes, _mm_cmpgt_epi32(bound, _mm_add_epi32(v, bias)));
+    }
+    alignas(16) uint32_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), foodLanes);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4), trailLanes);
+    food += uint64_t{lanes[1]} + lanes[3] - lanes[0] - lanes[2];
+    trail += uint64_t{lanes[5]} + lanes[7] - lanes[4] - lanes[6];
+#endif
+    for (; i < count; ++i) {
+        const int32_t before = ChangeBefore(changes[i]);
+        const int32_t after = ChangeAfter(changes[i]);
+        food += static_cast<uint64_t>(after == FoodColour) - (before == FoodColour);
+        trail += static_cast<uint64_t>(isTrail(after)) - isTrail(before);
+    }
+    m_raster = {food, trail};
 }
 
-void TickCounter::Filled(const int32_t* before, size_t count, int32_t after) {
-    const RasterCounts old = countPixels(before, count);
-    m_raster.food += (after == FoodColour ? count : 0) - old.food;
-    m_raster.trail += (isTrail(after) ? count : 0) - old.trail;
-}
-
-void TickCounter::Rewritten(const TWorld& world) {
+void TickCounter::RasterRewritten(const TWorld& world) {
     m_raster = countRaster(world);
 }
 
@@ -172,7 +261,31 @@ char* writeNumber(uint64_t v, char* out) {
     return end;
 }
 
+// ",0" .. ",999", each in four characters with its length: most columns of a row are
+// small numbers, which then take one copy and no digit loop.
+struct TSmallColumns {
+    std::array<std::array<char, 4>, 1000> Text{};
+    std::array<uint8_t, 1000> Length{};
+};
+constexpr TSmallColumns SmallColumns = [] {
+    TSmallColumns table;
+    for (size_t v = 0; v < 1000; ++v) {
+        std::array<char, 4>& text = table.Text[v];
+        text[0] = ',';
+        size_t n = 1;
+        if (v >= 100) text[n++] = static_cast<char>('0' + v / 100);
+        if (v >= 10) text[n++] = static_cast<char>('0' + v / 10 % 10);
+        text[n++] = static_cast<char>('0' + v % 10);
+        table.Length[v] = static_cast<uint8_t>(n);
+    }
+    return table;
+}();
+
 char* writeColumn(uint64_t v, char* out) {
+    if (v < SmallColumns.Text.size()) {
+        std::memcpy(out, SmallColumns.Text[v].data(), 4);  // the row has room for more
+        return out + SmallColumns.Length[v];
+    }
     *out = ',';
     return writeNumber(v, out + 1);
 }

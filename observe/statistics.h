@@ -26,7 +26,14 @@ inline constexpr size_t AntStateCount = 7;
 
 // The state an ant's flags make, tested in the order the ant step tests them. An
 // exploring ant whose step counter has passed ActionRadius is returning.
-AntState antState(const TAnt& ant, uint16_t actionRadius);
+constexpr AntState antState(const TAnt& ant, uint16_t actionRadius) {
+    if (ant.Lost) return AntState::Lost;
+    if (ant.ErasingTrail) return AntState::Erasing;
+    if (ant.LayingTrail) return AntState::Laying;
+    if (ant.Carrying) return AntState::Carrying;
+    if (ant.Exploring) return ant.Steps > actionRadius ? AntState::Returning : AntState::Exploring;
+    return AntState::Following;
+}
 
 struct TickCounts {
     std::array<uint32_t, AntStateCount> ants{};  // the ants in use, by state
@@ -65,9 +72,9 @@ class TickCounter final : public TPixelWatch {
     TickCounts count(TSimulation& sim);
     void detach();
 
-    void Changed(int32_t before, int32_t after) override;
-    void Filled(const int32_t* before, size_t count, int32_t after) override;
-    void Rewritten(const TWorld& world) override;
+  protected:
+    void ChangesLogged(const TPixelChange* changes, size_t count) override;
+    void RasterRewritten(const TWorld& world) override;
 
   private:
     TWorld* m_world = nullptr;

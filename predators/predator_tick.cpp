@@ -2,6 +2,7 @@
 #include "predators/predator_tick.h"
 
 #include <array>
+#include <bit>
 #include <limits>
 
 #include "world/grid.h"
@@ -17,13 +18,14 @@ inline constexpr const std::array<TCodedOffset, 8>& RaidDirections = CodedClockw
 // Predators roam by the guards' patrol heading table.
 inline constexpr const std::array<TOffset, 8>& RoamHeadingTable = HeadingSteps;
 
-void CountGuards(const TWorld& world, TPredator& predator) {
-    for (const TCodedOffset& d : RaidDirections) {
-        const int32_t c = world.Pixel(predator.X + d.Dx, predator.Y + d.Dy);
-        if (!IsGuardColour(c)) continue;
-        ++predator.AdjacentGuards;
-        predator.Opponent = c;
-    }
+// The last guard in scan order is the opponent.
+void CountGuards(const TWorld& world, TPredator& predator, const TNeighbours& around) {
+    const uint32_t guards = around.Within(GuardColourBase, GuardColourLast);
+    if (guards == 0) return;
+    static_assert(ClockwiseRotationOf(RaidDirections) == 0);
+    predator.AdjacentGuards = static_cast<uint8_t>(predator.AdjacentGuards + std::popcount(guards));
+    const TCodedOffset& last = RaidDirections[static_cast<size_t>(31 - std::countl_zero(guards))];
+    predator.Opponent = world.Pixel(predator.X + last.Dx, predator.Y + last.Dy);
 }
 
 // Counts the ticks in a row with the same single guard beside the predator; true when
@@ -59,10 +61,9 @@ void LowerTickCount(TParameters& params) {
 }
 
 template <typename Writes>
-bool Raid(TSimulation& sim, TPredator& predator) {
+bool Raid(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
     TWorld& world = sim.World;
-    const TCodedOffset* d =
-        FirstNeighbour(world, predator.X, predator.Y, RaidDirections, IsNestGround);
+    const TCodedOffset* d = FirstOf<RaidDirections>(around.Within(NestShadeFirst, NestShadeLast));
     if (!d) return false;
     Face(predator, d->Heading);
     Writes::Set(world, predator.X, predator.Y, predator.UnderColour);
@@ -75,8 +76,18 @@ bool Raid(TSimulation& sim, TPredator& predator) {
 }
 
 template <typename Writes>
-void Roam(TSimulation& sim, TPredator& predator) {
+void Roam(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
     TWorld& world = sim.World;
+    if (around.Inside()) {
+        // A step from inside the raster lands inside it: nothing to hold back.
+        const TOffset d = RoamHeadingTable[HeadingIndex(predator.Heading)];
+        SetBeside<Writes>(world, around, predator.X, predator.Y, 0, 0, predator.UnderColour);
+        predator.UnderColour = PixelBeside(world, around, predator.X, predator.Y, d.Dx, d.Dy);
+        SetBeside<Writes>(world, around, predator.X, predator.Y, d.Dx, d.Dy, PredatorColour);
+        MoveBy(predator, d);
+        ShowWorld(sim);
+        return;
+    }
     Writes::Set(world, predator.X, predator.Y, predator.UnderColour);
     MoveBy(predator, RoamHeadingTable[HeadingIndex(predator.Heading)]);
     // Twice the centre: for an even size that is one column (row) past the raster.
@@ -98,7 +109,9 @@ void PredatorTick(TSimulation& sim, TPredator& predator) {
     const int32_t previousOpponent = predator.Opponent;
     predator.AdjacentGuards = 0;
     RandomTurn(sim.RandomState, sim.Params.TurnProbability, predator);
-    CountGuards(sim.World, predator);
+    // Nothing is written before the raid: its scan reads the same neighbours.
+    const TNeighbours around = TNeighbours::Of(sim.World, predator.X, predator.Y);
+    CountGuards(sim.World, predator, around);
 
     if (predator.AdjacentGuards >= 2) {
         predator.Active = false;
@@ -109,8 +122,8 @@ void PredatorTick(TSimulation& sim, TPredator& predator) {
         return;
     }
     if (Fight<Writes>(sim, predator, previousOpponent)) return;
-    if (Raid<Writes>(sim, predator)) return;
-    Roam<Writes>(sim, predator);
+    if (Raid<Writes>(sim, predator, around)) return;
+    Roam<Writes>(sim, predator, around);
 }
 
 void PredatorTick(TSimulation& sim, TPredator& predator) {

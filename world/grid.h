@@ -4,8 +4,13 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world/random.h"
 #include "world/raster.h"
@@ -97,12 +102,14 @@ void MoveBy(Agent& agent, const Entry& step) {
 // The random turn of ants and predators: clockwise with probability p (one draw), else
 // anticlockwise with probability p (a second draw). 1 - p is exact in double for every
 // float p in [0, 1], and so are the draws.
+//
+// The comparisons are made with whole draws (CachedTurnDraws).
 template <typename Agent>
 void RandomTurn(TRandomState& random, float turnProbability, Agent& agent) {
-    const double p = turnProbability;
-    if (RandomReal(random) > 1.0 - p) {
+    const TTurnDraws& draws = CachedTurnDraws(turnProbability);
+    if (int64_t{AdvanceRandom(random)} > draws.ClockwiseAbove) {
         agent.Heading = TurnClockwise(agent.Heading);
-    } else if (RandomReal(random) < p) {
+    } else if (int64_t{AdvanceRandom(random)} < draws.AnticlockwiseBelow) {
         agent.Heading = TurnAnticlockwise(agent.Heading);
     }
 }
@@ -159,6 +166,229 @@ SOTRILKA_ALWAYS_INLINE const Entry* FirstNeighbour(const TWorld& world, int32_t 
         if (qualifies(world.Pixel(x + e.Dx, y + e.Dy))) return &e;
     }
     return nullptr;
+}
+
+// Position of the neighbour (dx, dy) in ClockwiseFromUpperLeft, or -1.
+constexpr int ClockwisePosition(int dx, int dy) {
+    for (size_t i = 0; i < ClockwiseFromUpperLeft.size(); ++i) {
+        if (ClockwiseFromUpperLeft[i].Dx == dx && ClockwiseFromUpperLeft[i].Dy == dy)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The bits (ClockwiseFromUpperLeft positions) of the entries of `order`.
+template <typename Entry, size_t N>
+constexpr uint32_t NeighbourBits(const std::array<Entry, N>& order) {
+    uint32_t bits = 0;
+    for (const Entry& e : order)
+        bits |= 1u << ClockwisePosition(e.Dx, e.Dy);
+    return bits;
+}
+
+// r when entry i of `order` is ClockwiseFromUpperLeft[(i + r) mod 8] for every i, else -1.
+template <typename Entry>
+constexpr int ClockwiseRotationOf(const std::array<Entry, 8>& order) {
+    for (int r = 0; r < 8; ++r) {
+        bool all = true;
+        for (int i = 0; i < 8; ++i)
+            all = all && ClockwisePosition(order[i].Dx, order[i].Dy) == (i + r) % 8;
+        if (all) return r;
+    }
+    return -1;
+}
+
+// r when entry i of `order` is ClockwiseFromUpperLeft[(r - i) mod 8] for every i, else -1.
+template <typename Entry>
+constexpr int AnticlockwiseRotationOf(const std::array<Entry, 8>& order) {
+    for (int r = 0; r < 8; ++r) {
+        bool all = true;
+        for (int i = 0; i < 8; ++i)
+            all = all && ClockwisePosition(order[i].Dx, order[i].Dy) == (r - i + 8) % 8;
+        if (all) return r;
+    }
+    return -1;
+}
+
+// The eight neighbours of one pixel, read at once, and the pixel itself: a neighbour
+// test gives a mask with bit i for ClockwiseFromUpperLeft[i], and FirstOf finds the
+// first set bit in a table's order. This is how an agent tests its neighbours against
+// several colours for the price of one read of each.
+class TNeighbours {
+  public:
+    // Where the whole neighbourhood is inside the raster, three reads of four pixels;
+    // elsewhere every pixel is read with its bounds test (outside gives OutsideColour).
+    SOTRILKA_ALWAYS_INLINE static TNeighbours Of(const TWorld& world, int32_t x, int32_t y) {
+        TNeighbours n;
+        if (world.ContainsAround(x, y, 1)) [[likely]] {
+            n.m_inside = true;
+            n.m_index = world.Index(x, y);
+            const int32_t* centre = world.Pixels.data() + n.m_index;
+            const ptrdiff_t width = world.Width;
+            n.Centre = centre[0];
+#if defined(__SSE2__)
+            // Each read stays inside the raster: the row above and the own row run on at
+            // most into the start of the next row, the row below starts two pixels left.
+            const __m128 above = _mm_castsi128_ps(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(centre - width - 1)));
+            const __m128 own =
+                _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(centre - 1)));
+            const __m128 below = _mm_castsi128_ps(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + width - 2)));
+            // above: UL U UR -, own: L C R -, below: - DL D DR.
+            const __m128 rights = _mm_shuffle_ps(above, own, _MM_SHUFFLE(2, 2, 2, 2));
+            const __m128 lefts = _mm_shuffle_ps(below, own, _MM_SHUFFLE(0, 0, 1, 1));
+            n.m_first = _mm_castps_si128(_mm_shuffle_ps(above, rights, _MM_SHUFFLE(2, 0, 1, 0)));
+            n.m_last = _mm_castps_si128(_mm_shuffle_ps(below, lefts, _MM_SHUFFLE(2, 0, 2, 3)));
+#else
+            for (size_t i = 0; i < 8; ++i) {
+                const TOffset e = ClockwiseFromUpperLeft[i];
+                n.m_values[i] = centre[e.Dy * width + e.Dx];
+            }
+#endif
+            return n;
+        }
+        // Only this copy is in memory: the neighbours themselves stay in registers.
+        int32_t values[9];
+        ReadChecked(world, x, y, values);
+        n.Centre = values[0];
+#if defined(__SSE2__)
+        n.m_first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 1));
+        n.m_last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 5));
+#else
+        for (size_t i = 0; i < 8; ++i)
+            n.m_values[i] = values[1 + i];
+#endif
+        return n;
+    }
+
+    // The neighbours that hold exactly `colour`.
+    SOTRILKA_ALWAYS_INLINE uint32_t Equal(int32_t colour) const {
+#if defined(__SSE2__)
+        const __m128i c = _mm_set1_epi32(colour);
+        return Mask(_mm_cmpeq_epi32(m_first, c), _mm_cmpeq_epi32(m_last, c));
+#else
+        uint32_t mask = 0;
+        for (size_t i = 0; i < 8; ++i)
+            mask |= static_cast<uint32_t>(m_values[i] == colour) << i;
+        return mask;
+#endif
+    }
+
+    // The neighbours whose value lies in first .. last (first <= last).
+    SOTRILKA_ALWAYS_INLINE uint32_t Within(int32_t first, int32_t last) const {
+#if defined(__SSE2__)
+        // v - first as unsigned below last - first + 1, in signed compares: both moved
+        // down by 2^31.
+        const auto bias = static_cast<int32_t>(0x80000000u - static_cast<uint32_t>(first));
+        const auto bound = static_cast<int32_t>(
+            0x80000000u + (static_cast<uint32_t>(last) - static_cast<uint32_t>(first)) + 1u);
+        const __m128i b = _mm_set1_epi32(bias);
+        const __m128i limit = _mm_set1_epi32(bound);
+        return Mask(_mm_cmpgt_epi32(limit, _mm_add_epi32(m_first, b)),
+                    _mm_cmpgt_epi32(limit, _mm_add_epi32(m_last, b)));
+#else
+        uint32_t mask = 0;
+        for (size_t i = 0; i < 8; ++i)
+            mask |= static_cast<uint32_t>(m_values[i] >= first && m_values[i] <= last) << i;
+        return mask;
+#endif
+    }
+
+    // The pixel the neighbours are read around.
+    int32_t Centre = 0;
+
+    // Whether the centre and all its neighbours are inside the raster; then Index() is
+    // the centre's index.
+    bool Inside() const {
+        return m_inside;
+    }
+    size_t Index() const {
+        return m_index;
+    }
+
+  private:
+    // Near the edge and beyond it, out of line so that the inlined reads stay short: the
+    // centre, then the neighbours in ClockwiseFromUpperLeft.
+    [[gnu::noinline]] static void ReadChecked(const TWorld& world, int32_t x, int32_t y,
+                                              int32_t* values) {
+        values[0] = world.Pixel(x, y);
+        for (size_t i = 0; i < 8; ++i) {
+            const TOffset e = ClockwiseFromUpperLeft[i];
+            values[1 + i] = world.Pixel(x + e.Dx, y + e.Dy);
+        }
+    }
+
+    bool m_inside = false;
+    size_t m_index = 0;
+#if defined(__SSE2__)
+    static uint32_t Mask(__m128i first, __m128i last) {
+        const __m128i words = _mm_packs_epi32(first, last);
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(words, words))) & 0xFFu;
+    }
+    __m128i m_first;  // ClockwiseFromUpperLeft 0..3
+    __m128i m_last;   // 4..7
+#else
+    std::array<int32_t, 8> m_values;
+#endif
+};
+
+// Writes `colour` at (x + dx, y + dy), dx and dy within one, where `around` was read
+// around (x, y): without a bounds test when the neighbourhood is inside the raster.
+template <typename Writes>
+SOTRILKA_ALWAYS_INLINE void SetBeside(TWorld& world, const TNeighbours& around, int32_t x,
+                                      int32_t y, int32_t dx, int32_t dy, int32_t colour) {
+    if (around.Inside()) {
+        const ptrdiff_t offset = ptrdiff_t{dy} * world.Width + dx;
+        Writes::SetAt(world, static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset),
+                      colour);
+    } else {
+        Writes::Set(world, x + dx, y + dy, colour);
+    }
+}
+
+// The pixel (x + dx, y + dy), dx and dy within one, where `around` was read around (x, y):
+// without a bounds test when the neighbourhood is inside the raster.
+SOTRILKA_ALWAYS_INLINE int32_t PixelBeside(const TWorld& world, const TNeighbours& around,
+                                           int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    if (around.Inside()) {
+        const ptrdiff_t offset = ptrdiff_t{dy} * world.Width + dx;
+        return world.Pixels[static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset)];
+    }
+    return world.Pixel(x + dx, y + dy);
+}
+
+// Bit i of `mask` at bit 7 - i.
+inline constexpr std::array<uint8_t, 256> ReversedBytes = [] {
+    std::array<uint8_t, 256> table{};
+    for (size_t m = 0; m < table.size(); ++m) {
+        for (size_t i = 0; i < 8; ++i) {
+            if ((m >> i) & 1) table[m] = static_cast<uint8_t>(table[m] | (1u << (7 - i)));
+        }
+    }
+    return table;
+}();
+
+// The first entry of `Order` (all eight neighbours, clockwise or anticlockwise from any of
+// them) whose bit is set in `mask` (TNeighbours' bits), or nullptr: the entry that a scan
+// of `Order` stopping at the first match would find.
+template <const auto& Order>
+SOTRILKA_ALWAYS_INLINE auto FirstOf(uint32_t mask) -> decltype(&Order[0]) {
+    if (mask == 0) return nullptr;
+    constexpr int Clockwise = ClockwiseRotationOf(Order);
+    uint32_t inOrder = 0;
+    if constexpr (Clockwise >= 0) {
+        inOrder = mask;
+        if constexpr (Clockwise != 0) inOrder = (mask >> Clockwise) | (mask << (8 - Clockwise));
+    } else {
+        constexpr int Anticlockwise = AnticlockwiseRotationOf(Order);
+        static_assert(Anticlockwise >= 0, "a table of the eight neighbours in a turning order");
+        constexpr int Shift = (7 - Anticlockwise + 8) % 8;
+        const uint32_t reversed = ReversedBytes[mask];
+        inOrder = reversed;
+        if constexpr (Shift != 0) inOrder = (reversed >> Shift) | (reversed << (8 - Shift));
+    }
+    return &Order[static_cast<size_t>(std::countr_zero(inOrder))];
 }
 
 // Every table built from the heading steps stays beside the centre.

@@ -21,4 +21,29 @@ int32_t RandomHeading(TRandomState& random) {
     }
 }
 
+TTurnDraws TurnDraws(float turnProbability) {
+    constexpr double Draws = 0x1p32;
+    constexpr int64_t Past = int64_t{1} << 32;  // beyond every draw
+    const double p = turnProbability;
+    TTurnDraws draws;
+    // Scaling by 2^32 is exact; no comparison with a NaN holds.
+    const double above = (1.0 - p) * Draws;
+    if (!(above < Draws)) {
+        draws.ClockwiseAbove = Past;
+    } else if (above < -1.0) {
+        draws.ClockwiseAbove = -1;
+    } else {
+        draws.ClockwiseAbove = static_cast<int64_t>(std::floor(above));
+    }
+    const double below = p * Draws;
+    if (!(below > 0.0)) {
+        draws.AnticlockwiseBelow = 0;
+    } else if (below > Draws) {
+        draws.AnticlockwiseBelow = Past;
+    } else {
+        draws.AnticlockwiseBelow = static_cast<int64_t>(std::ceil(below));
+    }
+    return draws;
+}
+
 }  // namespace sotrilka

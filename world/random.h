@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace sotrilka {
 
@@ -35,5 +36,40 @@ int32_t RandomHeading(TRandomState& random);
 
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 7.5 -> 8, -1.5 -> -2).
 long double RoundHalfEven(long double v);
+
+// The bounds of the random turn of ants and predators as whole draws. A draw is
+// k / 2^32 for a whole k, so each comparison with a real bound is one with a whole
+// number: k / 2^32 > 1 - p when k > floor((1 - p) 2^32), and k / 2^32 < p when
+// k < ceil(p 2^32).
+struct TTurnDraws {
+    int64_t ClockwiseAbove = 0;      // clockwise when k > ClockwiseAbove
+    int64_t AnticlockwiseBelow = 0;  // anticlockwise when k < AnticlockwiseBelow
+};
+
+// Exactly the comparisons of RandomReal with 1 - p and p, for every float p (a NaN
+// turns neither way).
+TTurnDraws TurnDraws(float turnProbability);
+
+namespace detail {
+struct TTurnDrawsCache {
+    bool Valid = false;
+    uint32_t Bits = 0;  // of the probability
+    TTurnDraws Draws{};
+};
+inline constinit thread_local TTurnDrawsCache TurnDrawsCache;
+}  // namespace detail
+
+inline const TTurnDraws& CachedTurnDraws(float turnProbability) {
+    uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof turnProbability);
+    std::memcpy(&bits, &turnProbability, sizeof bits);
+    detail::TTurnDrawsCache& cache = detail::TurnDrawsCache;
+    if (!cache.Valid || cache.Bits != bits) [[unlikely]] {
+        cache.Draws = TurnDraws(turnProbability);
+        cache.Bits = bits;
+        cache.Valid = true;
+    }
+    return cache.Draws;
+}
 
 }  // namespace sotrilka

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace sotrilka {
 
 void TWorld::Assign(int32_t width, int32_t height, std::vector<int32_t> pixels) {
@@ -30,6 +34,31 @@ int64_t HalfWidth(int64_t q) {
     return w;
 }
 
+// Paints `count` pixels from `pixels` on in `colour`, telling the watch of each one that
+// changes. A repaint of the nest changes a few of its thousands of pixels.
+void PaintTelling(TPixelWatch& watch, int32_t* pixels, size_t count, int32_t colour) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(colour);
+    for (; i + 8 <= count; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at), c),
+                                           _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), c));
+        if (_mm_movemask_epi8(same) != 0xFFFF) {
+            for (size_t k = i; k < i + 8; ++k) {
+                if (pixels[k] != colour) watch.Changed(pixels[k], colour);
+            }
+        }
+        _mm_storeu_si128(at, c);
+        _mm_storeu_si128(at + 1, c);
+    }
+#endif
+    for (; i < count; ++i) {
+        if (pixels[i] != colour) watch.Changed(pixels[i], colour);
+        pixels[i] = colour;
+    }
+}
+
 }  // namespace
 
 void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outline, int32_t fill) {
@@ -39,6 +68,7 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
     const int64_t y0 = std::max<int64_t>(int64_t{cy} - r, 0);
     const int64_t y1 = std::min<int64_t>(int64_t{cy} + r, int64_t{world.Height} - 1);
     const int64_t width = world.Width;
+    TPixelWatch* const watch = world.Watch();
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t dy = y - cy;
         // (dx, dy) is in the disc iff |dx| <= w. A pixel of the disc is on the rim when
@@ -52,10 +82,11 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
             const int64_t a = std::max<int64_t>(int64_t{cx} + from, 0);
             const int64_t b = std::min<int64_t>(int64_t{cx} + to, width - 1);
             if (a > b) return;
-            if (TPixelWatch* watch = world.Watch()) {
-                watch->Filled(row + a, static_cast<size_t>(b - a + 1), colour);
+            if (watch) {
+                PaintTelling(*watch, row + a, static_cast<size_t>(b - a + 1), colour);
+            } else {
+                std::fill(row + a, row + b + 1, colour);
             }
-            std::fill(row + a, row + b + 1, colour);
         };
         if (inner < 0) {
             paint(-w, w, outline);

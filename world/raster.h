@@ -2,6 +2,7 @@
 // The world raster: Width x Height pixels of 0x00BBGGRR, row by row.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,18 +13,59 @@ namespace sotrilka {
 
 struct TWorld;
 
+// One single-pixel write as a watch's log keeps it: the old value in the low half, the
+// new one in the high half. A single 64-bit store, which no pixel or coordinate aliases:
+// logging a write makes the writer reload nothing.
+using TPixelChange = uint64_t;
+
+constexpr TPixelChange PixelChange(int32_t before, int32_t after) {
+    return uint64_t{static_cast<uint32_t>(before)} | uint64_t{static_cast<uint32_t>(after)} << 32;
+}
+constexpr int32_t ChangeBefore(TPixelChange change) {
+    return static_cast<int32_t>(static_cast<uint32_t>(change));
+}
+constexpr int32_t ChangeAfter(TPixelChange change) {
+    return static_cast<int32_t>(static_cast<uint32_t>(change >> 32));
+}
+
 // Told of the changes to one raster's pixels while attached to it (TWorld::Watch): every
-// single-pixel write with its old and new value, and any change of many pixels at once.
+// pixel that changes, with its old and new value, and any change of the whole raster.
+// (A pixel written with the value it holds may be left out.)
+//
+// Single-pixel changes are many and cheap, so they are not passed on one by one: they are
+// kept in a log, without a call, and the watch reads them in batches (ChangesLogged)
+// when the log is full and whenever its owner asks (FlushLog).
 class TPixelWatch {
   public:
-    virtual void Changed(int32_t before, int32_t after) = 0;
-    // The `count` pixels from `before` on are about to become `after`.
-    virtual void Filled(const int32_t* before, size_t count, int32_t after) = 0;
-    // Size or pixels replaced, or a pass over the whole raster made.
-    virtual void Rewritten(const TWorld& world) = 0;
+    void Changed(int32_t before, int32_t after) {
+        m_log[m_logged] = PixelChange(before, after);
+        if (++m_logged == m_log.size()) [[unlikely]]
+            FlushLog();
+    }
+    // Hands the logged changes to ChangesLogged and empties the log.
+    void FlushLog() {
+        const size_t count = m_logged;
+        m_logged = 0;
+        if (count != 0) ChangesLogged(m_log.data(), count);
+    }
+    // Forgets the logged changes: for a watch that counts the raster afresh.
+    void DropLog() { m_logged = 0; }
+    // Size or pixels replaced, or a pass over the whole raster made: what the log holds
+    // is part of what the raster now is, and is dropped.
+    void Rewritten(const TWorld& world) {
+        m_logged = 0;
+        RasterRewritten(world);
+    }
 
   protected:
     ~TPixelWatch() = default;
+    // Changes in the order they were made.
+    virtual void ChangesLogged(const TPixelChange* changes, size_t count) = 0;
+    virtual void RasterRewritten(const TWorld& world) = 0;
+
+  private:
+    std::array<TPixelChange, 256> m_log;
+    size_t m_logged = 0;
 };
 
 // Holds a raster's watch. The watch belongs to the raster it was attached to: a copy
@@ -90,13 +132,17 @@ struct TPlainWrites {
     static void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) {
         if (world.Contains(x, y)) world.Pixels[world.Index(x, y)] = colour;
     }
+    // At an index known to be inside the raster.
+    static void SetAt(TWorld& world, size_t index, int32_t colour) { world.Pixels[index] = colour; }
 };
 
 // For a raster with a watch: each write tells it the old and the new value.
 struct TWatchedWrites {
     static void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) {
-        if (!world.Contains(x, y)) return;
-        int32_t& pixel = world.Pixels[world.Index(x, y)];
+        if (world.Contains(x, y)) SetAt(world, world.Index(x, y), colour);
+    }
+    static void SetAt(TWorld& world, size_t index, int32_t colour) {
+        int32_t& pixel = world.Pixels[index];
         world.Watch()->Changed(pixel, colour);
         pixel = colour;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "world/colours.h"
@@ -76,6 +77,74 @@ TEST(GridTest, FirstNeighbourStopsAtTheFirstMatchInScanOrder) {
     EXPECT_EQ(FirstNeighbourOf(world, 0, 0, ClockwiseFromUpperLeft, OutsideColour),
               &ClockwiseFromUpperLeft[0]);
     EXPECT_EQ(FirstNeighbourOf(world, 1, 1, ClockwiseFromUpperLeft, 5), nullptr);
+}
+
+// Every turning order of the eight neighbours: clockwise and anticlockwise from each one.
+constexpr std::array<TOffset, 8> AnticlockwiseFrom(size_t first) {
+    std::array<TOffset, 8> table{};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = HeadingSteps[(first + 8 - i) % 8];
+    return table;
+}
+template <size_t... R>
+constexpr auto TurningOrders(std::index_sequence<R...>) {
+    return std::array<std::array<TOffset, 8>, 2 * sizeof...(R)>{HeadingStepsFrom(R)...,
+                                                                AnticlockwiseFrom(R)...};
+}
+constexpr auto Orders = TurningOrders(std::make_index_sequence<8>{});
+
+template <size_t K>
+void ExpectFirstOfScansOrder() {
+    constexpr const std::array<TOffset, 8>& order = Orders[K];
+    for (uint32_t mask = 0; mask < 256; ++mask) {
+        const TOffset* expected = nullptr;
+        for (const TOffset& e : order) {
+            if ((mask >> ClockwisePosition(e.Dx, e.Dy)) & 1) {
+                expected = &e;
+                break;
+            }
+        }
+        ASSERT_EQ(FirstOf<Orders[K]>(mask), expected) << "order " << K << " mask " << mask;
+    }
+}
+
+TEST(GridTest, FirstOfFindsWhatAScanOfEveryTurningOrderFinds) {
+    [&]<size_t... K>(std::index_sequence<K...>) {
+        (ExpectFirstOfScansOrder<K>(), ...);
+    }
+    (std::make_index_sequence<Orders.size()>{});
+    EXPECT_EQ(NeighbourBits(HeadingSteps), 0xFFu);
+    EXPECT_EQ(NeighbourBits(std::array<TOffset, 2>{{{-1, -1}, {-1, 0}}}), 0x81u);
+}
+
+// The masks give what the pixels read one by one give, inside, along every edge and
+// beyond it, for single colours and ranges.
+TEST(GridTest, NeighbourMasksAreThoseOfSinglePixelReads) {
+    constexpr int32_t W = 6, H = 5;
+    TWorld world;
+    std::vector<int32_t> pixels(W * H);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<int32_t>(i % 7) * 3;  // values repeat, 0 to 18
+    pixels[7] = OutsideColour;
+    world.Assign(W, H, pixels);
+    for (int32_t y = -2; y < H + 2; ++y) {
+        for (int32_t x = -2; x < W + 2; ++x) {
+            const TNeighbours around = TNeighbours::Of(world, x, y);
+            EXPECT_EQ(around.Centre, world.Pixel(x, y)) << x << "," << y;
+            for (int32_t colour = -1; colour <= 18; ++colour) {
+                uint32_t equal = 0, within = 0;
+                for (size_t i = 0; i < 8; ++i) {
+                    const TOffset e = ClockwiseFromUpperLeft[i];
+                    const int32_t v = world.Pixel(x + e.Dx, y + e.Dy);
+                    equal |= static_cast<uint32_t>(v == colour) << i;
+                    within |= static_cast<uint32_t>(v >= colour && v <= colour + 4) << i;
+                }
+                EXPECT_EQ(around.Equal(colour), equal) << x << "," << y << " colour " << colour;
+                EXPECT_EQ(around.Within(colour, colour + 4), within)
+                    << x << "," << y << " colour " << colour;
+            }
+        }
+    }
 }
 
 TEST(GridTest, TrailMarksCycle) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "tests/support/raster_text.h"
 
 namespace sotrilka {
@@ -53,6 +57,70 @@ TEST(FillCircleTest, RimInOutlineColourAndClippedAtTheBorder) {
     TWorld w = test::ParseRaster({".....", ".....", "....."});
     FillCircle(w, 0, 1, 2, 0x000001, 0x000002);
     EXPECT_RASTER(w, {"ba...", "bba..", "ba..."});
+}
+
+// Keeps every change it is told of, in order.
+class TRecordingWatch final : public TPixelWatch {
+  public:
+    std::vector<std::pair<int32_t, int32_t>> Changes;
+    int Rewrites = 0;
+
+  protected:
+    void ChangesLogged(const TPixelChange* changes, size_t count) override {
+        for (size_t i = 0; i < count; ++i)
+            Changes.emplace_back(ChangeBefore(changes[i]), ChangeAfter(changes[i]));
+    }
+    void RasterRewritten(const TWorld&) override { ++Rewrites; }
+};
+
+// A watch learns of every pixel that changes, with its old and new value, whether the
+// log fills up or is read at the end; a pass over the whole raster drops what it held.
+TEST(PixelWatchTest, IsToldOfEveryChangedPixel) {
+    constexpr int32_t W = 40, H = 30;
+    std::vector<int32_t> pixels(W * H);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<int32_t>((i * 7919) % 5 == 0 ? i : 9);  // mostly fill colour
+    TWorld world;
+    world.Assign(W, H, pixels);
+    TRecordingWatch watch;
+    world.SetWatch(&watch);
+
+    FillCircle(world, 17, 12, 14, 8, 9);  // clipped at the top and the bottom
+    for (int32_t k = 0; k < 600; ++k)     // more than the log holds
+        TWatchedWrites::Set(world, k % (W + 2) - 1, k % H, -k);
+    watch.FlushLog();
+
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    TWorld replay;
+    replay.Assign(W, H, pixels);
+    auto expect = [&](int32_t x, int32_t y, int32_t colour) {
+        if (!replay.Contains(x, y)) return;
+        const int32_t before = replay.Pixel(x, y);
+        if (before != colour) expected.emplace_back(before, colour);
+        replay.SetPixel(x, y, colour);
+    };
+    TWorld disc = replay;
+    FillCircle(disc, 17, 12, 14, 8, 9);
+    for (int32_t y = 0; y < H; ++y) {
+        for (int32_t x = 0; x < W; ++x)
+            expect(x, y, disc.Pixel(x, y));
+    }
+    for (int32_t k = 0; k < 600; ++k)
+        expect(k % (W + 2) - 1, k % H, -k);
+    auto sorted = [](std::vector<std::pair<int32_t, int32_t>> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    // The order within the disc is the painter's.
+    EXPECT_EQ(sorted(watch.Changes), sorted(expected));
+    EXPECT_EQ(world.Pixels, replay.Pixels);
+
+    TWatchedWrites::Set(world, 1, 1, 12345);
+    world.TellRewritten();
+    watch.FlushLog();
+    EXPECT_EQ(watch.Rewrites, 1);
+    EXPECT_EQ(sorted(watch.Changes), sorted(expected));
+    world.SetWatch(nullptr);
 }
 
 }  // namespace
