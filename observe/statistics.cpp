@@ -77,8 +77,8 @@ namespace {
 RasterCounts countPixels(const int32_t* pixels, size_t size) {
     uint64_t food = 0;
     uint64_t trail = 0;
-    size_t i = 0;
 #if defined(__SSE2__)
+    size_t i = 0;
     // Four pixels a step, each lane counting down by one per match; the lanes are added
     // up after each block, before a lane could wrap.
     const size_t whole = size & ~size_t{3};

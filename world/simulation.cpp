@@ -33,6 +33,9 @@ void ResetWorld(TSimulation& sim) {
     TWorld& world = sim.World;
     // Each pixel is decided by its own value, so the visiting order does not matter.
     // Storing every pixel, kept or not, lets the compiler vectorise the pass.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 4
+#endif
     for (int32_t& v : world.Pixels)
         v = IsClearedByReset(v) ? FreeColour : v;
     world.TellRewritten();
