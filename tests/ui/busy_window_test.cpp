@@ -483,7 +483,7 @@ struct TRate {
     double Ticks = 0, Paints = 0;
 };
 
-TEST_F(BusyWindowTest, PaintsAtMostOncePerRefreshAndTicksDoNotDrop) {
+TEST_F(BusyWindowTest, PaintsAtMostOncePerRefreshAndTicksNeverWaitForAPaint) {
     start(TProgram::Full, MaximumCounts);
     TWorldView& view = *form->findChild<TWorldView*>();
     const qint64 frame = view.frameInterval();
@@ -516,11 +516,19 @@ TEST_F(BusyWindowTest, PaintsAtMostOncePerRefreshAndTicksDoNotDrop) {
     RecordProperty("coalesced_paints_per_s", std::to_string(coalesced.Paints));
     RecordProperty("every_request_ticks_per_s", std::to_string(everyRequest.Ticks));
     RecordProperty("every_request_paints_per_s", std::to_string(everyRequest.Paints));
-    // Blocks of a quarter second on a shared machine differ by some percent either way; a
-    // paint that held the ticks back would cost far more.
-    EXPECT_GE(coalesced.Ticks, 0.75 * everyRequest.Ticks);
-    EXPECT_GT(coalesced.Paints, 20.0);  // still a moving picture
+    // The rates are recorded, not compared: quarter-second blocks on a shared machine (and
+    // under the sanitizers) differ too much for a bound; bench/window_load measures them.
+    // What can be tested is that a tick never waits for a paint: a burst of timer events
+    // with no other event handled between them runs every tick and paints nothing.
+    EXPECT_GT(coalesced.Paints, 5.0);  // still a moving picture
     view.setFrameInterval(frame);
+    const uint64_t paintsBefore = view.paints();
+    const uint64_t showsBefore = form->simulation().ShowCount;
+    for (int i = 0; i < 50; ++i)
+        form->Timer1Timer();
+    EXPECT_EQ(view.paints(), paintsBefore);
+    EXPECT_GE(form->simulation().ShowCount, showsBefore + 50);  // every tick shows at least once
+    EXPECT_TRUE(view.showPending());
 }
 
 TEST_F(BusyWindowTest, TheLastTickBeforeStoppingIsPainted) {
