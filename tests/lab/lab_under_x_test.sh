@@ -25,7 +25,10 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=$(cat "$work/display")
 [ -n "$display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A loaded machine can take seconds before the server answers.
+ready=no
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && { ready=yes; break; }; sleep 0.1; done
+[ "$ready" = yes ] || { echo "FAIL: Xvfb on $DISPLAY does not answer"; cat "$work/xvfb.log"; exit 1; }
 # A settings folder of its own, so that no remembered geometry moves the toolbar.
 QT_QPA_PLATFORM=xcb HOME=$work XDG_CONFIG_HOME=$work/config LANGUAGE=en LC_ALL=C.UTF-8 "$lab" "$world" \
     >"$work/lab.log" 2>&1 &
