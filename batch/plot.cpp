@@ -26,7 +26,7 @@ namespace {
 constexpr int ImageWidth = 1600;
 constexpr int ImageHeight = 1100;
 constexpr int HeaderHeight = 80;
-constexpr int Margin = 10;
+constexpr int Margin = PlotMargin;
 
 using Value = std::function<double(const observe::TickCounts&)>;
 
@@ -180,24 +180,32 @@ std::optional<std::string> render(const std::vector<PlotPoint>& points, const Pl
                            HeaderHeight + row * (panelHeight + Margin), panelWidth, panelHeight);
     }
 
+    return renderWithHeader(scene, image, info.title, info.detail, png);
+}
+
+}  // namespace
+
+std::optional<std::string> renderWithHeader(QGraphicsScene& scene, QImage& image,
+                                            const std::string& title, const std::string& detail,
+                                            std::string& png) {
+    const int width = image.width();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(0, 0, ImageWidth, ImageHeight),
-                 QRectF(0, 0, ImageWidth, ImageHeight));
+    scene.render(&painter, QRectF(image.rect()), QRectF(image.rect()));
     // The header goes over the scene, whose background covers the whole image.
     QFont font = QApplication::font();
     font.setPointSize(16);
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QRect(Margin, 8, ImageWidth - 2 * Margin, 36),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(info.title));
+    painter.drawText(QRect(PlotMargin, 8, width - 2 * PlotMargin, 36),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(title));
     font.setPointSize(11);
     font.setBold(false);
     painter.setFont(font);
-    painter.drawText(QRect(Margin, 44, ImageWidth - 2 * Margin, 28),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(info.detail));
+    painter.drawText(QRect(PlotMargin, 44, width - 2 * PlotMargin, 28),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(detail));
     painter.end();
 
     QByteArray bytes;
@@ -207,8 +215,6 @@ std::optional<std::string> render(const std::vector<PlotPoint>& points, const Pl
     png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
     return std::nullopt;
 }
-
-}  // namespace
 
 std::unique_ptr<QApplication> makeOffscreenApplication(int& argc, char** argv) {
     // Its start-up notes (no runtime folder, say) are not the user's business.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QImage>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +35,15 @@ constexpr uint64_t plotStep(uint64_t ticks) {
     const uint64_t step = ticks / PlotPointsMax + (ticks % PlotPointsMax != 0);
     return step == 0 ? 1 : step;
 }
+
+// The margin of a chart image's header and panels.
+inline constexpr int PlotMargin = 10;
+
+// Renders `scene` over the whole of `image`, draws the two header lines over it and
+// encodes the image as PNG into `png`. Returns a message on failure.
+std::optional<std::string> renderWithHeader(QGraphicsScene& scene, QImage& image,
+                                            const std::string& title, const std::string& detail,
+                                            std::string& png);
 
 // Charts live in a graphics scene, which wants a widget application: the batch runner
 // makes one on the offscreen platform, which needs no display, before a run with --plot.

@@ -3,21 +3,20 @@
 
 #include <QApplication>
 #include <QAreaSeries>
-#include <QBuffer>
 #include <QByteArray>
 #include <QChart>
-#include <QFont>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "batch/plot.h"
 
 namespace sotrilka::batch {
 
@@ -26,7 +25,7 @@ namespace {
 constexpr int ImageWidth = 1400;
 constexpr int ImageHeight = 900;
 constexpr int HeaderHeight = 80;
-constexpr int Margin = 10;
+constexpr int Margin = PlotMargin;
 
 const QColor Palette[] = {QColor(0x1f77b4), QColor(0xff7f0e), QColor(0x2ca02c), QColor(0xd62728),
                           QColor(0x9467bd), QColor(0x8c564b), QColor(0xe377c2), QColor(0x7f7f7f),
@@ -147,31 +146,7 @@ std::optional<std::string> render(std::vector<SweepPlotLine> lines, const SweepP
     chart->setGeometry(Margin, HeaderHeight, ImageWidth - 2 * Margin,
                        ImageHeight - HeaderHeight - Margin);
 
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(0, 0, ImageWidth, ImageHeight),
-                 QRectF(0, 0, ImageWidth, ImageHeight));
-    QFont font = QApplication::font();
-    font.setPointSize(16);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(Margin, 8, ImageWidth - 2 * Margin, 36),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(info.title));
-    font.setPointSize(11);
-    font.setBold(false);
-    painter.setFont(font);
-    painter.drawText(QRect(Margin, 44, ImageWidth - 2 * Margin, 28),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(info.detail));
-    painter.end();
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "png")) return std::string("Cannot encode the plot as PNG");
-    png.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
-    return std::nullopt;
+    return renderWithHeader(scene, image, info.title, info.detail, png);
 }
 
 }  // namespace
