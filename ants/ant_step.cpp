@@ -53,10 +53,6 @@ void AntStep(TSimulation& sim, TAnt& ant, int32_t n) {
     }
 }
 
-void AntStep(TSimulation& sim, TAnt& ant, int32_t n) {
-    WithWritesOf(sim.World, [&]<typename W>() { return AntStep<W>(sim, ant, n); });
-}
-template void AntStep<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
-template void AntStep<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+SOTRILKA_WRITES_ENTRY(void, AntStep, (TSimulation & sim, TAnt& ant, int32_t n), (sim, ant, n));
 
 }  // namespace sotrilka

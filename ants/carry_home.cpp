@@ -63,10 +63,7 @@ void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
     SideStepAndDraw<Writes>(world, ant, around, n);
 }
 
-void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
-    WithWritesOf(sim.World, [&]<typename W>() { return CarryHomeAlongTrail<W>(sim, ant, n); });
-}
-template void CarryHomeAlongTrail<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
-template void CarryHomeAlongTrail<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+SOTRILKA_WRITES_ENTRY(void, CarryHomeAlongTrail, (TSimulation & sim, TAnt& ant, int32_t n),
+                      (sim, ant, n));
 
 }  // namespace sotrilka

@@ -47,10 +47,6 @@ void EraseTrail(TSimulation& sim, TAnt& ant) {
     }
 }
 
-void EraseTrail(TSimulation& sim, TAnt& ant) {
-    WithWritesOf(sim.World, [&]<typename W>() { return EraseTrail<W>(sim, ant); });
-}
-template void EraseTrail<TPlainWrites>(TSimulation& sim, TAnt& ant);
-template void EraseTrail<TWatchedWrites>(TSimulation& sim, TAnt& ant);
+SOTRILKA_WRITES_ENTRY(void, EraseTrail, (TSimulation & sim, TAnt& ant), (sim, ant));
 
 }  // namespace sotrilka

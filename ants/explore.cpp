@@ -35,10 +35,6 @@ void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
     ExploreStep<Writes>(sim, ant, n, TNeighbours::Of(sim.World, ant.X, ant.Y));
 }
 
-void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
-    WithWritesOf(sim.World, [&]<typename W>() { return ExploreStep<W>(sim, ant, n); });
-}
-template void ExploreStep<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
-template void ExploreStep<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+SOTRILKA_WRITES_ENTRY(void, ExploreStep, (TSimulation & sim, TAnt& ant, int32_t n), (sim, ant, n));
 
 }  // namespace sotrilka

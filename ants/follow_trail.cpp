@@ -37,10 +37,7 @@ void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
     }
 }
 
-void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n) {
-    WithWritesOf(sim.World, [&]<typename W>() { return FollowTrailToFood<W>(sim, ant, n); });
-}
-template void FollowTrailToFood<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
-template void FollowTrailToFood<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+SOTRILKA_WRITES_ENTRY(void, FollowTrailToFood, (TSimulation & sim, TAnt& ant, int32_t n),
+                      (sim, ant, n));
 
 }  // namespace sotrilka

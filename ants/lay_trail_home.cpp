@@ -37,10 +37,6 @@ void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
     Writes::Set(world, ant.X, ant.Y, n);
 }
 
-void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n) {
-    WithWritesOf(sim.World, [&]<typename W>() { return LayTrailHome<W>(sim, ant, n); });
-}
-template void LayTrailHome<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
-template void LayTrailHome<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+SOTRILKA_WRITES_ENTRY(void, LayTrailHome, (TSimulation & sim, TAnt& ant, int32_t n), (sim, ant, n));
 
 }  // namespace sotrilka

@@ -22,10 +22,7 @@ void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
     Writes::Set(world, ant.X, ant.Y, n);
 }
 
-void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n) {
-    WithWritesOf(sim.World, [&]<typename W>() { return ReturnAlongTrack<W>(sim, ant, n); });
-}
-template void ReturnAlongTrack<TPlainWrites>(TSimulation& sim, TAnt& ant, int32_t n);
-template void ReturnAlongTrack<TWatchedWrites>(TSimulation& sim, TAnt& ant, int32_t n);
+SOTRILKA_WRITES_ENTRY(void, ReturnAlongTrack, (TSimulation & sim, TAnt& ant, int32_t n),
+                      (sim, ant, n));
 
 }  // namespace sotrilka

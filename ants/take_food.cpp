@@ -82,18 +82,10 @@ bool PickUpFood(TSimulation& sim, TAnt& ant) {
     return PickUpFood<Writes>(sim, ant, TNeighbours::Of(sim.World, ant.X, ant.Y));
 }
 
-bool PickUpFood(TSimulation& sim, TAnt& ant) {
-    return WithWritesOf(sim.World, [&]<typename W>() { return PickUpFood<W>(sim, ant); });
-}
-template bool PickUpFood<TPlainWrites>(TSimulation& sim, TAnt& ant);
-template bool PickUpFood<TWatchedWrites>(TSimulation& sim, TAnt& ant);
+SOTRILKA_WRITES_ENTRY(bool, PickUpFood, (TSimulation & sim, TAnt& ant), (sim, ant));
 template bool TakeFoodBeside<TPlainWrites>(TSimulation& sim, TAnt& ant, const TOffset* food);
 template bool TakeFoodBeside<TWatchedWrites>(TSimulation& sim, TAnt& ant, const TOffset* food);
 
-bool ReachFoodNearby(TSimulation& sim, TAnt& ant) {
-    return WithWritesOf(sim.World, [&]<typename W>() { return ReachFoodNearby<W>(sim, ant); });
-}
-template bool ReachFoodNearby<TPlainWrites>(TSimulation& sim, TAnt& ant);
-template bool ReachFoodNearby<TWatchedWrites>(TSimulation& sim, TAnt& ant);
+SOTRILKA_WRITES_ENTRY(bool, ReachFoodNearby, (TSimulation & sim, TAnt& ant), (sim, ant));
 
 }  // namespace sotrilka

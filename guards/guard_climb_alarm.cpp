@@ -57,11 +57,8 @@ void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour) {
     GuardClimbAlarm<Writes>(sim, guard, colour, TNeighbours::Of(sim.World, guard.X, guard.Y));
 }
 
-void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour) {
-    WithWritesOf(sim.World, [&]<typename W>() { return GuardClimbAlarm<W>(sim, guard, colour); });
-}
-template void GuardClimbAlarm<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
-template void GuardClimbAlarm<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
+SOTRILKA_WRITES_ENTRY(void, GuardClimbAlarm, (TSimulation & sim, TGuard& guard, int32_t colour),
+                      (sim, guard, colour));
 template void GuardClimbAlarm<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
                                             const TNeighbours& around);
 template void GuardClimbAlarm<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour,

@@ -106,11 +106,8 @@ void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
     GuardPatrol<Writes>(sim, guard, colour, TNeighbours::Of(sim.World, guard.X, guard.Y));
 }
 
-void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
-    WithWritesOf(sim.World, [&]<typename W>() { return GuardPatrol<W>(sim, guard, colour); });
-}
-template void GuardPatrol<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
-template void GuardPatrol<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
+SOTRILKA_WRITES_ENTRY(void, GuardPatrol, (TSimulation & sim, TGuard& guard, int32_t colour),
+                      (sim, guard, colour));
 template void GuardPatrol<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
                                         const TNeighbours& around);
 template void GuardPatrol<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour,

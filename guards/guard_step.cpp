@@ -19,10 +19,7 @@ void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour) {
     }
 }
 
-void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour) {
-    WithWritesOf(sim.World, [&]<typename W>() { return GuardStep<W>(sim, guard, colour); });
-}
-template void GuardStep<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
-template void GuardStep<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour);
+SOTRILKA_WRITES_ENTRY(void, GuardStep, (TSimulation & sim, TGuard& guard, int32_t colour),
+                      (sim, guard, colour));
 
 }  // namespace sotrilka

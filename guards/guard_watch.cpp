@@ -33,11 +33,7 @@ bool GuardWatch(TSimulation& sim, TGuard& guard) {
     return GuardWatch<Writes>(sim, guard, TNeighbours::Of(sim.World, guard.X, guard.Y));
 }
 
-bool GuardWatch(TSimulation& sim, TGuard& guard) {
-    return WithWritesOf(sim.World, [&]<typename W>() { return GuardWatch<W>(sim, guard); });
-}
-template bool GuardWatch<TPlainWrites>(TSimulation& sim, TGuard& guard);
-template bool GuardWatch<TWatchedWrites>(TSimulation& sim, TGuard& guard);
+SOTRILKA_WRITES_ENTRY(bool, GuardWatch, (TSimulation & sim, TGuard& guard), (sim, guard));
 template bool RaiseAlarm<TPlainWrites>(TSimulation& sim, TGuard& guard);
 template bool RaiseAlarm<TWatchedWrites>(TSimulation& sim, TGuard& guard);
 

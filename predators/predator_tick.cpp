@@ -126,10 +126,7 @@ void PredatorTick(TSimulation& sim, TPredator& predator) {
     Roam<Writes>(sim, predator, around);
 }
 
-void PredatorTick(TSimulation& sim, TPredator& predator) {
-    WithWritesOf(sim.World, [&]<typename W>() { return PredatorTick<W>(sim, predator); });
-}
-template void PredatorTick<TPlainWrites>(TSimulation& sim, TPredator& predator);
-template void PredatorTick<TWatchedWrites>(TSimulation& sim, TPredator& predator);
+SOTRILKA_WRITES_ENTRY(void, PredatorTick, (TSimulation & sim, TPredator& predator),
+                      (sim, predator));
 
 }  // namespace sotrilka

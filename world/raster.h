@@ -164,6 +164,17 @@ decltype(auto) WithWritesOf(const TWorld& world, F&& f) {
     return f.template operator()<TPlainWrites>();
 }
 
+// The plain entry point of an agent procedure `Name` templated on its writes, which picks
+// the writes by the raster's watch, and the procedure's instantiations for both kinds:
+//   SOTRILKA_WRITES_ENTRY(void, AntStep, (TSimulation& sim, TAnt& ant, int32_t n), (sim, ant, n));
+// The parameters must name the simulation `sim`.
+#define SOTRILKA_WRITES_ENTRY(Result, Name, Parameters, Arguments)                       \
+    Result Name Parameters {                                                             \
+        return WithWritesOf(sim.World, [&]<typename W>() { return Name<W> Arguments; }); \
+    }                                                                                    \
+    template Result Name<TPlainWrites> Parameters;                                       \
+    template Result Name<TWatchedWrites> Parameters
+
 // Paints (x, y) iff (x - cx)^2 + (y - cy)^2 <= r^2, x and y in cx - r .. cx + r;
 // the rim is the outline colour, the rest the fill colour. Pixels outside are skipped.
 void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outline, int32_t fill);
