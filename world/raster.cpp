@@ -59,6 +59,28 @@ void PaintTelling(TPixelWatch& watch, int32_t* pixels, size_t count, int32_t col
     }
 }
 
+// Paints `count` pixels from `pixels` on in `colour`.
+void Paint(int32_t* pixels, size_t count, int32_t colour) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i c = _mm_set1_epi32(colour);
+    for (; i + 8 <= count; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+        _mm_storeu_si128(at, c);
+        _mm_storeu_si128(at + 1, c);
+    }
+    // The rest as one overlapping store where the span is wide enough.
+    if (i < count && count >= 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + count - 8);
+        _mm_storeu_si128(at, c);
+        _mm_storeu_si128(at + 1, c);
+        return;
+    }
+#endif
+    for (; i < count; ++i)
+        pixels[i] = colour;
+}
+
 }  // namespace
 
 void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outline, int32_t fill) {
@@ -69,14 +91,16 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
     const int64_t y1 = std::min<int64_t>(int64_t{cy} + r, int64_t{world.Height} - 1);
     const int64_t width = world.Width;
     TPixelWatch* const watch = world.Watch();
+    // The half widths of the rows above, at and below y, carried from row to row.
+    int64_t above = HalfWidth(r2 - (y0 - 1 - cy) * (y0 - 1 - cy));
+    int64_t w = HalfWidth(r2 - (y0 - cy) * (y0 - cy));
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t dy = y - cy;
         // (dx, dy) is in the disc iff |dx| <= w. A pixel of the disc is on the rim when
         // one of its four neighbours is not: at the row's ends, and where the row above
         // or below is narrower.
-        const int64_t w = HalfWidth(r2 - dy * dy);
-        const int64_t inner = std::min(
-            {w - 1, HalfWidth(r2 - (dy - 1) * (dy - 1)), HalfWidth(r2 - (dy + 1) * (dy + 1))});
+        const int64_t below = HalfWidth(r2 - (dy + 1) * (dy + 1));
+        const int64_t inner = std::min({w - 1, above, below});
         int32_t* row = world.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         auto paint = [&](int64_t from, int64_t to, int32_t colour) {  // dx from..to
             const int64_t a = std::max<int64_t>(int64_t{cx} + from, 0);
@@ -85,16 +109,20 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
             if (watch) {
                 PaintTelling(*watch, row + a, static_cast<size_t>(b - a + 1), colour);
             } else {
-                std::fill(row + a, row + b + 1, colour);
+                Paint(row + a, static_cast<size_t>(b - a + 1), colour);
             }
         };
         if (inner < 0) {
             paint(-w, w, outline);
+        } else if (outline == fill) {
+            paint(-w, w, fill);
         } else {
             paint(-w, -inner - 1, outline);
             paint(-inner, inner, fill);
             paint(inner + 1, w, outline);
         }
+        above = w;
+        w = below;
     }
 }
 

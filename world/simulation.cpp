@@ -3,6 +3,13 @@
 
 #include "world/settings.h"
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define SOTRILKA_RESET_AVX2 1
+#include <immintrin.h>
+#else
+#define SOTRILKA_RESET_AVX2 0
+#endif
+
 namespace sotrilka {
 
 void StartUp(TSimulation& sim) {
@@ -27,17 +34,55 @@ void SeedNearCentre(TSimulation& sim, int32_t cx, int32_t cy, int32_t& x, int32_
     y = RandomReal(sim.RandomState) > 0.5 ? cy + b : cy - b;
 }
 
-}  // namespace
-
-void ResetWorld(TSimulation& sim) {
-    TWorld& world = sim.World;
-    // Each pixel is decided by its own value, so the visiting order does not matter.
+// The pass of a reset over every pixel: what IsClearedByReset holds becomes free ground.
+// Each pixel is decided by its own value, so the visiting order does not matter.
+void ClearResetPaint(int32_t* pixels, size_t count) {
     // Storing every pixel, kept or not, lets the compiler vectorise the pass.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 4
 #endif
-    for (int32_t& v : world.Pixels)
-        v = IsClearedByReset(v) ? FreeColour : v;
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] = IsClearedByReset(pixels[i]) ? FreeColour : pixels[i];
+}
+
+#if SOTRILKA_RESET_AVX2
+// The same eight pixels at a time, where the processor has AVX2.
+[[gnu::target("avx2")]] void ClearResetPaintAvx2(int32_t* pixels, size_t count) {
+    static_assert(IsClearedByReset(FoodColour - 1) && !IsClearedByReset(FoodColour) &&
+                  IsClearedByReset(PredatorColour));
+    const __m256i food = _mm256_set1_epi32(FoodColour);
+    const __m256i predator = _mm256_set1_epi32(PredatorColour);
+    const __m256i free = _mm256_set1_epi32(FreeColour);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m256i* at = reinterpret_cast<__m256i*>(pixels + i);
+        const __m256i a = _mm256_loadu_si256(at);
+        const __m256i b = _mm256_loadu_si256(at + 1);
+        const __m256i clearA =
+            _mm256_or_si256(_mm256_cmpgt_epi32(food, a), _mm256_cmpeq_epi32(a, predator));
+        const __m256i clearB =
+            _mm256_or_si256(_mm256_cmpgt_epi32(food, b), _mm256_cmpeq_epi32(b, predator));
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(a, free, clearA));
+        _mm256_storeu_si256(at + 1, _mm256_blendv_epi8(b, free, clearB));
+    }
+    ClearResetPaint(pixels + i, count - i);
+}
+#endif
+
+}  // namespace
+
+void ResetWorld(TSimulation& sim) {
+    TWorld& world = sim.World;
+#if SOTRILKA_RESET_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        ClearResetPaintAvx2(world.Pixels.data(), world.Pixels.size());
+    } else {
+        ClearResetPaint(world.Pixels.data(), world.Pixels.size());
+    }
+#else
+    ClearResetPaint(world.Pixels.data(), world.Pixels.size());
+#endif
     world.TellRewritten();
 
     const int32_t cx = world.Width / 2;
