@@ -17,21 +17,22 @@ namespace {
 // test reads the neighbours once read.
 template <typename Writes>
 void ExploringTick(TSimulation& sim, TAnt& ant, int32_t n) {
-    const TNeighbours around = TNeighbours::Of(sim.World, ant.X, ant.Y);
-    if (PickUpFood<Writes>(sim, ant, around)) {
-        LayTrailHome<Writes>(sim, ant, n);
-        return;
-    }
-    // Ticks, not moves: a blocked tick counts too.
-    ant.Steps = static_cast<uint16_t>(ant.Steps + 1);
-    if (ant.Steps > sim.Params.ActionRadius) {
-        // Reads its own: `around` stays in registers.
-        ReturnAlongTrack<Writes>(sim, ant, n);
-    } else {
-        // The step runs even when the turn has just joined a trail.
-        ExploreTurn(sim, ant, around);
-        ExploreStep<Writes>(sim, ant, n, around);
-    }
+    WithNeighbours(sim.World, ant.X, ant.Y, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
+        if (PickUpFood<Writes>(sim, ant, around)) {
+            LayTrailHome<Writes>(sim, ant, n);
+            return;
+        }
+        // Ticks, not moves: a blocked tick counts too.
+        ant.Steps = static_cast<uint16_t>(ant.Steps + 1);
+        if (ant.Steps > sim.Params.ActionRadius) {
+            // Reads its own: `around` stays in registers.
+            ReturnAlongTrack<Writes>(sim, ant, n);
+        } else {
+            // The step runs even when the turn has just joined a trail.
+            ExploreTurn(sim, ant, around);
+            ExploreStep<Writes>(sim, ant, n, around);
+        }
+    });
 }
 
 }  // namespace

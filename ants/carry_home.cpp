@@ -28,39 +28,40 @@ void SideStep(TSimulation& sim, TAnt& ant) {
 template <typename Writes>
 void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
-    Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
-    MoveBy(ant, TrailHeadingTable[HeadingIndex(ant.Heading)]);
-    // Read after the write: the pixel just left is one of them.
-    const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);
-    const int32_t v = around.Centre;
-    ant.UnderColour = v;
+    StepOntoTrail<Writes>(world, ant, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
+        const int32_t v = around.Centre;
+        ant.UnderColour = v;
 
-    // Off the head onto whatever mark lies beside it; the nest is not looked for.
-    const int32_t sought = NextMark(v);
-    const TOffset* mark =
-        v == TrailHead ? FirstOf<CarryScanOrder>(around.Within(TrailMarkFirst, TrailMarkLast))
-                       : FirstOf<CarryScanOrder>(around.Equal(sought));
-    if (v != TrailHead) ant.UnderColour = sought;
-    if (mark) {
-        MoveBy(ant, *mark);
-        SideStepAndDraw<Writes>(world, ant, TNeighbours::Of(world, ant.X, ant.Y), n);
-        return;
-    }
-    if (v != TrailHead) {
-        if (const TCodedOffset* nest =
-                FirstOf<CarryArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
-            MoveBy(ant, *nest);
-            sim.Totals.FoodDelivered += ant.Carrying;
-            ant.Carrying = false;
-            if (ant.Lost) ant.Exploring = true;
-            ant.Lost = false;
-            Face(ant, nest->Heading);
-            ant.UnderColour = world.Pixel(ant.X, ant.Y);
-            Writes::Set(world, ant.X, ant.Y, n);
+        // Off the head onto whatever mark lies beside it; the nest is not looked for.
+        const int32_t sought = NextMark(v);
+        const TOffset* mark =
+            v == TrailHead ? FirstOf<CarryScanOrder>(around.Within(TrailMarkFirst, TrailMarkLast))
+                           : FirstOf<CarryScanOrder>(around.Equal(sought));
+        if (v != TrailHead) ant.UnderColour = sought;
+        if (mark) {
+            MoveBy(ant, *mark);
+            WithNeighbours(world, ant.X, ant.Y,
+                           [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
+                               SideStepAndDraw<Writes>(world, ant, there, n);
+                           });
             return;
         }
-    }
-    SideStepAndDraw<Writes>(world, ant, around, n);
+        if (v != TrailHead) {
+            if (const TCodedOffset* nest =
+                    FirstOf<CarryArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
+                MoveBy(ant, *nest);
+                sim.Totals.FoodDelivered += ant.Carrying;
+                ant.Carrying = false;
+                if (ant.Lost) ant.Exploring = true;
+                ant.Lost = false;
+                Face(ant, nest->Heading);
+                ant.UnderColour = world.Pixel(ant.X, ant.Y);
+                Writes::Set(world, ant.X, ant.Y, n);
+                return;
+            }
+        }
+        SideStepAndDraw<Writes>(world, ant, around, n);
+    });
 }
 
 SOTRILKA_WRITES_ENTRY(void, CarryHomeAlongTrail, (TSimulation & sim, TAnt& ant, int32_t n),

@@ -37,6 +37,28 @@ constexpr bool CodesLeadBack(const std::array<TCodedOffset, N>& table) {
     return true;
 }
 
+// Restores the pixel under the ant, takes the step of Heading in TrailHeadingTable and
+// calls f (always inlined) with the neighbours there, read after the write: the pixel
+// just left is one of them. The step that begins every carrying and following tick.
+template <typename Writes, typename F>
+SOTRILKA_ALWAYS_INLINE void StepOntoTrail(TWorld& world, TAnt& ant, F&& f) {
+    const TOffset step = TrailHeadingTable[HeadingIndex(ant.Heading)];
+    const int32_t x = ant.X + step.Dx;
+    const int32_t y = ant.Y + step.Dy;
+    if (world.ContainsAround(x, y, 1)) [[likely]] {
+        // The pixel left is beside the one reached, so inside the raster too.
+        Writes::SetAt(world, world.Index(ant.X, ant.Y), ant.UnderColour);
+        ant.X = x;
+        ant.Y = y;
+        f(TNeighbours::Inside(world, x, y));
+    } else {
+        Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
+        ant.X = x;
+        ant.Y = y;
+        f(TNeighbours::NearEdge(world, x, y));
+    }
+}
+
 // Restore the pixel under the ant, step back onto the trail by Heading, advance to the
 // next higher mark (or off the head onto any mark), then side-step onto free ground and
 // draw the ant in colour n. On nest ground it stops carrying (a lost ant explores again)

@@ -219,35 +219,45 @@ class TNeighbours {
     // Where the whole neighbourhood is inside the raster, three reads of four pixels;
     // elsewhere every pixel is read with its bounds test (outside gives OutsideColour).
     SOTRILKA_ALWAYS_INLINE static TNeighbours Of(const TWorld& world, int32_t x, int32_t y) {
+        if (world.ContainsAround(x, y, 1)) [[likely]]
+            return Inside(world, x, y);
+        return NearEdge(world, x, y);
+    }
+
+    // Of, for a pixel whose whole neighbourhood is inside the raster.
+    SOTRILKA_ALWAYS_INLINE static TNeighbours Inside(const TWorld& world, int32_t x, int32_t y) {
         TNeighbours n;
-        if (world.ContainsAround(x, y, 1)) [[likely]] {
-            n.m_inside = true;
-            n.m_index = world.Index(x, y);
-            const int32_t* centre = world.Pixels.data() + n.m_index;
-            const ptrdiff_t width = world.Width;
-            n.Centre = centre[0];
+        n.m_inside = true;
+        n.m_index = world.Index(x, y);
+        const int32_t* centre = world.Pixels.data() + n.m_index;
+        const ptrdiff_t width = world.Width;
+        n.Centre = centre[0];
 #if defined(__SSE2__)
-            // Each read stays inside the raster: the row above and the own row run on at
-            // most into the start of the next row, the row below starts two pixels left.
-            const __m128 above = _mm_castsi128_ps(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(centre - width - 1)));
-            const __m128 own =
-                _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(centre - 1)));
-            const __m128 below = _mm_castsi128_ps(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + width - 2)));
-            // above: UL U UR -, own: L C R -, below: - DL D DR.
-            const __m128 rights = _mm_shuffle_ps(above, own, _MM_SHUFFLE(2, 2, 2, 2));
-            const __m128 lefts = _mm_shuffle_ps(below, own, _MM_SHUFFLE(0, 0, 1, 1));
-            n.m_first = _mm_castps_si128(_mm_shuffle_ps(above, rights, _MM_SHUFFLE(2, 0, 1, 0)));
-            n.m_last = _mm_castps_si128(_mm_shuffle_ps(below, lefts, _MM_SHUFFLE(2, 0, 2, 3)));
+        // Each read stays inside the raster: the row above and the own row run on at
+        // most into the start of the next row, the row below starts two pixels left.
+        const __m128 above =
+            _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(centre - width - 1)));
+        const __m128 own =
+            _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(centre - 1)));
+        const __m128 below =
+            _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + width - 2)));
+        // above: UL U UR -, own: L C R -, below: - DL D DR.
+        const __m128 rights = _mm_shuffle_ps(above, own, _MM_SHUFFLE(2, 2, 2, 2));
+        const __m128 lefts = _mm_shuffle_ps(below, own, _MM_SHUFFLE(0, 0, 1, 1));
+        n.m_first = _mm_castps_si128(_mm_shuffle_ps(above, rights, _MM_SHUFFLE(2, 0, 1, 0)));
+        n.m_last = _mm_castps_si128(_mm_shuffle_ps(below, lefts, _MM_SHUFFLE(2, 0, 2, 3)));
 #else
-            for (size_t i = 0; i < 8; ++i) {
-                const TOffset e = ClockwiseFromUpperLeft[i];
-                n.m_values[i] = centre[e.Dy * width + e.Dx];
-            }
-#endif
-            return n;
+        for (size_t i = 0; i < 8; ++i) {
+            const TOffset e = ClockwiseFromUpperLeft[i];
+            n.m_values[i] = centre[e.Dy * width + e.Dx];
         }
+#endif
+        return n;
+    }
+
+    // Of, for a pixel near the raster's edge or beyond it.
+    SOTRILKA_ALWAYS_INLINE static TNeighbours NearEdge(const TWorld& world, int32_t x, int32_t y) {
+        TNeighbours n;
         // Only this copy is in memory: the neighbours themselves stay in registers.
         int32_t values[9];
         ReadChecked(world, x, y, values);
@@ -332,6 +342,22 @@ class TNeighbours {
     std::array<int32_t, 8> m_values;
 #endif
 };
+
+// f(around) with the neighbours of (x, y), where f is an always-inlined callable: it is
+// expanded once for a neighbourhood inside the raster and once for one near the edge, so
+// that each copy knows which it is and makes no further test of it.
+#if defined(__GNUC__) || defined(__clang__)
+#define SOTRILKA_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define SOTRILKA_INLINE_LAMBDA
+#endif
+template <typename F>
+SOTRILKA_ALWAYS_INLINE decltype(auto) WithNeighbours(const TWorld& world, int32_t x, int32_t y,
+                                                     F&& f) {
+    if (world.ContainsAround(x, y, 1)) [[likely]]
+        return f(TNeighbours::Inside(world, x, y));
+    return f(TNeighbours::NearEdge(world, x, y));
+}
 
 // Writes `colour` at (x + dx, y + dy), dx and dy within one, where `around` was read
 // around (x, y): without a bounds test when the neighbourhood is inside the raster.
