@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ants/ant_step.h"
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "ants/carry_home.h"
 #include "ants/erase_trail.h"
 #include "ants/explore.h"
@@ -35,10 +40,32 @@ void ExploringTick(TSimulation& sim, TAnt& ant, int32_t n) {
     });
 }
 
+// The flags Carrying, Exploring, LayingTrail and ErasingTrail read as one word, and the
+// word of an ant that only explores or only carries: the two states most ants are in.
+static_assert(offsetof(TAnt, Exploring) == offsetof(TAnt, Carrying) + 1 &&
+              offsetof(TAnt, LayingTrail) == offsetof(TAnt, Carrying) + 2 &&
+              offsetof(TAnt, ErasingTrail) == offsetof(TAnt, Carrying) + 3 && sizeof(bool) == 1);
+constexpr auto FlagsWord(bool carrying, bool exploring) {
+    return std::bit_cast<uint32_t>(std::array<bool, 4>{carrying, exploring, false, false});
+}
+constexpr uint32_t OnlyExploring = FlagsWord(false, true);
+constexpr uint32_t OnlyCarrying = FlagsWord(true, false);
+
+uint32_t FlagsOf(const TAnt& ant) {
+    uint32_t flags = 0;
+    std::memcpy(&flags, &ant.Carrying, sizeof flags);
+    return flags;
+}
+
 }  // namespace
 
 template <typename Writes>
 void AntStep(TSimulation& sim, TAnt& ant, int32_t n) {
+    if (!ant.Lost) {
+        const uint32_t flags = FlagsOf(ant);
+        if (flags == OnlyExploring) return ExploringTick<Writes>(sim, ant, n);
+        if (flags == OnlyCarrying) return CarryHomeAlongTrail<Writes>(sim, ant, n);
+    }
     if (ant.Lost) {
         CarryHomeAlongTrail<Writes>(sim, ant, n);
     } else if (ant.ErasingTrail) {

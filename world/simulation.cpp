@@ -46,24 +46,30 @@ void ClearResetPaint(int32_t* pixels, size_t count) {
 }
 
 #if SOTRILKA_RESET_AVX2
-// The same eight pixels at a time, where the processor has AVX2.
+// The same with AVX2, where the processor has it: 32 pixels at a time, written back only
+// where one of them is cleared (most of a world is ground, food and obstacles).
 [[gnu::target("avx2")]] void ClearResetPaintAvx2(int32_t* pixels, size_t count) {
     static_assert(IsClearedByReset(FoodColour - 1) && !IsClearedByReset(FoodColour) &&
                   IsClearedByReset(PredatorColour));
     const __m256i food = _mm256_set1_epi32(FoodColour);
     const __m256i predator = _mm256_set1_epi32(PredatorColour);
     const __m256i free = _mm256_set1_epi32(FreeColour);
+    constexpr size_t Block = 4;
     size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
+    for (; i + 8 * Block <= count; i += 8 * Block) {
         __m256i* at = reinterpret_cast<__m256i*>(pixels + i);
-        const __m256i a = _mm256_loadu_si256(at);
-        const __m256i b = _mm256_loadu_si256(at + 1);
-        const __m256i clearA =
-            _mm256_or_si256(_mm256_cmpgt_epi32(food, a), _mm256_cmpeq_epi32(a, predator));
-        const __m256i clearB =
-            _mm256_or_si256(_mm256_cmpgt_epi32(food, b), _mm256_cmpeq_epi32(b, predator));
-        _mm256_storeu_si256(at, _mm256_blendv_epi8(a, free, clearA));
-        _mm256_storeu_si256(at + 1, _mm256_blendv_epi8(b, free, clearB));
+        __m256i v[Block];
+        __m256i cleared[Block];
+        __m256i any = _mm256_setzero_si256();
+        for (size_t k = 0; k < Block; ++k) {
+            v[k] = _mm256_loadu_si256(at + k);
+            cleared[k] =
+                _mm256_or_si256(_mm256_cmpgt_epi32(food, v[k]), _mm256_cmpeq_epi32(v[k], predator));
+            any = _mm256_or_si256(any, cleared[k]);
+        }
+        if (_mm256_testz_si256(any, any)) continue;
+        for (size_t k = 0; k < Block; ++k)
+            _mm256_storeu_si256(at + k, _mm256_blendv_epi8(v[k], free, cleared[k]));
     }
     ClearResetPaint(pixels + i, count - i);
 }
