@@ -19,7 +19,8 @@ inline constexpr const std::array<TCodedOffset, 8>& RaidDirections = CodedClockw
 inline constexpr const std::array<TOffset, 8>& RoamHeadingTable = HeadingSteps;
 
 // The last guard in scan order is the opponent.
-void CountGuards(const TWorld& world, TPredator& predator, const TNeighbours& around) {
+SOTRILKA_ALWAYS_INLINE void CountGuards(const TWorld& world, TPredator& predator,
+                                        const TNeighbours& around) {
     const uint32_t guards = around.Within(GuardColourBase, GuardColourLast);
     if (guards == 0) return;
     static_assert(ClockwiseRotationOf(RaidDirections) == 0);
@@ -31,7 +32,7 @@ void CountGuards(const TWorld& world, TPredator& predator, const TNeighbours& ar
 // Counts the ticks in a row with the same single guard beside the predator; true when
 // that guard has been beside it for longer than FightLength and is killed.
 template <typename Writes>
-bool Fight(TSimulation& sim, TPredator& predator, int32_t previousOpponent) {
+SOTRILKA_ALWAYS_INLINE bool Fight(TSimulation& sim, TPredator& predator, int32_t previousOpponent) {
     if (predator.AdjacentGuards == 0) {
         predator.FightTicks = 0;
     } else if (predator.Opponent != previousOpponent) {
@@ -61,7 +62,7 @@ void LowerTickCount(TParameters& params) {
 }
 
 template <typename Writes>
-bool Raid(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
+SOTRILKA_ALWAYS_INLINE bool Raid(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
     TWorld& world = sim.World;
     const TCodedOffset* d = FirstOf<RaidDirections>(around.Within(NestShadeFirst, NestShadeLast));
     if (!d) return false;
@@ -76,7 +77,7 @@ bool Raid(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
 }
 
 template <typename Writes>
-void Roam(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
+SOTRILKA_ALWAYS_INLINE void Roam(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
     TWorld& world = sim.World;
     if (around.Inside()) {
         // A step from inside the raster lands inside it: nothing to hold back.
@@ -110,20 +111,22 @@ void PredatorTick(TSimulation& sim, TPredator& predator) {
     predator.AdjacentGuards = 0;
     RandomTurn(sim.RandomState, sim.Params.TurnProbability, predator);
     // Nothing is written before the raid: its scan reads the same neighbours.
-    const TNeighbours around = TNeighbours::Of(sim.World, predator.X, predator.Y);
-    CountGuards(sim.World, predator, around);
+    WithNeighbours(sim.World, predator.X, predator.Y,
+                   [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
+                       CountGuards(sim.World, predator, around);
 
-    if (predator.AdjacentGuards >= 2) {
-        predator.Active = false;
-        ++sim.Totals.PredatorsKilled;
-        Writes::Set(sim.World, predator.X, predator.Y, FreeColour);
-        PaintNest(sim);
-        ShowWorld(sim);
-        return;
-    }
-    if (Fight<Writes>(sim, predator, previousOpponent)) return;
-    if (Raid<Writes>(sim, predator, around)) return;
-    Roam<Writes>(sim, predator, around);
+                       if (predator.AdjacentGuards >= 2) {
+                           predator.Active = false;
+                           ++sim.Totals.PredatorsKilled;
+                           Writes::Set(sim.World, predator.X, predator.Y, FreeColour);
+                           PaintNest(sim);
+                           ShowWorld(sim);
+                           return;
+                       }
+                       if (Fight<Writes>(sim, predator, previousOpponent)) return;
+                       if (Raid<Writes>(sim, predator, around)) return;
+                       Roam<Writes>(sim, predator, around);
+                   });
 }
 
 SOTRILKA_WRITES_ENTRY(void, PredatorTick, (TSimulation & sim, TPredator& predator),
