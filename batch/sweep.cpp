@@ -161,7 +161,7 @@ std::optional<std::string> writeRunFile(const BatchOptions& options, uint64_t ru
     r.world = worldName(options, choice);
     r.seed = choice.seed;
     for (const SettingValue& v : choice.swept)
-        r.swept.push_back(std::string(v.setting->Name) + "=" + std::to_string(v.value));
+        r.swept.push_back(settingText(v));
     return writeSidecarBeside(name, sidecar);
 }
 
