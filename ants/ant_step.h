@@ -10,9 +10,6 @@ namespace sotrilka {
 // One tick of ant number n (its colour): exactly one behaviour, chosen from the flags
 // in the order Lost, ErasingTrail, LayingTrail, Carrying, Exploring; with no flag set
 // the ant follows a trail.
-template <typename Writes>
-void AntStep(TSimulation& sim, TAnt& ant, int32_t n);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-void AntStep(TSimulation& sim, TAnt& ant, int32_t n);
+SOTRILKA_WRITES_DECLARE(void, AntStep, (TSimulation & sim, TAnt& ant, int32_t n));
 
 }  // namespace sotrilka

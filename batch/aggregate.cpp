@@ -7,6 +7,7 @@
 
 #include "batch/csv.h"
 #include "batch/sweep.h"
+#include "observe/decimal.h"
 #include "observe/statistics.h"
 
 namespace sotrilka::batch {
@@ -77,15 +78,15 @@ void Aggregator::finish(std::string& out) {
 void Aggregator::close(std::string& out) {
     const RunChoice choice = choiceOf(options_, combination_ * options_.seeds);
     if (rows_) {
-        observe::appendNumber(combination_, out);
+        observe::appendDecimal(combination_, out);
         out +=
             "," + csvCell(worldName(options_, choice)) + "," + std::string(programName(options_));
         for (const SettingValue& v : choice.swept) {
             out.push_back(',');
-            observe::appendNumber(static_cast<uint64_t>(v.value), out);
+            observe::appendDecimal(int64_t{v.value}, out);
         }
         out.push_back(',');
-        observe::appendNumber(sums_.front().count(), out);
+        observe::appendDecimal(sums_.front().count(), out);
         for (const observe::SpreadSum& sum : sums_) {
             const observe::Spread s = sum.spread();
             out.push_back(',');

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "batch/sweep.h"
+#include "observe/decimal.h"
 #include "picture/output_file.h"
 #include "sotrilka/version.h"
 
@@ -57,6 +58,12 @@ std::optional<std::string> hashWorld(const std::string& name, SidecarWorld& worl
 
 }  // namespace
 
+std::string settingText(const SettingValue& value) {
+    std::string text = std::string(value.setting->Name) + "=";
+    observe::appendDecimal(int64_t{value.value}, text);
+    return text;
+}
+
 std::string sidecarPath(const std::string& output) {
     return output + ".json";
 }
@@ -75,7 +82,7 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.seed = options.seed;
     sidecar.seeds = options.seeds;
     for (const SettingValue& s : options.settings)
-        sidecar.settings.push_back(std::string(s.setting->Name) + "=" + std::to_string(s.value));
+        sidecar.settings.push_back(settingText(s));
     for (const TimedAction& a : options.actions)
         sidecar.actions.push_back(a.text);
     for (const SweepRange& s : options.sweeps)

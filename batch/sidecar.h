@@ -58,6 +58,9 @@ struct SidecarRead {
     std::optional<std::string> error;  // "Cannot read ..." or what is wrong in it
 };
 
+// NAME=VALUE, as a sidecar lists a setting.
+std::string settingText(const SettingValue& value);
+
 // The sidecar's name for an output: FILE.json.
 std::string sidecarPath(const std::string& output);
 

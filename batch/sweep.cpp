@@ -22,6 +22,7 @@
 #include "batch/sidecar.h"
 #include "batch/single_run.h"
 #include "batch/sweep_plot.h"
+#include "observe/decimal.h"
 #include "observe/spread.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
@@ -76,20 +77,20 @@ std::string summaryHeader() {
 std::string summaryRow(uint64_t run, const BatchOptions& options, const RunChoice& choice,
                        uint64_t foodStart, const TSimulation& sim) {
     std::string row;
-    observe::appendNumber(run, row);
+    observe::appendDecimal(run, row);
     row +=
         "," + csvCell(worldName(options, choice)) + "," + std::string(programName(options)) + ",";
-    observe::appendNumber(choice.seed, row);
+    observe::appendDecimal(uint64_t{choice.seed}, row);
     for (const int v : settingValues(options, choice)) {
         row.push_back(',');
-        observe::appendNumber(static_cast<uint64_t>(v), row);
+        observe::appendDecimal(int64_t{v}, row);
     }
     row.push_back(',');
-    observe::appendNumber(options.ticks, row);
+    observe::appendDecimal(options.ticks, row);
     row.push_back(',');
-    observe::appendNumber(sim.Params.TickCount, row);
+    observe::appendDecimal(uint64_t{sim.Params.TickCount}, row);
     row.push_back(',');
-    observe::appendNumber(foodStart, row);
+    observe::appendDecimal(foodStart, row);
     observe::appendCounts(observe::countTick(sim), row);
     row += "," + hashHex(rasterHash(sim.World)) + "\n";
     return row;
@@ -104,9 +105,9 @@ std::string statsHeader() {
 
 void appendStatsRow(uint64_t tick, const observe::TickCounts& counts, uint64_t tickCount,
                     std::string& out) {
-    observe::appendNumber(tick, out);
+    observe::appendDecimal(tick, out);
     out.push_back(',');
-    observe::appendNumber(tickCount, out);
+    observe::appendDecimal(tickCount, out);
     observe::appendCounts(counts, out);
     out.push_back('\n');
 }
@@ -160,7 +161,7 @@ std::optional<std::string> writeRunFile(const BatchOptions& options, uint64_t ru
     r.world = worldName(options, choice);
     r.seed = choice.seed;
     for (const SettingValue& v : choice.swept)
-        r.swept.push_back(std::string(v.setting->Name) + "=" + std::to_string(v.value));
+        r.swept.push_back(settingText(v));
     return writeSidecarBeside(name, sidecar);
 }
 

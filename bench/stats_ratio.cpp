@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/scenarios.h"
+#include "observe/decimal.h"
 #include "observe/statistics.h"
 #include "world/tick.h"
 
@@ -65,7 +66,7 @@ double Sweep(long ticks, bool counting, uint64_t& sink) {
             SimulationTick(sim);
             if (counting) sink += counter.count(sim).food;
         }
-        observe::appendNumber(static_cast<uint64_t>(run), summaries);
+        observe::appendDecimal(static_cast<uint64_t>(run), summaries);
         if (counting) observe::appendCounts(counter.count(sim), summaries);
         summaries.push_back('\n');
     }

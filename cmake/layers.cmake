@@ -28,3 +28,17 @@ function(sotrilka_layer target folder)
     target_link_libraries(${target} PRIVATE sotrilka_warnings)
   endif()
 endfunction()
+
+# sotrilka_agent_library(<folder> <sources>...)
+#   An agent layer: the library sotrilka_<folder> (alias sotrilka::<folder>) of <sources>,
+#   on the world alone.
+function(sotrilka_agent_library folder)
+  set(target sotrilka_${folder})
+  add_library(${target} STATIC ${ARGN})
+  add_library(sotrilka::${folder} ALIAS ${target})
+  sotrilka_layer(${target} ${folder})
+  target_link_libraries(${target} PUBLIC sotrilka_world)
+  # GCC pairs an agent's X and Y into vector registers and back around every move, which
+  # costs more instructions than it saves.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
+endfunction()

@@ -52,16 +52,7 @@ void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour, const TNei
     ShowWorld(sim);
 }
 
-template <typename Writes>
-void GuardClimbAlarm(TSimulation& sim, TGuard& guard, int32_t colour) {
-    GuardClimbAlarm<Writes>(sim, guard, colour, TNeighbours::Of(sim.World, guard.X, guard.Y));
-}
-
-SOTRILKA_WRITES_ENTRY(void, GuardClimbAlarm, (TSimulation & sim, TGuard& guard, int32_t colour),
-                      (sim, guard, colour));
-template void GuardClimbAlarm<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
-                                            const TNeighbours& around);
-template void GuardClimbAlarm<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
-                                              const TNeighbours& around);
+SOTRILKA_NEIGHBOURS_ENTRY(void, GuardClimbAlarm, (TSimulation & sim, TGuard& guard, int32_t colour),
+                          (sim, guard, colour), guard);
 
 }  // namespace sotrilka

@@ -101,16 +101,7 @@ void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour, const TNeighbo
     ShowWorld(sim);
 }
 
-template <typename Writes>
-void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour) {
-    GuardPatrol<Writes>(sim, guard, colour, TNeighbours::Of(sim.World, guard.X, guard.Y));
-}
-
-SOTRILKA_WRITES_ENTRY(void, GuardPatrol, (TSimulation & sim, TGuard& guard, int32_t colour),
-                      (sim, guard, colour));
-template void GuardPatrol<TPlainWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
-                                        const TNeighbours& around);
-template void GuardPatrol<TWatchedWrites>(TSimulation& sim, TGuard& guard, int32_t colour,
-                                          const TNeighbours& around);
+SOTRILKA_NEIGHBOURS_ENTRY(void, GuardPatrol, (TSimulation & sim, TGuard& guard, int32_t colour),
+                          (sim, guard, colour), guard);
 
 }  // namespace sotrilka

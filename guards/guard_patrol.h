@@ -9,13 +9,8 @@
 namespace sotrilka {
 
 // Turns at random, then steps onto an alarm shade beside the guard (and responds from
-// then on) or else walks its heading over plain nest floor.
-template <typename Writes>
-void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour);
-// The same with the guard's neighbours as they stand.
-template <typename Writes>
-void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour, const TNeighbours& around);
+// then on) or else walks its heading over plain nest floor. Also given the guard's
+// neighbours as they stand.
+SOTRILKA_NEIGHBOURS_DECLARE(void, GuardPatrol, (TSimulation & sim, TGuard& guard, int32_t colour));
 
 }  // namespace sotrilka

@@ -8,9 +8,6 @@
 namespace sotrilka {
 
 // One tick of an active guard drawn in `colour`: watch, then climb or patrol.
-template <typename Writes>
-void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour);
+SOTRILKA_WRITES_DECLARE(void, GuardStep, (TSimulation & sim, TGuard& guard, int32_t colour));
 
 }  // namespace sotrilka

@@ -8,10 +8,7 @@ namespace sotrilka {
 
 // Looks for a predator beside the guard. On seeing one the guard stops responding and
 // paints alarm rings around itself over plain nest floor; true ends its tick.
-template <typename Writes>
-bool GuardWatch(TSimulation& sim, TGuard& guard);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-bool GuardWatch(TSimulation& sim, TGuard& guard);
+SOTRILKA_WRITES_DECLARE(bool, GuardWatch, (TSimulation & sim, TGuard& guard));
 // The guard's alarm, as GuardWatch raises it on seeing a predator; true.
 template <typename Writes>
 bool RaiseAlarm(TSimulation& sim, TGuard& guard);

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <string>
 
+#include "observe/decimal.h"
+
 namespace sotrilka {
 namespace lab {
 
@@ -208,9 +210,9 @@ QByteArray TChartsPanel::csv() const {
         out += "," + std::string(column);
     out += '\n';
     for (size_t i = 0; i < samples_.size(); ++i) {
-        observe::appendNumber(rows_[i].Tick, out);
+        observe::appendDecimal(rows_[i].Tick, out);
         out.push_back(',');
-        observe::appendNumber(rows_[i].TickCount, out);
+        observe::appendDecimal(uint64_t{rows_[i].TickCount}, out);
         observe::appendCounts(samples_[i].second, out);
         out.push_back('\n');
     }

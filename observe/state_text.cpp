@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "observe/state_text.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
+
+#include "observe/decimal.h"
 
 namespace sotrilka::observe {
 
 namespace {
 
-// Appends in decimal with to_chars, which never consults the locale.
+// Words and numbers, each number after a space.
 class LineWriter {
   public:
     explicit LineWriter(std::string& out) : out_(out) {}
@@ -19,10 +20,8 @@ class LineWriter {
         return *this;
     }
     LineWriter& number(int64_t v) {
-        char buffer[24];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
         out_.push_back(' ');
-        out_.append(buffer, result.ptr);
+        appendDecimal(v, out_);
         return *this;
     }
     LineWriter& flag(bool b) { return number(b ? 1 : 0); }

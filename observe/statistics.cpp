@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "observe/decimal.h"
+
 namespace sotrilka::observe {
 
 namespace {
@@ -212,54 +214,8 @@ void TickCounter::RasterRewritten(const TWorld& world) {
 
 namespace {
 
-// The longest number: 2^64 - 1 has 20 digits.
-constexpr size_t NumberMax = 20;
 // A row: two numbers, the columns each with its comma, and the newline.
-constexpr size_t RowMax = 2 * (NumberMax + 1) + CountColumns.size() * (NumberMax + 1);
-
-// "00" "01" .. "99": two digits at a time.
-constexpr std::array<char, 200> DigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-size_t DigitCount(uint64_t v) {
-    size_t digits = 1;
-    while (v >= 100) {
-        v /= 100;
-        digits += 2;
-    }
-    return digits + (v >= 10);
-}
-
-// Writes v in decimal at `out` (room for NumberMax characters) and returns the end.
-char* writeNumber(uint64_t v, char* out) {
-    if (v < 10) {
-        *out = static_cast<char>('0' + v);
-        return out + 1;
-    }
-    char* const end = out + DigitCount(v);
-    char* p = end;
-    while (v >= 100) {
-        const size_t pair = 2 * static_cast<size_t>(v % 100);
-        v /= 100;
-        p -= 2;
-        p[0] = DigitPairs[pair];
-        p[1] = DigitPairs[pair + 1];
-    }
-    if (v >= 10) {
-        p -= 2;
-        p[0] = DigitPairs[2 * v];
-        p[1] = DigitPairs[2 * v + 1];
-    } else {
-        *--p = static_cast<char>('0' + v);
-    }
-    return end;
-}
+constexpr size_t RowMax = 2 * (DecimalMax + 1) + CountColumns.size() * (DecimalMax + 1);
 
 // ",0" .. ",999", each in four characters with its length: most columns of a row are
 // small numbers, which then take one copy and no digit loop.
@@ -287,7 +243,7 @@ char* writeColumn(uint64_t v, char* out) {
         return out + SmallColumns.Length[v];
     }
     *out = ',';
-    return writeNumber(v, out + 1);
+    return writeDecimal(v, out + 1);
 }
 
 char* writeCounts(const TickCounts& counts, char* out) {
@@ -297,11 +253,6 @@ char* writeCounts(const TickCounts& counts, char* out) {
 }
 
 }  // namespace
-
-void appendNumber(uint64_t v, std::string& out) {
-    char buffer[NumberMax];
-    out.append(buffer, writeNumber(v, buffer));
-}
 
 std::array<uint64_t, CountColumns.size()> countValues(const TickCounts& c) {
     const TTotals& t = c.totals;
@@ -319,7 +270,7 @@ void appendCounts(const TickCounts& counts, std::string& out) {
 void appendCountsRow(uint64_t tick, uint64_t tickCount, const TickCounts& counts,
                      std::string& out) {
     char buffer[RowMax];
-    char* end = writeNumber(tick, buffer);
+    char* end = writeDecimal(tick, buffer);
     end = writeColumn(tickCount, end);
     end = writeCounts(counts, end);
     *end++ = '\n';

@@ -93,9 +93,6 @@ std::array<uint64_t, CountColumns.size()> countValues(const TickCounts& counts);
 // Appends ",<count>" for every column of CountColumns.
 void appendCounts(const TickCounts& counts, std::string& out);
 
-// Appends a decimal number, independent of the locale.
-void appendNumber(uint64_t v, std::string& out);
-
 // Appends the row of --stats: "<tick>,<tickCount>" and the counts, then a newline. One
 // append of a row formatted in place, for a row after every tick.
 void appendCountsRow(uint64_t tick, uint64_t tickCount, const TickCounts& counts, std::string& out);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "observe/trace.h"
 
-#include <charconv>
-
+#include "observe/decimal.h"
 #include "observe/state_text.h"
 
 namespace sotrilka::observe {
@@ -43,12 +42,9 @@ std::string hashHex(uint64_t hash) {
 
 void TraceWriter::appendLine(uint64_t tick, const TSimulation& sim, std::string& out) {
     writeStateText(sim, state_);
-    char buffer[24];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, tick);
-    out.append(buffer, r.ptr);
+    appendDecimal(tick, out);
     out.push_back(' ');
-    r = std::to_chars(buffer, buffer + sizeof buffer, sim.Params.TickCount);
-    out.append(buffer, r.ptr);
+    appendDecimal(uint64_t{sim.Params.TickCount}, out);
     out.push_back(' ');
     appendHex(rasterHash(sim.World), out);
     out.push_back(' ');

@@ -359,6 +359,38 @@ SOTRILKA_ALWAYS_INLINE decltype(auto) WithNeighbours(const TWorld& world, int32_
     return f(TNeighbours::NearEdge(world, x, y));
 }
 
+// A macro's parameters or arguments, given in parentheses, without them.
+#define SOTRILKA_UNPARENTHESISED(...) __VA_ARGS__
+
+// SOTRILKA_WRITES_DECLARE for an agent procedure `Name`, and the declaration of its
+// overload that takes the agent's neighbours as they stand: `Parameters`, then
+// `const TNeighbours& around`.
+//   SOTRILKA_NEIGHBOURS_DECLARE(void, GuardPatrol,
+//                               (TSimulation& sim, TGuard& guard, int32_t colour));
+#define SOTRILKA_NEIGHBOURS_DECLARE(Result, Name, Parameters) \
+    SOTRILKA_WRITES_DECLARE(Result, Name, Parameters);        \
+    template <typename Writes>                                \
+    Result Name(SOTRILKA_UNPARENTHESISED Parameters, const TNeighbours& around)
+
+// The definitions that go with SOTRILKA_NEIGHBOURS_DECLARE, after that of the neighbours'
+// overload: the procedure templated on its writes, which reads the neighbours around
+// `Agent` and calls that overload; the plain entry point of SOTRILKA_WRITES_ENTRY; and the
+// instantiations of both templates for both kinds of writes:
+//   SOTRILKA_NEIGHBOURS_ENTRY(void, GuardPatrol, (TSimulation& sim, TGuard& guard, int32_t colour),
+//                             (sim, guard, colour), guard);
+// The parameters must name the simulation `sim`.
+#define SOTRILKA_NEIGHBOURS_ENTRY(Result, Name, Parameters, Arguments, Agent) \
+    template <typename Writes>                                                \
+    Result Name Parameters {                                                  \
+        return Name<Writes>(SOTRILKA_UNPARENTHESISED Arguments,               \
+                            TNeighbours::Of(sim.World, Agent.X, Agent.Y));    \
+    }                                                                         \
+    SOTRILKA_WRITES_ENTRY(Result, Name, Parameters, Arguments);               \
+    template Result Name<TPlainWrites>(SOTRILKA_UNPARENTHESISED Parameters,   \
+                                       const TNeighbours& around);            \
+    template Result Name<TWatchedWrites>(SOTRILKA_UNPARENTHESISED Parameters, \
+                                         const TNeighbours& around)
+
 // Writes `colour` at (x + dx, y + dy), dx and dy within one, where `around` was read
 // around (x, y): without a bounds test when the neighbourhood is inside the raster.
 template <typename Writes>

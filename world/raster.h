@@ -164,6 +164,15 @@ decltype(auto) WithWritesOf(const TWorld& world, F&& f) {
     return f.template operator()<TPlainWrites>();
 }
 
+// The declarations of an agent procedure `Name` templated on its writes (TPlainWrites or
+// TWatchedWrites) and of its plain entry point, which uses the writes that the raster's
+// watch asks for:
+//   SOTRILKA_WRITES_DECLARE(void, AntStep, (TSimulation& sim, TAnt& ant, int32_t n));
+#define SOTRILKA_WRITES_DECLARE(Result, Name, Parameters) \
+    template <typename Writes>                            \
+    Result Name Parameters;                               \
+    Result Name Parameters
+
 // The plain entry point of an agent procedure `Name` templated on its writes, which picks
 // the writes by the raster's watch, and the procedure's instantiations for both kinds:
 //   SOTRILKA_WRITES_ENTRY(void, AntStep, (TSimulation& sim, TAnt& ant, int32_t n), (sim, ant, n));

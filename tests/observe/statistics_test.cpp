@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "tests/support/raster_text.h"
 
@@ -87,21 +86,6 @@ TEST(StatisticsTest, CountsPixelsAndOnlyTheAgentsInUse) {
 std::string ToChars(uint64_t v) {
     char buffer[24];
     return {buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr};
-}
-
-// Every digit count and both sides of every power of ten, up to the largest number.
-TEST(StatisticsTest, NumbersAreWrittenInDecimalAtEveryLength) {
-    std::vector<uint64_t> values{0, 1, 9, std::numeric_limits<uint64_t>::max(),
-                                 std::numeric_limits<uint64_t>::max() - 1};
-    for (uint64_t p = 10; p <= 10'000'000'000'000'000'000u; p *= 10) {
-        values.insert(values.end(), {p - 1, p, p + 1, p + p / 2 + 7});
-        if (p > std::numeric_limits<uint64_t>::max() / 10) break;
-    }
-    for (const uint64_t v : values) {
-        std::string out = "x";
-        appendNumber(v, out);
-        EXPECT_EQ(out, "x" + ToChars(v)) << v;
-    }
 }
 
 TEST(StatisticsTest, ARowIsTheTicksThenTheCountsAtTheirLongest) {
