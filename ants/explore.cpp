@@ -30,11 +30,7 @@ void ExploreTurn(TSimulation& sim, TAnt& ant) {
     ExploreTurn(sim, ant, TNeighbours::Of(sim.World, ant.X, ant.Y));
 }
 
-template <typename Writes>
-void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n) {
-    ExploreStep<Writes>(sim, ant, n, TNeighbours::Of(sim.World, ant.X, ant.Y));
-}
-
-SOTRILKA_WRITES_ENTRY(void, ExploreStep, (TSimulation & sim, TAnt& ant, int32_t n), (sim, ant, n));
+SOTRILKA_NEIGHBOURS_ENTRY(void, ExploreStep, (TSimulation & sim, TAnt& ant, int32_t n),
+                          (sim, ant, n), ant);
 
 }  // namespace sotrilka

@@ -9,14 +9,16 @@ namespace sotrilka {
 
 template <typename Writes>
 void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour) {
-    // A watch that sees nothing writes nothing.
-    const TNeighbours around = TNeighbours::Of(sim.World, guard.X, guard.Y);
-    if (GuardWatch<Writes>(sim, guard, around)) return;
-    if (guard.Responding) {
-        GuardClimbAlarm<Writes>(sim, guard, colour, around);
-    } else {
-        GuardPatrol<Writes>(sim, guard, colour, around);
-    }
+    WithNeighbours(sim.World, guard.X, guard.Y,
+                   [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
+                       // A watch that sees nothing writes nothing.
+                       if (GuardWatch<Writes>(sim, guard, around)) return;
+                       if (guard.Responding) {
+                           GuardClimbAlarm<Writes>(sim, guard, colour, around);
+                       } else {
+                           GuardPatrol<Writes>(sim, guard, colour, around);
+                       }
+                   });
 }
 
 SOTRILKA_WRITES_ENTRY(void, GuardStep, (TSimulation & sim, TGuard& guard, int32_t colour),

@@ -362,20 +362,11 @@ SOTRILKA_ALWAYS_INLINE decltype(auto) WithNeighbours(const TWorld& world, int32_
 // A macro's parameters or arguments, given in parentheses, without them.
 #define SOTRILKA_UNPARENTHESISED(...) __VA_ARGS__
 
-// SOTRILKA_WRITES_DECLARE for an agent procedure `Name`, and the declaration of its
-// overload that takes the agent's neighbours as they stand: `Parameters`, then
-// `const TNeighbours& around`.
-//   SOTRILKA_NEIGHBOURS_DECLARE(void, GuardPatrol,
-//                               (TSimulation& sim, TGuard& guard, int32_t colour));
-#define SOTRILKA_NEIGHBOURS_DECLARE(Result, Name, Parameters) \
-    SOTRILKA_WRITES_DECLARE(Result, Name, Parameters);        \
-    template <typename Writes>                                \
-    Result Name(SOTRILKA_UNPARENTHESISED Parameters, const TNeighbours& around)
-
-// The definitions that go with SOTRILKA_NEIGHBOURS_DECLARE, after that of the neighbours'
-// overload: the procedure templated on its writes, which reads the neighbours around
-// `Agent` and calls that overload; the plain entry point of SOTRILKA_WRITES_ENTRY; and the
-// instantiations of both templates for both kinds of writes:
+// The definitions of an agent procedure `Name` declared with SOTRILKA_WRITES_DECLARE that
+// has an inline overload taking the agent's neighbours as they stand (`Parameters`, then
+// `const TNeighbours& around`): the procedure templated on its writes, which reads the
+// neighbours around `Agent` and calls that overload, and the plain entry point and
+// instantiations of SOTRILKA_WRITES_ENTRY:
 //   SOTRILKA_NEIGHBOURS_ENTRY(void, GuardPatrol, (TSimulation& sim, TGuard& guard, int32_t colour),
 //                             (sim, guard, colour), guard);
 // The parameters must name the simulation `sim`.
@@ -385,11 +376,7 @@ SOTRILKA_ALWAYS_INLINE decltype(auto) WithNeighbours(const TWorld& world, int32_
         return Name<Writes>(SOTRILKA_UNPARENTHESISED Arguments,               \
                             TNeighbours::Of(sim.World, Agent.X, Agent.Y));    \
     }                                                                         \
-    SOTRILKA_WRITES_ENTRY(Result, Name, Parameters, Arguments);               \
-    template Result Name<TPlainWrites>(SOTRILKA_UNPARENTHESISED Parameters,   \
-                                       const TNeighbours& around);            \
-    template Result Name<TWatchedWrites>(SOTRILKA_UNPARENTHESISED Parameters, \
-                                         const TNeighbours& around)
+    SOTRILKA_WRITES_ENTRY(Result, Name, Parameters, Arguments)
 
 // Writes `colour` at (x + dx, y + dy), dx and dy within one, where `around` was read
 // around (x, y): without a bounds test when the neighbourhood is inside the raster.
