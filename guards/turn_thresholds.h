@@ -7,7 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+
+#include "world/random.h"
 
 namespace sotrilka {
 
@@ -18,28 +19,8 @@ struct TTurnThresholds {
 
 TTurnThresholds TurnThresholds(float p);
 
-namespace detail {
-// TurnThresholds of the last probability this thread asked for: working them out takes
-// longer than the rest of a guard's tick, and the probability seldom changes.
-struct TThresholdCache {
-    bool Valid = false;
-    uint32_t Bits = 0;  // of the float, so that every NaN and both zeros stay apart
-    TTurnThresholds Thresholds{};
-};
-inline constinit thread_local TThresholdCache ThresholdCache;
-}  // namespace detail
-
 inline const TTurnThresholds& CachedTurnThresholds(float p) {
-    uint32_t bits = 0;
-    static_assert(sizeof bits == sizeof p);
-    std::memcpy(&bits, &p, sizeof bits);
-    detail::TThresholdCache& cache = detail::ThresholdCache;
-    if (!cache.Valid || cache.Bits != bits) [[unlikely]] {
-        cache.Thresholds = TurnThresholds(p);
-        cache.Bits = bits;
-        cache.Valid = true;
-    }
-    return cache.Thresholds;
+    return CachedForProbability<TTurnThresholds, TurnThresholds>(p);
 }
 
 }  // namespace sotrilka

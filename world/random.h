@@ -50,26 +50,30 @@ struct TTurnDraws {
 // turns neither way).
 TTurnDraws TurnDraws(float turnProbability);
 
-namespace detail {
-struct TTurnDrawsCache {
-    bool Valid = false;
-    uint32_t Bits = 0;  // of the probability
-    TTurnDraws Draws{};
-};
-inline constinit thread_local TTurnDrawsCache TurnDrawsCache;
-}  // namespace detail
-
-inline const TTurnDraws& CachedTurnDraws(float turnProbability) {
+// Compute(p) for the last probability p this thread asked for: the bounds of a turn take
+// longer to work out than the rest of an agent's tick, and the probability seldom changes.
+// Keyed by the float's bits, so that every NaN and both zeros stay apart.
+template <typename Value, Value (*Compute)(float)>
+const Value& CachedForProbability(float p) {
+    struct TCache {
+        bool Valid = false;
+        uint32_t Bits = 0;
+        Value Stored{};
+    };
+    constinit thread_local TCache cache;
     uint32_t bits = 0;
-    static_assert(sizeof bits == sizeof turnProbability);
-    std::memcpy(&bits, &turnProbability, sizeof bits);
-    detail::TTurnDrawsCache& cache = detail::TurnDrawsCache;
+    static_assert(sizeof bits == sizeof p);
+    std::memcpy(&bits, &p, sizeof bits);
     if (!cache.Valid || cache.Bits != bits) [[unlikely]] {
-        cache.Draws = TurnDraws(turnProbability);
+        cache.Stored = Compute(p);
         cache.Bits = bits;
         cache.Valid = true;
     }
-    return cache.Draws;
+    return cache.Stored;
+}
+
+inline const TTurnDraws& CachedTurnDraws(float turnProbability) {
+    return CachedForProbability<TTurnDraws, TurnDraws>(turnProbability);
 }
 
 }  // namespace sotrilka
