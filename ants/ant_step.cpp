@@ -30,8 +30,7 @@ void ExploringTick(TSimulation& sim, TAnt& ant, int32_t n) {
         // Ticks, not moves: a blocked tick counts too.
         ant.Steps = static_cast<uint16_t>(ant.Steps + 1);
         if (ant.Steps > sim.Params.ActionRadius) {
-            // Reads its own: `around` stays in registers.
-            ReturnAlongTrack<Writes>(sim, ant, n);
+            ReturnAlongTrack<Writes>(sim, ant, n, around);
         } else {
             // The step runs even when the turn has just joined a trail.
             ExploreTurn(sim, ant, around);

@@ -15,9 +15,31 @@ namespace sotrilka {
 inline constexpr const std::array<TOffset, 8>& ReturnScanOrder = ClockwiseFromUpperLeft;
 
 // One pixel back along the track of colour n, or onto nest ground (Steps := 0).
+SOTRILKA_WRITES_DECLARE(void, ReturnAlongTrack, (TSimulation & sim, TAnt& ant, int32_t n));
+
+// The same with the ant's neighbours as they stand.
 template <typename Writes>
-void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n);
+SOTRILKA_ALWAYS_INLINE void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n,
+                                             const TNeighbours& around) {
+    TWorld& world = sim.World;
+    // To the pixel the neighbours are read around: they stay as read.
+    SetBeside<Writes>(world, around, ant.X, ant.Y, 0, 0, FreeColour);
+    int32_t dx = 0;
+    int32_t dy = 0;
+    // The own track always wins, even with nest ground beside the ant.
+    if (const TOffset* track = FirstOf<ReturnScanOrder>(around.Equal(n))) {
+        dx = track->Dx;
+        dy = track->Dy;
+    } else if (const TOffset* nest =
+                   FirstOf<ReturnScanOrder>(around.Within(NestShadeFirst, NestShadeLast))) {
+        dx = nest->Dx;
+        dy = nest->Dy;
+        ant.Steps = 0;
+        ant.UnderColour = PixelBeside(world, around, ant.X, ant.Y, dx, dy);
+    }
+    SetBeside<Writes>(world, around, ant.X, ant.Y, dx, dy, n);
+    ant.X += dx;
+    ant.Y += dy;
+}
 
 }  // namespace sotrilka

@@ -56,18 +56,17 @@ TTurnDraws TurnDraws(float turnProbability);
 template <typename Value, Value (*Compute)(float)>
 const Value& CachedForProbability(float p) {
     struct TCache {
-        bool Valid = false;
-        uint32_t Bits = 0;
+        uint64_t Key = 0;  // Stored is Compute of the float with bits b when Key is 2^32 + b
         Value Stored{};
     };
     constinit thread_local TCache cache;
     uint32_t bits = 0;
     static_assert(sizeof bits == sizeof p);
     std::memcpy(&bits, &p, sizeof bits);
-    if (!cache.Valid || cache.Bits != bits) [[unlikely]] {
+    const uint64_t key = uint64_t{1} << 32 | bits;
+    if (cache.Key != key) [[unlikely]] {
         cache.Stored = Compute(p);
-        cache.Bits = bits;
-        cache.Valid = true;
+        cache.Key = key;
     }
     return cache.Stored;
 }
