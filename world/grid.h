@@ -146,6 +146,12 @@ constexpr bool WithinReach(const std::array<Entry, N>& order, int32_t reach) {
 #else
 #define SOTRILKA_ALWAYS_INLINE inline
 #endif
+// The same for a lambda, written after its parameters.
+#if defined(__GNUC__) || defined(__clang__)
+#define SOTRILKA_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define SOTRILKA_INLINE_LAMBDA
+#endif
 template <typename Entry, size_t N, typename Qualifies>
 SOTRILKA_ALWAYS_INLINE const Entry* FirstNeighbour(const TWorld& world, int32_t x, int32_t y,
                                                    const std::array<Entry, N>& order,
@@ -322,11 +328,39 @@ class TNeighbours {
     // centre, then the neighbours in ClockwiseFromUpperLeft.
     [[gnu::noinline]] static void ReadChecked(const TWorld& world, int32_t x, int32_t y,
                                               int32_t* values) {
-        values[0] = world.Pixel(x, y);
-        for (size_t i = 0; i < 8; ++i) {
-            const TOffset e = ClockwiseFromUpperLeft[i];
-            values[1 + i] = world.Pixel(x + e.Dx, y + e.Dy);
+        const auto width = static_cast<uint32_t>(world.Width);
+        const auto height = static_cast<uint32_t>(world.Height);
+        if (width == 0 || height == 0) {
+            for (size_t i = 0; i < 9; ++i)
+                values[i] = OutsideColour;
+            return;
         }
+        // Without a branch per pixel: each read is made, in row or column 0 where the
+        // pixel's own row or column is outside, and or-ed with all ones (OutsideColour)
+        // where either is.
+        static_assert(OutsideColour == -1);
+        const int32_t* pixels = world.Pixels.data();
+        const uint32_t left = static_cast<uint32_t>(x) - 1u;
+        const uint32_t middle = static_cast<uint32_t>(x);
+        const uint32_t right = static_cast<uint32_t>(x) + 1u;
+        const int32_t leftOutside = left < width ? 0 : -1;
+        const int32_t middleOutside = middle < width ? 0 : -1;
+        const int32_t rightOutside = right < width ? 0 : -1;
+        const size_t l = left < width ? left : 0u;
+        const size_t m = middle < width ? middle : 0u;
+        const size_t r = right < width ? right : 0u;
+        // Slots: the centre, then ClockwiseFromUpperLeft (UL U UR R DR D DL L).
+        const auto readRow = [&](uint32_t row, int slotLeft, int slotMiddle,
+                                 int slotRight) SOTRILKA_INLINE_LAMBDA {
+            const int32_t rowOutside = row < height ? 0 : -1;
+            const int32_t* p = pixels + size_t{row < height ? row : 0u} * width;
+            values[slotLeft] = p[l] | rowOutside | leftOutside;
+            values[slotMiddle] = p[m] | rowOutside | middleOutside;
+            values[slotRight] = p[r] | rowOutside | rightOutside;
+        };
+        readRow(static_cast<uint32_t>(y) - 1u, 1, 2, 3);
+        readRow(static_cast<uint32_t>(y), 8, 0, 4);
+        readRow(static_cast<uint32_t>(y) + 1u, 7, 6, 5);
     }
 
     bool m_inside = false;
@@ -346,11 +380,6 @@ class TNeighbours {
 // f(around) with the neighbours of (x, y), where f is an always-inlined callable: it is
 // expanded once for a neighbourhood inside the raster and once for one near the edge, so
 // that each copy knows which it is and makes no further test of it.
-#if defined(__GNUC__) || defined(__clang__)
-#define SOTRILKA_INLINE_LAMBDA __attribute__((always_inline))
-#else
-#define SOTRILKA_INLINE_LAMBDA
-#endif
 template <typename F>
 SOTRILKA_ALWAYS_INLINE decltype(auto) WithNeighbours(const TWorld& world, int32_t x, int32_t y,
                                                      F&& f) {
