@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/sidecar.h"
 
+#include <nettle/sha2.h>
 #include <sys/stat.h>
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -42,17 +43,25 @@ QJsonArray textArray(const std::vector<std::string>& items) {
 std::optional<std::string> hashWorld(const std::string& name, SidecarWorld& world) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return "Cannot read world " + name + ": " + std::strerror(errno);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    sha256_ctx hash;
+    sha256_init(&hash);
     char buffer[1 << 16];
     world = {name, 0, {}};
     while (in) {
         in.read(buffer, sizeof buffer);
-        const std::streamsize n = in.gcount();
-        hash.addData(QByteArrayView(buffer, n));
-        world.size += static_cast<uint64_t>(n);
+        const auto n = static_cast<size_t>(in.gcount());
+        sha256_update(&hash, n, reinterpret_cast<const uint8_t*>(buffer));
+        world.size += n;
     }
     if (in.bad()) return "Cannot read world " + name + ": " + std::strerror(errno);
-    world.sha256 = hash.result().toHex().toStdString();
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&hash, sizeof digest, digest);
+    static constexpr char Hex[] = "0123456789abcdef";
+    world.sha256.clear();
+    for (const uint8_t byte : digest) {
+        world.sha256.push_back(Hex[byte >> 4]);
+        world.sha256.push_back(Hex[byte & 15]);
+    }
     return std::nullopt;
 }
 

@@ -212,6 +212,18 @@ void TickCounter::RasterRewritten(const TWorld& world) {
     m_raster = countRaster(world);
 }
 
+// The reset's pass takes every trail value and leaves food.
+static_assert(!IsClearedByReset(FoodColour));
+static_assert([] {
+    for (int32_t v = TrailMarkFirst; v <= TrailHead; ++v) {
+        if (!IsClearedByReset(v)) return false;
+    }
+    return true;
+}());
+void TickCounter::ClearedByReset(const TWorld&) {
+    m_raster.trail = 0;
+}
+
 namespace {
 
 // A row: two numbers, the columns each with its comma, and the newline.

@@ -75,6 +75,7 @@ class TickCounter final : public TPixelWatch {
   protected:
     void ChangesLogged(const TPixelChange* changes, size_t count) override;
     void RasterRewritten(const TWorld& world) override;
+    void ClearedByReset(const TWorld& world) override;
 
   private:
     TWorld* m_world = nullptr;

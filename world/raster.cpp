@@ -35,22 +35,29 @@ int64_t HalfWidth(int64_t q) {
 }
 
 // Paints `count` pixels from `pixels` on in `colour`, telling the watch of each one that
-// changes. A repaint of the nest changes a few of its thousands of pixels.
+// changes. A repaint of the nest changes a few of its thousands of pixels: eight pixels
+// that all hold the colour already are neither told of nor stored.
 void PaintTelling(TPixelWatch& watch, int32_t* pixels, size_t count, int32_t colour) {
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128i c = _mm_set1_epi32(colour);
-    for (; i + 8 <= count; i += 8) {
-        __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+    const auto paintEight = [&](size_t from) {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + from);
         const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at), c),
                                            _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), c));
-        if (_mm_movemask_epi8(same) != 0xFFFF) {
-            for (size_t k = i; k < i + 8; ++k) {
-                if (pixels[k] != colour) watch.Changed(pixels[k], colour);
-            }
+        if (_mm_movemask_epi8(same) == 0xFFFF) return;
+        for (size_t k = from; k < from + 8; ++k) {
+            if (pixels[k] != colour) watch.Changed(pixels[k], colour);
         }
         _mm_storeu_si128(at, c);
         _mm_storeu_si128(at + 1, c);
+    };
+    for (; i + 8 <= count; i += 8)
+        paintEight(i);
+    // The rest as the last eight, which overlap pixels that hold the colour by now.
+    if (i < count && count >= 8) {
+        paintEight(count - 8);
+        return;
     }
 #endif
     for (; i < count; ++i) {

@@ -56,12 +56,20 @@ class TPixelWatch {
         m_logged = 0;
         RasterRewritten(world);
     }
+    // The reset's pass was made: every pixel that IsClearedByReset held is now
+    // FreeColour, and no other pixel changed. The log is handed on first.
+    void ResetPassed(const TWorld& world) {
+        FlushLog();
+        ClearedByReset(world);
+    }
 
   protected:
     ~TPixelWatch() = default;
     // Changes in the order they were made.
     virtual void ChangesLogged(const TPixelChange* changes, size_t count) = 0;
     virtual void RasterRewritten(const TWorld& world) = 0;
+    // As a rewrite, unless the watch knows better.
+    virtual void ClearedByReset(const TWorld& world) { RasterRewritten(world); }
 
   private:
     std::array<TPixelChange, 256> m_log;
@@ -120,6 +128,10 @@ struct TWorld {
     void SetWatch(TPixelWatch* watch) { Slot.Set(watch); }
     void TellRewritten() const {
         if (TPixelWatch* watch = Slot.Watch()) watch->Rewritten(*this);
+    }
+    // After the reset's pass over Pixels (TPixelWatch::ResetPassed).
+    void TellResetPassed() const {
+        if (TPixelWatch* watch = Slot.Watch()) watch->ResetPassed(*this);
     }
 
     TWatchSlot Slot;

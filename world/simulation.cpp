@@ -89,7 +89,7 @@ void ResetWorld(TSimulation& sim) {
 #else
     ClearResetPaint(world.Pixels.data(), world.Pixels.size());
 #endif
-    world.TellRewritten();
+    world.TellResetPassed();
 
     const int32_t cx = world.Width / 2;
     const int32_t cy = world.Height / 2;
