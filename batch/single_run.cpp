@@ -129,6 +129,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     TraceWriter traceWriter;
     // Follows the pixels the ticks write rather than counting the raster after each.
     observe::TickCounter counter;
+    observe::CountsRowWriter statsRows;
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "ticks", options.ticks);
     for (uint64_t i = 0; i < options.ticks;) {
         ++i;
@@ -142,7 +143,7 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         if (statsDue || plotDue) {
             const observe::TickCounts counts = counter.count(*sim);
             if (statsDue) {
-                observe::appendCountsRow(i, sim->Params.TickCount, counts, stats.buffer);
+                statsRows.append(i, sim->Params.TickCount, counts, stats.buffer);
                 stats.flushIfFull();
             }
             if (plotDue) points.push_back({i, counts});

@@ -29,6 +29,7 @@ enum class TWay { Plain, Kept, Recount };
 double Run(bench::TScenario scenario, long ticks, TWay way, uint64_t& sink) {
     TSimulation sim = bench::MakeScenario(scenario);
     observe::TickCounter counter;
+    observe::CountsRowWriter rows;
     std::string buffer;
     buffer.reserve(1 << 16);
     const auto t0 = Clock::now();
@@ -37,7 +38,7 @@ double Run(bench::TScenario scenario, long ticks, TWay way, uint64_t& sink) {
         if (way == TWay::Plain) continue;
         const observe::TickCounts counts =
             way == TWay::Kept ? counter.count(sim) : observe::countTick(sim);
-        observe::appendCountsRow(static_cast<uint64_t>(i), sim.Params.TickCount, counts, buffer);
+        rows.append(static_cast<uint64_t>(i), sim.Params.TickCount, counts, buffer);
         if (buffer.size() > (1 << 15)) {
             sink += buffer.size();
             buffer.clear();

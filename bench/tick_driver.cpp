@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// sotrilka_tick_driver <scenario> <ticks> [--no-resets] [--hash-every K]
+// sotrilka_tick_driver <scenario> <ticks> [--no-resets] [--hash-every K] [--stats]
 //
 // Runs the ticks of one scenario (default, max_counts, max_counts_4096, ants_only) and
 // prints how many agent steps they made. Under callgrind (--collect-atstart=no) only
 // the ticks are counted, not loading and seeding; with --no-resets the ticks that begin
 // with a periodic reset are left out of the count as well. --hash-every prints a hash
-// of the raster and the random state every K ticks, to compare two builds.
+// of the raster and the random state every K ticks, to compare two builds. --stats counts
+// after every tick and formats the row as --stats does (counted with the tick).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "bench/scenarios.h"
+#include "observe/statistics.h"
 #include "world/tick.h"
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -42,7 +45,7 @@ uint64_t Hash(const sotrilka::TSimulation& sim) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: sotrilka_tick_driver default|max_counts|max_counts_4096|ants_only "
-                 "<ticks> [--no-resets] [--hash-every K]\n");
+                 "<ticks> [--no-resets] [--hash-every K] [--stats]\n");
     return 2;
 }
 
@@ -55,11 +58,14 @@ int main(int argc, char** argv) {
     const long ticks = std::strtol(argv[2], nullptr, 10);
     if (!scenario || ticks <= 0) return Usage();
     bool skipResets = false;
+    bool stats = false;
     long hashEvery = 0;
     for (int i = 3; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--no-resets") {
             skipResets = true;
+        } else if (a == "--stats") {
+            stats = true;
         } else if (a == "--hash-every" && i + 1 < argc) {
             hashEvery = std::strtol(argv[++i], nullptr, 10);
         } else {
@@ -68,6 +74,10 @@ int main(int argc, char** argv) {
     }
 
     TSimulation sim = bench::MakeScenario(*scenario);
+    observe::TickCounter counter;
+    observe::CountsRowWriter rowWriter;
+    std::string rows;
+    uint64_t written = 0;
     int64_t steps = 0, countedSteps = 0, countedTicks = 0, resets = 0;
     for (long t = 1; t <= ticks; ++t) {
         const bool resetTick = bench::NextTickResets(sim);
@@ -75,6 +85,14 @@ int main(int argc, char** argv) {
         const bool counted = !(skipResets && resetTick);
         if (counted) SOTRILKA_COLLECT();
         SimulationTick(sim);
+        if (stats) {
+            rowWriter.append(static_cast<uint64_t>(t), sim.Params.TickCount, counter.count(sim),
+                             rows);
+            if (rows.size() > (1 << 15)) {
+                written += rows.size();
+                rows.clear();
+            }
+        }
         if (counted) SOTRILKA_COLLECT();
         steps += s;
         resets += resetTick;
@@ -87,8 +105,9 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "scenario %s ticks %ld resets %lld agent_steps %lld counted_ticks %lld "
-        "counted_steps %lld\n",
+        "counted_steps %lld row_bytes %llu\n",
         argv[1], ticks, static_cast<long long>(resets), static_cast<long long>(steps),
-        static_cast<long long>(countedTicks), static_cast<long long>(countedSteps));
+        static_cast<long long>(countedTicks), static_cast<long long>(countedSteps),
+        static_cast<unsigned long long>(written + rows.size()));
     return 0;
 }

@@ -2,6 +2,8 @@
 #include "observe/statistics.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <tuple>
 
@@ -21,14 +23,14 @@ constexpr bool isTrail(int32_t v) {
 static_assert(isTrail(TrailMarkFirst) && isTrail(TrailHead) && !isTrail(TrailMarkFirst - 1) &&
               !isTrail(TrailHead + 1) && !isTrail(OutsideColour));
 
-// antState of every combination of the five flags (bit 0 Exploring, 1 Carrying,
+// antState of every combination of the five flags (bit 0 Carrying, 1 Exploring,
 // 2 LayingTrail, 3 ErasingTrail, 4 Lost), Exploring standing for Returning as well.
 constexpr std::array<AntState, 32> StateOfFlags = [] {
     std::array<AntState, 32> table{};
     for (size_t f = 0; f < table.size(); ++f) {
         TAnt ant;
-        ant.Exploring = (f & 1) != 0;
-        ant.Carrying = (f & 2) != 0;
+        ant.Carrying = (f & 1) != 0;
+        ant.Exploring = (f & 2) != 0;
         ant.LayingTrail = (f & 4) != 0;
         ant.ErasingTrail = (f & 8) != 0;
         ant.Lost = (f & 16) != 0;
@@ -37,6 +39,29 @@ constexpr std::array<AntState, 32> StateOfFlags = [] {
     return table;
 }();
 static_assert(static_cast<int>(AntState::Returning) == static_cast<int>(AntState::Exploring) + 1);
+
+// The index of StateOfFlags of an ant. Carrying, Exploring, LayingTrail and ErasingTrail
+// lie side by side and are read as one word; one multiplication gathers their four bits.
+static_assert(offsetof(TAnt, Exploring) == offsetof(TAnt, Carrying) + 1 &&
+              offsetof(TAnt, LayingTrail) == offsetof(TAnt, Carrying) + 2 &&
+              offsetof(TAnt, ErasingTrail) == offsetof(TAnt, Carrying) + 3 && sizeof(bool) == 1);
+size_t flagsOf(const TAnt& ant) {
+    uint32_t word = 0;
+    std::memcpy(&word, &ant.Carrying, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = word >> 24 | (word >> 8 & 0xFF00u) | (word << 8 & 0xFF0000u) | word << 24;
+    // Byte k (0 or 1) at bit 8k moves to bit 21 + k; no other product reaches bits 21..24.
+    const uint32_t four = (word * 0x00204081u) >> 21 & 0xFu;
+    return size_t{four} | size_t{ant.Lost} << 4;
+}
+constexpr bool FlagsAreGathered() {
+    for (uint32_t f = 0; f < 32; ++f) {
+        const uint32_t word = (f & 1) | (f >> 1 & 1) << 8 | (f >> 2 & 1) << 16 | (f >> 3 & 1) << 24;
+        if (((word * 0x00204081u) >> 21 & 0xFu) != (f & 0xF)) return false;
+    }
+    return true;
+}
+static_assert(FlagsAreGathered());
 
 // Everything but the raster.
 TickCounts countAgents(const TSimulation& sim) {
@@ -49,10 +74,7 @@ TickCounts countAgents(const TSimulation& sim) {
     // Without a branch on each ant's flags: a run's ants change state at random.
     for (int n = 0; n < ants; ++n) {
         const TAnt& ant = sim.Ants[n];
-        const size_t flags = size_t{ant.Exploring} | size_t{ant.Carrying} << 1 |
-                             size_t{ant.LayingTrail} << 2 | size_t{ant.ErasingTrail} << 3 |
-                             size_t{ant.Lost} << 4;
-        const AntState state = StateOfFlags[flags];
+        const AntState state = StateOfFlags[flagsOf(ant)];
         const bool returning = state == AntState::Exploring && ant.Steps > params.ActionRadius;
         ++antCounts[static_cast<size_t>(state) + returning];
     }
@@ -188,6 +210,14 @@ void TickCounter::ChangesLogged(const TPixelChange* changes, size_t count) {
         _mm_set1_epi32(static_cast<int32_t>(0x80000000u + (TrailHead - TrailMarkFirst + 1)));
     __m128i foodLanes = _mm_setzero_si128();
     __m128i trailLanes = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(changes + i));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(changes + i + 2));
+        foodLanes = _mm_sub_epi32(foodLanes, _mm_cmpeq_epi32(v, foodColour));
+        trailLanes = _mm_sub_epi32(trailLanes, _mm_cmpgt_epi32(bound, _mm_add_epi32(v, bias)));
+        foodLanes = _mm_sub_epi32(foodLanes, _mm_cmpeq_epi32(w, foodColour));
+        trailLanes = _mm_sub_epi32(trailLanes, _mm_cmpgt_epi32(bound, _mm_add_epi32(w, bias)));
+    }
     for (; i + 2 <= count; i += 2) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(changes + i));
         foodLanes = _mm_sub_epi32(foodLanes, _mm_cmpeq_epi32(v, foodColour));
@@ -279,12 +309,43 @@ void appendCounts(const TickCounts& counts, std::string& out) {
     out.append(buffer, writeCounts(counts, buffer));
 }
 
-void appendCountsRow(uint64_t tick, uint64_t tickCount, const TickCounts& counts,
-                     std::string& out) {
-    char buffer[RowMax];
+namespace {
+
+// The columns from `first` of `values`, through the group's text when they are as before.
+template <size_t N, typename G>
+char* writeGroup(G& group, const std::array<uint64_t, CountColumns.size()>& values, size_t first,
+                 char* out) {
+    bool same = group.valid;
+    for (size_t k = 0; k < N; ++k)
+        same = same && group.values[k] == values[first + k];
+    if (!same) {
+        char* end = group.text.data();
+        for (size_t k = 0; k < N; ++k) {
+            group.values[k] = values[first + k];
+            end = writeColumn(values[first + k], end);
+        }
+        group.length = static_cast<size_t>(end - group.text.data());
+        group.valid = true;
+    }
+    std::memcpy(out, group.text.data(), group.length);
+    return out + group.length;
+}
+
+}  // namespace
+
+void CountsRowWriter::append(uint64_t tick, uint64_t tickCount, const TickCounts& counts,
+                             std::string& out) {
+    static_assert(CountColumns[0] == "exploring" && CountColumns[7] == "food" &&
+                  CountColumns[8] == "trail" && CountColumns[9] == "guards" &&
+                  CountColumns.size() == 17);
+    const std::array<uint64_t, CountColumns.size()> values = countValues(counts);
+    char buffer[RowMax + 4];  // writeColumn may copy four characters for a shorter column
     char* end = writeDecimal(tick, buffer);
     end = writeColumn(tickCount, end);
-    end = writeCounts(counts, end);
+    end = writeGroup<7>(ants_, values, 0, end);
+    end = writeColumn(values[7], end);
+    end = writeColumn(values[8], end);
+    end = writeGroup<8>(rest_, values, 9, end);
     *end++ = '\n';
     out.append(buffer, end);
 }

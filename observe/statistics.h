@@ -94,8 +94,25 @@ std::array<uint64_t, CountColumns.size()> countValues(const TickCounts& counts);
 // Appends ",<count>" for every column of CountColumns.
 void appendCounts(const TickCounts& counts, std::string& out);
 
-// Appends the row of --stats: "<tick>,<tickCount>" and the counts, then a newline. One
-// append of a row formatted in place, for a row after every tick.
-void appendCountsRow(uint64_t tick, uint64_t tickCount, const TickCounts& counts, std::string& out);
+// Appends the rows of --stats: "<tick>,<tickCount>" and the counts, then a newline. One
+// append of a row formatted in place, for a row after every tick. From one row to the
+// next most columns keep their values: the ants' and the guards', predators' and totals'
+// columns are formatted only when one of their group changed, and copied otherwise.
+class CountsRowWriter {
+  public:
+    void append(uint64_t tick, uint64_t tickCount, const TickCounts& counts, std::string& out);
+
+  private:
+    // A group of columns as last formatted: their values and their text.
+    template <size_t N>
+    struct Group {
+        bool valid = false;
+        std::array<uint64_t, N> values{};
+        std::array<char, N*(1 + 20)> text{};  // "," and up to 20 digits a column
+        size_t length = 0;
+    };
+    Group<7> ants_;
+    Group<8> rest_;
+};
 
 }  // namespace sotrilka::observe

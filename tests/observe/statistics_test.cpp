@@ -98,13 +98,46 @@ TEST(StatisticsTest, ARowIsTheTicksThenTheCountsAtTheirLongest) {
     counts.predators = 100;
     counts.totals = {12345678901234567890u, 7, 0, 1000000, 42};
     std::string row = "head\n";
-    appendCountsRow(std::numeric_limits<uint64_t>::max(), 65535, counts, row);
+    CountsRowWriter writer;
+    writer.append(std::numeric_limits<uint64_t>::max(), 65535, counts, row);
     std::string expected = "head\n" + ToChars(std::numeric_limits<uint64_t>::max()) + ",65535";
     appendCounts(counts, expected);
     EXPECT_EQ(expected.substr(expected.find(",65535") + 6),
               ",0,1,22,333,4444,55555,4294967295,18446744073709551615,10,151,99,100,"
               "12345678901234567890,42,7,0,1000000");
     EXPECT_EQ(row, expected + "\n");
+}
+
+// The writer copies the text of a group of columns that kept its values: every change,
+// in any column, in either direction of length, shows in the next row.
+TEST(StatisticsTest, EachRowShowsTheColumnsThatChangedSinceTheLast) {
+    CountsRowWriter writer;
+    TickCounts counts;
+    std::string rows;
+    std::string expected;
+    const auto row = [&](uint64_t tick) {
+        writer.append(tick, tick % 7, counts, rows);
+        expected += ToChars(tick) + "," + ToChars(tick % 7);
+        appendCounts(counts, expected);
+        expected += "\n";
+    };
+    row(1);
+    row(2);
+    counts.ants[6] = 1000;
+    row(3);
+    counts.ants[6] = 9;
+    counts.food = 123456;
+    row(4);
+    counts.totals.PeriodicResets = 1;
+    row(5);
+    counts.guards = 5;
+    counts.totals.PeriodicResets = 0;
+    row(6);
+    counts.ants[0] = 255;
+    counts.predators = 12345678;
+    row(7);
+    row(8);
+    EXPECT_EQ(rows, expected);
 }
 
 }  // namespace
