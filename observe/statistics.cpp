@@ -10,6 +10,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define SOTRILKA_COUNT_AVX2 1
+#include <immintrin.h>
+#else
+#define SOTRILKA_COUNT_AVX2 0
+#endif
 
 #include "observe/decimal.h"
 
@@ -196,11 +202,60 @@ TickCounts TickCounter::count(TSimulation& sim) {
     return counts;
 }
 
+#if SOTRILKA_COUNT_AVX2
+namespace {
+
+// Changes [0, the returned count) counted as ChangesLogged counts them, eight at a time
+// with AVX2, into food and trail.
+[[gnu::target("avx2")]] size_t countChangesAvx2(const TPixelChange* changes, size_t count,
+                                                uint64_t& food, uint64_t& trail) {
+    const __m256i foodColour = _mm256_set1_epi32(FoodColour);
+    const __m256i bias = _mm256_set1_epi32(static_cast<int32_t>(0x80000000u - TrailMarkFirst));
+    const __m256i bound =
+        _mm256_set1_epi32(static_cast<int32_t>(0x80000000u + (TrailHead - TrailMarkFirst + 1)));
+    __m256i foodLanes = _mm256_setzero_si256();
+    __m256i trailLanes = _mm256_setzero_si256();
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(changes + i));
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(changes + i + 4));
+        foodLanes = _mm256_sub_epi32(foodLanes, _mm256_cmpeq_epi32(v, foodColour));
+        trailLanes =
+            _mm256_sub_epi32(trailLanes, _mm256_cmpgt_epi32(bound, _mm256_add_epi32(v, bias)));
+        foodLanes = _mm256_sub_epi32(foodLanes, _mm256_cmpeq_epi32(w, foodColour));
+        trailLanes =
+            _mm256_sub_epi32(trailLanes, _mm256_cmpgt_epi32(bound, _mm256_add_epi32(w, bias)));
+    }
+    // Lanes before, after, before, after, ... in each half.
+    alignas(32) uint32_t lanes[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), foodLanes);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes + 8), trailLanes);
+    for (size_t k = 0; k < 8; k += 2) {
+        food += uint64_t{lanes[k + 1]} - lanes[k];
+        trail += uint64_t{lanes[8 + k + 1]} - lanes[8 + k];
+    }
+    return i;
+}
+
+// Asked before main as well: the detection is run first.
+const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+}  // namespace
+#endif
+
 void TickCounter::ChangesLogged(const TPixelChange* changes, size_t count) {
     // Sums of differences: each wraps around and back.
     uint64_t food = m_raster.food;
     uint64_t trail = m_raster.trail;
     size_t i = 0;
+#if SOTRILKA_COUNT_AVX2
+    if (HasAvx2) {
+        i = countChangesAvx2(changes, count, food, trail);
+        changes += i;
+        count -= i;
+        i = 0;
+    }
+#endif
 #if defined(__SSE2__)
     // Two changes a step, as the lanes before, after, before, after; each lane counts
     // down by one per match. A log holds far fewer changes than a lane could count.
