@@ -177,6 +177,12 @@ TickCounts countTick(const TSimulation& sim) {
     return counts;
 }
 
+// Only food and trail values are counted: a change between two other values counts for
+// nothing and need not be told.
+TickCounter::TickCounter() {
+    FollowOnly({FoodColour, FoodColour}, {TrailMarkFirst, TrailHead});
+}
+
 TickCounter::~TickCounter() {
     detach();
 }

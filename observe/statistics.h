@@ -63,7 +63,7 @@ RasterCounts countRaster(const TWorld& world);
 // must not outlive the simulation it counts.
 class TickCounter final : public TPixelWatch {
   public:
-    TickCounter() = default;
+    TickCounter();
     TickCounter(const TickCounter&) = delete;
     TickCounter& operator=(const TickCounter&) = delete;
     ~TickCounter();

@@ -4,10 +4,17 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define SOTRILKA_RASTER_INLINE __attribute__((always_inline))
+#else
+#define SOTRILKA_RASTER_INLINE
 #endif
 
 namespace sotrilka {
@@ -34,37 +41,80 @@ int64_t HalfWidth(int64_t q) {
     return w;
 }
 
-// Paints `count` pixels from `pixels` on in `colour`, telling the watch of each one that
-// changes. A repaint of the nest changes a few of its thousands of pixels: eight pixels
-// that all hold the colour already are neither told of nor stored.
-void PaintTelling(TPixelWatch& watch, int32_t* pixels, size_t count, int32_t colour) {
-    size_t i = 0;
+// Paints spans in one colour, telling the watch of each pixel that changes. A repaint of
+// the nest finds most of it painted already: eight pixels that all hold the colour are
+// neither told of nor stored, and eight that hold no value the watch follows, painted in
+// a colour it does not follow either, are painted untold.
+class TTellingPainter {
+  public:
+    TTellingPainter(TPixelWatch& watch, int32_t colour) : m_watch(watch), m_colour(colour) {
 #if defined(__SSE2__)
-    const __m128i c = _mm_set1_epi32(colour);
-    const auto paintEight = [&](size_t from) {
-        __m128i* at = reinterpret_cast<__m128i*>(pixels + from);
-        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at), c),
-                                           _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), c));
-        if (_mm_movemask_epi8(same) == 0xFFFF) return;
-        for (size_t k = from; k < from + 8; ++k) {
-            if (pixels[k] != colour) watch.Changed(pixels[k], colour);
+        m_c = _mm_set1_epi32(colour);
+        m_colourFollowed = watch.Follows(colour);
+        // v in [first, last] when v - first, as unsigned, is at most last - first; in
+        // signed compares both are moved down by 2^31.
+        for (size_t r = 0; r < 2; ++r) {
+            const auto first = static_cast<uint32_t>(watch.Follows()[r].First);
+            const auto last = static_cast<uint32_t>(watch.Follows()[r].Last);
+            m_bias[r] = _mm_set1_epi32(static_cast<int32_t>(0x80000000u - first));
+            m_bound[r] = _mm_set1_epi32(static_cast<int32_t>(0x80000000u + (last - first)));
         }
-        _mm_storeu_si128(at, c);
-        _mm_storeu_si128(at + 1, c);
-    };
-    for (; i + 8 <= count; i += 8)
-        paintEight(i);
-    // The rest as the last eight, which overlap pixels that hold the colour by now.
-    if (i < count && count >= 8) {
-        paintEight(count - 8);
-        return;
-    }
 #endif
-    for (; i < count; ++i) {
-        if (pixels[i] != colour) watch.Changed(pixels[i], colour);
-        pixels[i] = colour;
     }
-}
+
+    SOTRILKA_RASTER_INLINE void Paint(int32_t* pixels, size_t count) const {
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 8 <= count; i += 8)
+            PaintEight(pixels + i);
+        // The rest as the last eight, which overlap pixels that hold the colour by now.
+        if (i < count && count >= 8) {
+            PaintEight(pixels + count - 8);
+            return;
+        }
+#endif
+        for (; i < count; ++i) {
+            if (pixels[i] != m_colour) m_watch.Changed(pixels[i], m_colour);
+            pixels[i] = m_colour;
+        }
+    }
+
+  private:
+#if defined(__SSE2__)
+    SOTRILKA_RASTER_INLINE void PaintEight(int32_t* pixels) const {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels);
+        const __m128i low = _mm_loadu_si128(at);
+        const __m128i high = _mm_loadu_si128(at + 1);
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(low, m_c), _mm_cmpeq_epi32(high, m_c));
+        if (_mm_movemask_epi8(same) == 0xFFFF) return;
+        if (m_colourFollowed || AnyFollowed(low, high)) {
+            for (size_t k = 0; k < 8; ++k) {
+                if (pixels[k] != m_colour) m_watch.Changed(pixels[k], m_colour);
+            }
+        }
+        _mm_storeu_si128(at, m_c);
+        _mm_storeu_si128(at + 1, m_c);
+    }
+    SOTRILKA_RASTER_INLINE bool AnyFollowed(__m128i low, __m128i high) const {
+        // All ones where a pixel lies outside both ranges.
+        __m128i outside = _mm_set1_epi32(-1);
+        for (size_t r = 0; r < 2; ++r) {
+            outside = _mm_and_si128(
+                outside,
+                _mm_and_si128(_mm_cmpgt_epi32(_mm_add_epi32(low, m_bias[r]), m_bound[r]),
+                              _mm_cmpgt_epi32(_mm_add_epi32(high, m_bias[r]), m_bound[r])));
+        }
+        return _mm_movemask_epi8(outside) != 0xFFFF;
+    }
+
+    __m128i m_c;
+    __m128i m_bias[2];
+    __m128i m_bound[2];
+    bool m_colourFollowed = true;
+#endif
+    TPixelWatch& m_watch;
+    int32_t m_colour;
+};
 
 // Paints `count` pixels from `pixels` on in `colour`.
 void Paint(int32_t* pixels, size_t count, int32_t colour) {
@@ -98,6 +148,12 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
     const int64_t y1 = std::min<int64_t>(int64_t{cy} + r, int64_t{world.Height} - 1);
     const int64_t width = world.Width;
     TPixelWatch* const watch = world.Watch();
+    std::optional<TTellingPainter> tellOutline;
+    std::optional<TTellingPainter> tellFill;
+    if (watch) {
+        tellOutline.emplace(*watch, outline);
+        tellFill.emplace(*watch, fill);
+    }
     // The half widths of the rows above, at and below y, carried from row to row.
     int64_t above = HalfWidth(r2 - (y0 - 1 - cy) * (y0 - 1 - cy));
     int64_t w = HalfWidth(r2 - (y0 - cy) * (y0 - cy));
@@ -109,12 +165,14 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
         const int64_t below = HalfWidth(r2 - (dy + 1) * (dy + 1));
         const int64_t inner = std::min({w - 1, above, below});
         int32_t* row = world.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        auto paint = [&](int64_t from, int64_t to, int32_t colour) {  // dx from..to
+        // dx from..to
+        auto paint = [&](int64_t from, int64_t to, int32_t colour) SOTRILKA_RASTER_INLINE {
             const int64_t a = std::max<int64_t>(int64_t{cx} + from, 0);
             const int64_t b = std::min<int64_t>(int64_t{cx} + to, width - 1);
             if (a > b) return;
             if (watch) {
-                PaintTelling(*watch, row + a, static_cast<size_t>(b - a + 1), colour);
+                (colour == fill ? *tellFill : *tellOutline)
+                    .Paint(row + a, static_cast<size_t>(b - a + 1));
             } else {
                 Paint(row + a, static_cast<size_t>(b - a + 1), colour);
             }

@@ -30,7 +30,8 @@ constexpr int32_t ChangeAfter(TPixelChange change) {
 
 // Told of the changes to one raster's pixels while attached to it (TWorld::Watch): every
 // pixel that changes, with its old and new value, and any change of the whole raster.
-// (A pixel written with the value it holds may be left out.)
+// (A pixel written with the value it holds may be left out, and so may a change between
+// two values that the watch does not follow: see Follows.)
 //
 // Single-pixel changes are many and cheap, so they are not passed on one by one: they are
 // kept in a log, without a call, and the watch reads them in batches (ChangesLogged)
@@ -47,6 +48,17 @@ class TPixelWatch {
         const size_t count = m_logged;
         m_logged = 0;
         if (count != 0) ChangesLogged(m_log.data(), count);
+    }
+    // The values this watch follows, as two ranges (first <= last): every value unless
+    // the watch says otherwise (FollowOnly).
+    struct TValueRange {
+        int32_t First = INT32_MIN;
+        int32_t Last = INT32_MAX;
+    };
+    const std::array<TValueRange, 2>& Follows() const { return m_follows; }
+    bool Follows(int32_t v) const {
+        return (v >= m_follows[0].First && v <= m_follows[0].Last) ||
+               (v >= m_follows[1].First && v <= m_follows[1].Last);
     }
     // Forgets the logged changes: for a watch that counts the raster afresh.
     void DropLog() { m_logged = 0; }
@@ -65,6 +77,8 @@ class TPixelWatch {
 
   protected:
     ~TPixelWatch() = default;
+    // Changes between two values outside `a` and `b` may be left out from now on.
+    void FollowOnly(TValueRange a, TValueRange b) { m_follows = {a, b}; }
     // Changes in the order they were made.
     virtual void ChangesLogged(const TPixelChange* changes, size_t count) = 0;
     virtual void RasterRewritten(const TWorld& world) = 0;
@@ -73,6 +87,7 @@ class TPixelWatch {
 
   private:
     std::array<TPixelChange, 256> m_log;
+    std::array<TValueRange, 2> m_follows{};
     size_t m_logged = 0;
 };
 

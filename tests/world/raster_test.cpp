@@ -64,6 +64,7 @@ class TRecordingWatch final : public TPixelWatch {
   public:
     std::vector<std::pair<int32_t, int32_t>> Changes;
     int Rewrites = 0;
+    using TPixelWatch::FollowOnly;
 
   protected:
     void ChangesLogged(const TPixelChange* changes, size_t count) override {
@@ -121,6 +122,43 @@ TEST(PixelWatchTest, IsToldOfEveryChangedPixel) {
     EXPECT_EQ(watch.Rewrites, 1);
     EXPECT_EQ(sorted(watch.Changes), sorted(expected));
     world.SetWatch(nullptr);
+}
+
+// A watch that follows some values only is still told of every change from or to one of
+// them, wherever it lies in the painter's blocks of eight.
+TEST(PixelWatchTest, AWatchThatFollowsSomeValuesIsToldOfTheirChanges) {
+    for (const int32_t colour : {8, 9, 1000}) {
+        constexpr int32_t W = 45, H = 31;
+        std::vector<int32_t> pixels(W * H);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<int32_t>(i % 11 == 0 ? 7 : i % 13 == 0 ? 500 : i % 3);
+        TWorld world;
+        world.Assign(W, H, pixels);
+        TRecordingWatch watch;
+        watch.FollowOnly({7, 9}, {500, 500});
+        world.SetWatch(&watch);
+        FillCircle(world, 22, 15, 13, colour, colour);
+        watch.FlushLog();
+
+        TWorld disc;
+        disc.Assign(W, H, pixels);
+        FillCircle(disc, 22, 15, 13, colour, colour);
+        EXPECT_EQ(world.Pixels, disc.Pixels);
+        std::vector<std::pair<int32_t, int32_t>> expected;
+        const auto followed = [](int32_t v) { return (v >= 7 && v <= 9) || v == 500; };
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            if (pixels[i] != disc.Pixels[i] && (followed(pixels[i]) || followed(disc.Pixels[i])))
+                expected.emplace_back(pixels[i], disc.Pixels[i]);
+        }
+        std::vector<std::pair<int32_t, int32_t>> told;
+        for (const auto& change : watch.Changes) {
+            if (followed(change.first) || followed(change.second)) told.push_back(change);
+        }
+        std::sort(told.begin(), told.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(told, expected) << "colour " << colour;
+        world.SetWatch(nullptr);
+    }
 }
 
 }  // namespace
