@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ants/ant_step.h"
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -44,8 +43,13 @@ void ExploringTick(TSimulation& sim, TAnt& ant, int32_t n) {
 static_assert(offsetof(TAnt, Exploring) == offsetof(TAnt, Carrying) + 1 &&
               offsetof(TAnt, LayingTrail) == offsetof(TAnt, Carrying) + 2 &&
               offsetof(TAnt, ErasingTrail) == offsetof(TAnt, Carrying) + 3 && sizeof(bool) == 1);
-constexpr auto FlagsWord(bool carrying, bool exploring) {
-    return std::bit_cast<uint32_t>(std::array<bool, 4>{carrying, exploring, false, false});
+constexpr uint32_t FlagsWord(bool carrying, bool exploring) {
+    // Carrying is the first byte in memory, Exploring the second.
+    if constexpr (std::endian::native == std::endian::little) {
+        return uint32_t{carrying} | uint32_t{exploring} << 8;
+    } else {
+        return uint32_t{carrying} << 24 | uint32_t{exploring} << 16;
+    }
 }
 constexpr uint32_t OnlyExploring = FlagsWord(false, true);
 constexpr uint32_t OnlyCarrying = FlagsWord(true, false);

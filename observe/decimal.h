@@ -54,9 +54,10 @@ inline char* writeDecimal(uint64_t v, char* out) {
         p[1] = DigitPairs[pair + 1];
     }
     if (v >= 10) {
+        const size_t pair = 2 * static_cast<size_t>(v);  // v < 100 here
         p -= 2;
-        p[0] = DigitPairs[2 * v];
-        p[1] = DigitPairs[2 * v + 1];
+        p[0] = DigitPairs[pair];
+        p[1] = DigitPairs[pair + 1];
     } else {
         *--p = static_cast<char>('0' + v);
     }

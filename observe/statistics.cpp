@@ -342,8 +342,9 @@ constexpr TSmallColumns SmallColumns = [] {
 
 char* writeColumn(uint64_t v, char* out) {
     if (v < SmallColumns.Text.size()) {
-        std::memcpy(out, SmallColumns.Text[v].data(), 4);  // the row has room for more
-        return out + SmallColumns.Length[v];
+        const auto small = static_cast<size_t>(v);
+        std::memcpy(out, SmallColumns.Text[small].data(), 4);  // the row has room for more
+        return out + SmallColumns.Length[small];
     }
     *out = ',';
     return writeDecimal(v, out + 1);
