@@ -141,17 +141,6 @@ constexpr bool WithinReach(const std::array<Entry, N>& order, int32_t reach) {
 //
 // Always inlined: each call site's table is a constant, which turns every read into a
 // load at a fixed offset from the centre.
-#if defined(__GNUC__) || defined(__clang__)
-#define SOTRILKA_ALWAYS_INLINE [[gnu::always_inline]] inline
-#else
-#define SOTRILKA_ALWAYS_INLINE inline
-#endif
-// The same for a lambda, written after its parameters.
-#if defined(__GNUC__) || defined(__clang__)
-#define SOTRILKA_INLINE_LAMBDA __attribute__((always_inline))
-#else
-#define SOTRILKA_INLINE_LAMBDA
-#endif
 template <typename Entry, size_t N, typename Qualifies>
 SOTRILKA_ALWAYS_INLINE const Entry* FirstNeighbour(const TWorld& world, int32_t x, int32_t y,
                                                    const std::array<Entry, N>& order,

@@ -11,12 +11,6 @@
 #include <emmintrin.h>
 #endif
 
-#if defined(__GNUC__) || defined(__clang__)
-#define SOTRILKA_RASTER_INLINE __attribute__((always_inline))
-#else
-#define SOTRILKA_RASTER_INLINE
-#endif
-
 namespace sotrilka {
 
 void TWorld::Assign(int32_t width, int32_t height, std::vector<int32_t> pixels) {
@@ -62,7 +56,7 @@ class TTellingPainter {
 #endif
     }
 
-    SOTRILKA_RASTER_INLINE void Paint(int32_t* pixels, size_t count) const {
+    SOTRILKA_ALWAYS_INLINE void Paint(int32_t* pixels, size_t count) const {
         size_t i = 0;
 #if defined(__SSE2__)
         for (; i + 8 <= count; i += 8)
@@ -81,7 +75,7 @@ class TTellingPainter {
 
   private:
 #if defined(__SSE2__)
-    SOTRILKA_RASTER_INLINE void PaintEight(int32_t* pixels) const {
+    SOTRILKA_ALWAYS_INLINE void PaintEight(int32_t* pixels) const {
         __m128i* at = reinterpret_cast<__m128i*>(pixels);
         const __m128i low = _mm_loadu_si128(at);
         const __m128i high = _mm_loadu_si128(at + 1);
@@ -95,7 +89,7 @@ class TTellingPainter {
         _mm_storeu_si128(at, m_c);
         _mm_storeu_si128(at + 1, m_c);
     }
-    SOTRILKA_RASTER_INLINE bool AnyFollowed(__m128i low, __m128i high) const {
+    SOTRILKA_ALWAYS_INLINE bool AnyFollowed(__m128i low, __m128i high) const {
         // All ones where a pixel lies outside both ranges.
         __m128i outside = _mm_set1_epi32(-1);
         for (size_t r = 0; r < 2; ++r) {
@@ -166,7 +160,7 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
         const int64_t inner = std::min({w - 1, above, below});
         int32_t* row = world.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         // dx from..to
-        auto paint = [&](int64_t from, int64_t to, int32_t colour) SOTRILKA_RASTER_INLINE {
+        auto paint = [&](int64_t from, int64_t to, int32_t colour) SOTRILKA_INLINE_LAMBDA {
             const int64_t a = std::max<int64_t>(int64_t{cx} + from, 0);
             const int64_t b = std::min<int64_t>(int64_t{cx} + to, width - 1);
             if (a > b) return;

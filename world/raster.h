@@ -9,6 +9,16 @@
 
 #include "world/colours.h"
 
+// Functions (and, after its parameters, lambdas) that the hot paths want expanded in place
+// whatever the compiler's inlining budget says.
+#if defined(__GNUC__) || defined(__clang__)
+#define SOTRILKA_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define SOTRILKA_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define SOTRILKA_ALWAYS_INLINE inline
+#define SOTRILKA_INLINE_LAMBDA
+#endif
+
 namespace sotrilka {
 
 struct TWorld;
