@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "observe/decimal.h"
 #include "world/simulation.h"
 
 namespace sotrilka::observe {
@@ -108,7 +109,7 @@ class CountsRowWriter {
     struct Group {
         bool valid = false;
         std::array<uint64_t, N> values{};
-        std::array<char, N*(1 + 20)> text{};  // "," and up to 20 digits a column
+        std::array<char, N*(1 + DecimalMax)> text{};  // "," and the digits of each column
         size_t length = 0;
     };
     Group<7> ants_;
