@@ -10,14 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define SOTRILKA_COUNT_AVX2 1
-#include <immintrin.h>
-#else
-#define SOTRILKA_COUNT_AVX2 0
-#endif
 
 #include "observe/decimal.h"
+#include "world/processor.h"
 
 namespace sotrilka::observe {
 
@@ -208,7 +203,7 @@ TickCounts TickCounter::count(TSimulation& sim) {
     return counts;
 }
 
-#if SOTRILKA_COUNT_AVX2
+#if SOTRILKA_HAS_AVX2_PATHS
 namespace {
 
 // Changes [0, the returned count) counted as ChangesLogged counts them, eight at a time
@@ -243,9 +238,6 @@ namespace {
     return i;
 }
 
-// Asked before main as well: the detection is run first.
-const bool HasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
 }  // namespace
 #endif
 
@@ -254,8 +246,8 @@ void TickCounter::ChangesLogged(const TPixelChange* changes, size_t count) {
     uint64_t food = m_raster.food;
     uint64_t trail = m_raster.trail;
     size_t i = 0;
-#if SOTRILKA_COUNT_AVX2
-    if (HasAvx2) {
+#if SOTRILKA_HAS_AVX2_PATHS
+    if (ProcessorHasAvx2()) {
         i = countChangesAvx2(changes, count, food, trail);
         changes += i;
         count -= i;

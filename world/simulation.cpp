@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "world/simulation.h"
 
+#include "world/processor.h"
 #include "world/settings.h"
-
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define SOTRILKA_RESET_AVX2 1
-#include <immintrin.h>
-#else
-#define SOTRILKA_RESET_AVX2 0
-#endif
 
 namespace sotrilka {
 
@@ -45,7 +39,7 @@ void ClearResetPaint(int32_t* pixels, size_t count) {
         pixels[i] = IsClearedByReset(pixels[i]) ? FreeColour : pixels[i];
 }
 
-#if SOTRILKA_RESET_AVX2
+#if SOTRILKA_HAS_AVX2_PATHS
 // The same with AVX2, where the processor has it: 32 pixels at a time, written back only
 // where one of them is cleared (most of a world is ground, food and obstacles).
 [[gnu::target("avx2")]] void ClearResetPaintAvx2(int32_t* pixels, size_t count) {
@@ -79,9 +73,8 @@ void ClearResetPaint(int32_t* pixels, size_t count) {
 
 void ResetWorld(TSimulation& sim) {
     TWorld& world = sim.World;
-#if SOTRILKA_RESET_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+#if SOTRILKA_HAS_AVX2_PATHS
+    if (ProcessorHasAvx2()) {
         ClearResetPaintAvx2(world.Pixels.data(), world.Pixels.size());
     } else {
         ClearResetPaint(world.Pixels.data(), world.Pixels.size());

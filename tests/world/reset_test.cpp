@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/support/raster_text.h"
@@ -14,6 +16,54 @@ TSimulation WhiteWorld(int32_t w, int32_t h) {
     StartUp(sim);
     sim.World.Assign(w, h, std::vector<int32_t>(static_cast<size_t>(w) * h, FreeColour));
     return sim;
+}
+
+// The pass clears every value IsClearedByReset names and keeps every other, wherever the
+// value lies in the blocks the pass works in: each value of the table at every offset of a
+// run of 67 pixels, with the nest far from them.
+TEST(ResetTest, ThePassClearsExactlyTheValuesItNames) {
+    const std::vector<int32_t> values = {INT32_MIN,
+                                         -1,
+                                         0,
+                                         1,
+                                         TrailMarkFirst,
+                                         TrailHead,
+                                         FoodColour - 1,
+                                         FoodColour,
+                                         FoodColour + 1,
+                                         NestColour,
+                                         AlarmShade(1),
+                                         PredatorColour - 1,
+                                         PredatorColour,
+                                         PredatorColour + 1,
+                                         GuardColourBase,
+                                         GuardColourLast,
+                                         0x808080,
+                                         FreeColour,
+                                         INT32_MAX};
+    constexpr int32_t Run = 67;
+    const auto width = static_cast<int32_t>(values.size()) * Run;
+    constexpr int32_t Height = 64;
+    TSimulation sim = WhiteWorld(width, Height);
+    sim.Params.NestRadius = 10;
+    // Row y holds value k at x = k * Run + (y % Run): every value at every offset.
+    auto at = [&](int32_t x, int32_t y) {
+        return values[static_cast<size_t>((x - y % Run + width) % width / Run)];
+    };
+    for (int32_t y = 0; y < Height; ++y) {
+        for (int32_t x = 0; x < width; ++x)
+            sim.World.Pixels[sim.World.Index(x, y)] = at(x, y);
+    }
+    ResetWorld(sim);
+    const int32_t cx = width / 2, cy = Height / 2;
+    for (int32_t y = 0; y < Height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            if (std::abs(x - cx) <= 10 && std::abs(y - cy) <= 10) continue;  // the nest
+            const int32_t v = at(x, y);
+            ASSERT_EQ(sim.World.Pixel(x, y), IsClearedByReset(v) ? FreeColour : v)
+                << "value " << v << " at (" << x << ", " << y << ")";
+        }
+    }
 }
 
 TEST(ResetTest, FirstDrawsOfTheProgramSeedTheFirstTwoAnts) {
