@@ -27,7 +27,7 @@
 #include "observe/statistics.h"
 #include "observe/trace.h"
 #include "picture/picture_file.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka::batch {
 

@@ -12,7 +12,7 @@
 #include "bench/scenarios.h"
 #include "guards/guard_watch.h"
 #include "world/settings.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka::bench {
 

@@ -15,7 +15,7 @@
 #include "bench/scenarios.h"
 #include "observe/decimal.h"
 #include "observe/statistics.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace {
 

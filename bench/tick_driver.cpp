@@ -16,7 +16,7 @@
 
 #include "bench/scenarios.h"
 #include "observe/statistics.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>

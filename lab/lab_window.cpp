@@ -47,7 +47,7 @@
 #include "lab/charts_panel.h"
 #include "observe/state_text.h"
 #include "picture/picture_file.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 // The translations are compiled into the static library; its users ask for them here.
 static void InitTranslationResources() {

@@ -25,7 +25,7 @@
 #include "ui/window_frame.h"
 #include "ui/world_view.h"
 #include "world/settings.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka {
 

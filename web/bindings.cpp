@@ -14,7 +14,7 @@
 #include "observe/trace.h"
 #include "world/settings.h"
 #include "world/simulation.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka::web {
 

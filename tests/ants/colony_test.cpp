@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "world/simulation.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

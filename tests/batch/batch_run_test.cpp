@@ -15,7 +15,7 @@
 #include "observe/state_text.h"
 #include "picture/picture_file.h"
 #include "tests/batch/batch_process.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka::batch {
 namespace {

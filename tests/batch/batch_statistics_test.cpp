@@ -15,7 +15,7 @@
 #include "batch/sweep.h"
 #include "observe/statistics.h"
 #include "tests/support/raster_text.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka::batch {
 namespace {

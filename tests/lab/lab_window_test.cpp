@@ -45,7 +45,7 @@
 #include "observe/state_text.h"
 #include "observe/trace.h"
 #include "picture/picture_file.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka::lab {
 namespace {

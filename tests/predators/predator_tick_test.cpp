@@ -7,7 +7,7 @@
 
 #include "tests/support/random_draws.h"
 #include "tests/support/raster_text.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

@@ -7,7 +7,7 @@
 #include "tests/robustness/world_fixture.h"
 #include "tests/support/allocation_counter.h"
 #include "world/settings.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

@@ -31,7 +31,7 @@
 #include "ui/sotrilka_form.h"
 #include "ui/world_view.h"
 #include "world/colours.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

@@ -7,7 +7,7 @@
 #include "tests/support/allocation_counter.h"
 #include "world/random.h"
 #include "world/settings.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "world/settings.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 #ifdef SOTRILKA_LOAD_DEFAULT_WORLD
 #include "picture/picture_file.h"

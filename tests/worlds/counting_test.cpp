@@ -12,7 +12,7 @@
 #include "picture/picture_file.h"
 #include "world/settings.h"
 #include "world/simulation.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

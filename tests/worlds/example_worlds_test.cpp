@@ -19,7 +19,7 @@
 #include "world/colours.h"
 #include "world/settings.h"
 #include "world/simulation.h"
-#include "world/tick.h"
+#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "world/tick.h"
+#include "tick/tick.h"
 
 #include <algorithm>
 #include <cstddef>
