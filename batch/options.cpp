@@ -51,21 +51,13 @@ bool parseDecimal(std::string_view text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// A setting's value from text, checked against its scroll bar's range.
 std::optional<std::string> settingValue(const TSetting& setting, std::string_view text,
                                         int& value) {
-    if (!parseDecimal(text, value) || value < setting.Min || value > setting.Max) {
-        return "setting " + std::string(setting.Name) + " must be a whole number in " +
-               std::to_string(setting.Min) + ".." + std::to_string(setting.Max) + ", got '" +
-               std::string(text) + "'";
-    }
-    return std::nullopt;
+    return run::parseSettingValue(setting, text, value);
 }
 
 std::optional<std::string> findSetting(std::string_view name, const TSetting*& setting) {
-    setting = FindSetting(name);
-    if (setting == nullptr) return "unknown setting '" + std::string(name) + "'";
-    return std::nullopt;
+    return run::findSetting(name, setting);
 }
 
 std::optional<std::string> handleSet(BatchOptions& o, std::string_view value) {
@@ -165,47 +157,9 @@ std::optional<std::string> handleShard(BatchOptions& o, std::string_view value) 
 }
 
 std::optional<std::string> handleAt(BatchOptions& o, std::string_view value) {
-    const std::string shape = "--at needs T:ACTION, got '" + std::string(value) + "'";
-    const size_t colon = value.find(':');
-    if (colon == std::string_view::npos) return shape;
     TimedAction action;
+    if (auto error = run::parseControl(value, action.control)) return "--at " + *error;
     action.text = value;
-    if (!parseDecimal(value.substr(0, colon), action.tick)) {
-        return "--at needs a whole number of ticks before the colon, got '" + std::string(value) +
-               "'";
-    }
-    const std::string_view what = value.substr(colon + 1);
-    const struct {
-        std::string_view name;
-        ActionKind kind;
-    } plain[] = {{"reset", ActionKind::Reset},
-                 {"ok", ActionKind::Ok},
-                 {"start", ActionKind::Start},
-                 {"stop", ActionKind::Stop}};
-    for (const auto& p : plain) {
-        if (what == p.name) {
-            action.kind = p.kind;
-            o.actions.push_back(std::move(action));
-            return std::nullopt;
-        }
-    }
-    const size_t eq = what.find('=');
-    if (eq == std::string_view::npos) {
-        return "--at action must be NAME=VALUE, reset, ok, start, stop or load=FILE, got '" +
-               std::string(what) + "'";
-    }
-    if (what.substr(0, eq) == "load") {
-        if (eq + 1 == what.size()) return "--at load= needs a file name";
-        action.kind = ActionKind::Load;
-        action.file = what.substr(eq + 1);
-    } else {
-        action.kind = ActionKind::Setting;
-        if (auto error = findSetting(what.substr(0, eq), action.setting.setting)) return error;
-        if (auto error =
-                settingValue(*action.setting.setting, what.substr(eq + 1), action.setting.value)) {
-            return error;
-        }
-    }
     o.actions.push_back(std::move(action));
     return std::nullopt;
 }
@@ -433,7 +387,8 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
             if (sameFile(name, world)) return option + " " + name + " would overwrite the world";
         }
         for (const TimedAction& action : o.actions) {
-            if (action.kind == ActionKind::Load && sameFile(name, action.file)) {
+            if (action.control.kind == run::ControlKind::Load &&
+                sameFile(name, action.control.file)) {
                 return option + " " + name + " would overwrite a picture to load";
             }
         }
@@ -469,8 +424,8 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
     }
     if (given.y && o.sweepPlot.empty()) return "--y needs --sweep-plot";
     for (const TimedAction& action : o.actions) {
-        if (action.tick > o.ticks) {
-            return "--at " + std::to_string(action.tick) + " is after the last tick (" +
+        if (action.control.tick > o.ticks) {
+            return "--at " + std::to_string(action.control.tick) + " is after the last tick (" +
                    std::to_string(o.ticks) + ")";
         }
     }

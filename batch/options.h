@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/control.h"
 #include "world/settings.h"
 
 namespace sotrilka::batch {
@@ -28,22 +29,10 @@ struct SweepRange {
     int value(int i) const { return values[static_cast<size_t>(i)]; }
 };
 
-// What --at does after a tick, as the window would between two timer events.
-enum class ActionKind : uint8_t {
-    Setting,  // a scroll bar's change handler (no reset)
-    Reset,    // the "Reset" command
-    Ok,       // the settings panel's OK: hide the panel, reset
-    Start,    // "Spusť"
-    Stop,     // "Zastav"
-    Load,     // a confirmed picture dialog: load, then reset
-};
-
+// --at T:ACTION: a control of the run, and its text as given.
 struct TimedAction {
-    uint64_t tick = 0;  // after this tick; 0: before the first
-    ActionKind kind = ActionKind::Reset;
-    SettingValue setting;  // for Setting
-    std::string file;      // for Load
-    std::string text;      // T:ACTION as given
+    run::Control control;
+    std::string text;
 };
 
 enum class ProgressMode : uint8_t {
@@ -73,7 +62,7 @@ struct BatchOptions {
     ProgressMode progress = ProgressMode::Auto;
 
     std::vector<SweepRange> sweeps;  // in the order given; the first varies slowest
-    uint32_t seeds = 1;              // replicates per combination: seed, seed + 1, ...
+    uint32_t seeds = 1;              // replicates per combination (see replicateSeed)
     unsigned jobs = 0;               // runs at once; 0 for one per core
     std::string summary;             // one CSV row per run
     uint32_t shardIndex = 0;         // this shard runs the runs I, I + N, I + 2N, ...

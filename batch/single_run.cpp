@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "batch/actions.h"
 #include "batch/frames.h"
 #include "batch/outputs.h"
 #include "batch/plot.h"
@@ -16,39 +15,44 @@
 #include "batch/sweep.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
+#include "run/observers.h"
+#include "run/run.h"
 #include "picture/picture_file.h"
-#include "tick/tick.h"
 
 namespace sotrilka::batch {
 
-using observe::TraceWriter;
+run::RunSpec runSpec(const BatchOptions& options, const RunChoice& choice,
+                     std::shared_ptr<const TWorld> picture) {
+    run::RunSpec spec;
+    spec.picture = std::move(picture);
+    spec.program = options.lite ? TProgram::AntsOnly : TProgram::Full;
+    for (const SettingValue& s : options.settings)
+        spec.settings.push_back({s.setting->Id, s.value});
+    for (const SettingValue& s : choice.swept)
+        spec.settings.push_back({s.setting->Id, s.value});
+    spec.seed = choice.seed;
+    spec.stopped = options.stopped;
+    return spec;
+}
 
-void startLoadedRun(const BatchOptions& options, const TWorld& picture, const RunChoice& choice,
-                    TSimulation& sim) {
-    sim.Program = options.lite ? TProgram::AntsOnly : TProgram::Full;
-    sim.RandomState.S = choice.seed;
-
-    StartUp(sim);
-    sim.World = picture;
-    ResetWorld(sim);
-
-    // As the settings panel: each scroll bar stores its value, then OK resets once.
-    if (!options.settings.empty() || !choice.swept.empty()) {
-        for (const SettingValue& s : options.settings)
-            ApplySetting(sim.Params, s.setting->Id, s.value);
-        for (const SettingValue& s : choice.swept)
-            ApplySetting(sim.Params, s.setting->Id, s.value);
-        ResetWorld(sim);
+std::optional<std::string> makeSchedule(const BatchOptions& options,
+                                        std::shared_ptr<const run::Schedule>& schedule) {
+    std::vector<run::Control> controls;
+    for (const TimedAction& a : options.actions)
+        controls.push_back(a.control);
+    auto made = std::make_shared<run::Schedule>(std::move(controls));
+    if (auto error = made->readPictures(
+            [](const std::string& name, TWorld& world) { return LoadPicture(name, world); })) {
+        return error;
     }
-
-    if (!options.stopped) sim.Params.Running = true;
-    sim.Totals = {};
+    schedule = std::move(made);
+    return std::nullopt;
 }
 
 std::optional<std::string> startRun(const BatchOptions& options, TSimulation& sim) {
-    auto picture = std::make_unique<TWorld>();
+    auto picture = std::make_shared<TWorld>();
     if (auto error = LoadPicture(options.world, *picture)) return error;
-    startLoadedRun(options, *picture, {options.seed, {}}, sim);
+    run::startSimulation(sim, runSpec(options, {options.seed, {}}, std::move(picture)));
     return std::nullopt;
 }
 
@@ -72,32 +76,69 @@ std::string plotDetail(const BatchOptions& options) {
     return detail + ", seed " + std::to_string(options.seed);
 }
 
+// The run's outputs that follow it tick by tick: the frames, the chart's points and the
+// progress line.
+class FramesObserver final : public run::Observer {
+  public:
+    explicit FramesObserver(FrameWriter& frames) : frames_(frames) {}
+    void started(run::Run& run) override {
+        if (frames_.due(0)) frames_.write(0, run.sim().World);
+    }
+    void ticked(run::Run& run) override {
+        if (frames_.due(run.tick())) frames_.write(run.tick(), run.sim().World);
+    }
+
+  private:
+    FrameWriter& frames_;
+};
+
+class PlotObserver final : public run::Observer {
+  public:
+    PlotObserver(uint64_t ticks, std::vector<PlotPoint>& points)
+        : ticks_(ticks), every_(plotStep(ticks)), points_(points) {
+        points_.reserve(ticks / every_ + 2);
+    }
+    void started(run::Run& run) override { points_.push_back({0, run.counts()}); }
+    void ticked(run::Run& run) override {
+        if (run.tick() % every_ == 0 || run.tick() == ticks_)
+            points_.push_back({run.tick(), run.counts()});
+    }
+
+  private:
+    uint64_t ticks_;
+    uint64_t every_;
+    std::vector<PlotPoint>& points_;
+};
+
+class ProgressObserver final : public run::Observer {
+  public:
+    explicit ProgressObserver(ProgressLine& line) : line_(line) {}
+    void ticked(run::Run& run) override { line_.update(run.tick()); }
+
+  private:
+    ProgressLine& line_;
+};
+
 }  // namespace
 
 int runOne(const BatchOptions& options, std::ostream& err) {
-    auto picture = std::make_unique<TWorld>();
+    auto picture = std::make_shared<TWorld>();
     if (auto error = LoadPicture(options.world, *picture)) {
         err << *error << ".\n";
         return ExitFailed;
     }
-    ActionPlayer actions;
-    if (auto error = actions.prepare(options.actions)) {
+    std::shared_ptr<const run::Schedule> schedule;
+    if (auto error = makeSchedule(options, schedule)) {
         err << *error << ".\n";
         return ExitFailed;
     }
-    auto sim = std::make_unique<TSimulation>();
-    const RunChoice choice{options.seed, {}};
-    startLoadedRun(options, *picture, choice, *sim);
-    picture.reset();
-    actions.perform(0, *sim);
-    const uint64_t foodStart = observe::countRaster(sim->World).food;
 
     auto failed = [&err](const std::optional<std::string>& error) {
         if (error) err << *error << ".\n";
         return error.has_value();
     };
-    StreamedOutput trace;
-    StreamedOutput stats;
+    std::optional<TOutputFile> traceFile;
+    std::optional<TOutputFile> statsFile;
     std::optional<TOutputFile> plot;
     FinalOutputs finals;
     std::optional<TOutputFile> summary;
@@ -107,58 +148,55 @@ int runOne(const BatchOptions& options, std::ostream& err) {
         failed(makeSidecar(options, sidecar))) {
         return ExitFailed;
     }
-    if (failed(openOutput(options.trace, trace.file)) ||
-        failed(openOutput(options.stats, stats.file)) || failed(openOutput(options.plot, plot)) ||
+    if (failed(openOutput(options.trace, traceFile)) ||
+        failed(openOutput(options.stats, statsFile)) || failed(openOutput(options.plot, plot)) ||
         failed(finals.open(options)) || failed(openOutput(options.summary, summary)) ||
-        failed(frames.open(options, sim->World))) {
+        failed(frames.open(options, *picture))) {
         return ExitFailed;
     }
-    if (trace) trace.buffer.reserve(OutputChunk + 512);
-    if (stats) stats.buffer.reserve(OutputChunk + 512);
-    if (frames.due(0)) frames.write(0, sim->World);
-    if (stats) stats.buffer = statsHeader();
 
+    // The observers, in the order the run tells them.
+    run::Run run;
+    run::TextOut trace;
+    run::TextOut stats;
+    std::optional<run::TraceLines> traceLines;
+    std::optional<run::CountsRows> countsRows;
+    for (auto [file, out] : {std::pair{&traceFile, &trace}, std::pair{&statsFile, &stats}}) {
+        if (!*file) continue;
+        out->text.reserve(run::TextOut::SpillSize + 512);
+        out->spill = [file = &**file](std::string& text) {
+            file->Write(text);
+            text.clear();
+        };
+    }
+    if (traceFile) run.addObserver(traceLines.emplace(trace));
+    if (statsFile) run.addObserver(countsRows.emplace(stats, options.statsEvery));
+    FramesObserver framesObserver(frames);
+    run.addObserver(framesObserver);
     std::vector<PlotPoint> points;
-    const uint64_t plotEvery = plotStep(options.ticks);
-    if (plot) {
-        points.reserve(options.ticks / plotEvery + 2);
-        points.push_back({0, observe::countTick(*sim)});
-    }
-
-    int status = ExitOk;
-    TraceWriter traceWriter;
-    // Follows the pixels the ticks write rather than counting the raster after each.
-    observe::TickCounter counter;
-    observe::CountsRowWriter statsRows;
+    std::optional<PlotObserver> plotObserver;
+    if (plot) run.addObserver(plotObserver.emplace(options.ticks, points));
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "ticks", options.ticks);
-    for (uint64_t i = 0; i < options.ticks;) {
-        ++i;
-        SimulationTick(*sim);
-        if (trace) {
-            traceWriter.appendLine(i, *sim, trace.buffer);
-            trace.flushIfFull();
-        }
-        const bool plotDue = plot && (i % plotEvery == 0 || i == options.ticks);
-        const bool statsDue = stats && i % options.statsEvery == 0;
-        if (statsDue || plotDue) {
-            const observe::TickCounts counts = counter.count(*sim);
-            if (statsDue) {
-                statsRows.append(i, sim->Params.TickCount, counts, stats.buffer);
-                stats.flushIfFull();
-            }
-            if (plotDue) points.push_back({i, counts});
-        }
-        if (frames.due(i)) frames.write(i, sim->World);
-        actions.perform(i, *sim);
-        progress.update(i);
-    }
+    ProgressObserver progressObserver(progress);
+    if (progress.shown()) run.addObserver(progressObserver);
+
+    const RunChoice choice{options.seed, {}};
+    run.start(runSpec(options, choice, picture), schedule);
+    picture.reset();
+    run.runTo(options.ticks);
     progress.finish(options.ticks);
 
+    int status = ExitOk;
+    const TSimulation& sim = run.sim();
     if (failed(frames.finish())) status = ExitFailed;
     // Each output on its own: one that failed loses no other.
-    if (failed(trace.finish())) status = ExitFailed;
-    if (stats) {
-        if (failed(stats.finish()) || failed(writeSidecarBeside(options.stats, sidecar))) {
+    if (traceFile) {
+        traceFile->Write(trace.text);
+        if (failed(traceFile->Commit())) status = ExitFailed;
+    }
+    if (statsFile) {
+        statsFile->Write(stats.text);
+        if (failed(statsFile->Commit()) || failed(writeSidecarBeside(options.stats, sidecar))) {
             status = ExitFailed;
         }
     }
@@ -172,9 +210,9 @@ int runOne(const BatchOptions& options, std::ostream& err) {
             if (failed(plot->Commit())) status = ExitFailed;
         }
     }
-    if (finals.write(*sim, err) != ExitOk) status = ExitFailed;
+    if (finals.write(sim, err) != ExitOk) status = ExitFailed;
     if (summary) {
-        summary->Write(summaryHeader() + summaryRow(0, options, choice, foodStart, *sim));
+        summary->Write(summaryHeader() + summaryRow(0, options, choice, run.foodStart(), sim));
         if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {
             status = ExitFailed;
         }

@@ -2,25 +2,31 @@
 // One run: the picture, the settings, the ticks and every output of a single run.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "batch/options.h"
+#include "run/run.h"
 #include "world/simulation.h"
 
 namespace sotrilka::batch {
 
 struct RunChoice;
 
-// Steps before the ticks: the random state at the seed, start-up with the picture, the
-// settings (given, then swept) with one reset after them, and the start. The totals
-// start from nothing.
-void startLoadedRun(const BatchOptions& options, const TWorld& picture, const RunChoice& choice,
-                    TSimulation& sim);
+// The run of `options` with the choice of a sweep's run (or the single run's seed) on
+// `picture`.
+run::RunSpec runSpec(const BatchOptions& options, const RunChoice& choice,
+                     std::shared_ptr<const TWorld> picture);
 
-// The same with the picture `options.world` and the options' own seed. Returns the load
-// message (no full stop) on failure.
+// The --at controls with their pictures read. Returns the first load's message (no full
+// stop) on failure.
+std::optional<std::string> makeSchedule(const BatchOptions& options,
+                                        std::shared_ptr<const run::Schedule>& schedule);
+
+// The simulation of the single run of `options` as it starts, without its controls.
+// Returns the load message (no full stop) on failure.
 std::optional<std::string> startRun(const BatchOptions& options, TSimulation& sim);
 
 // The single run of `options` with its outputs. Returns the exit status.

@@ -12,7 +12,6 @@
 #include <system_error>
 #include <thread>
 
-#include "batch/actions.h"
 #include "batch/aggregate.h"
 #include "batch/join.h"
 #include "batch/outputs.h"
@@ -27,7 +26,8 @@
 #include "observe/statistics.h"
 #include "observe/trace.h"
 #include "picture/picture_file.h"
-#include "tick/tick.h"
+#include "run/observers.h"
+#include "run/run.h"
 
 namespace sotrilka::batch {
 
@@ -94,22 +94,6 @@ std::string summaryRow(uint64_t run, const BatchOptions& options, const RunChoic
     observe::appendCounts(observe::countTick(sim), row);
     row += "," + hashHex(rasterHash(sim.World)) + "\n";
     return row;
-}
-
-std::string statsHeader() {
-    std::string header = "tick,TickCount";
-    for (const std::string_view column : observe::CountColumns)
-        header += "," + std::string(column);
-    return header + "\n";
-}
-
-void appendStatsRow(uint64_t tick, const observe::TickCounts& counts, uint64_t tickCount,
-                    std::string& out) {
-    observe::appendDecimal(tick, out);
-    out.push_back(',');
-    observe::appendDecimal(tickCount, out);
-    observe::appendCounts(counts, out);
-    out.push_back('\n');
 }
 
 uint32_t replicateSeed(uint32_t seed, uint32_t replicate) {
@@ -211,16 +195,18 @@ std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& 
 }  // namespace
 
 int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) {
-    std::vector<std::unique_ptr<TWorld>> pictures;
+    // Each world is read once and shared by its runs.
+    std::vector<std::shared_ptr<const TWorld>> pictures;
     for (const std::string& name : options.worlds) {
-        pictures.push_back(std::make_unique<TWorld>());
-        if (auto error = LoadPicture(name, *pictures.back())) {
+        auto picture = std::make_shared<TWorld>();
+        if (auto error = LoadPicture(name, *picture)) {
             err << *error << ".\n";
             return ExitFailed;
         }
+        pictures.push_back(std::move(picture));
     }
-    ActionPlayer actions;
-    if (auto error = actions.prepare(options.actions)) {
+    std::shared_ptr<const run::Schedule> schedule;
+    if (auto error = makeSchedule(options, schedule)) {
         err << *error << ".\n";
         return ExitFailed;
     }
@@ -316,34 +302,25 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     std::optional<std::string> runFileError;
     auto work = [&] {
         try {
-            std::string stats;
             for (uint64_t k = nextRun++; k < todo.size(); k = nextRun++) {
                 const uint64_t p = todo[k];
                 const uint64_t index = options.shardIndex + p * options.shardCount;
                 const RunChoice choice = choiceOf(options, index);
-                auto sim = std::make_unique<TSimulation>();
-                startLoadedRun(options, *pictures[choice.world], choice, *sim);
-                actions.perform(0, *sim);
-                const uint64_t foodStart = observe::countRaster(sim->World).food;
-                if (!options.statsDir.empty()) stats = statsHeader();
-                observe::TickCounter counter;
-                for (uint64_t i = 0; i < options.ticks;) {
-                    SimulationTick(*sim);
-                    actions.perform(++i, *sim);
-                    if (!options.statsDir.empty() && i % options.statsEvery == 0) {
-                        appendStatsRow(i, counter.count(*sim), sim->Params.TickCount, stats);
-                    }
-                }
-                counter.detach();
+                run::Run run;
+                run::TextOut stats;
+                std::optional<run::CountsRows> rows;
+                if (!options.statsDir.empty()) run.addObserver(rows.emplace(stats, options.statsEvery));
+                run.start(runSpec(options, choice, pictures[choice.world]), schedule);
+                run.runTo(options.ticks);
                 if (!options.statsDir.empty()) {
-                    if (auto error = writeRunFile(options, index, sidecar, stats)) {
+                    if (auto error = writeRunFile(options, index, sidecar, stats.text)) {
                         nextRun = todo.size();
                         const std::lock_guard lock(mutex);
                         if (!runFileError) runFileError = std::move(error);
                         return;
                     }
                 }
-                std::string row = summaryRow(index, options, choice, foodStart, *sim);
+                std::string row = summaryRow(index, options, choice, run.foodStart(), run.sim());
 
                 const std::lock_guard lock(mutex);
                 finished.emplace(p, std::move(row));

@@ -35,11 +35,6 @@ const std::string& worldName(const BatchOptions& options, const RunChoice& choic
 std::string_view programName(const BatchOptions& options);
 std::string csvCell(std::string_view text);
 
-// The --stats and --stats-dir header and one row.
-std::string statsHeader();
-void appendStatsRow(uint64_t tick, const observe::TickCounts& counts, uint64_t tickCount,
-                    std::string& out);
-
 // The random state is one sequence that every seed joins somewhere: seed 1 is seed 0
 // one draw later, so neighbouring seeds would make nearly the same run. Replicate r
 // starts instead at seed + r * 2^32 / golden ratio (mod 2^32), far along the sequence

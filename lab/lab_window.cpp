@@ -42,12 +42,10 @@
 #include <cmath>
 #include <functional>
 
-#include "batch/single_run.h"
-#include "batch/sweep.h"
 #include "lab/charts_panel.h"
 #include "observe/state_text.h"
 #include "picture/picture_file.h"
-#include "tick/tick.h"
+#include "run/command.h"
 
 // The translations are compiled into the static library; its users ask for them here.
 static void InitTranslationResources() {
@@ -59,9 +57,10 @@ namespace lab {
 
 namespace {
 
+// A slice of maximum speed, then the events get their turn.
 constexpr qint64 SliceMs = 10;
-constexpr double SeedMax = 4294967295.0;  // the largest 32-bit seed  // a slice of maximum speed,
-                                          // then the events get their turn
+// The largest 32-bit seed.
+constexpr double SeedMax = 4294967295.0;
 
 // The settings' captions: the panel's own Czech texts are their translations.
 struct TSettingText {
@@ -205,56 +204,80 @@ QString BatchProgram() {
 // it wiped do not come back.
 class TPaintCommand : public QUndoCommand {
   public:
-    TPaintCommand(TLabWindow& window, int32_t colour,
-                  std::unordered_map<size_t, std::pair<int32_t, int32_t>> before,
+    TPaintCommand(TLabWindow& window, run::Material material,
+                  std::unordered_map<size_t, std::pair<int32_t, int32_t>> before, size_t controls,
                   const QString& text)
-        : window_(window), colour_(colour), before_(std::move(before)), resets_(window.resets_) {
+        : window_(window),
+          material_(material),
+          colour_(run::materialColour(material)),
+          before_(std::move(before)),
+          resets_(window.resets_),
+          controls_(controls),
+          tick_(window.run_.tick()),
+          journalEnd_(window.run_.journal().size()) {
         setText(text);
     }
     void undo() override {
+        // Undone before anything else happened, the edit is as if never made; later, the
+        // pixels it covered hold what the run made of them since, which no control says.
+        TWorld& raster = window_.run_.sim().World;
+        if (window_.run_.tick() == tick_ && window_.run_.journal().size() == journalEnd_) {
+            window_.run_.withdraw(controls_);
+        } else {
+            window_.notReproducible(TLabWindow::tr(
+                "An edit was undone after the run went on: no batch run can repeat the "
+                "pixels it gave back."));
+        }
         for (const auto& [index, old] : before_) {
             window_.environment_.Pixels[index] = old.first;
             const int32_t x = static_cast<int32_t>(index % window_.environment_.Width);
             const int32_t y = static_cast<int32_t>(index / window_.environment_.Width);
-            if (window_.sim_.World.Pixel(x, y) != colour_) continue;
+            if (raster.Pixel(x, y) != colour_) continue;
             const bool wiped = window_.resets_ != resets_ && IsClearedByReset(old.second);
-            window_.sim_.World.SetPixel(x, y, wiped ? FreeColour : old.second);
+            raster.SetPixel(x, y, wiped ? FreeColour : old.second);
         }
-        window_.view_->requestShow();
+        window_.editsChanged();
     }
     void redo() override {
         if (first_) {  // painted while the stroke went on
             first_ = false;
             return;
         }
+        std::vector<QPoint> pixels;
         for (const auto& [index, old] : before_) {
             window_.environment_.Pixels[index] = colour_;
-            window_.sim_.World.SetPixel(static_cast<int32_t>(index % window_.environment_.Width),
-                                        static_cast<int32_t>(index / window_.environment_.Width),
-                                        colour_);
+            pixels.emplace_back(static_cast<int>(index % window_.environment_.Width),
+                                static_cast<int>(index / window_.environment_.Width));
         }
-        window_.view_->requestShow();
+        controls_ = window_.paintPixels(pixels, material_);
+        tick_ = window_.run_.tick();
+        journalEnd_ = window_.run_.journal().size();
+        window_.editsChanged();
     }
 
   private:
     TLabWindow& window_;
+    run::Material material_;
     int32_t colour_;
     std::unordered_map<size_t, std::pair<int32_t, int32_t>> before_;
-    uint64_t resets_;  // the window's resets when it was painted
+    uint64_t resets_;    // the window's resets when it was painted
+    size_t controls_;    // the paint controls it made
+    uint64_t tick_;      // when it was made or last redone
+    size_t journalEnd_;  // the run's journal then
     bool first_ = true;
 };
 
 TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) {
     setObjectName("labWindow");
     InitTranslationResources();
-    sim_.Program = program;
-    StartUp(sim_);
+    program_ = program;
+    StartUp(run_.sim());
     setAcceptDrops(true);
 
-    view_ = new TWorldView(sim_.World, this);
+    view_ = new TWorldView(run_.sim().World, this);
     setCentralWidget(view_);
-    sim_.OnShow = &TWorldView::showHook;
-    sim_.OnShowContext = view_;
+    run_.sim().OnShow = &TWorldView::showHook;
+    run_.sim().OnShowContext = view_;
 
     undo_ = new QUndoStack(this);
     timer_ = new QTimer(this);
@@ -298,8 +321,8 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
 }
 
 TLabWindow::~TLabWindow() {
-    sim_.OnShow = nullptr;
-    sim_.OnShowContext = nullptr;
+    run_.sim().OnShow = nullptr;
+    run_.sim().OnShowContext = nullptr;
 }
 
 QAction* TLabWindow::action(const QString& name) const {
@@ -337,11 +360,11 @@ void TLabWindow::buildActions() {
     QAction* max = add("maximum", QKeySequence("M"), [this](bool on) { setMaximumSpeed(on); });
     max->setCheckable(true);
     QAction* lite = add("antsOnly", QKeySequence(), [this](bool on) {
-        sim_.Program = on ? TProgram::AntsOnly : TProgram::Full;
-        if (!worldFile_.isEmpty()) startFrom(environment_);
+        program_ = on ? TProgram::AntsOnly : TProgram::Full;
+        if (!worldFile_.isEmpty()) restart();
     });
     lite->setCheckable(true);
-    lite->setChecked(sim_.Program == TProgram::AntsOnly);
+    lite->setChecked(program_ == TProgram::AntsOnly);
     add("seed", QKeySequence(), [this] { chooseSeed(); });
     add(
         "zoomIn", QKeySequence::ZoomIn, [this] { view_->zoomIn(); }, QStyle::SP_ArrowUp);
@@ -371,16 +394,16 @@ void TLabWindow::buildActions() {
     }
     actions_["toolPan"]->setChecked(true);
     materialGroup_ = new QActionGroup(this);
-    for (const auto& [name, material] : {std::pair{"paintFood", TMaterial::Food},
-                                         {"paintObstacle", TMaterial::Obstacle},
-                                         {"paintFree", TMaterial::Free}}) {
+    for (const auto& [name, material] : {std::pair{"paintFood", run::Material::Food},
+                                         {"paintObstacle", run::Material::Obstacle},
+                                         {"paintFree", run::Material::Free}}) {
         QAction* a = add(name, QKeySequence(), [this, m = material] { setMaterial(m); });
         a->setCheckable(true);
         materialGroup_->addAction(a);
         QPixmap swatch(16, 16);
-        swatch.fill(material == TMaterial::Food       ? QColor(0, 128, 0)
-                    : material == TMaterial::Obstacle ? QColor(128, 128, 128)
-                                                      : QColor(Qt::white));
+        swatch.fill(material == run::Material::Food       ? QColor(0, 128, 0)
+                    : material == run::Material::Obstacle ? QColor(128, 128, 128)
+                                                          : QColor(Qt::white));
         a->setIcon(QIcon(swatch));
     }
     actions_["paintFood"]->setChecked(true);
@@ -524,12 +547,16 @@ void TLabWindow::buildSettingsDock() {
         connect(box, &QSpinBox::valueChanged, slider, &QSlider::setValue);
         connect(box, &QSpinBox::valueChanged, this, [this, id = s.Id](int p) {
             if (id == TSettingId::TimerInterval) {
+                // The timer steers the window, not the run.
                 timerInterval_ = p;
                 updateTimer();
             } else {
-                ApplySetting(sim_.Params, id, p);
+                run::Control c;
+                c.kind = run::ControlKind::Setting;
+                c.setting = id;
+                c.value = p;
+                run_.perform(c);
             }
-            journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Setting, id, p);
         });
         const int row = static_cast<int>(i);
         grid->addWidget(caption, row, 0);
@@ -726,7 +753,7 @@ void TLabWindow::updateTitle() {
     const QString world = worldFile_.isEmpty() ? QString() : QFileInfo(worldFile_).fileName();
     QString title = tr("Sotrilka lab");
     if (!world.isEmpty()) title += QString::fromUtf8(" – ") + world;
-    if (journal_.edited()) title += " *";
+    if (edited_) title += " *";
     setWindowTitle(title);
 }
 
@@ -734,11 +761,11 @@ void TLabWindow::updateRunActions() {
     QAction* a = actions_["startStop"];
     a->setText(running() ? tr("S&top") : tr("S&tart"));
     a->setIcon(style()->standardIcon(running() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    const bool can = journal_.reproducible();
+    const bool can = reproducible_;
     actions_["copyCommand"]->setEnabled(can);
     actions_["copyCommand"]->setToolTip(
         can ? tr("Puts the batch runner's command that repeats this view on the clipboard.")
-            : journal_.whyNot());
+            : whyNot_);
     updateStatus();
 }
 
@@ -769,11 +796,10 @@ void TLabWindow::maximumSlice() {
 }
 
 void TLabWindow::tickOnce() {
-    SimulationTick(sim_);
-    ++ticksSinceLoad_;
+    run_.step();
     ++ticksSinceReset_;
-    if (sim_.Totals.PeriodicResets != lastPeriodicResets_) {
-        lastPeriodicResets_ = sim_.Totals.PeriodicResets;
+    if (run_.sim().Totals.PeriodicResets != lastPeriodicResets_) {
+        lastPeriodicResets_ = run_.sim().Totals.PeriodicResets;
         ticksSinceReset_ = 1;
         ++resets_;
     }
@@ -781,15 +807,13 @@ void TLabWindow::tickOnce() {
 
 void TLabWindow::start() {
     if (running()) return;
-    sim_.Params.Running = true;
-    journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Start);
+    run_.perform(run::ControlKind::Start);
     updateRunActions();
 }
 
 void TLabWindow::stop() {
     if (!running()) return;
-    sim_.Params.Running = false;
-    journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Stop);
+    run_.perform(run::ControlKind::Stop);
     updateRunActions();
 }
 
@@ -802,18 +826,16 @@ void TLabWindow::step(int ticks) {
 }
 
 void TLabWindow::reset() {
-    ResetWorld(sim_);
+    run_.perform(run::ControlKind::Reset);
     ticksSinceReset_ = 0;
     ++resets_;
-    journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Reset);
     updateStatus();
 }
 
 void TLabWindow::applyAndReset() {
-    ResetWorld(sim_);
+    run_.perform(run::ControlKind::Ok);
     ticksSinceReset_ = 0;
     ++resets_;
-    journal_.add(ticksSinceLoad_, TJournalEntry::TKind::Ok);
     updateStatus();
 }
 
@@ -835,124 +857,84 @@ std::vector<std::pair<TSettingId, int>> TLabWindow::startSettings() const {
     return out;
 }
 
-// As the batch runner starts a run: the seed, start-up, the picture and a reset, then the
-// settings that differ from the defaults with one more reset.
-void TLabWindow::startFrom(const TWorld& picture) {
-    batch::BatchOptions options;
-    options.lite = sim_.Program == TProgram::AntsOnly;
-    options.stopped = true;
-    const std::vector<std::pair<TSettingId, int>> settings = startSettings();
-    for (const auto& [id, value] : settings)
-        options.settings.push_back({&SettingOf(id), value});
-    const TWorld copy = picture;  // `picture` may be the environment itself
-    batch::startLoadedRun(options, copy, {seed_, {}}, sim_);
-    environment_ = copy;
-    ticksSinceLoad_ = 0;
+// A new run as the batch runner starts one: the seed, start-up, the picture and a reset,
+// then the settings that differ from the defaults with one more reset. The edits made to
+// the picture since it was loaded are painted before the first tick, so that the run is
+// the batch runner's run with those paint controls.
+void TLabWindow::restart() {
+    run::RunSpec spec;
+    spec.picture = picture_;
+    spec.program = program_;
+    for (const auto& [id, value] : startSettings())
+        spec.settings.push_back({id, value});
+    spec.seed = seed_;
+    spec.stopped = true;
+    run_.start(spec);
+    std::vector<QPoint> edits[3];
+    const run::Material materials[3] = {run::Material::Food, run::Material::Obstacle,
+                                        run::Material::Free};
+    for (int32_t y = 0; y < environment_.Height; ++y) {
+        for (int32_t x = 0; x < environment_.Width; ++x) {
+            const int32_t v = environment_.Pixels[environment_.Index(x, y)];
+            if (v == picture_->Pixels[picture_->Index(x, y)]) continue;
+            for (size_t m = 0; m < 3; ++m)
+                if (v == run::materialColour(materials[m])) edits[m].emplace_back(x, y);
+        }
+    }
+    for (size_t m = 0; m < 3; ++m)
+        if (!edits[m].empty()) paintPixels(edits[m], materials[m]);
     ticksSinceReset_ = 0;
     lastPeriodicResets_ = 0;
+    reproducible_ = true;
+    whyNot_.clear();
     stroke_.clear();
     undo_->clear();
     charts_->clear();
-    const bool edited = !savedWorld_.isEmpty() || journal_.edited();
-    journal_.begin(worldFile_, seed_, options.lite, settings);
-    if (edited) {
-        // Started from the edited picture: the command needs it saved.
-        journal_.painted(0, true);
-        if (!savedWorld_.isEmpty()) journal_.setWorld(savedWorld_);
-    }
     view_->worldResized();
     view_->requestShow();
     updateRunActions();
     updateTitle();
 }
 
-namespace {
-
-// Why a PNG's pixels would not become the world value for value: transparency anywhere
-// (the world has no alpha), or channels finer than 8 bits that do not round-trip.
-std::optional<QString> InexactColours(const QImage& image) {
-    const auto say = [](const char* text) {
-        return QCoreApplication::translate("sotrilka::lab::TLabWindow", text);
-    };
-    const char* const alpha =
-        QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
-                          "The picture has transparency; its colours would not be exact");
-    if (image.depth() > 32 || image.format() == QImage::Format_Grayscale16) {
-        const QImage wide = image.convertToFormat(QImage::Format_RGBA64);
-        for (int y = 0; y < wide.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgba64*>(wide.constScanLine(y));
-            for (int x = 0; x < wide.width(); ++x) {
-                if (row[x].alpha() != 0xffff) return say(alpha);
-                for (const quint16 c : {row[x].red(), row[x].green(), row[x].blue()})
-                    if (c % 257 != 0)
-                        return say(QT_TRANSLATE_NOOP(
-                            "sotrilka::lab::TLabWindow",
-                            "The picture has more than 8 bits a channel; its colours would "
-                            "not be exact"));
-            }
-        }
-        return std::nullopt;
-    }
-    if (!image.hasAlphaChannel()) return std::nullopt;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(row[x]) != 255) return say(alpha);
-    }
-    return std::nullopt;
+void TLabWindow::notReproducible(const QString& why) {
+    if (!reproducible_) return;
+    reproducible_ = false;
+    whyNot_ = why;
+    updateRunActions();
 }
 
-// A BMP as the batch runner reads it; a PNG through the toolkit, 8 bits a channel, exactly.
+namespace {
+
+// A BMP or a PNG, read exactly as every program reads it.
 std::optional<QString> LoadWorld(const QString& fileName, TWorld& world) {
-    if (!fileName.endsWith(".png", Qt::CaseInsensitive)) {
-        if (const auto error = LoadPicture(QFile::encodeName(fileName).toStdString(), world))
-            return QString::fromStdString(*error);
-        return std::nullopt;
-    }
-    QImage image;
-    if (!image.load(fileName, "png"))
-        return QCoreApplication::translate("sotrilka::lab::TLabWindow",
-                                           "Cannot read the PNG picture %1")
-            .arg(fileName);
-    if (static_cast<long long>(image.width()) * image.height() > MaxPicturePixels)
-        return QCoreApplication::translate("sotrilka::lab::TLabWindow", "The picture is too large");
-    if (const auto why = InexactColours(image)) return *why;
-    image = image.convertToFormat(QImage::Format_RGB32);
-    std::vector<int32_t> pixels(static_cast<size_t>(image.width()) * image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = row[x];
-            pixels[static_cast<size_t>(y) * image.width() + x] =
-                qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16);
-        }
-    }
-    world.Assign(image.width(), image.height(), std::move(pixels));
+    if (const auto error = LoadPicture(QFile::encodeName(fileName).toStdString(), world))
+        return QString::fromStdString(*error);
     return std::nullopt;
 }
 
 }  // namespace
 
 bool TLabWindow::openWorld(const QString& fileName) {
-    TWorld picture;
-    if (const auto error = LoadWorld(fileName, picture)) {
+    auto picture = std::make_shared<TWorld>();
+    if (const auto error = LoadWorld(fileName, *picture)) {
         QMessageBox::critical(this, windowTitle(), *error + '.');
         return false;
     }
     worldFile_ = QFileInfo(fileName).absoluteFilePath();
-    savedWorld_.clear();
-    journal_.begin(worldFile_, seed_, false, {});
-    startFrom(picture);
+    picture_ = std::move(picture);
+    environment_ = *picture_;
+    edited_ = false;
+    restart();
+    const TWorld& world = run_.sim().World;
     view_->setZoom(std::min(1.0, view_->fitZoom()) < 1 ? view_->fitZoom() : 1.0);
-    view_->centreOn(QPointF(sim_.World.Width / 2.0, sim_.World.Height / 2.0));
+    view_->centreOn(QPointF(world.Width / 2.0, world.Height / 2.0));
     return true;
 }
 
 void TLabWindow::restartWithSeed(uint32_t seed) {
     seed_ = seed;
     seedBox_->setValue(static_cast<double>(seed));
-    if (!worldFile_.isEmpty()) startFrom(environment_);
+    if (!worldFile_.isEmpty()) restart();
 }
 
 std::optional<QString> TLabWindow::saveWorld(const QString& fileName) {
@@ -960,26 +942,24 @@ std::optional<QString> TLabWindow::saveWorld(const QString& fileName) {
     if (!name.endsWith(".bmp", Qt::CaseInsensitive)) name += ".bmp";
     if (const auto error = SavePicture(QFile::encodeName(name).toStdString(), environment_))
         return QString::fromStdString(*error);
-    if (journal_.edited()) {
-        savedWorld_ = QFileInfo(name).absoluteFilePath();
-        journal_.setWorld(savedWorld_);
-    }
+    edited_ = false;
+    updateTitle();
     return std::nullopt;
 }
 
 std::optional<QString> TLabWindow::exportPicture(const QString& fileName) {
     QString name = fileName;
     if (!name.endsWith(".png", Qt::CaseInsensitive)) name += ".png";
-    if (const auto error = SavePicture(QFile::encodeName(name).toStdString(), sim_.World))
+    if (const auto error = SavePicture(QFile::encodeName(name).toStdString(), run_.sim().World))
         return QString::fromStdString(*error);
     return std::nullopt;
 }
 
-void TLabWindow::setMaterial(TMaterial material) {
+void TLabWindow::setMaterial(run::Material material) {
     material_ = material;
-    const char* name = material == TMaterial::Food       ? "paintFood"
-                       : material == TMaterial::Obstacle ? "paintObstacle"
-                                                         : "paintFree";
+    const char* name = material == run::Material::Food       ? "paintFood"
+                       : material == run::Material::Obstacle ? "paintObstacle"
+                                                             : "paintFree";
     actions_[name]->setChecked(true);
 }
 
@@ -987,29 +967,49 @@ void TLabWindow::setBrushSize(int size) {
     brushBox_->setValue(size);
 }
 
-namespace {
-
-int32_t ColourOf(TLabWindow::TMaterial m) {
-    switch (m) {
-        case TLabWindow::TMaterial::Food:
-            return FoodColour;
-        case TLabWindow::TMaterial::Obstacle:
-            return TLabWindow::ObstaclePaint;
-        case TLabWindow::TMaterial::Free:
-            return FreeColour;
+size_t TLabWindow::paintRows(const std::vector<std::pair<QPoint, int>>& rows,
+                             run::Material material) {
+    const int32_t colour = run::materialColour(material);
+    TWorld& raster = run_.sim().World;
+    size_t controls = 0;
+    for (const auto& [start, width] : rows) {
+        // The part of the row inside the world.
+        const int x0 = std::max(start.x(), 0);
+        const int x1 = std::min(start.x() + width, environment_.Width);
+        if (start.y() < 0 || start.y() >= environment_.Height || x0 >= x1) continue;
+        for (int x = x0; x < x1; ++x) {
+            const size_t index = environment_.Index(x, start.y());
+            stroke_.try_emplace(index, environment_.Pixels[index], raster.Pixels[index]);
+            environment_.Pixels[index] = colour;
+        }
+        run::Control c;
+        c.kind = run::ControlKind::Paint;
+        c.paint = {material, x0, start.y(), x1 - x0, 1};
+        run_.perform(c);
+        ++controls;
     }
-    return FreeColour;
+    if (controls != 0) strokeControls_ += controls;
+    return controls;
 }
 
-}  // namespace
-
-void TLabWindow::paintPixel(int32_t x, int32_t y) {
-    if (!environment_.Contains(x, y)) return;
-    const size_t index = environment_.Index(x, y);
-    stroke_.try_emplace(index, environment_.Pixels[index], sim_.World.Pixel(x, y));
-    const int32_t colour = ColourOf(material_);
-    environment_.Pixels[index] = colour;
-    sim_.World.SetPixel(x, y, colour);
+size_t TLabWindow::paintPixels(std::vector<QPoint> pixels, run::Material material) {
+    // Row by row, each run of neighbouring pixels one rectangle.
+    std::sort(pixels.begin(), pixels.end(),
+              [](QPoint a, QPoint b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); });
+    std::vector<std::pair<QPoint, int>> rows;
+    for (const QPoint p : pixels) {
+        if (!rows.empty() && rows.back().first.y() == p.y() &&
+            rows.back().first.x() + rows.back().second == p.x()) {
+            ++rows.back().second;
+        } else if (rows.empty() || rows.back().first.y() != p.y() ||
+                   rows.back().first.x() + rows.back().second < p.x()) {
+            rows.emplace_back(p, 1);
+        }
+    }
+    const size_t controls = paintRows(rows, material);
+    stroke_.clear();
+    strokeControls_ = 0;
+    return controls;
 }
 
 void TLabWindow::brushAt(QPoint pixel, bool first) {
@@ -1027,15 +1027,21 @@ void TLabWindow::brushAt(QPoint pixel, bool first) {
 }
 
 void TLabWindow::stamp(QPoint pixel) {
-    // A disc of the brush's diameter around the pixel.
+    // A disc of the brush's diameter around the pixel, a row at a time.
     const double r = brushSize_ / 2.0;
     const int reach = (brushSize_ - 1) / 2 + 1;
+    std::vector<std::pair<QPoint, int>> rows;
     for (int dy = -reach; dy <= reach; ++dy) {
+        int first = 0;
+        int width = 0;
         for (int dx = -reach; dx <= reach; ++dx) {
             if (brushSize_ == 1 ? (dx != 0 || dy != 0) : dx * dx + dy * dy > r * r) continue;
-            paintPixel(pixel.x() + dx, pixel.y() + dy);
+            if (width == 0) first = dx;
+            ++width;
         }
+        if (width != 0) rows.emplace_back(QPoint(pixel.x() + first, pixel.y() + dy), width);
     }
+    paintRows(rows, material_);
 }
 
 void TLabWindow::endStroke() {
@@ -1044,81 +1050,40 @@ void TLabWindow::endStroke() {
 }
 
 void TLabWindow::fillRectangle(QRect pixels) {
+    std::vector<std::pair<QPoint, int>> rows;
     for (int y = pixels.top(); y <= pixels.bottom(); ++y)
-        for (int x = pixels.left(); x <= pixels.right(); ++x)
-            paintPixel(x, y);
+        rows.emplace_back(QPoint(pixels.left(), y), pixels.width());
+    paintRows(rows, material_);
     view_->requestShow();
     finishEdit(tr("Filled rectangle"));
 }
 
 void TLabWindow::finishEdit(const QString& text) {
     if (stroke_.empty()) return;
-    undo_->push(new TPaintCommand(*this, ColourOf(material_), std::move(stroke_), text));
+    undo_->push(new TPaintCommand(*this, material_, std::move(stroke_), strokeControls_, text));
     stroke_.clear();
-    savedWorld_.clear();
-    journal_.setWorld(worldFile_);
-    journal_.painted(ticksSinceLoad_, ticksSinceLoad_ == 0 && sameAsFreshStart());
+    strokeControls_ = 0;
+    editsChanged();
+}
+
+void TLabWindow::editsChanged() {
+    edited_ = environment_.Pixels != picture_->Pixels;
+    view_->requestShow();
     updateRunActions();
     updateTitle();
 }
 
-// Whether a run started afresh from the environment, with the journal's actions so far
-// (all at tick 0), stands where the lab stands.
-bool TLabWindow::sameAsFreshStart() const {
-    batch::BatchOptions options;
-    options.lite = sim_.Program == TProgram::AntsOnly;
-    options.stopped = true;
-    for (const auto& [id, value] : journal_.startSettings())
-        options.settings.push_back({&SettingOf(id), value});
-    auto fresh = std::make_unique<TSimulation>();
-    batch::startLoadedRun(options, environment_, {seed_, {}}, *fresh);
-    for (const TJournalEntry& e : journal_.entries()) {
-        switch (e.Kind) {
-            case TJournalEntry::TKind::Setting:
-                ApplySetting(fresh->Params, e.Setting, e.Value);
-                break;
-            case TJournalEntry::TKind::Reset:
-            case TJournalEntry::TKind::Ok:
-                ResetWorld(*fresh);
-                break;
-            case TJournalEntry::TKind::Start:
-                fresh->Params.Running = true;
-                break;
-            case TJournalEntry::TKind::Stop:
-                fresh->Params.Running = false;
-                break;
-        }
-    }
-    return fresh->World.Pixels == sim_.World.Pixels &&
-           observe::stateText(*fresh) == observe::stateText(sim_);
-}
-
 std::optional<QString> TLabWindow::batchCommand(QString* why) {
-    if (!journal_.reproducible()) {
-        if (why) *why = journal_.whyNot();
+    if (!reproducible_) {
+        if (why) *why = whyNot_;
         return std::nullopt;
     }
-    // The batch runner reads bitmaps only: a world opened from PNG goes as a bitmap copy,
-    // as an edited one does.
-    const bool copy = journal_.edited() ? savedWorld_.isEmpty()
-                                        : journal_.world().endsWith(".png", Qt::CaseInsensitive);
-    if (copy) {
-        const QByteArray hash = QCryptographicHash::hash(
-            QByteArrayView(reinterpret_cast<const char*>(environment_.Pixels.data()),
-                           static_cast<qsizetype>(environment_.Pixels.size() * 4)),
-            QCryptographicHash::Sha256);
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        QDir().mkpath(dir);
-        const QString name = dir + "/edited-" + hash.toHex().left(16) + ".bmp";
-        if (const auto error = saveWorld(name)) {
-            if (why) *why = *error;
-            return std::nullopt;
-        }
-        journal_.setWorld(name);
-    }
-    const QString out = QFileInfo(journal_.world()).completeBaseName() + '-' +
-                        QString::number(ticksSinceLoad_) + ".png";
-    return journal_.batchCommand(BatchProgram(), ticksSinceLoad_, out);
+    const QString out =
+        QFileInfo(worldFile_).completeBaseName() + '-' + QString::number(run_.tick()) + ".png";
+    const std::vector<std::string> args =
+        run::commandArguments(QFile::encodeName(worldFile_).toStdString(), run_.spec(),
+                              run_.journal(), run_.tick(), QFile::encodeName(out).toStdString());
+    return QString::fromLocal8Bit(run::commandLine(BatchProgram().toStdString(), args));
 }
 
 void TLabWindow::copyBatchCommand() {
@@ -1133,8 +1098,8 @@ void TLabWindow::copyBatchCommand() {
 
 void TLabWindow::sampleCharts() {
     if (worldFile_.isEmpty()) return;
-    if (!charts_->empty() && charts_->lastTick() == ticksSinceLoad_) return;
-    charts_->add(ticksSinceLoad_, sim_.Params.TickCount, observe::countTick(sim_));
+    if (!charts_->empty() && charts_->lastTick() == run_.tick()) return;
+    charts_->add(run_.tick(), run_.sim().Params.TickCount, observe::countTick(run_.sim()));
 }
 
 const std::vector<std::pair<uint64_t, observe::TickCounts>>& TLabWindow::samples() const {
@@ -1148,25 +1113,25 @@ void TLabWindow::hoverPixel(std::optional<QPoint> pixel) {
 
 QString TLabWindow::cursorText() const {
     if (!hovered_) return {};
-    return DescribePixel(sim_, hovered_->x(), hovered_->y());
+    return DescribePixel(run_.sim(), hovered_->x(), hovered_->y());
 }
 
 void TLabWindow::updateStatus() {
     if (!runLabel_) return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (rateStamp_ != 0 && now > rateStamp_ && now - rateStamp_ >= 400) {
-        ticksPerSecond_ = static_cast<double>(ticksSinceLoad_ - rateTicks_) * 1000.0 /
+        ticksPerSecond_ = static_cast<double>(run_.tick() - rateTicks_) * 1000.0 /
                           static_cast<double>(now - rateStamp_);
-        rateTicks_ = ticksSinceLoad_;
+        rateTicks_ = run_.tick();
         rateStamp_ = now;
-    } else if (rateStamp_ == 0 || ticksSinceLoad_ < rateTicks_) {
+    } else if (rateStamp_ == 0 || run_.tick() < rateTicks_) {
         rateStamp_ = now;
-        rateTicks_ = ticksSinceLoad_;
+        rateTicks_ = run_.tick();
     }
     runLabel_->setText(running() ? tr("Running") : tr("Stopped"));
     tickLabel_->setText(tr("Ticks since reset: %1, TickCount: %2")
                             .arg(ticksSinceReset_)
-                            .arg(sim_.Params.TickCount));
+                            .arg(run_.sim().Params.TickCount));
     rateLabel_->setText(tr("%1 ticks/s").arg(std::lround(running() ? ticksPerSecond_ : 0)));
     const double z = view_->zoom();
     zoomLabel_->setText(tr("Zoom %1 %")

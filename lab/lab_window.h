@@ -9,14 +9,16 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "lab/journal.h"
 #include "lab/world_view.h"
 #include "observe/statistics.h"
+#include "run/control.h"
+#include "run/run.h"
 #include "world/settings.h"
 #include "world/simulation.h"
 
@@ -48,20 +50,19 @@ class TLabWindow : public QMainWindow {
     Q_OBJECT
 
   public:
-    enum class TMaterial : uint8_t { Food, Obstacle, Free };
     static constexpr int32_t ObstaclePaint = 0x808080;
 
     explicit TLabWindow(TProgram program, QWidget* parent = nullptr);
     ~TLabWindow() override;
 
-    TSimulation& simulation() { return sim_; }
+    TSimulation& simulation() { return run_.sim(); }
+    const run::Run& currentRun() const { return run_; }
     const TWorld& environment() const { return environment_; }
     TWorldView* view() const { return view_; }
     QUndoStack* undoStack() const { return undo_; }
-    const TJournal& journal() const { return journal_; }
-    uint64_t ticksSinceLoad() const { return ticksSinceLoad_; }
+    uint64_t ticksSinceLoad() const { return run_.tick(); }
     uint64_t ticksSinceReset() const { return ticksSinceReset_; }
-    bool running() const { return sim_.Params.Running; }
+    bool running() const { return run_.sim().Params.Running; }
     bool maximumSpeed() const { return maximum_; }
     QString language() const { return language_; }
     uint32_t seed() const { return seed_; }
@@ -84,7 +85,7 @@ class TLabWindow : public QMainWindow {
     void setSettingValue(TSettingId id, int value);  // through the dock's control
     int settingValue(TSettingId id) const;
     void setLanguage(const QString& code);  // "cs" or "en"
-    void setMaterial(TMaterial material);
+    void setMaterial(run::Material material);
     void setBrushSize(int size);
     void hoverPixel(std::optional<QPoint> pixel);
     // The batch command that repeats the view, or nothing with the reason in `why`.
@@ -119,11 +120,15 @@ class TLabWindow : public QMainWindow {
     void maximumSlice();
     void sampleCharts();
     void populateExamples();
-    void startFrom(const TWorld& picture);
-    bool sameAsFreshStart() const;
-    void paintPixel(int32_t x, int32_t y);
+    void restart();
+    void notReproducible(const QString& why);
+    // Paints runs of a row (first pixel, width) as paint controls of the run, and the
+    // environment with them; returns the controls made.
+    size_t paintRows(const std::vector<std::pair<QPoint, int>>& rows, run::Material material);
+    size_t paintPixels(std::vector<QPoint> pixels, run::Material material);
     void stamp(QPoint pixel);
     void finishEdit(const QString& text);
+    void editsChanged();
     void showHelp();
     void showAbout();
     void chooseOpenWorld();
@@ -135,25 +140,28 @@ class TLabWindow : public QMainWindow {
     void exportChartsPng();
     std::vector<std::pair<TSettingId, int>> startSettings() const;
 
-    TSimulation sim_;
-    TWorld environment_;
-    QString worldFile_;   // the picture loaded last
-    QString savedWorld_;  // the environment as last saved, while no edit came after
+    run::Run run_;
+    TProgram program_ = TProgram::Full;
+    std::shared_ptr<const TWorld> picture_;  // as loaded: the run's picture
+    TWorld environment_;                     // the picture with the edits painted since
+    QString worldFile_;                      // the picture loaded last
+    bool edited_ = false;                    // the environment differs from the picture
+    bool reproducible_ = true;               // a batch command repeats the run
+    QString whyNot_;
     uint32_t seed_ = 0;
-    uint64_t ticksSinceLoad_ = 0;
     uint64_t ticksSinceReset_ = 0;
     uint64_t lastPeriodicResets_ = 0;
     uint64_t resets_ = 0;  // every reset, by hand or periodic
-    TJournal journal_;
     bool maximum_ = false;
     int timerInterval_ = 40;
     QString language_;
-    TMaterial material_ = TMaterial::Food;
+    run::Material material_ = run::Material::Food;
     int brushSize_ = 3;
     std::optional<QPoint> hovered_;
 
     // The edit being painted: pixel index -> (environment, live raster) before it.
     std::unordered_map<size_t, std::pair<int32_t, int32_t>> stroke_;
+    size_t strokeControls_ = 0;        // the paint controls of the edit being painted
     std::optional<QPoint> lastBrush_;  // the stroke's last pixel
 
     TWorldView* view_ = nullptr;

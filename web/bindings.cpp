@@ -4,6 +4,7 @@
 // everything else is the core as the native programs have it.
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -12,17 +13,18 @@
 
 #include "observe/statistics.h"
 #include "observe/trace.h"
+#include "run/run.h"
 #include "world/settings.h"
 #include "world/simulation.h"
-#include "tick/tick.h"
 
 namespace sotrilka::web {
 
 namespace {
 
 struct TWebRun {
-    TSimulation Sim;
-    TWorld Picture;  // the last picture handed over, kept for a start over
+    run::Run Run;
+    std::shared_ptr<const TWorld> Picture;  // the last picture handed over, for a start over
+    std::vector<run::SettingValue> StartSettings;
     std::vector<int32_t> Staging;
     int32_t StagingWidth = 0;
     int32_t StagingHeight = 0;
@@ -31,77 +33,115 @@ struct TWebRun {
     std::array<double, 12> Counts{};
 };
 
-TWebRun& Run() {
-    static const auto run = std::make_unique<TWebRun>();
-    return *run;
+TWebRun& Web() {
+    static const auto web = std::make_unique<TWebRun>();
+    return *web;
+}
+
+std::shared_ptr<const TWorld> TakeStaging() {
+    auto& web = Web();
+    auto picture = std::make_shared<TWorld>();
+    picture->Assign(web.StagingWidth, web.StagingHeight, std::move(web.Staging));
+    web.Staging = {};
+    return picture;
+}
+
+void StartRun(sotrilka::TProgram program, uint32_t seed, bool stopped) {
+    auto& web = Web();
+    run::RunSpec spec;
+    spec.picture = web.Picture;
+    spec.program = program;
+    spec.settings = web.StartSettings;
+    spec.seed = seed;
+    spec.stopped = stopped;
+    web.Run.start(spec);
 }
 
 }  // namespace
 
 }  // namespace sotrilka::web
 
-using sotrilka::web::Run;
+using sotrilka::web::Web;
 
 extern "C" {
 
 // A buffer for width x height pixels of 0x00BBGGRR, row by row, or null when there is no
 // memory for it. The page fills it, then calls web_take_picture or web_start.
 EMSCRIPTEN_KEEPALIVE int32_t* web_staging(int32_t width, int32_t height) {
-    auto& run = Run();
+    auto& web = Web();
     try {
-        run.Staging.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        web.Staging.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     } catch (const std::bad_alloc&) {
-        run.Staging = {};
+        web.Staging = {};
         return nullptr;
     }
-    run.StagingWidth = width;
-    run.StagingHeight = height;
-    return run.Staging.data();
+    web.StagingWidth = width;
+    web.StagingHeight = height;
+    return web.Staging.data();
+}
+
+// The settings the next start gives before its first tick, as the batch runner's --set:
+// cleared, then setting i at position p (clamped to its range), one by one.
+EMSCRIPTEN_KEEPALIVE void web_clear_start_settings() {
+    Web().StartSettings.clear();
+}
+EMSCRIPTEN_KEEPALIVE void web_add_start_setting(int32_t i, int32_t p) {
+    if (i < 0 || i >= static_cast<int32_t>(sotrilka::Settings.size())) return;
+    const sotrilka::TSetting& s = sotrilka::Settings[static_cast<size_t>(i)];
+    Web().StartSettings.push_back({s.Id, p < s.Min ? s.Min : p > s.Max ? s.Max : p});
 }
 
 // A new run on the staged picture, as the batch runner starts one: the seed, start-up, the
-// picture and the world reset. Stopped; the page applies settings and starts it.
-EMSCRIPTEN_KEEPALIVE void web_start(int32_t antsOnly, uint32_t seed) {
-    auto& run = Run();
-    run.Picture.Assign(run.StagingWidth, run.StagingHeight, run.Staging);
-    run.Sim.Program = antsOnly != 0 ? sotrilka::TProgram::AntsOnly : sotrilka::TProgram::Full;
-    run.Sim.RandomState.S = seed;
-    sotrilka::StartUp(run.Sim);
-    run.Sim.World = run.Picture;
-    sotrilka::ResetWorld(run.Sim);
+// picture, a reset, the start settings with one more reset, and the start unless stopped.
+EMSCRIPTEN_KEEPALIVE void web_start(int32_t antsOnly, uint32_t seed, int32_t stopped) {
+    Web().Picture = sotrilka::web::TakeStaging();
+    sotrilka::web::StartRun(antsOnly != 0 ? sotrilka::TProgram::AntsOnly : sotrilka::TProgram::Full,
+                            seed, stopped != 0);
+}
+
+// The same run started over on its last picture with another program (the ants-only
+// tick or the full one), with the start settings.
+EMSCRIPTEN_KEEPALIVE void web_restart(int32_t antsOnly, int32_t stopped) {
+    auto& web = Web();
+    if (!web.Picture) return;
+    sotrilka::web::StartRun(antsOnly != 0 ? sotrilka::TProgram::AntsOnly : sotrilka::TProgram::Full,
+                            web.Run.spec().seed, stopped != 0);
 }
 
 // A picture opened while the program runs: it becomes the raster and the world is reset.
 EMSCRIPTEN_KEEPALIVE void web_take_picture() {
-    auto& run = Run();
-    run.Picture.Assign(run.StagingWidth, run.StagingHeight, std::move(run.Staging));
-    run.Staging = {};
-    run.Sim.World = run.Picture;
-    sotrilka::ResetWorld(run.Sim);
+    auto& web = Web();
+    web.Picture = sotrilka::web::TakeStaging();
+    web.Run.perform(sotrilka::run::ControlKind::Load, web.Picture.get());
 }
 
 EMSCRIPTEN_KEEPALIVE void web_reset() {
-    sotrilka::ResetWorld(Run().Sim);
+    Web().Run.perform(sotrilka::run::ControlKind::Reset);
+}
+
+// The settings panel's OK.
+EMSCRIPTEN_KEEPALIVE void web_ok() {
+    Web().Run.perform(sotrilka::run::ControlKind::Ok);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_set_running(int32_t running) {
-    Run().Sim.Params.Running = running != 0;
+    auto& run = Web().Run;
+    if (run.sim().Params.Running == (running != 0)) return;
+    run.perform(running != 0 ? sotrilka::run::ControlKind::Start
+                             : sotrilka::run::ControlKind::Stop);
 }
 
-EMSCRIPTEN_KEEPALIVE void web_clear_totals() {
-    Run().Sim.Totals = {};
-}
-
-// The ants-only tick or the full one, from the next tick on.
-EMSCRIPTEN_KEEPALIVE void web_set_ants_only(int32_t antsOnly) {
-    Run().Sim.Program = antsOnly != 0 ? sotrilka::TProgram::AntsOnly : sotrilka::TProgram::Full;
-}
-
-// Setting i of the settings table at position p (clamped to its range).
+// Setting i of the settings table moved to position p (clamped to its range). The timer's
+// interval is the page's own.
 EMSCRIPTEN_KEEPALIVE void web_apply_setting(int32_t i, int32_t p) {
     if (i < 0 || i >= static_cast<int32_t>(sotrilka::Settings.size())) return;
     const sotrilka::TSetting& s = sotrilka::Settings[static_cast<size_t>(i)];
-    sotrilka::ApplySetting(Run().Sim.Params, s.Id, p < s.Min ? s.Min : p > s.Max ? s.Max : p);
+    if (s.Id == sotrilka::TSettingId::TimerInterval) return;
+    sotrilka::run::Control c;
+    c.kind = sotrilka::run::ControlKind::Setting;
+    c.setting = s.Id;
+    c.value = p < s.Min ? s.Min : p > s.Max ? s.Max : p;
+    Web().Run.perform(c);
 }
 
 // The settings table: its size, and of setting i the name (for the address), the range and
@@ -125,18 +165,18 @@ EMSCRIPTEN_KEEPALIVE int32_t web_setting_default(int32_t i) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_ticks(int32_t n) {
-    auto& sim = Run().Sim;
+    auto& run = Web().Run;
     for (int32_t i = 0; i < n; ++i)
-        sotrilka::SimulationTick(sim);
+        run.step();
 }
 
 // Ticks until `milliseconds` have passed (at least one); returns how many ran.
 EMSCRIPTEN_KEEPALIVE int32_t web_ticks_for(double milliseconds) {
-    auto& sim = Run().Sim;
+    auto& run = Web().Run;
     const double end = emscripten_get_now() + milliseconds;
     int32_t n = 0;
     do {
-        sotrilka::SimulationTick(sim);
+        run.step();
         ++n;
     } while (emscripten_get_now() < end);
     return n;
@@ -145,11 +185,11 @@ EMSCRIPTEN_KEEPALIVE int32_t web_ticks_for(double milliseconds) {
 // At most `most` ticks (none when it is not positive), stopping early once `milliseconds`
 // have passed; returns how many ran. A long run is sliced with it so the page stays live.
 EMSCRIPTEN_KEEPALIVE int32_t web_ticks_within(int32_t most, double milliseconds) {
-    auto& sim = Run().Sim;
+    auto& run = Web().Run;
     const double end = emscripten_get_now() + milliseconds;
     int32_t n = 0;
     while (n < most) {
-        sotrilka::SimulationTick(sim);
+        run.step();
         ++n;
         if ((n & 63) == 0 && emscripten_get_now() >= end) break;
     }
@@ -157,43 +197,48 @@ EMSCRIPTEN_KEEPALIVE int32_t web_ticks_within(int32_t most, double milliseconds)
 }
 
 EMSCRIPTEN_KEEPALIVE const int32_t* web_pixels() {
-    return Run().Sim.World.Pixels.data();
+    return Web().Run.sim().World.Pixels.data();
 }
 EMSCRIPTEN_KEEPALIVE int32_t web_width() {
-    return Run().Sim.World.Width;
+    return Web().Run.sim().World.Width;
 }
 EMSCRIPTEN_KEEPALIVE int32_t web_height() {
-    return Run().Sim.World.Height;
+    return Web().Run.sim().World.Height;
+}
+// The ticks run since the start, and the simulation's own counter (it starts over at each
+// reset, and predators in the nest take it back).
+EMSCRIPTEN_KEEPALIVE double web_ticks_run() {
+    return static_cast<double>(Web().Run.tick());
 }
 EMSCRIPTEN_KEEPALIVE double web_tick_count() {
-    return static_cast<double>(Run().Sim.Params.TickCount);
+    return static_cast<double>(Web().Run.sim().Params.TickCount);
 }
 EMSCRIPTEN_KEEPALIVE int32_t web_running() {
-    return Run().Sim.Params.Running ? 1 : 0;
+    return Web().Run.sim().Params.Running ? 1 : 0;
 }
 
 // The batch runner's trace line "<i> <TickCount> <rasterhash> <statehash>" for tick i.
 EMSCRIPTEN_KEEPALIVE const char* web_trace_line(double i) {
-    auto& run = Run();
-    run.Line.clear();
-    run.Trace.appendLine(static_cast<uint64_t>(i), run.Sim, run.Line);
-    if (!run.Line.empty() && run.Line.back() == '\n') run.Line.pop_back();
-    return run.Line.c_str();
+    auto& web = Web();
+    web.Line.clear();
+    web.Trace.appendLine(static_cast<uint64_t>(i), web.Run.sim(), web.Line);
+    if (!web.Line.empty() && web.Line.back() == '\n') web.Line.pop_back();
+    return web.Line.c_str();
 }
 
 // The counts for the chart: the seven ant states, food, trail, guards, responding guards
 // and predators.
 EMSCRIPTEN_KEEPALIVE const double* web_counts() {
-    auto& run = Run();
-    const sotrilka::observe::TickCounts c = sotrilka::observe::countTick(run.Sim);
+    auto& web = Web();
+    const sotrilka::observe::TickCounts c = sotrilka::observe::countTick(web.Run.sim());
     for (size_t i = 0; i < c.ants.size(); ++i)
-        run.Counts[i] = c.ants[i];
-    run.Counts[7] = static_cast<double>(c.food);
-    run.Counts[8] = static_cast<double>(c.trail);
-    run.Counts[9] = c.guards;
-    run.Counts[10] = c.responding;
-    run.Counts[11] = c.predators;
-    return run.Counts.data();
+        web.Counts[i] = c.ants[i];
+    web.Counts[7] = static_cast<double>(c.food);
+    web.Counts[8] = static_cast<double>(c.trail);
+    web.Counts[9] = c.guards;
+    web.Counts[10] = c.responding;
+    web.Counts[11] = c.predators;
+    return web.Counts.data();
 }
 
 }  // extern "C"

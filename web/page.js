@@ -409,12 +409,16 @@
     $("ok").onclick = function () {
       $("panel").hidden = true;
       $("settings").setAttribute("aria-expanded", "false");
-      _web_reset(); dirty = true;
+      _web_ok(); dirty = true;
       $("settings").focus();
     };
     $("ants-only").onchange = function () {
-      _web_set_ants_only($("ants-only").checked ? 1 : 0);
-      _web_reset(); dirty = true;
+      // Another program is another run: started over on the world, with the settings.
+      var running = _web_running();
+      _web_clear_start_settings();
+      settings.forEach(function (v, i) { if (i !== TIMER && v !== SETTINGS[i].def) _web_add_start_setting(i, v); });
+      _web_restart($("ants-only").checked ? 1 : 0, running ? 0 : 1);
+      dirty = true;
     };
     $("max").onchange = function () { maxMode = $("max").checked; restartTimer(); };
     var select = $("world");
@@ -589,15 +593,13 @@
     var address = readAddress();
     return worldBlob(address.world).then(decodePicture).then(function (picture) {
       stage(picture);
-      _web_start(address.lite ? 1 : 0, address.seed);
-      address.sets.forEach(function (s) { settings[s[0]] = s[1]; _web_apply_setting(s[0], s[1]); });
-      if (address.sets.length) _web_reset();
-      _web_set_running(1);
-      _web_clear_totals();
+      _web_clear_start_settings();
+      address.sets.forEach(function (s) { settings[s[0]] = s[1]; _web_add_start_setting(s[0], s[1]); });
+      _web_start(address.lite ? 1 : 0, address.seed, 0);
       return runTicks(address.ticks);
     }).then(function () {
       window.sotrilkaTicksRun = address.ticks;
-      $("trace").textContent = UTF8ToString(_web_trace_line(address.ticks));
+      $("trace").textContent = UTF8ToString(_web_trace_line(_web_ticks_run()));
       $("ants-only").checked = address.lite;
       document.querySelectorAll("#settings-rows input").forEach(function (input, i) {
         input.value = String(settings[i]);
@@ -609,7 +611,8 @@
   function startPage() {
     return worldBlob(SotrilkaDefaultWorld).then(decodePicture).then(function (picture) {
       stage(picture);
-      _web_start(0, 0);
+      _web_clear_start_settings();
+      _web_start(0, 0, 1);
     });
   }
 

@@ -268,14 +268,14 @@ TEST_F(LabTest, EditsAndTheirUndoRestoreEveryPixel) {
     window->step(20);
     const std::vector<int32_t> live = window->simulation().World.Pixels;
     const std::vector<int32_t> picture = window->environment().Pixels;
-    window->setMaterial(TLabWindow::TMaterial::Food);
+    window->setMaterial(run::Material::Food);
     window->setBrushSize(5);
     window->brushAt(QPoint(100, 100), true);
     window->brushAt(QPoint(104, 101), false);
     window->endStroke();
-    window->setMaterial(TLabWindow::TMaterial::Obstacle);
+    window->setMaterial(run::Material::Obstacle);
     window->fillRectangle(QRect(QPoint(300, 180), QPoint(340, 230)));  // over the nest
-    window->setMaterial(TLabWindow::TMaterial::Free);
+    window->setMaterial(run::Material::Free);
     window->fillRectangle(QRect(QPoint(0, 0), QPoint(623, 10)));
     EXPECT_EQ(window->simulation().World.Pixel(102, 100), FoodColour);
     EXPECT_EQ(window->environment().Pixel(320, 200), TLabWindow::ObstaclePaint);
@@ -288,15 +288,22 @@ TEST_F(LabTest, EditsAndTheirUndoRestoreEveryPixel) {
     while (window->undoStack()->canRedo())
         window->undoStack()->redo();
     EXPECT_TRUE(window->simulation().World.Pixels == painted);
-    // Painted after the run began: no batch run repeats it.
+    // Painted after the run began, undone and done again at the same tick: the paint
+    // controls repeat it.
+    EXPECT_TRUE(window->batchCommand());
+    EXPECT_TRUE(window->action("copyCommand")->isEnabled());
+    // Undone after the run went on: the pixels it gives back are no control's.
+    window->step(1);
+    window->undoStack()->undo();
     QString why;
     EXPECT_FALSE(window->batchCommand(&why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(window->action("copyCommand")->isEnabled());
+    EXPECT_EQ(window->action("copyCommand")->toolTip(), why);
 }
 
 TEST_F(LabTest, SaveWorldRoundTripsTheEnvironment) {
-    window->setMaterial(TLabWindow::TMaterial::Obstacle);
+    window->setMaterial(run::Material::Obstacle);
     window->fillRectangle(QRect(10, 10, 30, 20));
     window->step(5);  // the live raster moves on; the environment does not
     const std::vector<int32_t> pixelsBefore = window->simulation().World.Pixels;
@@ -520,7 +527,7 @@ TEST_F(LabTest, APictureWhoseColoursWouldNotBeExactIsRefused) {
 TEST_F(LabTest, AFastDragPaintsAContinuousStroke) {
     window->view()->setZoom(1);
     window->action("toolBrush")->trigger();
-    window->setMaterial(TLabWindow::TMaterial::Obstacle);
+    window->setMaterial(run::Material::Obstacle);
     window->setBrushSize(3);
     const std::vector<int32_t> live = window->simulation().World.Pixels;
     const std::vector<int32_t> picture = window->environment().Pixels;
@@ -553,7 +560,7 @@ TEST_F(LabTest, UndoAfterAResetBringsBackNothingTheResetWiped) {
         for (int x = area.left(); x <= area.right(); ++x)
             wipedBefore += IsClearedByReset(live[world.Index(x, y)]);
     ASSERT_GT(wipedBefore, 0);
-    window->setMaterial(TLabWindow::TMaterial::Obstacle);
+    window->setMaterial(run::Material::Obstacle);
     window->fillRectangle(area);
     for (const auto reset : {&TLabWindow::reset, &TLabWindow::applyAndReset}) {
         (window.get()->*reset)();
@@ -682,9 +689,9 @@ const TCommandCase CommandCases[] = {
      }},
     {"edit before the first tick",
      [](TLabWindow& w, const QTemporaryDir&) {
-         w.setMaterial(TLabWindow::TMaterial::Food);
+         w.setMaterial(run::Material::Food);
          w.fillRectangle(QRect(20, 20, 30, 25));
-         w.setMaterial(TLabWindow::TMaterial::Obstacle);
+         w.setMaterial(run::Material::Obstacle);
          w.setBrushSize(4);
          w.brushAt(QPoint(500, 60), true);
          w.brushAt(QPoint(505, 62), false);
@@ -693,7 +700,7 @@ const TCommandCase CommandCases[] = {
      }},
     {"edit saved, then settings while running",
      [](TLabWindow& w, const QTemporaryDir& dir) {
-         w.setMaterial(TLabWindow::TMaterial::Free);
+         w.setMaterial(run::Material::Free);
          w.fillRectangle(QRect(0, 0, 200, 40));
          ASSERT_FALSE(w.saveWorld(dir.filePath("edited")));
          w.start();
@@ -715,6 +722,40 @@ const TCommandCase CommandCases[] = {
          ASSERT_TRUE(w.openWorld(dir.filePath("start.png")));
          w.step(70);
      }},
+    {"painted while running on a PNG world, undone at once and redone",
+     [](TLabWindow& w, const QTemporaryDir& dir) {
+         ASSERT_FALSE(w.exportPicture(dir.filePath("start.png")));
+         ASSERT_TRUE(w.openWorld(dir.filePath("start.png")));
+         w.start();
+         Ticks(w, 40);
+         w.setMaterial(run::Material::Food);
+         w.setBrushSize(6);
+         w.brushAt(QPoint(280, 190), true);  // over the nest's edge and the ants there
+         Ticks(w, 3);                        // the stroke goes on while the run does
+         w.brushAt(QPoint(340, 220), false);
+         w.endStroke();
+         Ticks(w, 30);
+         w.setMaterial(run::Material::Obstacle);
+         w.fillRectangle(QRect(100, 100, 40, 3));
+         w.undoStack()->undo();
+         w.undoStack()->redo();
+         w.setMaterial(run::Material::Free);
+         w.fillRectangle(QRect(0, 0, 624, 5));
+         w.undoStack()->undo();
+         Ticks(w, 50);
+         w.stop();
+         w.setMaterial(run::Material::Free);
+         w.fillRectangle(QRect(600, 400, 100, 100));  // partly outside the world
+         w.step(10);
+     }},
+    {"edited, then restarted with another seed",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.step(20);
+         w.setMaterial(run::Material::Food);
+         w.fillRectangle(QRect(250, 150, 20, 20));
+         w.restartWithSeed(77);
+         w.step(100);
+     }},
 };
 
 void PrintTo(const TCommandCase& c, std::ostream* os) {
@@ -729,8 +770,13 @@ TEST_P(CopiedCommandTest, ReproducesTheRasterAndState) {
     GetParam().Drive(*window, dir);
     if (HasFatalFailure()) return;
     QString why;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
     const std::optional<QString> command = window->batchCommand(&why);
     ASSERT_TRUE(command) << why.toStdString();
+    // The command is the run's world and its controls: no copy of any picture is written.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
+    EXPECT_TRUE(QDir(data).entryList({"*.bmp"}, QDir::Files).isEmpty());
     ASSERT_TRUE(command->startsWith("sotrilka_batch ")) << command->toStdString();
     QProcess shell;
     shell.setWorkingDirectory(dir.path());

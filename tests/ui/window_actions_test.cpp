@@ -80,27 +80,27 @@ class WindowActionsTest : public testing::TestWithParam<TActionCase>, private TW
     }
 
     // What a user does in the window for one --at action.
-    void perform(const batch::TimedAction& a) {
+    void perform(const run::Control& a) {
         switch (a.kind) {
-            case batch::ActionKind::Setting: {
-                const std::string bar = "ScrollBar" + std::to_string(a.setting.setting->ScrollBar);
-                child<QScrollBar>(bar.c_str())->setValue(a.setting.value);
+            case run::ControlKind::Setting: {
+                const std::string bar = "ScrollBar" + std::to_string(SettingOf(a.setting).ScrollBar);
+                child<QScrollBar>(bar.c_str())->setValue(a.value);
                 break;
             }
-            case batch::ActionKind::Reset:
+            case run::ControlKind::Reset:
                 child<QAction>("Reset1")->trigger();
                 break;
-            case batch::ActionKind::Ok:
+            case run::ControlKind::Ok:
                 child<QAction>("Nastaven1")->trigger();
                 child<QAbstractButton>("BitBtn1")->click();
                 break;
-            case batch::ActionKind::Start:
+            case run::ControlKind::Start:
                 child<QAction>("Spus1")->trigger();
                 break;
-            case batch::ActionKind::Stop:
+            case run::ControlKind::Stop:
                 child<QAction>("Zastav1")->trigger();
                 break;
-            case batch::ActionKind::Load: {
+            case run::ControlKind::Load: {
                 const QString file = QString::fromStdString(a.file);
                 answerer.DialogHandlers.push_back([file](QFileDialog* dialog) {
                     auto* list = dialog->findChild<QListView*>("listView");
@@ -111,6 +111,9 @@ class WindowActionsTest : public testing::TestWithParam<TActionCase>, private TW
                 child<QAction>("Prosted1")->trigger();
                 break;
             }
+            case run::ControlKind::Paint:
+                ADD_FAILURE() << "the window has no paint control";
+                break;
         }
     }
 
@@ -148,7 +151,7 @@ TEST_P(WindowActionsTest, BatchRunnerAtMatchesTheWindowsControls) {
 
     auto due = [&](uint64_t tick) {
         for (const batch::TimedAction& a : parsed.options.actions) {
-            if (a.tick == tick) perform(a);
+            if (a.control.tick == tick) perform(a.control);
         }
     };
     due(0);

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The controls of a run: what the window's menu, scroll bars and settings panel do between
+// two ticks, a picture loaded, and a rectangle painted. Every program writes and reads
+// them as the batch runner's --at text, "T:ACTION".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "world/settings.h"
+#include "world/simulation.h"
+
+namespace sotrilka::run {
+
+enum class ControlKind : uint8_t {
+    Setting,  // a scroll bar's change handler (no reset)
+    Reset,    // the "Reset" command
+    Ok,       // the settings panel's OK: a reset
+    Start,    // "Spusť"
+    Stop,     // "Zastav"
+    Load,     // a confirmed picture dialog: the picture, then a reset
+    Paint,    // a rectangle painted into the raster, no reset
+};
+
+// What a rectangle is painted with: food, a lasting obstacle, or free ground.
+enum class Material : uint8_t { Food, Obstacle, Free };
+
+// The colour a material paints: FoodColour, 0x808080 (grey) or FreeColour.
+int32_t materialColour(Material material);
+
+// A rectangle of the raster; the part outside it is left alone.
+struct PaintRect {
+    Material material = Material::Food;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 1;
+    int32_t height = 1;
+    friend bool operator==(const PaintRect&, const PaintRect&) = default;
+};
+
+struct Control {
+    uint64_t tick = 0;  // after this tick; 0: before the first
+    ControlKind kind = ControlKind::Reset;
+    TSettingId setting = TSettingId::AntCount;  // Setting
+    int value = 0;                              // Setting
+    std::string file;                           // Load: the picture's file as given
+    PaintRect paint;                            // Paint
+    friend bool operator==(const Control&, const Control&) = default;
+};
+
+// A setting's value from its text: digits only, inside the scroll bar's range. Returns the
+// message on failure ("setting AntCount must be a whole number in 1..255, got '0'").
+std::optional<std::string> parseSettingValue(const TSetting& setting, std::string_view text,
+                                             int& value);
+
+// The setting of a name, or the message "unknown setting 'X'".
+std::optional<std::string> findSetting(std::string_view name, const TSetting*& setting);
+
+// Reads "T:ACTION" (T a whole number; ACTION NAME=VALUE, reset, ok, start, stop,
+// load=FILE or paint=MATERIAL@X,Y,W,H). Returns the message, without the option's name in
+// front, on failure.
+std::optional<std::string> parseControl(std::string_view text, Control& control);
+
+// "T:ACTION", as parseControl reads it back.
+std::string controlText(const Control& control);
+
+// Performs one control on the simulation. A Load takes `picture`, read beforehand.
+void performControl(TSimulation& sim, const Control& control, const TWorld* picture);
+
+// Paints the rectangle, clipped to the raster, telling the raster's watch.
+void paintRect(TWorld& world, const PaintRect& rect);
+
+}  // namespace sotrilka::run

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/observers.h"
+
+namespace sotrilka::run {
+
+void TraceLines::ticked(Run& run) {
+    writer_.appendLine(run.tick(), run.sim(), out_.text);
+    out_.spillIfFull();
+}
+
+CountsRows::CountsRows(TextOut& out, uint64_t every) : out_(out), every_(every) {
+    out_.text += header();
+}
+
+std::string CountsRows::header() {
+    std::string header = "tick,TickCount";
+    for (const std::string_view column : observe::CountColumns)
+        header += "," + std::string(column);
+    return header + "\n";
+}
+
+void CountsRows::ticked(Run& run) {
+    if (run.tick() % every_ != 0) return;
+    writer_.append(run.tick(), run.sim().Params.TickCount, run.counts(), out_.text);
+    out_.spillIfFull();
+}
+
+}  // namespace sotrilka::run

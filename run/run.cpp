@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/run.h"
+
+#include <algorithm>
+
+#include "tick/tick.h"
+
+namespace sotrilka::run {
+
+Schedule::Schedule(std::vector<Control> controls) : controls_(std::move(controls)) {
+    std::stable_sort(controls_.begin(), controls_.end(),
+                     [](const Control& a, const Control& b) { return a.tick < b.tick; });
+    pictures_.resize(controls_.size());
+}
+
+std::optional<std::string> Schedule::readPictures(const PictureReader& read) {
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i].kind != ControlKind::Load) continue;
+        auto picture = std::make_shared<TWorld>();
+        if (auto error = read(controls_[i].file, *picture)) return error;
+        pictures_[i] = std::move(picture);
+    }
+    return std::nullopt;
+}
+
+size_t Schedule::dueEnd(size_t next, uint64_t tick) const {
+    while (next < controls_.size() && controls_[next].tick == tick)
+        ++next;
+    return next;
+}
+
+const TWorld* Schedule::pictureOf(size_t position) const {
+    return pictures_[position].get();
+}
+
+void startSimulation(TSimulation& sim, const RunSpec& spec) {
+    sim.Program = spec.program;
+    sim.RandomState.S = spec.seed;
+
+    StartUp(sim);
+    if (spec.picture) sim.World = *spec.picture;
+    ResetWorld(sim);
+
+    // As the settings panel: each scroll bar stores its value, then OK resets once.
+    if (!spec.settings.empty()) {
+        for (const SettingValue& s : spec.settings)
+            ApplySetting(sim.Params, s.id, s.value);
+        ResetWorld(sim);
+    }
+
+    if (!spec.stopped) sim.Params.Running = true;
+    sim.Totals = {};
+}
+
+Run::Run() : sim_(std::make_unique<TSimulation>()) {}
+
+Run::~Run() {
+    counter_.detach();
+}
+
+void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
+    counter_.detach();
+    countsValid_ = false;
+    spec_ = spec;
+    schedule_ = std::move(schedule);
+    nextControl_ = 0;
+    tick_ = 0;
+    journal_.clear();
+    startSimulation(*sim_, spec_);
+    performDue();
+    foodStart_ = observe::countRaster(sim_->World).food;
+    for (Observer* o : observers_)
+        o->started(*this);
+}
+
+void Run::performDue() {
+    if (!schedule_) return;
+    const size_t end = schedule_->dueEnd(nextControl_, tick_);
+    for (; nextControl_ < end; ++nextControl_) {
+        const Control& c = schedule_->controls()[nextControl_];
+        performControl(*sim_, c, schedule_->pictureOf(nextControl_));
+        journal_.push_back(c);
+        countsValid_ = false;
+    }
+}
+
+void Run::step() {
+    ++tick_;
+    SimulationTick(*sim_);
+    countsValid_ = false;
+    for (Observer* o : observers_)
+        o->ticked(*this);
+    performDue();
+}
+
+void Run::perform(ControlKind kind, const TWorld* picture) {
+    Control c;
+    c.kind = kind;
+    perform(std::move(c), picture);
+}
+
+void Run::perform(Control control, const TWorld* picture) {
+    control.tick = tick_;
+    performControl(*sim_, control, picture);
+    journal_.push_back(std::move(control));
+    countsValid_ = false;
+}
+
+void Run::withdraw(size_t count) {
+    journal_.resize(journal_.size() - std::min(count, journal_.size()));
+    countsValid_ = false;
+}
+
+const observe::TickCounts& Run::counts() {
+    if (!countsValid_) {
+        counts_ = counter_.count(*sim_);
+        countsValid_ = true;
+    }
+    return counts_;
+}
+
+}  // namespace sotrilka::run

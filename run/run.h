@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A run: a picture, the program (full or ants only), settings, a seed, a schedule of
+// controls and the observers that watch it. Every program starts, steers and watches its
+// runs through this one loop.
+//
+// The order of events, the same for every program:
+//
+//   start   The random state at the seed; start-up; the picture; a reset. The settings
+//           given, as the settings panel's scroll bars, then its OK (one more reset; only
+//           when any setting is given). "Spusť" unless the run starts stopped. The totals
+//           start from nothing. Then the controls due at tick 0, in the order given, and
+//           then every observer's `started` (the first frame, the food at the start).
+//   tick T  `SimulationTick`. Then every observer's `ticked`, in the order they were
+//           added: the trace line, the counts row, the frame and the progress of tick T
+//           are taken here, of the raster and state that tick T left. Then the controls
+//           due after tick T, in the order given, and the program's own (the lab's
+//           buttons, the page's keys) between this tick and the next.
+//
+// So the trace line and the counts row of tick T are taken before T's controls, and what
+// a control does first shows in tick T + 1's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "observe/statistics.h"
+#include "run/control.h"
+#include "world/simulation.h"
+
+namespace sotrilka::run {
+
+struct SettingValue {
+    TSettingId id = TSettingId::AntCount;
+    int value = 0;
+    friend bool operator==(const SettingValue&, const SettingValue&) = default;
+};
+
+// What a run starts from.
+struct RunSpec {
+    std::shared_ptr<const TWorld> picture;  // the world to start on; shared, never changed
+    TProgram program = TProgram::Full;
+    std::vector<SettingValue> settings;  // in the order given (--set, then a sweep's values)
+    uint32_t seed = 0;                   // the random state before start-up; 0 is the window's
+    bool stopped = false;                // do not press "Spusť" at the start
+};
+
+// Reads a picture file into a raster, or returns the message (no full stop). The programs
+// hand in their picture reader; the run reads no file itself.
+using PictureReader = std::function<std::optional<std::string>(const std::string&, TWorld&)>;
+
+// The controls of a run in tick order (the order given among those of one tick), with the
+// pictures they load read before the first tick, so that a picture that cannot be loaded
+// stops the run before it begins. Shared by the runs of a sweep: it is only read once made.
+class Schedule {
+  public:
+    Schedule() = default;
+    explicit Schedule(std::vector<Control> controls);
+
+    // Reads the picture of every load; returns the first one's message on failure.
+    std::optional<std::string> readPictures(const PictureReader& read);
+
+    const std::vector<Control>& controls() const { return controls_; }
+    bool empty() const { return controls_.empty(); }
+
+    // The controls due after `tick`, from position `next` on: [next, returned).
+    size_t dueEnd(size_t next, uint64_t tick) const;
+    const TWorld* pictureOf(size_t position) const;
+
+  private:
+    std::vector<Control> controls_;
+    std::vector<std::shared_ptr<const TWorld>> pictures_;  // by position, for loads
+};
+
+class Run;
+
+// Watches a run; never changes it.
+class Observer {
+  public:
+    virtual ~Observer() = default;
+    // After the start and the controls of tick 0.
+    virtual void started(Run&) {}
+    // After tick `run.tick()`, before its controls.
+    virtual void ticked(Run&) {}
+};
+
+class Run {
+  public:
+    Run();
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    ~Run();
+
+    // Observers are told in the order added; they must outlive the run's ticks.
+    void addObserver(Observer& observer) { observers_.push_back(&observer); }
+
+    // Starts as the header says; the schedule is kept by the run. Observers are told.
+    void start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule = nullptr);
+
+    // One tick, its observers and its controls.
+    void step();
+    // Steps until `ticks` ticks have run.
+    void runTo(uint64_t ticks) {
+        while (tick_ < ticks)
+            step();
+    }
+
+    // A program's own control, now, between tick() and the next: performed and kept in
+    // the journal at tick(). A Load takes `picture`.
+    void perform(ControlKind kind, const TWorld* picture = nullptr);
+    void perform(Control control, const TWorld* picture = nullptr);
+
+    // A program's undo of its own last `count` controls, made before anything else
+    // happened and after it has put the state back itself: they leave the journal.
+    void withdraw(size_t count);
+
+    uint64_t tick() const { return tick_; }
+    TSimulation& sim() { return *sim_; }
+    const TSimulation& sim() const { return *sim_; }
+    const RunSpec& spec() const { return spec_; }
+
+    // The counts of the state as it stands, counted at most once between two changes.
+    // The first call attaches a counter to the raster, which then follows every write.
+    const observe::TickCounts& counts();
+
+    // Food pixels on the raster when the first tick begins (after tick 0's controls).
+    uint64_t foodStart() const { return foodStart_; }
+
+    // Every control performed since the start, scheduled or the program's own, in order.
+    const std::vector<Control>& journal() const { return journal_; }
+
+  private:
+    void performDue();
+
+    RunSpec spec_;
+    std::shared_ptr<const Schedule> schedule_;
+    size_t nextControl_ = 0;
+    std::unique_ptr<TSimulation> sim_;
+    observe::TickCounter counter_;  // after sim_: it goes first
+    observe::TickCounts counts_;
+    bool countsValid_ = false;
+    uint64_t tick_ = 0;
+    uint64_t foodStart_ = 0;
+    std::vector<Observer*> observers_;
+    std::vector<Control> journal_;
+};
+
+// The simulation as a run starts it, without observers or controls: for a program that
+// compares against a fresh start.
+void startSimulation(TSimulation& sim, const RunSpec& spec);
+
+}  // namespace sotrilka::run
