@@ -12,9 +12,9 @@
 
 #include "observe/statistics.h"
 #include "observe/trace.h"
+#include "tick/tick.h"
 #include "world/settings.h"
 #include "world/simulation.h"
-#include "tick/tick.h"
 
 namespace sotrilka::web {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tests/support/allocation_counter.h"
+#include "tick/tick.h"
 #include "world/random.h"
 #include "world/settings.h"
-#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

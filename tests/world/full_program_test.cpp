@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "world/settings.h"
 #include "tick/tick.h"
+#include "world/settings.h"
 
 #ifdef SOTRILKA_LOAD_DEFAULT_WORLD
 #include "picture/picture_file.h"

@@ -10,9 +10,9 @@
 
 #include "observe/statistics.h"
 #include "picture/picture_file.h"
+#include "tick/tick.h"
 #include "world/settings.h"
 #include "world/simulation.h"
-#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {
