@@ -86,7 +86,8 @@ SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, Writes writes, TAnt& 
 // draw the ant in colour n. On nest ground it stops carrying (a lost ant explores again)
 // and makes no side step.
 template <PixelWrites Writes>
-void CarryHomeAlongTrail(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, TAnt& ant,
+                                               int32_t n) {
     TWorld& world = sim.World;
     StepOntoTrail(world, writes, ant, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
         const int32_t v = around.Centre;

@@ -20,7 +20,7 @@ inline constexpr std::array<TCodedOffset, 8> ErasingArrivalCodes = WithCodes(Era
 // Whiten the pixel under the ant, then move onto the next higher mark (from the head,
 // onto any mark), or into the nest, where the ant explores again. Never draws the ant.
 template <PixelWrites Writes>
-void EraseTrail(TSimulation& sim, Writes writes, TAnt& ant) {
+SOTRILKA_NEVER_INLINE void EraseTrail(TSimulation& sim, Writes writes, TAnt& ant) {
     TWorld& world = sim.World;
     // The write below is to the pixel they are read around: they stay as read.
     const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);

@@ -34,7 +34,8 @@ inline constexpr const std::array<TOffset, 8>& FollowHeadScanOrder = ClockwiseFr
 // is lost and walks two carrying steps home in the same tick. Otherwise it side-steps
 // and is drawn in colour n.
 template <PixelWrites Writes>
-void FollowTrailToFood(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+SOTRILKA_NEVER_INLINE void FollowTrailToFood(TSimulation& sim, Writes writes, TAnt& ant,
+                                             int32_t n) {
     TWorld& world = sim.World;
     const auto sideStepAndDraw = [&] {
         WithNeighbours(world, ant.X, ant.Y, [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {

@@ -37,7 +37,7 @@ static_assert(ErasingCodesAreOneLessThanLaying());
 // mark after UnderColour; into the nest when the track ends there (both LayingTrail
 // and Carrying cleared). The ant is drawn where it stands.
 template <PixelWrites Writes>
-void LayTrailHome(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+SOTRILKA_NEVER_INLINE void LayTrailHome(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
     TWorld& world = sim.World;
     const auto leaveNextMark = [&] {
         ant.UnderColour = NextMark(ant.UnderColour);

@@ -73,7 +73,8 @@ static_assert(OuterRingIsConsistent());
 
 // Takes the food at `food` beside the ant as PickUpFood does; true.
 template <PixelWrites Writes>
-bool TakeFoodBeside(TSimulation& sim, Writes writes, TAnt& ant, const TOffset* food) {
+SOTRILKA_NEVER_INLINE bool TakeFoodBeside(TSimulation& sim, Writes writes, TAnt& ant,
+                                          const TOffset* food) {
     ant.Carrying = true;
     ant.UnderColour = TrailHead;
     const int32_t fx = ant.X + food->Dx;
@@ -104,7 +105,7 @@ SOTRILKA_ALWAYS_INLINE bool PickUpFood(TSimulation& sim, Writes writes, TAnt& an
 // becomes the mark UnderColour, the bridge pixel and the ant's new pixel the next lower
 // mark (now in UnderColour), the food the new head. Sets Carrying; the ant is not drawn.
 template <PixelWrites Writes>
-bool ReachFoodNearby(TSimulation& sim, Writes writes, TAnt& ant) {
+SOTRILKA_NEVER_INLINE bool ReachFoodNearby(TSimulation& sim, Writes writes, TAnt& ant) {
     TWorld& world = sim.World;
     const TOuterRingEntry* food = FirstNeighbourOf(world, ant.X, ant.Y, OuterRingTable, FoodColour);
     if (!food) return false;

@@ -12,7 +12,7 @@ namespace sotrilka {
 // The guard's alarm, as GuardWatch raises it on seeing a predator: it stops responding
 // and paints alarm rings around itself over plain nest floor; true.
 template <PixelWrites Writes>
-bool RaiseAlarm(TSimulation& sim, Writes writes, TGuard& guard) {
+SOTRILKA_NEVER_INLINE bool RaiseAlarm(TSimulation& sim, Writes writes, TGuard& guard) {
     TWorld& world = sim.World;
     guard.AlarmRaised = true;
     guard.Responding = false;

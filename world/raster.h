@@ -11,13 +11,16 @@
 #include "world/colours.h"
 
 // Functions (and, after its parameters, lambdas) that the hot paths want expanded in place
-// whatever the compiler's inlining budget says.
+// whatever the compiler's inlining budget says, and the behaviours that stay calls: an
+// ant's tick calls the one it is in, and inlining them all into it costs more than it saves.
 #if defined(__GNUC__) || defined(__clang__)
 #define SOTRILKA_ALWAYS_INLINE [[gnu::always_inline]] inline
 #define SOTRILKA_INLINE_LAMBDA __attribute__((always_inline))
+#define SOTRILKA_NEVER_INLINE [[gnu::noinline]]
 #else
 #define SOTRILKA_ALWAYS_INLINE inline
 #define SOTRILKA_INLINE_LAMBDA
+#define SOTRILKA_NEVER_INLINE
 #endif
 
 namespace sotrilka {
