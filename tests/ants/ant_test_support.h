@@ -12,13 +12,14 @@
 
 namespace sotrilka::test {
 
-// An ant at (x, y) with no flag set (the following state).
-inline TAnt Ant(int32_t x, int32_t y, int heading, int32_t under) {
+// An ant at (x, y) with no flag set (the following state), or with just `flag` set.
+inline TAnt Ant(int32_t x, int32_t y, int heading, int32_t under, bool TAnt::*flag = nullptr) {
     TAnt ant;
     ant.X = x;
     ant.Y = y;
     ant.Heading = static_cast<int8_t>(heading);
     ant.UnderColour = under;
+    if (flag) ant.*flag = true;
     return ant;
 }
 

@@ -14,9 +14,7 @@ using test::Ant;
 using test::MakeSimulation;
 
 TAnt Carrier(int32_t x, int32_t y, int heading, int32_t under) {
-    TAnt ant = Ant(x, y, heading, under);
-    ant.Carrying = true;
-    return ant;
+    return Ant(x, y, heading, under, &TAnt::Carrying);
 }
 
 TEST(CarryHomeTest, UsualTickAdvancesOneMarkAndStepsAside) {

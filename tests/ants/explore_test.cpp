@@ -18,9 +18,7 @@ using test::MakeSimulation;
 using test::StateBefore;
 
 TAnt Explorer(int32_t x, int32_t y, int heading, int32_t under) {
-    TAnt ant = Ant(x, y, heading, under);
-    ant.Exploring = true;
-    return ant;
+    return Ant(x, y, heading, under, &TAnt::Exploring);
 }
 
 TSimulation OpenGround() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "guards/guard_step.h"
+#include "tests/support/agent_records.h"
 #include "tests/support/both_writes.h"
 #include "tests/support/raster_text.h"
 
@@ -16,11 +17,7 @@ using test::MakeSimulation;
 const test::TLegend Shades{{'2', AlarmShade(2)}, {'3', AlarmShade(3)}, {'4', AlarmShade(4)}};
 
 TGuard Responder(int32_t x, int32_t y, int32_t under) {
-    TGuard guard;
-    guard.X = x;
-    guard.Y = y;
-    guard.UnderColour = under;
-    guard.Active = true;
+    TGuard guard = test::ActiveAt<TGuard>(x, y, 0, under);
     guard.Responding = true;
     return guard;
 }

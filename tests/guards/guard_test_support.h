@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "tests/support/agent_records.h"
 #include "world/agents.h"
 #include "world/colours.h"
 
@@ -11,13 +12,7 @@ namespace sotrilka::test {
 
 // An active, patrolling guard on plain nest floor.
 inline TGuard GuardAt(int32_t x, int32_t y, uint8_t heading = 0) {
-    TGuard guard;
-    guard.X = x;
-    guard.Y = y;
-    guard.Heading = heading;
-    guard.UnderColour = NestColour;
-    guard.Active = true;
-    return guard;
+    return ActiveAt<TGuard>(x, y, heading, NestColour);
 }
 
 }  // namespace sotrilka::test

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "tests/support/agent_records.h"
 #include "tests/support/both_writes.h"
 #include "tests/support/random_draws.h"
 #include "tests/support/raster_text.h"
@@ -19,13 +20,7 @@ using test::StateAfterDraws;
 using test::StateBefore;
 
 TPredator PredatorAt(int32_t x, int32_t y, uint8_t heading, int32_t under = FreeColour) {
-    TPredator predator;
-    predator.X = x;
-    predator.Y = y;
-    predator.Heading = heading;
-    predator.UnderColour = under;
-    predator.Active = true;
-    return predator;
+    return test::ActiveAt<TPredator>(x, y, heading, under);
 }
 
 // A simulation in which predators never turn (every tick makes two draws).
