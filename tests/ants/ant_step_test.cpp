@@ -48,19 +48,11 @@ TOutcome RunInScene(const TAnt& start, const std::function<void(TSimulation&, TA
 TEST(AntStepTest, FlagsAreTestedInOrderLostErasingLayingCarryingExploring) {
     test::ForBothWrites([&](test::TWritesWay way) {
         const auto carry = [&](TSimulation& s, TAnt& a) {
-            test::WithWrites(way, s,
-                             [&](auto writes) { return CarryHomeAlongTrail(s, writes, a, 1); });
+            test::CarryHomeAlongTrail(way, s, a, 1);
         };
-        const auto erase = [&](TSimulation& s, TAnt& a) {
-            test::WithWrites(way, s, [&](auto writes) { return EraseTrail(s, writes, a); });
-        };
-        const auto lay = [&](TSimulation& s, TAnt& a) {
-            test::WithWrites(way, s, [&](auto writes) { return LayTrailHome(s, writes, a, 1); });
-        };
-        const auto follow = [&](TSimulation& s, TAnt& a) {
-            test::WithWrites(way, s,
-                             [&](auto writes) { return FollowTrailToFood(s, writes, a, 1); });
-        };
+        const auto erase = [&](TSimulation& s, TAnt& a) { test::EraseTrail(way, s, a); };
+        const auto lay = [&](TSimulation& s, TAnt& a) { test::LayTrailHome(way, s, a, 1); };
+        const auto follow = [&](TSimulation& s, TAnt& a) { test::FollowTrailToFood(way, s, a, 1); };
         const struct {
             bool Lost, Erasing, Laying, Carrying, Exploring;
             std::function<void(TSimulation&, TAnt&)> Expected;
@@ -78,9 +70,8 @@ TEST(AntStepTest, FlagsAreTestedInOrderLostErasingLayingCarryingExploring) {
             ant.Carrying = c.Carrying;
             ant.Exploring = c.Exploring;
             const TOutcome expected = RunInScene(ant, c.Expected);
-            const TOutcome actual = RunInScene(ant, [&](TSimulation& s, TAnt& a) {
-                test::WithWrites(way, s, [&](auto writes) { return AntStep(s, writes, a, 1); });
-            });
+            const TOutcome actual =
+                RunInScene(ant, [&](TSimulation& s, TAnt& a) { test::AntStep(way, s, a, 1); });
             EXPECT_EQ(actual.Raster, expected.Raster) << test::Describe(ant);
             EXPECT_EQ(actual.Ant, expected.Ant) << test::Describe(ant);
             EXPECT_EQ(actual.RandomState, 99u) << "no trail behaviour draws";
@@ -109,7 +100,7 @@ TEST(AntStepTest, FoodTakenWhileExploringIsCarriedOffInTheSameTick) {
             {".......", ".......", ".......", "..aaF..", ".......", ".......", "......."});
         const uint32_t before = sim.RandomState.S;
         TAnt ant = Explorer(3, 3, 0, FreeColour, 7);
-        test::WithWrites(way, sim, [&](auto writes) { return AntStep(sim, writes, ant, 1); });
+        test::AntStep(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", ".......", "..a1H..", ".......", ".......",
                                   "......."});
         TAnt expected = Ant(2, 3, 0, 251);
@@ -130,15 +121,13 @@ TEST(AntStepTest, StepsCountBlockedTicksAndTheReturnStartsAtActionRadiusPlusOne)
         TAnt ant = Explorer(3, 3, 0, FreeColour);
         for (int tick = 1; tick <= 50; ++tick) {
             const TRandomState before = sim.RandomState;
-            test::WithWrites(way, sim, [&](auto writes) { return AntStep(sim, writes, ant, 1); });
+            test::AntStep(way, sim, ant, 1);
             ASSERT_EQ(sim.RandomState.S, AfterDraws(before, 2)) << tick;
             ASSERT_EQ(ant.X, 3);
             ASSERT_EQ(ant.Steps, tick);
         }
         const uint32_t before = sim.RandomState.S;
-        test::WithWrites(way, sim, [&](auto writes) {
-            return AntStep(sim, writes, ant, 1);
-        });  // the 51st: ReturnAlongTrack, no draws
+        test::AntStep(way, sim, ant, 1);  // the 51st: ReturnAlongTrack, no draws
         EXPECT_EQ(sim.RandomState.S, before);
         EXPECT_ANT(ant, Explorer(4, 4, 0, NestColour, 0));
         EXPECT_RASTER(sim.World, {".......", ".......", "..###..", "..#.#..", "..##a..", ".......",
@@ -152,7 +141,7 @@ TEST(AntStepTest, ReturningAntStillTakesFood) {
             {".......", ".......", ".......", "..aaF..", ".......", ".......", "......."});
         sim.Params.ActionRadius = 50;
         TAnt ant = Explorer(3, 3, 0, FreeColour, 50);
-        test::WithWrites(way, sim, [&](auto writes) { return AntStep(sim, writes, ant, 1); });
+        test::AntStep(way, sim, ant, 1);
         EXPECT_TRUE(ant.LayingTrail);
         EXPECT_EQ(ant.Steps, 50);
         EXPECT_EQ(sim.World.Pixel(4, 3), TrailHead);
@@ -166,7 +155,7 @@ TEST(AntStepTest, TheStepStillRunsInTheTickATrailIsDetected) {
             {".......", ".......", "..3.N..", "..NaN..", "..NNN..", ".......", "......."});
         sim.Params.TurnProbability = 0.0f;
         TAnt ant = Explorer(3, 3, 4, NestColour);
-        test::WithWrites(way, sim, [&](auto writes) { return AntStep(sim, writes, ant, 1); });
+        test::AntStep(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", "..3.a..", "..NNN..", "..NNN..", ".......",
                                   "......."});
         TAnt expected = Ant(4, 2, 1, NestColour);
@@ -182,10 +171,8 @@ TEST(AntStepTest, Ant251TakesItsOwnTrackForATrail) {
                 {".......", ".......", ".......", ".......", ".......", ".......", "......."});
             sim.Params.TurnProbability = 0.0f;
             TAnt ant = Explorer(3, 3, 2, FreeColour);
-            test::WithWrites(way, sim, [&](auto writes) {
-                return AntStep(sim, writes, ant, n);
-            });  // free-ground step to (4, 3), track pixel at (3, 3)
-            test::WithWrites(way, sim, [&](auto writes) { return AntStep(sim, writes, ant, n); });
+            test::AntStep(way, sim, ant, n);  // free-ground step to (4, 3), track pixel at (3, 3)
+            test::AntStep(way, sim, ant, n);
             EXPECT_EQ(ant.Exploring, n != 251) << n;
             if (n == 251) {
                 EXPECT_EQ(ant.Heading, 0);  // trail code of (-1, 0)
@@ -202,7 +189,7 @@ TEST(AntStepTest, NeverSeededRecordFollowsAndWritesZeroAtTheOrigin) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", ".......", ".......", ".......", "......."});
         TAnt ant;  // all zero: no flag set
-        test::WithWrites(way, sim, [&](auto writes) { return AntStep(sim, writes, ant, 11); });
+        test::AntStep(way, sim, ant, 11);
         EXPECT_EQ(sim.World.Pixel(0, 0), 0);
         EXPECT_TRUE(ant.Lost);
     });

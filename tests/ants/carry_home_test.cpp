@@ -22,8 +22,7 @@ TEST(CarryHomeTest, UsualTickAdvancesOneMarkAndStepsAside) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", ".12345.", "...a...", ".......", "......."});
         TAnt ant = Carrier(3, 4, 2, FreeColour);  // trail code 2 leads up onto the mark 253
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         // Onto 253, on to 254 at (4, 3), aside to (+1, -1), the first free pixel clockwise
         // from the upper right; code 7 leads back.
         EXPECT_RASTER(sim.World, {".......", ".......", ".....a.", ".12345.", ".......", ".......",
@@ -37,8 +36,7 @@ TEST(CarryHomeTest, Mark255LeadsTo251) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "...#...", "..15...", "....a..", ".......", "......."});
         TAnt ant = Carrier(4, 4, 1, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         // At 251 (2, 3): (+1, -1) is an obstacle, (+1, 0) a mark, so aside to (+1, +1).
         EXPECT_RASTER(sim.World, {".......", ".......", "...#...", "..15...", "...a...", ".......",
                                   "......."});
@@ -53,8 +51,7 @@ TEST(CarryHomeTest, FromTheHeadOntoTheFirstMarkOfAnyValue) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "..NaH..", "...H4..", "...1...", ".......", "......."});
         TAnt ant = Carrier(3, 2, 6, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", "..N.Ha.", "...H4..", "...1...", ".......",
                                   "......."});
         EXPECT_ANT(ant, Carrier(5, 2, 7, FreeColour));
@@ -66,8 +63,7 @@ TEST(CarryHomeTest, SoughtMarkWinsOverNestGround) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "..N....", "...3...", "...a4..", ".......", "......."});
         TAnt ant = Carrier(3, 4, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         EXPECT_TRUE(ant.Carrying);
         EXPECT_EQ(sim.World.Pixel(4, 4), 254);  // walked over, only read
     });
@@ -78,8 +74,7 @@ TEST(CarryHomeTest, CarrierArrivesWithoutASideStep) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "..!N...", "..N3...", "...a...", ".......", "......."});
         TAnt ant = Carrier(3, 4, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", "..aN...", "..N3...", ".......", ".......",
                                   "......."});
         EXPECT_ANT(ant, Ant(2, 2, 5, AlarmShade(1)));  // following state
@@ -93,8 +88,7 @@ TEST(CarryHomeTest, LostAntArrivesAndExploresAgain) {
         TAnt ant = Ant(3, 4, 2, FreeColour);
         ant.Lost = true;
         ant.Steps = 77;
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         TAnt expected = Ant(4, 4, 1, NestColour);  // step (+1, +1) -> code 1
         expected.Exploring = true;
         expected.Steps = 77;
@@ -107,12 +101,10 @@ TEST(CarryHomeTest, NothingToWalkToOnlyStepsAside) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", "...3...", "...a...", ".......", "......."});
         TAnt ant = Carrier(3, 4, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         EXPECT_ANT(ant, Carrier(4, 2, 7, FreeColour));
         // The next tick tries the same mark again from there.
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         EXPECT_ANT(ant, Carrier(4, 2, 7, FreeColour));
         EXPECT_RASTER(sim.World, {".......", ".......", "....a..", "...3...", ".......", ".......",
                                   "......."});
@@ -124,13 +116,11 @@ TEST(CarryHomeTest, InAOnePixelGapTheAntCoversTheMarkAndRestoresItNextTick) {
         TSimulation sim = MakeSimulation(
             {"##1####", "##5####", "##4####", "##3####", "##2####", "##a####", "#######"});
         TAnt ant = Carrier(2, 5, 2, 251);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {"##1####", "##5####", "##4####", "##a####", "##2####", "##1####",
                                   "#######"});
         EXPECT_ANT(ant, Carrier(2, 3, 2, 253));
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {"##1####", "##a####", "##4####", "##3####", "##2####", "##1####",
                                   "#######"});
         EXPECT_ANT(ant, Carrier(2, 1, 2, 255));
@@ -144,8 +134,7 @@ TEST(CarryHomeTest, AHeadingStepOffTheRasterSeeksZero) {
             {".......", ".......", "0......", "a......", ".......", ".......", "......."},
             {{'0', 0}});
         TAnt ant = Carrier(0, 3, 0, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return CarryHomeAlongTrail(sim, writes, ant, 1); });
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
         EXPECT_RASTER(sim.World,
                       {".......", ".a.....", "0......", ".......", ".......", ".......", "......."},
                       {{'0', 0}});

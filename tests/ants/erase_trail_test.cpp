@@ -26,7 +26,7 @@ TEST(EraseTrailTest, FromTheHeadOntoTheFirstAdjacentMarkOfAnyValue) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "..NH...", "...H3..", "...1...", ".......", "......."});
         TAnt ant = Eraser(3, 3, 254);
-        test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
+        test::EraseTrail(way, sim, ant);
         EXPECT_RASTER(sim.World, {".......", ".......", "..NH...", "....3..", "...1...", ".......",
                                   "......."});
         EXPECT_ANT(ant, Eraser(4, 3, TrailHead));
@@ -38,17 +38,15 @@ TEST(EraseTrailTest, LoneHeadIsWhitenedAndThenOnly251OrNestLeadsOn) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", "...H...", ".....3.", ".......", "......."});
         TAnt ant = Eraser(3, 3, 251);
-        test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
+        test::EraseTrail(way, sim, ant);
         EXPECT_ANT(ant, Eraser(3, 3, TrailHead));
         EXPECT_EQ(sim.World.Pixel(3, 3), FreeColour);
 
         sim.World.SetPixel(4, 4, 252);
-        test::WithWrites(way, sim, [&](auto writes) {
-            return EraseTrail(sim, writes, ant);
-        });  // free ground under it: seeks 251
+        test::EraseTrail(way, sim, ant);  // free ground under it: seeks 251
         EXPECT_ANT(ant, Eraser(3, 3, 251));
         sim.World.SetPixel(2, 4, 251);
-        test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
+        test::EraseTrail(way, sim, ant);
         EXPECT_ANT(ant, Eraser(2, 4, 251));
     });
 }
@@ -59,7 +57,7 @@ TEST(EraseTrailTest, SoughtMarkWinsOverNestAndTheFirstInScanOrderIsTaken) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "..N....", "...2...", "..3.3..", ".......", "......."});
         TAnt ant = Eraser(3, 3, 0);
-        test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
+        test::EraseTrail(way, sim, ant);
         EXPECT_RASTER(sim.World, {".......", ".......", "..N....", ".......", "..3.3..", ".......",
                                   "......."});
         EXPECT_ANT(ant, Eraser(4, 4, 253));
@@ -72,18 +70,18 @@ TEST(EraseTrailTest, TrailShrinksFromTheHeadAndTheLastMarkWhitensOnArrival) {
             {"NN.....", "NN.....", "..3....", "...2...", "....1..", ".....H.", "......."});
         TAnt ant = Eraser(5, 5, 252);
         ant.Steps = 77;
-        test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
+        test::EraseTrail(way, sim, ant);
         EXPECT_RASTER(sim.World, {"NN.....", "NN.....", "..3....", "...2...", "....1..", ".......",
                                   "......."});
-        test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
-        test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
+        test::EraseTrail(way, sim, ant);
+        test::EraseTrail(way, sim, ant);
         // The ant stands, undrawn, on the last mark, which still shows.
         EXPECT_RASTER(sim.World, {"NN.....", "NN.....", "..3....", ".......", ".......", ".......",
                                   "......."});
         TAnt onLastMark = Eraser(2, 2, 253);
         onLastMark.Steps = 77;
         EXPECT_ANT(ant, onLastMark);
-        test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
+        test::EraseTrail(way, sim, ant);
         EXPECT_RASTER(sim.World, {"NN.....", "NN.....", ".......", ".......", ".......", ".......",
                                   "......."});
         TAnt expected = Ant(1, 1, 4, NestColour);  // step (-1, -1) -> 4
@@ -104,7 +102,7 @@ TEST(EraseTrailTest, ArrivalCodeOfEveryStepIntoTheNest) {
                 {".......", ".......", ".......", "...1...", ".......", ".......", "......."});
             sim.World.SetPixel(3 + a.Dx, 3 + a.Dy, AlarmShade(7));
             TAnt ant = Eraser(3, 3, 0);
-            test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
+            test::EraseTrail(way, sim, ant);
             EXPECT_EQ(ant.Heading, a.Heading) << a.Dx << "," << a.Dy;
             EXPECT_EQ(ant.X, 3 + a.Dx);
             EXPECT_EQ(ant.Y, 3 + a.Dy);
@@ -121,7 +119,7 @@ TEST(EraseTrailTest, WithNothingBesideItStaysWithItsFlags) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", "...4...", "..#F#..", ".......", "......."});
         TAnt ant = Eraser(3, 3, 0);
-        test::WithWrites(way, sim, [&](auto writes) { return EraseTrail(sim, writes, ant); });
+        test::EraseTrail(way, sim, ant);
         EXPECT_ANT(ant, Eraser(3, 3, 255));
         EXPECT_EQ(sim.World.Pixel(3, 3), FreeColour);
     });

@@ -58,7 +58,7 @@ TEST(ExploreTurnTest, TurnsAndDrawCounts) {
         sim.RandomState.S = StateBefore(c.NextState);
         const TRandomState start = sim.RandomState;
         TAnt ant = Explorer(3, 3, c.Heading, FreeColour);
-        ExploreTurn(sim, ant, test::NeighboursOf(sim, ant));
+        test::ExploreTurn(sim, ant);
         EXPECT_EQ(ant.Heading, c.Expected) << c.Name;
         EXPECT_EQ(sim.RandomState.S, AfterDraws(start, c.Draws)) << c.Name;
         EXPECT_TRUE(ant.Exploring) << c.Name;
@@ -80,7 +80,7 @@ TEST(ExploreTurnTest, EveryTrailValueOnEveryNeighbourSetsItsTrailCode) {
             sim.World.SetPixel(3 + nb.Dx, 3 + nb.Dy, value);
             const std::string before = test::RasterText(sim.World);
             TAnt ant = Explorer(3, 3, 0, FreeColour);
-            ExploreTurn(sim, ant, test::NeighboursOf(sim, ant));
+            test::ExploreTurn(sim, ant);
             EXPECT_EQ(ant.Heading, nb.Code) << nb.Dx << "," << nb.Dy << " value " << value;
             EXPECT_FALSE(ant.Exploring);
             EXPECT_EQ(test::RasterText(sim.World), before);
@@ -94,7 +94,7 @@ TEST(ExploreTurnTest, NonTrailValuesAreNotDetected) {
         sim.Params.TurnProbability = 0.0f;
         sim.World.SetPixel(2, 3, value);
         TAnt ant = Explorer(3, 3, 5, FreeColour);
-        ExploreTurn(sim, ant, test::NeighboursOf(sim, ant));
+        test::ExploreTurn(sim, ant);
         EXPECT_TRUE(ant.Exploring) << value;
         EXPECT_EQ(ant.Heading, 5) << value;
     }
@@ -102,7 +102,7 @@ TEST(ExploreTurnTest, NonTrailValuesAreNotDetected) {
     TSimulation sim = OpenGround();
     sim.Params.TurnProbability = 0.0f;
     TAnt ant = Explorer(0, 0, 5, FreeColour);
-    ExploreTurn(sim, ant, test::NeighboursOf(sim, ant));
+    test::ExploreTurn(sim, ant);
     EXPECT_TRUE(ant.Exploring);
 }
 
@@ -111,7 +111,7 @@ TEST(ExploreTurnTest, FirstTrailValueInScanOrderWins) {
         {".......", ".......", "...3...", "..H....", ".......", ".......", "......."});
     sim.Params.TurnProbability = 0.0f;
     TAnt ant = Explorer(3, 3, 0, FreeColour);
-    ExploreTurn(sim, ant, test::NeighboursOf(sim, ant));
+    test::ExploreTurn(sim, ant);
     EXPECT_EQ(ant.Heading, 2);  // (0, -1) comes before (-1, 0)
 }
 
@@ -125,9 +125,7 @@ TEST(ExploreStepTest, EachHeadingStepsOnePixelAndLeavesOneTrackPixel) {
         for (int h = 0; h < 8; ++h) {
             TSimulation sim = OpenGround();
             TAnt ant = Explorer(3, 3, h, FreeColour);
-            test::WithWrites(way, sim, [&](auto writes) {
-                return ExploreStep(sim, writes, ant, 1, test::NeighboursOf(sim, ant));
-            });
+            test::ExploreStep(way, sim, ant, 1);
             EXPECT_EQ(ant.X, 3 + steps[h].Dx) << h;
             EXPECT_EQ(ant.Y, 3 + steps[h].Dy) << h;
             EXPECT_EQ(ant.UnderColour, FreeColour);
@@ -153,9 +151,7 @@ TEST(ExploreStepTest, FrontOfEachHeading) {
                     sim.World.SetPixel(3 + dx, 3 + dy, 0x808080);
                     const std::string before = test::RasterText(sim.World);
                     TAnt ant = Explorer(3, 3, h, FreeColour);
-                    test::WithWrites(way, sim, [&](auto writes) {
-                        return ExploreStep(sim, writes, ant, 1, test::NeighboursOf(sim, ant));
-                    });
+                    test::ExploreStep(way, sim, ant, 1);
                     const bool blocked = fronts[h][dy + 1][dx + 1] == 'x';
                     const bool stayed = ant.X == 3 && ant.Y == 3;
                     EXPECT_EQ(stayed, blocked)
@@ -173,9 +169,7 @@ TEST(ExploreStepTest, TheRasterEdgeBlocks) {
     test::ForBothWrites([&](test::TWritesWay way) {
         TSimulation sim = OpenGround();
         TAnt ant = Explorer(3, 0, 2, FreeColour);  // front reaches row -1
-        test::WithWrites(way, sim, [&](auto writes) {
-            return ExploreStep(sim, writes, ant, 1, test::NeighboursOf(sim, ant));
-        });
+        test::ExploreStep(way, sim, ant, 1);
         EXPECT_EQ(ant.X, 3);
         EXPECT_EQ(ant.Y, 0);
     });
@@ -241,9 +235,7 @@ TEST(ExploreStepTest, StepsIntoWithinAndOutOfTheNest) {
             SCOPED_TRACE(c.Name);
             TSimulation sim = MakeSimulation(c.Before);
             TAnt ant = Explorer(3, 3, c.Heading, c.Under);
-            test::WithWrites(way, sim, [&](auto writes) {
-                return ExploreStep(sim, writes, ant, 1, test::NeighboursOf(sim, ant));
-            });
+            test::ExploreStep(way, sim, ant, 1);
             const auto diff = test::RasterDiff(test::ParseRaster(c.After), sim.World);
             EXPECT_TRUE(diff.empty()) << diff;
             EXPECT_EQ(ant.X, c.X);
@@ -260,9 +252,7 @@ TEST(ExploreStepTest, FoodAndObstaclesAreNeverEntered) {
             TSimulation sim = MakeSimulation(
                 {".......", ".......", "..NNN..", row, "..NNN..", ".......", "......."});
             TAnt ant = Explorer(3, 3, 2, NestColour);
-            test::WithWrites(way, sim, [&](auto writes) {
-                return ExploreStep(sim, writes, ant, 1, test::NeighboursOf(sim, ant));
-            });
+            test::ExploreStep(way, sim, ant, 1);
             EXPECT_EQ(ant.X, 3) << target;
         }
     });

@@ -18,8 +18,7 @@ TEST(FollowTrailTest, UsualTickAdvancesOneMarkTowardTheFood) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", ".12345.", "...a...", ".......", "......."});
         TAnt ant = Ant(3, 4, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return FollowTrailToFood(sim, writes, ant, 1); });
+        test::FollowTrailToFood(way, sim, ant, 1);
         // Onto 253, on to 252 at (2, 3), aside to (+1, -1).
         EXPECT_RASTER(sim.World, {".......", ".......", "...a...", ".12345.", ".......", ".......",
                                   "......."});
@@ -33,8 +32,7 @@ TEST(FollowTrailTest, MarkScanRunsCounterClockwiseFromTheLeft) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "...a...", "...43..", "...3...", ".......", "......."});
         TAnt ant = Ant(3, 2, 6, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return FollowTrailToFood(sim, writes, ant, 1); });
+        test::FollowTrailToFood(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", ".......", "...43..", "...3a..", ".......",
                                   "......."});
         EXPECT_ANT(ant, Ant(4, 4, 0, FreeColour));
@@ -47,8 +45,7 @@ TEST(FollowTrailTest, AtTheHeadFoodBesideItIsEatenAndTheAntStepsOntoThatPixel) {
         TSimulation sim = MakeSimulation(
             {".......", ".#F#...", ".#H#...", ".##1...", "...a...", ".......", "......."});
         TAnt ant = Ant(3, 4, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return FollowTrailToFood(sim, writes, ant, 1); });
+        test::FollowTrailToFood(way, sim, ant, 1);
         // The eaten pixel is the only free ground beside the head.
         EXPECT_RASTER(sim.World, {".......", ".#a#...", ".#H#...", ".##1...", ".......", ".......",
                                   "......."});
@@ -63,8 +60,7 @@ TEST(FollowTrailTest, SoughtMarkWinsOverTheHead) {
         TSimulation sim = MakeSimulation(
             {".......", ".#F#...", ".#H#...", ".##15..", "...a...", ".......", "......."});
         TAnt ant = Ant(3, 4, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return FollowTrailToFood(sim, writes, ant, 1); });
+        test::FollowTrailToFood(way, sim, ant, 1);
         EXPECT_FALSE(ant.Carrying);
         EXPECT_EQ(sim.World.Pixel(2, 1), FoodColour);
         EXPECT_EQ(ant.X, 5);  // from the 255 at (4, 3) aside to (+1, -1)
@@ -77,8 +73,7 @@ TEST(FollowTrailTest, FoodTwoPixelsBeyondTheHeadExtendsTheTrail) {
         TSimulation sim = MakeSimulation(
             {".......", "...F...", ".......", "...H...", "...2...", "...a...", "......."});
         TAnt ant = Ant(3, 5, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return FollowTrailToFood(sim, writes, ant, 1); });
+        test::FollowTrailToFood(way, sim, ant, 1);
         // The head continues the trail as 251 (one below the 252 walked from), the bridge
         // and the pixel stepped to hold 255, the food is the new head.
         EXPECT_RASTER(sim.World, {".......", "...Ha..", "..55...", "...1...", "...2...", ".......",
@@ -94,8 +89,7 @@ TEST(FollowTrailTest, HeadWithoutFoodStartsErasingUndrawn) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", "...H...", "...2...", "...a...", "......."});
         TAnt ant = Ant(3, 5, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return FollowTrailToFood(sim, writes, ant, 1); });
+        test::FollowTrailToFood(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", ".......", "...H...", "...2...", ".......",
                                   "......."});
         TAnt expected = Ant(3, 3, 2, 251);
@@ -111,8 +105,7 @@ TEST(FollowTrailTest, LostAntMakesEightMovesInOneTick) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", ".345...", ".a.....", ".......", "......."});
         TAnt ant = Ant(1, 4, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return FollowTrailToFood(sim, writes, ant, 1); });
+        test::FollowTrailToFood(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", "....a..", ".345...", ".......", ".......",
                                   "......."});
         TAnt expected = Ant(4, 2, 7, FreeColour);
@@ -127,16 +120,13 @@ TEST(FollowTrailTest, FreeGroundUnderTheHeadingStepLosesTheTrailUnlessTheHeadIsB
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", "..5....", "...a...", ".......", "......."});
         TAnt ant = Ant(3, 4, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return FollowTrailToFood(sim, writes, ant, 1); });
+        test::FollowTrailToFood(way, sim, ant, 1);
         EXPECT_TRUE(ant.Lost);
 
         TSimulation withHead = MakeSimulation(
             {".......", ".......", "....H..", ".......", "...a...", ".......", "......."});
         TAnt follower = Ant(3, 4, 2, FreeColour);
-        test::WithWrites(way, withHead, [&](auto writes) {
-            return FollowTrailToFood(withHead, writes, follower, 1);
-        });
+        test::FollowTrailToFood(way, withHead, follower, 1);
         EXPECT_FALSE(follower.Lost);
         EXPECT_TRUE(follower.ErasingTrail);
         EXPECT_EQ(follower.X, 4);
@@ -150,8 +140,7 @@ TEST(FollowTrailTest, AlarmShadesLeadLikeMarks) {
             {".......", ".......", ".......", "..?!...", "...a...", ".......", "......."},
             {{'?', AlarmShade(2)}});
         TAnt ant = Ant(3, 4, 2, FreeColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return FollowTrailToFood(sim, writes, ant, 1); });
+        test::FollowTrailToFood(way, sim, ant, 1);
         EXPECT_FALSE(ant.Lost);
         EXPECT_EQ(ant.X, 3);  // onto the shade ring 2 at (2, 3), aside to (+1, -1)
         EXPECT_EQ(ant.Y, 2);

@@ -25,7 +25,7 @@ TEST(LayTrailHomeTest, FirstMarkBesideTheHeadIs251) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", "..aaH..", ".......", ".......", "......."});
         TAnt ant = Layer(3, 3, TrailHead);
-        test::WithWrites(way, sim, [&](auto writes) { return LayTrailHome(sim, writes, ant, 1); });
+        test::LayTrailHome(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", ".......", "..a1H..", ".......", ".......",
                                   "......."});
         EXPECT_ANT(ant, Layer(2, 3, 251));
@@ -38,10 +38,9 @@ TEST(LayTrailHomeTest, MarksCountUpToTheNestAndTheDiagonalArrivalSetsHeading5) {
             {"NN.....", "NNa....", "...a...", "....a..", ".....a.", "......H", "......."});
         TAnt ant = Layer(5, 4, TrailHead);
         for (int tick = 0; tick < 3; ++tick)
-            test::WithWrites(way, sim,
-                             [&](auto writes) { return LayTrailHome(sim, writes, ant, 1); });
+            test::LayTrailHome(way, sim, ant, 1);
         EXPECT_ANT(ant, Layer(2, 1, 253));
-        test::WithWrites(way, sim, [&](auto writes) { return LayTrailHome(sim, writes, ant, 1); });
+        test::LayTrailHome(way, sim, ant, 1);
         // The mark of the arrival lies on the last pixel outside the nest.
         EXPECT_RASTER(sim.World, {"Na.....", "NN4....", "...3...", "....2..", ".....1.", "......H",
                                   "......."});
@@ -56,8 +55,7 @@ TEST(LayTrailHomeTest, MarksWrapFrom255To251) {
             {".......", ".......", ".......", ".aaa...", ".......", ".......", "......."});
         TAnt ant = Layer(3, 3, 254);
         for (int tick = 0; tick < 2; ++tick)
-            test::WithWrites(way, sim,
-                             [&](auto writes) { return LayTrailHome(sim, writes, ant, 1); });
+            test::LayTrailHome(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", ".......", ".a15...", ".......", ".......",
                                   "......."});
         EXPECT_EQ(ant.UnderColour, 251);
@@ -76,8 +74,7 @@ TEST(LayTrailHomeTest, ArrivalCodeOfEveryStepIntoTheNest) {
                 {".......", ".......", ".......", "...a...", ".......", ".......", "......."});
             sim.World.SetPixel(3 + a.Dx, 3 + a.Dy, AlarmShade(3));
             TAnt ant = Layer(3, 3, 255);
-            test::WithWrites(way, sim,
-                             [&](auto writes) { return LayTrailHome(sim, writes, ant, 1); });
+            test::LayTrailHome(way, sim, ant, 1);
             EXPECT_EQ(ant.Heading, a.Heading) << a.Dx << "," << a.Dy;
             EXPECT_EQ(ant.UnderColour, AlarmShade(3));
             EXPECT_FALSE(ant.Carrying);
@@ -93,12 +90,12 @@ TEST(LayTrailHomeTest, OwnTrackWinsOverNestAndTheFirstNestPixelInScanOrderIsEnte
         TSimulation sim = MakeSimulation(
             {".......", ".......", "..N....", "..aa...", "...NN..", ".......", "......."});
         TAnt ant = Layer(3, 3, 252);
-        test::WithWrites(way, sim, [&](auto writes) { return LayTrailHome(sim, writes, ant, 1); });
+        test::LayTrailHome(way, sim, ant, 1);
         EXPECT_EQ(ant.X, 2);
         EXPECT_EQ(ant.Y, 3);
         EXPECT_TRUE(ant.LayingTrail);
         // Now at (2, 3): nest at (0, -1) and (+1, +1); (0, -1) comes first.
-        test::WithWrites(way, sim, [&](auto writes) { return LayTrailHome(sim, writes, ant, 1); });
+        test::LayTrailHome(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", "..a....", "..43...", "...NN..", ".......",
                                   "......."});
         EXPECT_EQ(ant.Heading, 6);
@@ -110,7 +107,7 @@ TEST(LayTrailHomeTest, WithNeitherTrackNorNestTheAntStaysAndIsDrawn) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "..bFH..", "..#.5..", "..b#F..", ".......", "......."});
         TAnt ant = Layer(3, 3, 253);
-        test::WithWrites(way, sim, [&](auto writes) { return LayTrailHome(sim, writes, ant, 1); });
+        test::LayTrailHome(way, sim, ant, 1);
         EXPECT_RASTER(sim.World, {".......", ".......", "..bFH..", "..#a5..", "..b#F..", ".......",
                                   "......."});
         EXPECT_ANT(ant, Layer(3, 3, 253));
@@ -122,12 +119,10 @@ TEST(LayTrailHomeTest, Ant251TakesTheMarkItJustLaidForItsTrack) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", "..111H.", ".......", ".......", "......."});
         TAnt ant = Layer(4, 3, TrailHead);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return LayTrailHome(sim, writes, ant, 251); });
+        test::LayTrailHome(way, sim, ant, 251);
         EXPECT_EQ(ant.X, 3);
         // (+1, 0), now the mark 251, comes before the track pixel at (-1, 0).
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return LayTrailHome(sim, writes, ant, 251); });
+        test::LayTrailHome(way, sim, ant, 251);
         EXPECT_RASTER(sim.World, {".......", ".......", ".......", "..121H.", ".......", ".......",
                                   "......."});
         EXPECT_ANT(ant, Layer(4, 3, 252));

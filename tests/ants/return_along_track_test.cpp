@@ -75,9 +75,7 @@ TEST(ReturnAlongTrackTest, StepsBackAlongTheOwnTrackOrIntoTheNest) {
             SCOPED_TRACE(c.Name);
             TSimulation sim = MakeSimulation(c.Before);
             TAnt ant = Returner(3, 3, c.Under, 101);
-            test::WithWrites(way, sim, [&](auto writes) {
-                return ReturnAlongTrack(sim, writes, ant, c.N, test::NeighboursOf(sim, ant));
-            });
+            test::ReturnAlongTrack(way, sim, ant, c.N);
             const auto diff = test::RasterDiff(test::ParseRaster(c.After), sim.World);
             EXPECT_TRUE(diff.empty()) << diff;
             EXPECT_ANT(ant, c.Expected);

@@ -30,9 +30,7 @@ TEST(PickUpFoodTest, ExploringAntLeavesTheTrailHeadAndStartsLaying) {
         TAnt ant = Ant(3, 3, 6, FreeColour);
         ant.Exploring = true;
         ant.Steps = 42;
-        EXPECT_TRUE(test::WithWrites(way, sim, [&](auto writes) {
-            return PickUpFood(sim, writes, ant, test::NeighboursOf(sim, ant));
-        }));
+        EXPECT_TRUE(test::PickUpFood(way, sim, ant));
         EXPECT_RASTER(sim.World, {".......", ".......", "..#....", "..#aH..", "..F.F..", ".......",
                                   "......."});
         TAnt expected = Ant(3, 3, 6, TrailHead);
@@ -47,9 +45,7 @@ TEST(PickUpFoodTest, FollowingAntEatsTheFood) {
     test::ForBothWrites([&](test::TWritesWay way) {
         TSimulation sim = FoodAround();
         TAnt ant = Ant(3, 3, 6, 254);
-        EXPECT_TRUE(test::WithWrites(way, sim, [&](auto writes) {
-            return PickUpFood(sim, writes, ant, test::NeighboursOf(sim, ant));
-        }));
+        EXPECT_TRUE(test::PickUpFood(way, sim, ant));
         EXPECT_RASTER(sim.World, {".......", ".......", "..#....", "..#a...", "..F.F..", ".......",
                                   "......."});
         TAnt expected = Ant(3, 3, 6, TrailHead);
@@ -66,9 +62,7 @@ TEST(PickUpFoodTest, NoAdjacentFoodChangesNothing) {
             {{'?', FoodColour + 1}});
         TAnt ant = Ant(3, 3, 6, FreeColour);
         ant.Exploring = true;
-        EXPECT_FALSE(test::WithWrites(way, sim, [&](auto writes) {
-            return PickUpFood(sim, writes, ant, test::NeighboursOf(sim, ant));
-        }));
+        EXPECT_FALSE(test::PickUpFood(way, sim, ant));
         TAnt expected = Ant(3, 3, 6, FreeColour);
         expected.Exploring = true;
         EXPECT_ANT(ant, expected);
@@ -89,8 +83,7 @@ TEST(ReachFoodNearbyTest, BridgeAndMovePixelBothCarryTheNewMark) {
         TSimulation sim = MakeSimulation(
             {".......", "...F...", ".......", "...H...", ".......", ".......", "......."});
         TAnt ant = FollowerOnHead(253);
-        EXPECT_TRUE(test::WithWrites(
-            way, sim, [&](auto writes) { return ReachFoodNearby(sim, writes, ant); }));
+        EXPECT_TRUE(test::ReachFoodNearby(way, sim, ant));
         // Old head -> 253, bridge (-1, -1) and the ant's new pixel (0, -1) -> 252, food -> head.
         EXPECT_RASTER(sim.World, {".......", "...H...", "..22...", "...3...", ".......", ".......",
                                   "......."});
@@ -106,8 +99,7 @@ TEST(ReachFoodNearbyTest, Under251GivesMarks251And255) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "....#..", "...H.F.", ".......", ".......", "......."});
         TAnt ant = FollowerOnHead(251);
-        EXPECT_TRUE(test::WithWrites(
-            way, sim, [&](auto writes) { return ReachFoodNearby(sim, writes, ant); }));
+        EXPECT_TRUE(test::ReachFoodNearby(way, sim, ant));
         EXPECT_RASTER(sim.World, {".......", ".......", "....#..", "...15H.", ".......", ".......",
                                   "......."});
         EXPECT_EQ(ant.X, 4);
@@ -122,8 +114,7 @@ TEST(ReachFoodNearbyTest, LastCandidateAndMoveTargetAreOverwrittenUnread) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", ".......", "...H...", "..b##..", "...F...", "......."});
         TAnt ant = FollowerOnHead(255);
-        EXPECT_TRUE(test::WithWrites(
-            way, sim, [&](auto writes) { return ReachFoodNearby(sim, writes, ant); }));
+        EXPECT_TRUE(test::ReachFoodNearby(way, sim, ant));
         EXPECT_RASTER(sim.World, {".......", ".......", ".......", "...5...", "..44#..", "...H...",
                                   "......."});
         EXPECT_EQ(ant.X, 3);
@@ -136,8 +127,7 @@ TEST(ReachFoodNearbyTest, CornerFoodPaintsTheDiagonalUnread) {
         TSimulation sim = MakeSimulation(
             {".......", ".F.....", "..N....", "...H...", ".......", ".......", "......."});
         TAnt ant = FollowerOnHead(252);
-        EXPECT_TRUE(test::WithWrites(
-            way, sim, [&](auto writes) { return ReachFoodNearby(sim, writes, ant); }));
+        EXPECT_TRUE(test::ReachFoodNearby(way, sim, ant));
         EXPECT_RASTER(sim.World, {".......", ".H.....", "..1....", "...2...", ".......", ".......",
                                   "......."});
         EXPECT_EQ(ant.X, 2);
@@ -151,8 +141,7 @@ TEST(ReachFoodNearbyTest, FirstFoodClockwiseFromTheUpperLeftCornerIsTaken) {
         TSimulation sim = MakeSimulation(
             {".......", "..F....", ".......", "...H.F.", ".......", ".F.....", "......."});
         TAnt ant = FollowerOnHead(253);
-        EXPECT_TRUE(test::WithWrites(
-            way, sim, [&](auto writes) { return ReachFoodNearby(sim, writes, ant); }));
+        EXPECT_TRUE(test::ReachFoodNearby(way, sim, ant));
         // Candidates (-1, -1), (0, -1): the first is free; the move is (-1, -1).
         EXPECT_RASTER(sim.World, {".......", "..H....", "..2....", "...3.F.", ".......", ".F.....",
                                   "......."});
@@ -166,8 +155,7 @@ TEST(ReachFoodNearbyTest, AdjacentFoodIsNotItsBusiness) {
         TSimulation sim = MakeSimulation(
             {".......", ".......", "..F....", "...HF..", ".......", ".......", "......."});
         TAnt ant = FollowerOnHead(253);
-        EXPECT_FALSE(test::WithWrites(
-            way, sim, [&](auto writes) { return ReachFoodNearby(sim, writes, ant); }));
+        EXPECT_FALSE(test::ReachFoodNearby(way, sim, ant));
         EXPECT_ANT(ant, FollowerOnHead(253));
         EXPECT_RASTER(sim.World, {".......", ".......", "..F....", "...HF..", ".......", ".......",
                                   "......."});
@@ -183,8 +171,7 @@ TEST(ReachFoodNearbyTest, EveryRingPositionEndsBesideTheNewHead) {
                     {".......", ".......", ".......", "...H...", ".......", ".......", "......."});
                 sim.World.SetPixel(3 + fx, 3 + fy, FoodColour);
                 TAnt ant = FollowerOnHead(254);
-                ASSERT_TRUE(test::WithWrites(
-                    way, sim, [&](auto writes) { return ReachFoodNearby(sim, writes, ant); }));
+                ASSERT_TRUE(test::ReachFoodNearby(way, sim, ant));
                 const std::string where = std::to_string(fx) + "," + std::to_string(fy);
                 EXPECT_EQ(sim.World.Pixel(3 + fx, 3 + fy), TrailHead) << where;
                 EXPECT_EQ(sim.World.Pixel(3, 3), 254) << where;

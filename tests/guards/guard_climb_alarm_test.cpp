@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "guards/guard_step.h"
+#include "tests/guards/guard_test_support.h"
 #include "tests/support/agent_records.h"
 #include "tests/support/both_writes.h"
 #include "tests/support/raster_text.h"
@@ -52,10 +53,7 @@ TEST(GuardClimbAlarmTest, ClimbsToTheNextShadeElseAlongItsRingElseStays) {
             TSimulation sim = MakeSimulation(c.Before, Shades);
             sim.RandomState.S = 77;
             TGuard guard = Responder(1, 1, c.Under);
-            test::WithWrites(way, sim, [&](auto writes) {
-                return GuardClimbAlarm(sim, writes, guard, GuardColourBase,
-                                       test::NeighboursOf(sim, guard));
-            });
+            test::GuardClimbAlarm(way, sim, guard, GuardColourBase);
             EXPECT_RASTER(sim.World, c.After, Shades);
             EXPECT_TRUE(guard.Responding);
             EXPECT_EQ(sim.ShowCount, 1u);
@@ -70,10 +68,7 @@ TEST(GuardClimbAlarmTest, WalksRoundRingOneAndStandsStillWhenTheRingsAreGone) {
     test::ForBothWrites([&](test::TWritesWay way) {
         TSimulation sim = MakeSimulation({"!!!", "!B!", "!!A"});
         TGuard guard = Responder(2, 2, AlarmShade(1));
-        test::WithWrites(way, sim, [&](auto writes) {
-            return GuardClimbAlarm(sim, writes, guard, GuardColourBase,
-                                   test::NeighboursOf(sim, guard));
-        });
+        test::GuardClimbAlarm(way, sim, guard, GuardColourBase);
         EXPECT_EQ(guard.X, 2);
         EXPECT_EQ(guard.Y, 1);
         EXPECT_EQ(guard.UnderColour, AlarmShade(1));
@@ -81,9 +76,7 @@ TEST(GuardClimbAlarmTest, WalksRoundRingOneAndStandsStillWhenTheRingsAreGone) {
         TSimulation wiped = MakeSimulation({"NNN", "NAN", "NNN"}, Shades);
         TGuard stuck = Responder(1, 1, AlarmShade(3));
         for (int i = 0; i < 3; ++i)
-            test::WithWrites(way, wiped, [&](auto writes) {
-                return GuardStep(wiped, writes, stuck, GuardColourBase);
-            });
+            test::GuardStep(way, wiped, stuck, GuardColourBase);
         EXPECT_EQ(stuck.X, 1);
         EXPECT_EQ(stuck.Y, 1);
         EXPECT_TRUE(stuck.Responding);

@@ -51,10 +51,7 @@ TEST(GuardPatrolTest, TurnsByItsDrawsAndWrapsTheHeading) {
             sim.RandomState.S = StateBefore(c.FirstDraw);
             const uint32_t before = sim.RandomState.S;
             TGuard guard = GuardAt(2, 2, c.Heading);
-            test::WithWrites(way, sim, [&](auto writes) {
-                return GuardPatrol(sim, writes, guard, GuardColourBase,
-                                   test::NeighboursOf(sim, guard));
-            });
+            test::GuardPatrol(way, sim, guard, GuardColourBase);
             EXPECT_EQ(guard.Heading, c.Expected);
             EXPECT_EQ(sim.RandomState.S, StateAfterDraws(before, c.Draws));
         }
@@ -75,10 +72,7 @@ TEST(GuardPatrolTest, WalksItsHeadingOntoPlainFloor) {
             sim.Params.TurnProbability = 0.0f;
             sim.RandomState.S = StateBefore(0x80000000u);
             TGuard guard = GuardAt(1, 1, s.Heading);
-            test::WithWrites(way, sim, [&](auto writes) {
-                return GuardPatrol(sim, writes, guard, GuardColourBase + 1,
-                                   test::NeighboursOf(sim, guard));
-            });
+            test::GuardPatrol(way, sim, guard, GuardColourBase + 1);
             EXPECT_EQ(guard.X, 1 + s.Dx);
             EXPECT_EQ(guard.Y, 1 + s.Dy);
             EXPECT_EQ(guard.UnderColour, NestColour);
@@ -101,10 +95,7 @@ TEST(GuardPatrolTest, StaysWhenItsHeadingDoesNotPointAtPlainFloor) {
             sim.Params.TurnProbability = 0.0f;
             sim.RandomState.S = StateBefore(0x80000000u);
             TGuard guard = GuardAt(1, 1, 2);
-            test::WithWrites(way, sim, [&](auto writes) {
-                return GuardPatrol(sim, writes, guard, GuardColourBase,
-                                   test::NeighboursOf(sim, guard));
-            });
+            test::GuardPatrol(way, sim, guard, GuardColourBase);
             EXPECT_EQ(guard.X, 1);
             EXPECT_EQ(guard.Y, 1);
             EXPECT_EQ(guard.UnderColour, NestColour);
@@ -116,9 +107,7 @@ TEST(GuardPatrolTest, StaysWhenItsHeadingDoesNotPointAtPlainFloor) {
         sim.Params.TurnProbability = 0.0f;
         sim.RandomState.S = StateBefore(0x80000000u);
         TGuard guard = GuardAt(1, 0, 2);
-        test::WithWrites(way, sim, [&](auto writes) {
-            return GuardPatrol(sim, writes, guard, GuardColourBase, test::NeighboursOf(sim, guard));
-        });
+        test::GuardPatrol(way, sim, guard, GuardColourBase);
         EXPECT_EQ(guard.X, 1);
         EXPECT_RASTER(sim.World, {"NA"});
     });
@@ -134,9 +123,7 @@ TEST(GuardPatrolTest, StepsOntoTheFirstAlarmShadeInScanOrderAndResponds) {
         sim.RandomState.S = StateBefore(0x80000000u);
         TGuard guard = GuardAt(1, 1, 2);
         guard.UnderColour = AlarmShade(7);
-        test::WithWrites(way, sim, [&](auto writes) {
-            return GuardPatrol(sim, writes, guard, GuardColourBase, test::NeighboursOf(sim, guard));
-        });
+        test::GuardPatrol(way, sim, guard, GuardColourBase);
         EXPECT_EQ(guard.X, 2);
         EXPECT_EQ(guard.Y, 0);
         EXPECT_TRUE(guard.Responding);

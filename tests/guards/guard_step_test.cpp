@@ -25,8 +25,7 @@ TEST(GuardStepTest, WatchingEndsTheTickEvenWhenNothingIsLeftToPaint) {
         sim.RandomState.S = 5;
         TGuard guard = GuardAt(1, 1);
         guard.Responding = true;
-        test::WithWrites(
-            way, sim, [&](auto writes) { return GuardStep(sim, writes, guard, GuardColourBase); });
+        test::GuardStep(way, sim, guard, GuardColourBase);
         EXPECT_TRUE(guard.AlarmRaised);
         EXPECT_FALSE(guard.Responding);
         EXPECT_EQ(guard.X, 1);
@@ -45,12 +44,9 @@ TEST(GuardStepTest, PatrolsWhenNotRespondingAndSeesEarlierGuardsOfTheTick) {
         TGuard first = GuardAt(1, 0, 2);
         TGuard second = GuardAt(0, 0, 2);
         sim.RandomState.S = StateBefore(0x80000000u);
-        test::WithWrites(
-            way, sim, [&](auto writes) { return GuardStep(sim, writes, first, GuardColourBase); });
+        test::GuardStep(way, sim, first, GuardColourBase);
         sim.RandomState.S = StateBefore(0x80000000u);
-        test::WithWrites(way, sim, [&](auto writes) {
-            return GuardStep(sim, writes, second, GuardColourBase + 1);
-        });
+        test::GuardStep(way, sim, second, GuardColourBase + 1);
         EXPECT_RASTER(sim.World, {"NBAN"});
         EXPECT_EQ(sim.ShowCount, 2u);
     });

@@ -29,12 +29,7 @@ TEST(GuardWatchTest, SeesAPredatorOnAnyOfItsEightNeighboursOnly) {
                 TGuard guard = GuardAt(2, 2);
                 guard.Responding = true;
                 const bool near = std::abs(dx) <= 1 && std::abs(dy) <= 1;
-                EXPECT_EQ(test::WithWrites(way, sim,
-                                           [&](auto writes) {
-                                               return GuardWatch(sim, writes, guard,
-                                                                 test::NeighboursOf(sim, guard));
-                                           }),
-                          near);
+                EXPECT_EQ(test::GuardWatch(way, sim, guard), near);
                 EXPECT_EQ(guard.AlarmRaised, near);
                 EXPECT_EQ(guard.Responding, !near);
             }
@@ -57,9 +52,7 @@ TEST(GuardWatchTest, PaintsTheRingsOnFreshFloorInnermostShadeWinning) {
         });
         sim.Params.NestRadius = 5;
         TGuard guard = GuardAt(3, 3);
-        EXPECT_TRUE(test::WithWrites(way, sim, [&](auto writes) {
-            return GuardWatch(sim, writes, guard, test::NeighboursOf(sim, guard));
-        }));
+        EXPECT_TRUE(test::GuardWatch(way, sim, guard));
         EXPECT_RASTER(sim.World,
                       {
                           "NNNNNNN",
@@ -88,9 +81,7 @@ TEST(GuardWatchTest, RingsAreClippedToPlainFloorAndToTheRaster) {
             Shades);
         sim.Params.NestRadius = 7;  // rings 1..3
         TGuard guard = GuardAt(0, 0);
-        EXPECT_TRUE(test::WithWrites(way, sim, [&](auto writes) {
-            return GuardWatch(sim, writes, guard, test::NeighboursOf(sim, guard));
-        }));
+        EXPECT_TRUE(test::GuardWatch(way, sim, guard));
         EXPECT_RASTER(sim.World,
                       {
                           "AP23",
@@ -115,9 +106,7 @@ TEST(GuardWatchTest, RingCountIsHalfTheNestRadius) {
             sim.World.Assign(121, 121, std::vector<int32_t>(121 * 121, NestColour));
             sim.World.SetPixel(61, 60, PredatorColour);
             TGuard guard = GuardAt(60, 60);
-            ASSERT_TRUE(test::WithWrites(way, sim, [&](auto writes) {
-                return GuardWatch(sim, writes, guard, test::NeighboursOf(sim, guard));
-            }));
+            ASSERT_TRUE(test::GuardWatch(way, sim, guard));
             std::set<int32_t> shades;
             for (int32_t v : sim.World.Pixels) {
                 if (v != NestColour && v != PredatorColour) shades.insert(v);

@@ -119,10 +119,7 @@ TEST(TurnThresholdsTest, GuardTurnsAsTheLongDoubleComparisonsAtTheBoundaryDraws)
                 sim.Params.TurnProbability = p;
                 sim.RandomState.S = test::StateBefore(first);
                 TGuard guard = test::GuardAt(1, 1, 3);
-                test::WithWrites(way, sim, [&](auto writes) {
-                    return GuardPatrol(sim, writes, guard, GuardColourBase,
-                                       test::NeighboursOf(sim, guard));
-                });
+                test::GuardPatrol(way, sim, guard, GuardColourBase);
                 EXPECT_EQ(guard.Heading, LongDoubleTurn(p, first));
             }
         }

@@ -19,6 +19,11 @@ using test::MakeSimulation;
 using test::StateAfterDraws;
 using test::StateBefore;
 
+// One tick of the predator, as the tick calls it, with the writes of `way`.
+void TickWith(test::TWritesWay way, TSimulation& sim, TPredator& predator) {
+    test::WithWrites(way, sim, [&](auto writes) { PredatorTick(sim, writes, predator); });
+}
+
 TPredator PredatorAt(int32_t x, int32_t y, uint8_t heading, int32_t under = FreeColour) {
     return test::ActiveAt<TPredator>(x, y, heading, under);
 }
@@ -56,8 +61,7 @@ TEST(PredatorTickTest, TurnsFirstWithOneOrTwoDraws) {
             sim.RandomState.S = StateBefore(c.FirstDraw);
             const uint32_t before = sim.RandomState.S;
             TPredator predator = PredatorAt(2, 2, c.Heading);
-            test::WithWrites(way, sim,
-                             [&](auto writes) { return PredatorTick(sim, writes, predator); });
+            TickWith(way, sim, predator);
             EXPECT_EQ(predator.Heading, c.Expected);
             EXPECT_EQ(sim.RandomState.S, StateAfterDraws(before, c.Draws));
         }
@@ -70,8 +74,7 @@ TEST(PredatorTickTest, RoamsOverAnythingAndRestoresWhatItCovered) {
         TSimulation sim = Still({"P#Fa3B."});
         TPredator predator = PredatorAt(0, 0, 2);
         for (int i = 0; i < 6; ++i)
-            test::WithWrites(way, sim,
-                             [&](auto writes) { return PredatorTick(sim, writes, predator); });
+            TickWith(way, sim, predator);
         EXPECT_RASTER(sim.World, {".#Fa3BP"});
         EXPECT_EQ(predator.X, 6);
         EXPECT_EQ(predator.UnderColour, FreeColour);
@@ -103,8 +106,7 @@ TEST(PredatorTickTest, RoamStaysWithinTwiceTheCentre) {
                 c.Width, c.Height,
                 std::vector<int32_t>(static_cast<size_t>(c.Width * c.Height), FreeColour));
             TPredator predator = PredatorAt(c.X, c.Y, c.Heading);
-            test::WithWrites(way, sim,
-                             [&](auto writes) { return PredatorTick(sim, writes, predator); });
+            TickWith(way, sim, predator);
             EXPECT_EQ(predator.X, c.ExpectedX);
             EXPECT_EQ(predator.Y, c.ExpectedY);
             const bool inside = sim.World.Contains(c.ExpectedX, c.ExpectedY);
@@ -122,14 +124,12 @@ TEST(PredatorTickTest, ComesBackFromTheColumnRightOfAnEvenRaster) {
         TSimulation sim = Still({"...F", "...."});
         TPredator predator = PredatorAt(3, 0, 2, FoodColour);
         sim.World.SetPixel(3, 0, PredatorColour);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return PredatorTick(sim, writes, predator); });
+        TickWith(way, sim, predator);
         EXPECT_EQ(predator.X, 4);
         EXPECT_EQ(predator.UnderColour, OutsideColour);
         EXPECT_RASTER(sim.World, {"...F", "...."});
         predator.Heading = 6;
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return PredatorTick(sim, writes, predator); });
+        TickWith(way, sim, predator);
         EXPECT_EQ(predator.X, 3);
         EXPECT_EQ(predator.UnderColour, FoodColour);
         EXPECT_RASTER(sim.World, {"...P", "...."});
@@ -149,8 +149,7 @@ TEST(PredatorTickTest, CountsOnlyGuardColoursAndNamesTheOpponent) {
             sim.World.SetPixel(2, 2, c.Colour);
             TPredator predator = PredatorAt(1, 1, 0);
             predator.Opponent = 12345;
-            test::WithWrites(way, sim,
-                             [&](auto writes) { return PredatorTick(sim, writes, predator); });
+            TickWith(way, sim, predator);
             EXPECT_TRUE(predator.Active);
             EXPECT_EQ(predator.AdjacentGuards, c.Guards);
             EXPECT_EQ(predator.Opponent, c.Guards ? c.Colour : 12345);
@@ -184,8 +183,7 @@ TEST(PredatorTickTest, DiesBetweenTwoGuardsAndTheNestIsRepainted) {
                 sim.World.SetPixel(1 + Around[j][0], 1 + Around[j][1], GuardColourBase + 4);
                 TPredator predator = PredatorAt(1, 1, 2, FoodColour);
                 const uint32_t before = sim.RandomState.S;
-                test::WithWrites(way, sim,
-                                 [&](auto writes) { return PredatorTick(sim, writes, predator); });
+                TickWith(way, sim, predator);
                 EXPECT_FALSE(predator.Active);
                 EXPECT_EQ(predator.AdjacentGuards, 2);
                 EXPECT_EQ(predator.Opponent, GuardColourBase + 4) << "the last in scan order";
@@ -220,8 +218,7 @@ TEST(PredatorTickTest, RaidStepSetsTheHeadingOfItsDirection) {
             TSimulation sim = Still({"...", ".P.", "..."});
             sim.World.SetPixel(1 + r.Dx, 1 + r.Dy, AlarmShade(50));
             TPredator predator = PredatorAt(1, 1, 3);
-            test::WithWrites(way, sim,
-                             [&](auto writes) { return PredatorTick(sim, writes, predator); });
+            TickWith(way, sim, predator);
             EXPECT_EQ(predator.X, 1 + r.Dx);
             EXPECT_EQ(predator.Y, 1 + r.Dy);
             EXPECT_EQ(predator.Heading, r.Heading);
@@ -237,14 +234,12 @@ TEST(PredatorTickTest, RaidGoesToTheFirstNestGroundAndEatsWhatItLeaves) {
         TSimulation sim = Still({"uv..", "FPNN", "N..."}, legend);
         TPredator predator = PredatorAt(1, 1, 0, FoodColour);
         sim.Params.TickCount = 50;
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return PredatorTick(sim, writes, predator); });
+        TickWith(way, sim, predator);
         EXPECT_EQ(predator.Heading, 4);
         EXPECT_EQ(predator.X, 2);
         EXPECT_EQ(predator.UnderColour, FreeColour);
         EXPECT_RASTER(sim.World, {"uv..", "FFNN", "N..."}, legend);
-        test::WithWrites(way, sim,
-                         [&](auto writes) { return PredatorTick(sim, writes, predator); });
+        TickWith(way, sim, predator);
         EXPECT_EQ(predator.X, 3);
         EXPECT_RASTER(sim.World, {"uv..", "FF.N", "N..."}, legend);
         EXPECT_EQ(sim.Params.TickCount, 48);
@@ -269,8 +264,7 @@ TEST(PredatorTickTest, EachRaidStepLowersTheTickCount) {
             sim.Params.NestRedrawPeriod = c.Redraw;
             sim.Params.WorldResetPeriod = c.Reset;
             TPredator predator = PredatorAt(0, 0, 0);
-            test::WithWrites(way, sim,
-                             [&](auto writes) { return PredatorTick(sim, writes, predator); });
+            TickWith(way, sim, predator);
             EXPECT_EQ(sim.Params.TickCount, c.Expected);
         }
     });
@@ -295,8 +289,7 @@ TEST(PredatorTickTest, RaidsWrappingTheTickCountMakeTheNextTickReset) {
         const std::array<std::array<int32_t, 2>, 3> at{{{2, 3}, {6, 3}, {4, 5}}};
         for (size_t p = 0; p < 3; ++p) {
             sim.Predators[p] = PredatorAt(at[p][0], at[p][1], 0);
-            test::WithWrites(
-                way, sim, [&](auto writes) { return PredatorTick(sim, writes, sim.Predators[p]); });
+            TickWith(way, sim, sim.Predators[p]);
         }
         EXPECT_EQ(sim.Params.TickCount, 65535);
         const uint64_t shows = sim.ShowCount;
@@ -324,8 +317,7 @@ struct TFight {
     }
     void Tick(int times = 1) {
         for (int i = 0; i < times; ++i)
-            test::WithWrites(Way, Sim,
-                             [&](auto writes) { return PredatorTick(Sim, writes, Predator); });
+            TickWith(Way, Sim, Predator);
     }
 };
 
