@@ -10,6 +10,8 @@ namespace sotrilka {
 // One tick of ant number n (its colour): exactly one behaviour, chosen from the flags
 // in the order Lost, ErasingTrail, LayingTrail, Carrying, Exploring; with no flag set
 // the ant follows a trail.
-SOTRILKA_WRITES_DECLARE(void, AntStep, (TSimulation & sim, TAnt& ant, int32_t n));
+// Defined for both write policies.
+template <PixelWrites Writes>
+void AntStep(TSimulation& sim, Writes writes, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

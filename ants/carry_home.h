@@ -40,51 +40,32 @@ constexpr bool CodesLeadBack(const std::array<TCodedOffset, N>& table) {
 // Restores the pixel under the ant, takes the step of Heading in TrailHeadingTable and
 // calls f (always inlined) with the neighbours there, read after the write: the pixel
 // just left is one of them. The step that begins every carrying and following tick.
-template <typename Writes, typename F>
-SOTRILKA_ALWAYS_INLINE void StepOntoTrail(TWorld& world, TAnt& ant, F&& f) {
+template <PixelWrites Writes, typename F>
+SOTRILKA_ALWAYS_INLINE void StepOntoTrail(TWorld& world, Writes writes, TAnt& ant, F&& f) {
     const TOffset step = TrailHeadingTable[HeadingIndex(ant.Heading)];
     const int32_t x = ant.X + step.Dx;
     const int32_t y = ant.Y + step.Dy;
     if (world.ContainsAround(x, y, 1)) [[likely]] {
         // The pixel left is beside the one reached, so inside the raster too.
-        Writes::SetAt(world, world.Index(ant.X, ant.Y), ant.UnderColour);
+        writes.SetAt(world, world.Index(ant.X, ant.Y), ant.UnderColour);
         ant.X = x;
         ant.Y = y;
         f(TNeighbours::Inside(world, x, y));
     } else {
-        Writes::Set(world, ant.X, ant.Y, ant.UnderColour);
+        writes.Set(world, ant.X, ant.Y, ant.UnderColour);
         ant.X = x;
         ant.Y = y;
         f(TNeighbours::NearEdge(world, x, y));
     }
 }
 
-// Restore the pixel under the ant, step back onto the trail by Heading, advance to the
-// next higher mark (or off the head onto any mark), then side-step onto free ground and
-// draw the ant in colour n. On nest ground it stops carrying (a lost ant explores again)
-// and makes no side step.
-template <typename Writes>
-void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-void CarryHomeAlongTrail(TSimulation& sim, TAnt& ant, int32_t n);
-
-// Moves onto the first free neighbour in SideStepOrder and sets Heading to its step
-// code; without one the ant stays. Draws nothing.
-void SideStep(TSimulation& sim, TAnt& ant);
-// The same with the ant's neighbours as they stand.
-SOTRILKA_ALWAYS_INLINE void SideStep(TAnt& ant, const TNeighbours& around) {
-    if (const TCodedOffset* ground = FirstOf<SideStepOrder>(around.Equal(FreeColour))) {
-        MoveBy(ant, *ground);
-        Face(ant, ground->Heading);
-    }
-}
-
-// SideStep, then the ant takes what lies on its pixel into UnderColour and is drawn in
-// colour n. `around` is as it stands: a side step lands on free ground, no step leaves
-// the ant on around's centre.
-template <typename Writes>
-SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, TAnt& ant, const TNeighbours& around,
-                                            int32_t n) {
+// The side step: onto the first free neighbour in SideStepOrder, setting Heading to its
+// step code (without one the ant stays); then the ant takes what lies on its pixel into
+// UnderColour and is drawn in colour n. `around` is as it stands: a side step lands on
+// free ground, no step leaves the ant on around's centre.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, Writes writes, TAnt& ant,
+                                            const TNeighbours& around, int32_t n) {
     const TCodedOffset* ground = FirstOf<SideStepOrder>(around.Equal(FreeColour));
     int32_t dx = 0;
     int32_t dy = 0;
@@ -95,9 +76,67 @@ SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, TAnt& ant, const TNei
         Face(ant, ground->Heading);
         ant.UnderColour = FreeColour;
     }
-    SetBeside<Writes>(world, around, ant.X, ant.Y, dx, dy, n);
+    SetBeside(world, writes, around, ant.X, ant.Y, dx, dy, n);
     ant.X += dx;
     ant.Y += dy;
 }
+
+// Restore the pixel under the ant, step back onto the trail by Heading, advance to the
+// next higher mark (or off the head onto any mark), then side-step onto free ground and
+// draw the ant in colour n. On nest ground it stops carrying (a lost ant explores again)
+// and makes no side step.
+template <PixelWrites Writes>
+SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, TAnt& ant,
+                                               int32_t n) {
+    TWorld& world = sim.World;
+    StepOntoTrail(world, writes, ant, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
+        const int32_t v = around.Centre;
+        ant.UnderColour = v;
+
+        // Off the head onto whatever mark lies beside it; the nest is not looked for.
+        const int32_t sought = NextMark(v);
+        const TOffset* mark =
+            v == TrailHead ? FirstOf<CarryScanOrder>(around.Within(TrailMarkFirst, TrailMarkLast))
+                           : FirstOf<CarryScanOrder>(around.Equal(sought));
+        if (v != TrailHead) ant.UnderColour = sought;
+        if (mark) {
+            MoveBy(ant, *mark);
+            WithNeighbours(world, ant.X, ant.Y,
+                           [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
+                               SideStepAndDraw(world, writes, ant, there, n);
+                           });
+            return;
+        }
+        if (v != TrailHead) {
+            if (const TCodedOffset* nest =
+                    FirstOf<CarryArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
+                MoveBy(ant, *nest);
+                sim.Totals.FoodDelivered += ant.Carrying;
+                ant.Carrying = false;
+                if (ant.Lost) ant.Exploring = true;
+                ant.Lost = false;
+                Face(ant, nest->Heading);
+                ant.UnderColour = world.Pixel(ant.X, ant.Y);
+                writes.Set(world, ant.X, ant.Y, n);
+                return;
+            }
+        }
+        SideStepAndDraw(world, writes, ant, around, n);
+    });
+}
+
+static_assert(CodesLeadBack(CarryArrivalCodes));
+static_assert(CodesLeadBack(SideStepOrder));
+
+// An arrival sets the code that a side step onto the same neighbour sets.
+constexpr bool ArrivalCodesAreSideStepCodes() {
+    for (const TCodedOffset& a : CarryArrivalCodes) {
+        for (const TCodedOffset& s : SideStepOrder) {
+            if (s.Dx == a.Dx && s.Dy == a.Dy && s.Heading != a.Heading) return false;
+        }
+    }
+    return true;
+}
+static_assert(ArrivalCodesAreSideStepCodes());
 
 }  // namespace sotrilka

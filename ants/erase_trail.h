@@ -19,9 +19,34 @@ inline constexpr std::array<TCodedOffset, 8> ErasingArrivalCodes = WithCodes(Era
 
 // Whiten the pixel under the ant, then move onto the next higher mark (from the head,
 // onto any mark), or into the nest, where the ant explores again. Never draws the ant.
-template <typename Writes>
-void EraseTrail(TSimulation& sim, TAnt& ant);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-void EraseTrail(TSimulation& sim, TAnt& ant);
+template <PixelWrites Writes>
+SOTRILKA_NEVER_INLINE void EraseTrail(TSimulation& sim, Writes writes, TAnt& ant) {
+    TWorld& world = sim.World;
+    // The write below is to the pixel they are read around: they stay as read.
+    const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);
+    ant.UnderColour = around.Centre;
+    writes.Set(world, ant.X, ant.Y, FreeColour);
+
+    if (ant.UnderColour == TrailHead) {
+        if (const TOffset* mark =
+                FirstOf<EraseScanOrder>(around.Within(TrailMarkFirst, TrailMarkLast))) {
+            MoveBy(ant, *mark);
+        }
+        return;
+    }
+
+    const int32_t sought = NextMark(ant.UnderColour);
+    ant.UnderColour = sought;
+    if (const TOffset* mark = FirstOf<EraseScanOrder>(around.Equal(sought))) {
+        MoveBy(ant, *mark);
+    } else if (const TCodedOffset* nest =
+                   FirstOf<ErasingArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
+        ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
+        MoveBy(ant, *nest);
+        Face(ant, nest->Heading);
+        ant.ErasingTrail = false;
+        ant.Exploring = true;
+    }
+}
 
 }  // namespace sotrilka

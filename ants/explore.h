@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "ants/carry_home.h"
 #include "world/grid.h"
 #include "world/simulation.h"
 
@@ -47,11 +48,26 @@ inline constexpr std::array<uint32_t, 8> ExploreFrontBits = [] {
     return bits;
 }();
 
+constexpr bool ExploreFrontsLeadWithTheirTarget() {
+    for (size_t h = 0; h < 8; ++h) {
+        if (ExploreFrontTable[h][0] != ExploreHeadingTable[h]) return false;
+    }
+    return true;
+}
+static_assert(ExploreFrontsLeadWithTheirTarget());
+
+constexpr bool DetectionCodesLandOnTheTrail() {
+    for (const TCodedOffset& e : ExploreTrailDetection) {
+        const TOffset step = TrailHeadingTable[HeadingIndex(e.Heading)];
+        if (step.Dx != e.Dx || step.Dy != e.Dy) return false;
+    }
+    return true;
+}
+static_assert(DetectionCodesLandOnTheTrail());
+
 // Turns right with probability p = TurnProbability (one draw), else left with
-// probability p (a second draw); then, if a neighbour holds a trail value 251..256,
-// heads for it and leaves the exploring state. Reads pixels only.
-void ExploreTurn(TSimulation& sim, TAnt& ant);
-// The same with the ant's neighbours as they stand.
+// probability p (a second draw); then, if a neighbour (`around`, as they stand) holds a
+// trail value 251..256, heads for it and leaves the exploring state. Reads pixels only.
 SOTRILKA_ALWAYS_INLINE void ExploreTurn(TSimulation& sim, TAnt& ant, const TNeighbours& around) {
     RandomTurn(sim.RandomState, sim.Params.TurnProbability, ant);
     if (const TCodedOffset* trail =
@@ -63,11 +79,9 @@ SOTRILKA_ALWAYS_INLINE void ExploreTurn(TSimulation& sim, TAnt& ant, const TNeig
 
 // One pixel along the explore heading: onto free ground when the whole front is free
 // (leaving a track pixel in colour n), or into and within the nest (leaving none).
-template <typename Writes>
-void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n);
-// The same with the ant's neighbours as they stand.
-template <typename Writes>
-SOTRILKA_ALWAYS_INLINE void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n,
+// `around`: the ant's neighbours as they stand.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void ExploreStep(TSimulation& sim, Writes writes, TAnt& ant, int32_t n,
                                         const TNeighbours& around) {
     TWorld& world = sim.World;
     const size_t h = HeadingIndex(ant.Heading);
@@ -75,8 +89,8 @@ SOTRILKA_ALWAYS_INLINE void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n,
 
     const bool frontFree = (around.Equal(FreeColour) & ExploreFrontBits[h]) == ExploreFrontBits[h];
     if (frontFree) {
-        SetBeside<Writes>(world, around, ant.X, ant.Y, 0, 0, n);
-        SetBeside<Writes>(world, around, ant.X, ant.Y, step.Dx, step.Dy, n);
+        SetBeside(world, writes, around, ant.X, ant.Y, 0, 0, n);
+        SetBeside(world, writes, around, ant.X, ant.Y, step.Dx, step.Dy, n);
         ant.UnderColour = FreeColour;
         MoveBy(ant, step);
         return;
@@ -84,13 +98,11 @@ SOTRILKA_ALWAYS_INLINE void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n,
 
     const int32_t target = PixelBeside(world, around, ant.X, ant.Y, step.Dx, step.Dy);
     if (IsNestGround(target) || (target == FreeColour && IsNestGround(ant.UnderColour))) {
-        SetBeside<Writes>(world, around, ant.X, ant.Y, 0, 0, ant.UnderColour);
-        SetBeside<Writes>(world, around, ant.X, ant.Y, step.Dx, step.Dy, n);
+        SetBeside(world, writes, around, ant.X, ant.Y, 0, 0, ant.UnderColour);
+        SetBeside(world, writes, around, ant.X, ant.Y, step.Dx, step.Dy, n);
         ant.UnderColour = target;
         MoveBy(ant, step);
     }
 }
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-void ExploreStep(TSimulation& sim, TAnt& ant, int32_t n);
 
 }  // namespace sotrilka

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "ants/carry_home.h"
+#include "ants/take_food.h"
 #include "world/grid.h"
 #include "world/simulation.h"
 
@@ -31,9 +33,40 @@ inline constexpr const std::array<TOffset, 8>& FollowHeadScanOrder = ClockwiseFr
 // in reach the ant starts erasing, undrawn on the head. With neither mark nor head it
 // is lost and walks two carrying steps home in the same tick. Otherwise it side-steps
 // and is drawn in colour n.
-template <typename Writes>
-void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-void FollowTrailToFood(TSimulation& sim, TAnt& ant, int32_t n);
+template <PixelWrites Writes>
+SOTRILKA_NEVER_INLINE void FollowTrailToFood(TSimulation& sim, Writes writes, TAnt& ant,
+                                             int32_t n) {
+    TWorld& world = sim.World;
+    const auto sideStepAndDraw = [&] {
+        WithNeighbours(world, ant.X, ant.Y, [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
+            SideStepAndDraw(world, writes, ant, there, n);
+        });
+    };
+    StepOntoTrail(world, writes, ant, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
+        // At the head this is the mark that continues the trail beyond it, from which
+        // ReachFoodNearby counts down.
+        const int32_t sought = PreviousMark(around.Centre);
+        ant.UnderColour = sought;
+
+        if (const TOffset* mark = FirstOf<FollowMarkScanOrder>(around.Equal(sought))) {
+            MoveBy(ant, *mark);
+            sideStepAndDraw();
+        } else if (const TOffset* head = FirstOf<FollowHeadScanOrder>(around.Equal(TrailHead))) {
+            MoveBy(ant, *head);
+            if (!PickUpFood(sim, writes, ant, TNeighbours::Of(world, ant.X, ant.Y)) &&
+                !ReachFoodNearby(sim, writes, ant)) {
+                ant.ErasingTrail = true;
+                return;
+            }
+            // Read after the food is taken: its pixel may be one of them.
+            sideStepAndDraw();
+        } else {
+            ant.Lost = true;
+            SideStepAndDraw(world, writes, ant, around, n);
+            CarryHomeAlongTrail(sim, writes, ant, n);
+            CarryHomeAlongTrail(sim, writes, ant, n);
+        }
+    });
+}
 
 }  // namespace sotrilka

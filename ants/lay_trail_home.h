@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "ants/carry_home.h"
+#include "ants/erase_trail.h"
 #include "world/grid.h"
 #include "world/simulation.h"
 
@@ -20,12 +22,42 @@ inline constexpr const std::array<TOffset, 8>& LayingTrackScanOrder = ClockwiseF
 inline constexpr std::array<TCodedOffset, 8> LayingArrivalCodes =
     WithCodes(LayingTrackScanOrder, 5);
 
+static_assert(CodesLeadBack(LayingArrivalCodes));
+
+// The erasers' arrival codes are one less than the layers'.
+constexpr bool ErasingCodesAreOneLessThanLaying() {
+    for (size_t i = 0; i < ErasingArrivalCodes.size(); ++i) {
+        if (ErasingArrivalCodes[i].Heading != (LayingArrivalCodes[i].Heading + 7) % 8) return false;
+    }
+    return true;
+}
+static_assert(ErasingCodesAreOneLessThanLaying());
+
 // One pixel back along the track of colour n, marking the pixel left with the next
 // mark after UnderColour; into the nest when the track ends there (both LayingTrail
 // and Carrying cleared). The ant is drawn where it stands.
-template <typename Writes>
-void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-void LayTrailHome(TSimulation& sim, TAnt& ant, int32_t n);
+template <PixelWrites Writes>
+SOTRILKA_NEVER_INLINE void LayTrailHome(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+    TWorld& world = sim.World;
+    const auto leaveNextMark = [&] {
+        ant.UnderColour = NextMark(ant.UnderColour);
+        writes.Set(world, ant.X, ant.Y, ant.UnderColour);
+    };
+    const TNeighbours around = TNeighbours::Of(world, ant.X, ant.Y);
+    if (const TOffset* track = FirstOf<LayingTrackScanOrder>(around.Equal(n))) {
+        leaveNextMark();
+        MoveBy(ant, *track);
+    } else if (const TCodedOffset* nest =
+                   FirstOf<LayingArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
+        leaveNextMark();
+        ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
+        MoveBy(ant, *nest);
+        Face(ant, nest->Heading);
+        ant.LayingTrail = false;
+        ant.Carrying = false;
+        ++sim.Totals.FoodDelivered;
+    }
+    writes.Set(world, ant.X, ant.Y, n);
+}
 
 }  // namespace sotrilka

@@ -15,15 +15,13 @@ namespace sotrilka {
 inline constexpr const std::array<TOffset, 8>& ReturnScanOrder = ClockwiseFromUpperLeft;
 
 // One pixel back along the track of colour n, or onto nest ground (Steps := 0).
-SOTRILKA_WRITES_DECLARE(void, ReturnAlongTrack, (TSimulation & sim, TAnt& ant, int32_t n));
-
-// The same with the ant's neighbours as they stand.
-template <typename Writes>
-SOTRILKA_ALWAYS_INLINE void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_t n,
+// `around`: the ant's neighbours as they stand.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void ReturnAlongTrack(TSimulation& sim, Writes writes, TAnt& ant, int32_t n,
                                              const TNeighbours& around) {
     TWorld& world = sim.World;
     // To the pixel the neighbours are read around: they stay as read.
-    SetBeside<Writes>(world, around, ant.X, ant.Y, 0, 0, FreeColour);
+    SetBeside(world, writes, around, ant.X, ant.Y, 0, 0, FreeColour);
     int32_t dx = 0;
     int32_t dy = 0;
     // The own track always wins, even with nest ground beside the ant.
@@ -37,7 +35,7 @@ SOTRILKA_ALWAYS_INLINE void ReturnAlongTrack(TSimulation& sim, TAnt& ant, int32_
         ant.Steps = 0;
         ant.UnderColour = PixelBeside(world, around, ant.X, ant.Y, dx, dy);
     }
-    SetBeside<Writes>(world, around, ant.X, ant.Y, dx, dy, n);
+    SetBeside(world, writes, around, ant.X, ant.Y, dx, dy, n);
     ant.X += dx;
     ant.Y += dy;
 }

@@ -45,29 +45,90 @@ inline constexpr std::array<TOuterRingEntry, 16> OuterRingTable{{
 }};
 static_assert(WithinReach(OuterRingTable, ReachOf<TOuterRingEntry>()));
 
+constexpr bool Adjacent(int dx, int dy) {
+    return (dx != 0 || dy != 0) && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+}
+
+// The candidates are exactly the pixels touching both the ant and F, and the move is one
+// of them.
+constexpr bool OuterRingIsConsistent() {
+    for (const TOuterRingEntry& e : OuterRingTable) {
+        int touchingBoth = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx)
+                touchingBoth += Adjacent(dx, dy) && Adjacent(e.Dx - dx, e.Dy - dy);
+        }
+        if (e.BridgeCount != touchingBoth) return false;
+        bool moveIsCandidate = false;
+        for (size_t i = 0; i < e.BridgeCount; ++i) {
+            const TOffset b = e.Bridges[i];
+            if (!Adjacent(b.Dx, b.Dy) || !Adjacent(e.Dx - b.Dx, e.Dy - b.Dy)) return false;
+            moveIsCandidate = moveIsCandidate || b == e.Move;
+        }
+        if (!moveIsCandidate) return false;
+    }
+    return true;
+}
+static_assert(OuterRingIsConsistent());
+
+// Takes the food at `food` beside the ant as PickUpFood does; true.
+template <PixelWrites Writes>
+SOTRILKA_NEVER_INLINE bool TakeFoodBeside(TSimulation& sim, Writes writes, TAnt& ant,
+                                          const TOffset* food) {
+    ant.Carrying = true;
+    ant.UnderColour = TrailHead;
+    const int32_t fx = ant.X + food->Dx;
+    const int32_t fy = ant.Y + food->Dy;
+    if (ant.Exploring) {
+        writes.Set(sim.World, fx, fy, TrailHead);
+        ant.LayingTrail = true;
+    } else {
+        writes.Set(sim.World, fx, fy, FreeColour);
+    }
+    ant.Exploring = false;
+    ++sim.Totals.FoodTaken;
+    return true;
+}
+
 // Food beside the ant is taken: Carrying set, UnderColour := 256, Exploring cleared.
 // An exploring ant leaves the trail head 256 there and starts laying; any other ant
-// eats it (free ground). The ant does not move. False: nothing changed.
-template <typename Writes>
-bool PickUpFood(TSimulation& sim, TAnt& ant);
-// Takes the food at `food` beside the ant as PickUpFood does; true.
-template <typename Writes>
-bool TakeFoodBeside(TSimulation& sim, TAnt& ant, const TOffset* food);
-// PickUpFood with the ant's neighbours as they stand.
-template <typename Writes>
-SOTRILKA_ALWAYS_INLINE bool PickUpFood(TSimulation& sim, TAnt& ant, const TNeighbours& around) {
+// eats it (free ground). The ant does not move. False: nothing changed. `around`: the
+// ant's neighbours as they stand.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE bool PickUpFood(TSimulation& sim, Writes writes, TAnt& ant,
+                                       const TNeighbours& around) {
     const TOffset* food = FirstOf<PickUpScanOrder>(around.Equal(FoodColour));
-    return food && TakeFoodBeside<Writes>(sim, ant, food);
+    return food && TakeFoodBeside(sim, writes, ant, food);
 }
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-bool PickUpFood(TSimulation& sim, TAnt& ant);
 
 // Food on the outer ring is taken from the trail head the ant stands on: the old head
 // becomes the mark UnderColour, the bridge pixel and the ant's new pixel the next lower
 // mark (now in UnderColour), the food the new head. Sets Carrying; the ant is not drawn.
-template <typename Writes>
-bool ReachFoodNearby(TSimulation& sim, TAnt& ant);
-// With the writes that the raster's watch asks for (TPlainWrites or TWatchedWrites).
-bool ReachFoodNearby(TSimulation& sim, TAnt& ant);
+template <PixelWrites Writes>
+SOTRILKA_NEVER_INLINE bool ReachFoodNearby(TSimulation& sim, Writes writes, TAnt& ant) {
+    TWorld& world = sim.World;
+    const TOuterRingEntry* food = FirstNeighbourOf(world, ant.X, ant.Y, OuterRingTable, FoodColour);
+    if (!food) return false;
+
+    ant.Carrying = true;
+    writes.Set(world, ant.X, ant.Y, ant.UnderColour);
+    ant.UnderColour = PreviousMark(ant.UnderColour);
+
+    // The first free candidate before the last one, else the last one, whatever it holds.
+    TOffset bridge = food->Bridges[food->BridgeCount - 1u];
+    for (size_t i = 0; i + 1 < food->BridgeCount; ++i) {
+        const TOffset b = food->Bridges[i];
+        if (world.Pixel(ant.X + b.Dx, ant.Y + b.Dy) == FreeColour) {
+            bridge = b;
+            break;
+        }
+    }
+    writes.Set(world, ant.X + bridge.Dx, ant.Y + bridge.Dy, ant.UnderColour);
+    writes.Set(world, ant.X + food->Dx, ant.Y + food->Dy, TrailHead);
+    MoveBy(ant, food->Move);
+    writes.Set(world, ant.X, ant.Y, ant.UnderColour);
+    ++sim.Totals.FoodTaken;
+    return true;
+}
 
 }  // namespace sotrilka

@@ -11,8 +11,8 @@
 
 #include "bench/scenarios.h"
 #include "guards/guard_watch.h"
-#include "world/settings.h"
 #include "tick/tick.h"
+#include "world/settings.h"
 
 namespace sotrilka::bench {
 
@@ -157,6 +157,15 @@ void PaintFreshNest(TAlarmScene& scene) {
     scene.Sim.World.SetPixel(scene.Guard.X + 1, scene.Guard.Y, PredatorColour);
 }
 
+// The guard's watch, as its step makes it.
+bool Watch(TAlarmScene& scene) {
+    TSimulation& sim = scene.Sim;
+    TGuard& guard = scene.Guard;
+    return WithWritesOf(sim.World, [&](auto writes) {
+        return GuardWatch(sim, writes, guard, TNeighbours::Of(sim.World, guard.X, guard.Y));
+    });
+}
+
 // Every alarm paints its rings over plain nest floor; the repaint between alarms is
 // not timed.
 void BM_AlarmFresh(benchmark::State& state) {
@@ -164,7 +173,7 @@ void BM_AlarmFresh(benchmark::State& state) {
     for (auto _ : state) {
         PaintFreshNest(scene);
         const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(GuardWatch(scene.Sim, scene.Guard));
+        benchmark::DoNotOptimize(Watch(scene));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["alarms/s"] =
@@ -178,7 +187,7 @@ void BM_AlarmRepeated(benchmark::State& state) {
     TAlarmScene scene = MakeAlarmScene(static_cast<int>(state.range(0)));
     PaintFreshNest(scene);
     for (auto _ : state)
-        benchmark::DoNotOptimize(GuardWatch(scene.Sim, scene.Guard));
+        benchmark::DoNotOptimize(Watch(scene));
     state.counters["alarms/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -3,16 +3,11 @@
 
 #include <cstdint>
 
-#include "guards/guard_draw.h"
 #include "guards/turn_thresholds.h"
 #include "world/grid.h"
 #include "world/simulation.h"
 
 namespace sotrilka {
-
-// Turns at random, then steps onto an alarm shade beside the guard (and responds from
-// then on) or else walks its heading over plain nest floor.
-SOTRILKA_WRITES_DECLARE(void, GuardPatrol, (TSimulation & sim, TGuard& guard, int32_t colour));
 
 // Patrol heading table: code -> step of the patrol walk.
 inline constexpr const std::array<TOffset, 8>& PatrolHeadingTable = HeadingSteps;
@@ -29,54 +24,37 @@ static_assert(PatrolAlarmFirst == 0x008085 && PatrolAlarmLast == NestShadeLast);
 // One draw to turn clockwise (above 0.6 - p), two otherwise (anticlockwise below 0.4 + p).
 // The thresholds are those of a 64-bit significand, as whole draws.
 SOTRILKA_ALWAYS_INLINE void PatrolTurn(TSimulation& sim, TGuard& guard) {
-    const TTurnThresholds& t = CachedTurnThresholds(sim.Params.TurnProbability);
-    if (int64_t{AdvanceRandom(sim.RandomState)} > t.ClockwiseAbove) {
-        guard.Heading = TurnClockwise(guard.Heading);
-        return;
-    }
-    if (int64_t{AdvanceRandom(sim.RandomState)} < t.AnticlockwiseBelow)
-        guard.Heading = TurnAnticlockwise(guard.Heading);
+    TurnWithin(sim.RandomState, CachedTurnBounds<TurnThresholds>(sim.Params.TurnProbability),
+               guard);
 }
 
-// GuardPatrol with the guard's neighbours as they stand.
-template <typename Writes>
-SOTRILKA_ALWAYS_INLINE void GuardPatrol(TSimulation& sim, TGuard& guard, int32_t colour,
-                                        const TNeighbours& around) {
+// Turns at random, then steps onto an alarm shade beside the guard (and responds from
+// then on) or else walks its heading over plain nest floor. `around`: the guard's
+// neighbours as they stand.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void GuardPatrol(TSimulation& sim, Writes writes, TGuard& guard,
+                                        int32_t colour, const TNeighbours& around) {
     TWorld& world = sim.World;
     PatrolTurn(sim, guard);
 
-    const uint32_t alarms = around.Within(PatrolAlarmFirst, PatrolAlarmLast);
-    if (around.Inside()) {
-        // Every pixel it touches is beside the one it stands on, and inside the raster.
-        const TOffset* alarm = FirstOf<PatrolScanOrder>(alarms);
-        const TOffset d = alarm ? *alarm : PatrolHeadingTable[HeadingIndex(guard.Heading)];
-        SetBeside<Writes>(world, around, guard.X, guard.Y, 0, 0, guard.UnderColour);
-        const int32_t target = PixelBeside(world, around, guard.X, guard.Y, d.Dx, d.Dy);
-        if (alarm || target == NestColour) {
-            guard.Responding = guard.Responding || alarm;
-            guard.UnderColour = target;
-            SetBeside<Writes>(world, around, guard.X, guard.Y, d.Dx, d.Dy, colour);
-            MoveBy(guard, d);
-        } else {
-            // It stays on the pixel that now holds its UnderColour.
-            SetBeside<Writes>(world, around, guard.X, guard.Y, 0, 0, colour);
-        }
-        ShowWorld(sim);
-        return;
+    // Every pixel it touches is beside the one it stands on.
+    const TOffset* alarm =
+        FirstOf<PatrolScanOrder>(around.Within(PatrolAlarmFirst, PatrolAlarmLast));
+    const TOffset d = alarm ? *alarm : PatrolHeadingTable[HeadingIndex(guard.Heading)];
+    SetBeside(world, writes, around, guard.X, guard.Y, 0, 0, guard.UnderColour);
+    const int32_t target = PixelBeside(world, around, guard.X, guard.Y, d.Dx, d.Dy);
+    if (alarm || target == NestColour) {
+        guard.Responding = guard.Responding || alarm;
+        guard.UnderColour = target;
+        SetBeside(world, writes, around, guard.X, guard.Y, d.Dx, d.Dy, colour);
+        MoveBy(guard, d);
+    } else {
+        // It stays on the pixel that now holds its UnderColour.
+        guard.UnderColour =
+            HeldAfterWriting(world, around, guard.X, guard.Y, 0, 0, guard.UnderColour);
+        SetBeside(world, writes, around, guard.X, guard.Y, 0, 0, colour);
     }
-
-    if (const TOffset* d = FirstOf<PatrolScanOrder>(alarms)) {
-        Writes::Set(world, guard.X, guard.Y, guard.UnderColour);
-        MoveBy(guard, *d);
-        guard.Responding = true;
-        DrawGuardWhereItStands<Writes>(sim, guard, colour);
-        return;
-    }
-
-    Writes::Set(world, guard.X, guard.Y, guard.UnderColour);
-    const TOffset d = PatrolHeadingTable[HeadingIndex(guard.Heading)];
-    if (world.Pixel(guard.X + d.Dx, guard.Y + d.Dy) == NestColour) MoveBy(guard, d);
-    DrawGuardWhereItStands<Writes>(sim, guard, colour);
+    ShowWorld(sim);
 }
 
 }  // namespace sotrilka

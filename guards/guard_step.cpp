@@ -7,21 +7,22 @@
 
 namespace sotrilka {
 
-template <typename Writes>
-void GuardStep(TSimulation& sim, TGuard& guard, int32_t colour) {
+template <PixelWrites Writes>
+void GuardStep(TSimulation& sim, Writes writes, TGuard& guard, int32_t colour) {
     WithNeighbours(sim.World, guard.X, guard.Y,
                    [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
                        // A watch that sees nothing writes nothing.
-                       if (GuardWatch<Writes>(sim, guard, around)) return;
+                       if (GuardWatch(sim, writes, guard, around)) return;
                        if (guard.Responding) {
-                           GuardClimbAlarm<Writes>(sim, guard, colour, around);
+                           GuardClimbAlarm(sim, writes, guard, colour, around);
                        } else {
-                           GuardPatrol<Writes>(sim, guard, colour, around);
+                           GuardPatrol(sim, writes, guard, colour, around);
                        }
                    });
 }
 
-SOTRILKA_WRITES_ENTRY(void, GuardStep, (TSimulation & sim, TGuard& guard, int32_t colour),
-                      (sim, guard, colour));
+// For the tick, in its own library.
+template void GuardStep(TSimulation& sim, TPlainWrites writes, TGuard& guard, int32_t colour);
+template void GuardStep(TSimulation& sim, TWatchedWrites writes, TGuard& guard, int32_t colour);
 
 }  // namespace sotrilka

@@ -8,6 +8,8 @@
 namespace sotrilka {
 
 // One tick of an active guard drawn in `colour`: watch, then climb or patrol.
-SOTRILKA_WRITES_DECLARE(void, GuardStep, (TSimulation & sim, TGuard& guard, int32_t colour));
+// Defined for both write policies.
+template <PixelWrites Writes>
+void GuardStep(TSimulation& sim, Writes writes, TGuard& guard, int32_t colour);
 
 }  // namespace sotrilka

@@ -62,7 +62,7 @@ int64_t CeilingOfDraws(TSigned v) {
 
 }  // namespace
 
-TTurnThresholds TurnThresholds(float p) {
+TTurnBounds TurnThresholds(float p) {
     constexpr int64_t Never = std::numeric_limits<int64_t>::max();
     if (p != p) return {Never, -Never};  // no comparison with NaN holds
     uint32_t bits = 0;
@@ -72,7 +72,7 @@ TTurnThresholds TurnThresholds(float p) {
     const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
     if (exponent >= 20) {
         // |p| > 2^20: far beyond every draw.
-        return negative ? TTurnThresholds{Never, -Never} : TTurnThresholds{-Never, Never};
+        return negative ? TTurnBounds{Never, -Never} : TTurnBounds{-Never, Never};
     }
     TSigned value{negative, 0};
     // Below 2^-70 p is less than a quarter of the last place of 0.4 and of 0.6: the sums

@@ -12,15 +12,6 @@
 
 namespace sotrilka {
 
-struct TTurnThresholds {
-    int64_t ClockwiseAbove;      // clockwise when k > ClockwiseAbove
-    int64_t AnticlockwiseBelow;  // anticlockwise when k < AnticlockwiseBelow
-};
-
-TTurnThresholds TurnThresholds(float p);
-
-inline const TTurnThresholds& CachedTurnThresholds(float p) {
-    return CachedForProbability<TTurnThresholds, TurnThresholds>(p);
-}
+TTurnBounds TurnThresholds(float p);
 
 }  // namespace sotrilka

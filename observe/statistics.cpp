@@ -42,22 +42,16 @@ constexpr std::array<AntState, 32> StateOfFlags = [] {
 static_assert(static_cast<int>(AntState::Returning) == static_cast<int>(AntState::Exploring) + 1);
 
 // The index of StateOfFlags of an ant. Carrying, Exploring, LayingTrail and ErasingTrail
-// lie side by side and are read as one word; one multiplication gathers their four bits.
-static_assert(offsetof(TAnt, Exploring) == offsetof(TAnt, Carrying) + 1 &&
-              offsetof(TAnt, LayingTrail) == offsetof(TAnt, Carrying) + 2 &&
-              offsetof(TAnt, ErasingTrail) == offsetof(TAnt, Carrying) + 3 && sizeof(bool) == 1);
+// are read as one word (AntFlagsWord); one multiplication gathers their four bits.
 size_t flagsOf(const TAnt& ant) {
-    uint32_t word = 0;
-    std::memcpy(&word, &ant.Carrying, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = word >> 24 | (word >> 8 & 0xFF00u) | (word << 8 & 0xFF0000u) | word << 24;
+    const uint32_t word = AntFlagsWord(ant);
     // Byte k (0 or 1) at bit 8k moves to bit 21 + k; no other product reaches bits 21..24.
     const uint32_t four = (word * 0x00204081u) >> 21 & 0xFu;
     return size_t{four} | size_t{ant.Lost} << 4;
 }
 constexpr bool FlagsAreGathered() {
     for (uint32_t f = 0; f < 32; ++f) {
-        const uint32_t word = (f & 1) | (f >> 1 & 1) << 8 | (f >> 2 & 1) << 16 | (f >> 3 & 1) << 24;
+        const uint32_t word = AntFlagsWord((f & 1) != 0, (f & 2) != 0, (f & 4) != 0, (f & 8) != 0);
         if (((word * 0x00204081u) >> 21 & 0xFu) != (f & 0xF)) return false;
     }
     return true;

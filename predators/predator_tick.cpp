@@ -31,8 +31,9 @@ SOTRILKA_ALWAYS_INLINE void CountGuards(const TWorld& world, TPredator& predator
 
 // Counts the ticks in a row with the same single guard beside the predator; true when
 // that guard has been beside it for longer than FightLength and is killed.
-template <typename Writes>
-SOTRILKA_ALWAYS_INLINE bool Fight(TSimulation& sim, TPredator& predator, int32_t previousOpponent) {
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE bool Fight(TSimulation& sim, Writes writes, TPredator& predator,
+                                  int32_t previousOpponent) {
     if (predator.AdjacentGuards == 0) {
         predator.FightTicks = 0;
     } else if (predator.Opponent != previousOpponent) {
@@ -46,7 +47,7 @@ SOTRILKA_ALWAYS_INLINE bool Fight(TSimulation& sim, TPredator& predator, int32_t
     }
     TGuard& guard = sim.Guards[static_cast<size_t>(predator.Opponent - GuardColourBase)];
     guard.Active = false;
-    Writes::Set(sim.World, guard.X, guard.Y, FreeColour);
+    writes.Set(sim.World, guard.X, guard.Y, FreeColour);
     predator.FightTicks = 0;
     ++sim.Totals.GuardsKilled;
     ShowWorld(sim);
@@ -61,13 +62,14 @@ void LowerTickCount(TParameters& params) {
     params.TickCount = static_cast<uint16_t>(tick - (twice ? 2 : 1));
 }
 
-template <typename Writes>
-SOTRILKA_ALWAYS_INLINE bool Raid(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE bool Raid(TSimulation& sim, Writes writes, TPredator& predator,
+                                 const TNeighbours& around) {
     TWorld& world = sim.World;
     const TCodedOffset* d = FirstOf<RaidDirections>(around.Within(NestShadeFirst, NestShadeLast));
     if (!d) return false;
     Face(predator, d->Heading);
-    Writes::Set(world, predator.X, predator.Y, predator.UnderColour);
+    writes.Set(world, predator.X, predator.Y, predator.UnderColour);
     // Not drawn inside the nest; the pixel it leaves next is eaten.
     predator.UnderColour = FreeColour;
     MoveBy(predator, *d);
@@ -76,37 +78,32 @@ SOTRILKA_ALWAYS_INLINE bool Raid(TSimulation& sim, TPredator& predator, const TN
     return true;
 }
 
-template <typename Writes>
-SOTRILKA_ALWAYS_INLINE void Roam(TSimulation& sim, TPredator& predator, const TNeighbours& around) {
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void Roam(TSimulation& sim, Writes writes, TPredator& predator,
+                                 const TNeighbours& around) {
     TWorld& world = sim.World;
-    if (around.Inside()) {
-        // A step from inside the raster lands inside it: nothing to hold back.
-        const TOffset d = RoamHeadingTable[HeadingIndex(predator.Heading)];
-        SetBeside<Writes>(world, around, predator.X, predator.Y, 0, 0, predator.UnderColour);
-        predator.UnderColour = PixelBeside(world, around, predator.X, predator.Y, d.Dx, d.Dy);
-        SetBeside<Writes>(world, around, predator.X, predator.Y, d.Dx, d.Dy, PredatorColour);
-        MoveBy(predator, d);
-        ShowWorld(sim);
-        return;
+    TOffset d = RoamHeadingTable[HeadingIndex(predator.Heading)];
+    // A step from inside the raster lands inside it. Near the edge the predator stays
+    // within twice the centre: for an even size that is one column (row) past the raster.
+    if (!around.Inside()) {
+        const int32_t maxX = 2 * (world.Width / 2);
+        const int32_t maxY = 2 * (world.Height / 2);
+        const int32_t x = predator.X + d.Dx;
+        const int32_t y = predator.Y + d.Dy;
+        d.Dx = static_cast<int8_t>(d.Dx + (x < 0) - (x > maxX));
+        d.Dy = static_cast<int8_t>(d.Dy + (y < 0) - (y > maxY));
     }
-    Writes::Set(world, predator.X, predator.Y, predator.UnderColour);
-    MoveBy(predator, RoamHeadingTable[HeadingIndex(predator.Heading)]);
-    // Twice the centre: for an even size that is one column (row) past the raster.
-    const int32_t maxX = 2 * (world.Width / 2);
-    const int32_t maxY = 2 * (world.Height / 2);
-    if (predator.X < 0) ++predator.X;
-    if (predator.Y < 0) ++predator.Y;
-    if (predator.X > maxX) --predator.X;
-    if (predator.Y > maxY) --predator.Y;
-    predator.UnderColour = world.Pixel(predator.X, predator.Y);
-    Writes::Set(world, predator.X, predator.Y, PredatorColour);
+    SetBeside(world, writes, around, predator.X, predator.Y, 0, 0, predator.UnderColour);
+    predator.UnderColour = PixelBeside(world, around, predator.X, predator.Y, d.Dx, d.Dy);
+    SetBeside(world, writes, around, predator.X, predator.Y, d.Dx, d.Dy, PredatorColour);
+    MoveBy(predator, d);
     ShowWorld(sim);
 }
 
 }  // namespace
 
-template <typename Writes>
-void PredatorTick(TSimulation& sim, TPredator& predator) {
+template <PixelWrites Writes>
+void PredatorTick(TSimulation& sim, Writes writes, TPredator& predator) {
     const int32_t previousOpponent = predator.Opponent;
     predator.AdjacentGuards = 0;
     RandomTurn(sim.RandomState, sim.Params.TurnProbability, predator);
@@ -118,18 +115,19 @@ void PredatorTick(TSimulation& sim, TPredator& predator) {
                        if (predator.AdjacentGuards >= 2) {
                            predator.Active = false;
                            ++sim.Totals.PredatorsKilled;
-                           Writes::Set(sim.World, predator.X, predator.Y, FreeColour);
+                           writes.Set(sim.World, predator.X, predator.Y, FreeColour);
                            PaintNest(sim);
                            ShowWorld(sim);
                            return;
                        }
-                       if (Fight<Writes>(sim, predator, previousOpponent)) return;
-                       if (Raid<Writes>(sim, predator, around)) return;
-                       Roam<Writes>(sim, predator, around);
+                       if (Fight(sim, writes, predator, previousOpponent)) return;
+                       if (Raid(sim, writes, predator, around)) return;
+                       Roam(sim, writes, predator, around);
                    });
 }
 
-SOTRILKA_WRITES_ENTRY(void, PredatorTick, (TSimulation & sim, TPredator& predator),
-                      (sim, predator));
+// For the tick, in its own library.
+template void PredatorTick(TSimulation& sim, TPlainWrites writes, TPredator& predator);
+template void PredatorTick(TSimulation& sim, TWatchedWrites writes, TPredator& predator);
 
 }  // namespace sotrilka

@@ -6,6 +6,8 @@
 namespace sotrilka {
 
 // One tick of an active predator: turn, count guards, die, fight, raid or roam.
-SOTRILKA_WRITES_DECLARE(void, PredatorTick, (TSimulation & sim, TPredator& predator));
+// Defined for both write policies.
+template <PixelWrites Writes>
+void PredatorTick(TSimulation& sim, Writes writes, TPredator& predator);
 
 }  // namespace sotrilka

@@ -17,12 +17,12 @@ namespace {
 constexpr size_t PrefetchFromPixels = size_t{1} << 20;
 
 // Every ant, the display, every active guard and every active predator.
-template <typename Writes>
-void MoveAgents(TSimulation& sim) {
+template <PixelWrites Writes>
+void MoveAgents(TSimulation& sim, Writes writes) {
     const TParameters& params = sim.Params;
     const int ants = params.AntCount;
     for (int n = 1; n <= ants; ++n)
-        AntStep<Writes>(sim, sim.Ants[n - 1], n);
+        AntStep(sim, writes, sim.Ants[n - 1], n);
     ShowWorld(sim);
 
     if (sim.Program == TProgram::AntsOnly) return;
@@ -30,13 +30,13 @@ void MoveAgents(TSimulation& sim) {
     const int32_t guards = GuardsInUse(params);
     for (int32_t k = 0; k < guards; ++k) {
         TGuard& guard = sim.Guards[k];
-        if (guard.Active) GuardStep<Writes>(sim, guard, GuardColourBase + k);
+        if (guard.Active) GuardStep(sim, writes, guard, GuardColourBase + k);
     }
 
     const int32_t predators = PredatorsInUse(params);
     for (int32_t p = 0; p < predators; ++p) {
         TPredator& predator = sim.Predators[p];
-        if (predator.Active) PredatorTick<Writes>(sim, predator);
+        if (predator.Active) PredatorTick(sim, writes, predator);
     }
 }
 
@@ -86,7 +86,7 @@ void SimulationTick(TSimulation& sim) {
 #endif
 
     // Whether anyone watches the raster cannot change within the agents' phases.
-    WithWritesOf(sim.World, [&sim]<typename Writes>() { MoveAgents<Writes>(sim); });
+    WithWritesOf(sim.World, [&sim](auto writes) { MoveAgents(sim, writes); });
 }
 
 }  // namespace sotrilka

@@ -21,11 +21,11 @@
 #include <QTimer>
 
 #include "picture/picture_file.h"
+#include "tick/tick.h"
 #include "ui/picture_dialog.h"
 #include "ui/window_frame.h"
 #include "ui/world_view.h"
 #include "world/settings.h"
-#include "tick/tick.h"
 
 namespace sotrilka {
 

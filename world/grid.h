@@ -99,19 +99,23 @@ void MoveBy(Agent& agent, const Entry& step) {
     agent.Y += step.Dy;
 }
 
-// The random turn of ants and predators: clockwise with probability p (one draw), else
-// anticlockwise with probability p (a second draw). 1 - p is exact in double for every
-// float p in [0, 1], and so are the draws.
-//
-// The comparisons are made with whole draws (CachedTurnDraws).
+// One draw to turn clockwise by `bounds`, a second one to turn anticlockwise.
 template <typename Agent>
-void RandomTurn(TRandomState& random, float turnProbability, Agent& agent) {
-    const TTurnDraws& draws = CachedTurnDraws(turnProbability);
-    if (int64_t{AdvanceRandom(random)} > draws.ClockwiseAbove) {
+SOTRILKA_ALWAYS_INLINE void TurnWithin(TRandomState& random, const TTurnBounds& bounds,
+                                       Agent& agent) {
+    if (int64_t{AdvanceRandom(random)} > bounds.ClockwiseAbove) {
         agent.Heading = TurnClockwise(agent.Heading);
-    } else if (int64_t{AdvanceRandom(random)} < draws.AnticlockwiseBelow) {
+    } else if (int64_t{AdvanceRandom(random)} < bounds.AnticlockwiseBelow) {
         agent.Heading = TurnAnticlockwise(agent.Heading);
     }
+}
+
+// The random turn of ants and predators: clockwise with probability p (one draw), else
+// anticlockwise with probability p (a second draw). 1 - p is exact in double for every
+// float p in [0, 1], and so are the draws; the comparisons are made with whole draws.
+template <typename Agent>
+void RandomTurn(TRandomState& random, float turnProbability, Agent& agent) {
+    TurnWithin(random, CachedTurnBounds<TurnDraws>(turnProbability), agent);
 }
 
 // How far the entries of a table reach from the pixel they are read around: one, unless
@@ -377,36 +381,21 @@ SOTRILKA_ALWAYS_INLINE decltype(auto) WithNeighbours(const TWorld& world, int32_
     return f(TNeighbours::NearEdge(world, x, y));
 }
 
-// A macro's parameters or arguments, given in parentheses, without them.
-#define SOTRILKA_UNPARENTHESISED(...) __VA_ARGS__
-
-// The definitions of an agent procedure `Name` declared with SOTRILKA_WRITES_DECLARE that
-// has an inline overload taking the agent's neighbours as they stand (`Parameters`, then
-// `const TNeighbours& around`): the procedure templated on its writes, which reads the
-// neighbours around `Agent` and calls that overload, and the plain entry point and
-// instantiations of SOTRILKA_WRITES_ENTRY:
-//   SOTRILKA_NEIGHBOURS_ENTRY(void, GuardPatrol, (TSimulation& sim, TGuard& guard, int32_t colour),
-//                             (sim, guard, colour), guard);
-// The parameters must name the simulation `sim`.
-#define SOTRILKA_NEIGHBOURS_ENTRY(Result, Name, Parameters, Arguments, Agent) \
-    template <typename Writes>                                                \
-    Result Name Parameters {                                                  \
-        return Name<Writes>(SOTRILKA_UNPARENTHESISED Arguments,               \
-                            TNeighbours::Of(sim.World, Agent.X, Agent.Y));    \
-    }                                                                         \
-    SOTRILKA_WRITES_ENTRY(Result, Name, Parameters, Arguments)
-
 // Writes `colour` at (x + dx, y + dy), dx and dy within one, where `around` was read
 // around (x, y): without a bounds test when the neighbourhood is inside the raster.
-template <typename Writes>
-SOTRILKA_ALWAYS_INLINE void SetBeside(TWorld& world, const TNeighbours& around, int32_t x,
-                                      int32_t y, int32_t dx, int32_t dy, int32_t colour) {
+//
+// With PixelBeside and HeldAfterWriting, the access through which a rule is written once
+// for both kinds of neighbourhood: under WithNeighbours each copy knows which it has.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void SetBeside(TWorld& world, Writes writes, const TNeighbours& around,
+                                      int32_t x, int32_t y, int32_t dx, int32_t dy,
+                                      int32_t colour) {
     if (around.Inside()) {
         const ptrdiff_t offset = ptrdiff_t{dy} * world.Width + dx;
-        Writes::SetAt(world, static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset),
-                      colour);
+        writes.SetAt(world, static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset),
+                     colour);
     } else {
-        Writes::Set(world, x + dx, y + dy, colour);
+        writes.Set(world, x + dx, y + dy, colour);
     }
 }
 
@@ -419,6 +408,16 @@ SOTRILKA_ALWAYS_INLINE int32_t PixelBeside(const TWorld& world, const TNeighbour
         return world.Pixels[static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset)];
     }
     return world.Pixel(x + dx, y + dy);
+}
+
+// What (x + dx, y + dy), dx and dy within one, holds once `colour` has been written there,
+// where `around` was read around (x, y): `colour`, or OutsideColour beyond the raster,
+// where writes are ignored.
+SOTRILKA_ALWAYS_INLINE int32_t HeldAfterWriting(const TWorld& world, const TNeighbours& around,
+                                                int32_t x, int32_t y, int32_t dx, int32_t dy,
+                                                int32_t colour) {
+    if (around.Inside() || world.Contains(x + dx, y + dy)) return colour;
+    return OutsideColour;
 }
 
 // Bit i of `mask` at bit 7 - i.

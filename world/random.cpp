@@ -21,11 +21,11 @@ int32_t RandomHeading(TRandomState& random) {
     }
 }
 
-TTurnDraws TurnDraws(float turnProbability) {
+TTurnBounds TurnDraws(float turnProbability) {
     constexpr double Draws = 0x1p32;
     constexpr int64_t Past = int64_t{1} << 32;  // beyond every draw
     const double p = turnProbability;
-    TTurnDraws draws;
+    TTurnBounds draws;
     // Scaling by 2^32 is exact; no comparison with a NaN holds.
     const double above = (1.0 - p) * Draws;
     if (!(above < Draws)) {

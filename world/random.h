@@ -37,27 +37,29 @@ int32_t RandomHeading(TRandomState& random);
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 7.5 -> 8, -1.5 -> -2).
 long double RoundHalfEven(long double v);
 
-// The bounds of the random turn of ants and predators as whole draws. A draw is
-// k / 2^32 for a whole k, so each comparison with a real bound is one with a whole
-// number: k / 2^32 > 1 - p when k > floor((1 - p) 2^32), and k / 2^32 < p when
-// k < ceil(p 2^32).
-struct TTurnDraws {
-    int64_t ClockwiseAbove = 0;      // clockwise when k > ClockwiseAbove
-    int64_t AnticlockwiseBelow = 0;  // anticlockwise when k < AnticlockwiseBelow
+// The bounds of a random turn as whole draws: a draw is k / 2^32 for a whole k, and the
+// agent turns clockwise when the first draw's k exceeds ClockwiseAbove, else
+// anticlockwise when a second draw's k is below AnticlockwiseBelow.
+struct TTurnBounds {
+    int64_t ClockwiseAbove = 0;
+    int64_t AnticlockwiseBelow = 0;
 };
 
-// Exactly the comparisons of RandomReal with 1 - p and p, for every float p (a NaN
-// turns neither way).
-TTurnDraws TurnDraws(float turnProbability);
+// The random turn of ants and predators, by the turn probability p: clockwise when the
+// draw exceeds 1 - p, anticlockwise when it is below p. Each comparison with a real bound
+// is one with a whole number: k / 2^32 > 1 - p when k > floor((1 - p) 2^32), and
+// k / 2^32 < p when k < ceil(p 2^32). Exactly the comparisons of RandomReal with 1 - p
+// and p, for every float p (a NaN turns neither way).
+TTurnBounds TurnDraws(float turnProbability);
 
 // Compute(p) for the last probability p this thread asked for: the bounds of a turn take
 // longer to work out than the rest of an agent's tick, and the probability seldom changes.
 // Keyed by the float's bits, so that every NaN and both zeros stay apart.
-template <typename Value, Value (*Compute)(float)>
-const Value& CachedForProbability(float p) {
+template <TTurnBounds (*Compute)(float)>
+const TTurnBounds& CachedTurnBounds(float p) {
     struct TCache {
         uint64_t Key = 0;  // Stored is Compute of the float with bits b when Key is 2^32 + b
-        Value Stored{};
+        TTurnBounds Stored{};
     };
     constinit thread_local TCache cache;
     uint32_t bits = 0;
@@ -69,10 +71,6 @@ const Value& CachedForProbability(float p) {
         cache.Key = key;
     }
     return cache.Stored;
-}
-
-inline const TTurnDraws& CachedTurnDraws(float turnProbability) {
-    return CachedForProbability<TTurnDraws, TurnDraws>(turnProbability);
 }
 
 }  // namespace sotrilka

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,13 +11,16 @@
 #include "world/colours.h"
 
 // Functions (and, after its parameters, lambdas) that the hot paths want expanded in place
-// whatever the compiler's inlining budget says.
+// whatever the compiler's inlining budget says, and the behaviours that stay calls: an
+// ant's tick calls the one it is in, and inlining them all into it costs more than it saves.
 #if defined(__GNUC__) || defined(__clang__)
 #define SOTRILKA_ALWAYS_INLINE [[gnu::always_inline]] inline
 #define SOTRILKA_INLINE_LAMBDA __attribute__((always_inline))
+#define SOTRILKA_NEVER_INLINE [[gnu::noinline]]
 #else
 #define SOTRILKA_ALWAYS_INLINE inline
 #define SOTRILKA_INLINE_LAMBDA
+#define SOTRILKA_NEVER_INLINE
 #endif
 
 namespace sotrilka {
@@ -162,64 +166,66 @@ struct TWorld {
     TWatchSlot Slot;
 };
 
-// How the agents write pixels; both ignore writes outside the raster. The agents' code
-// is compiled once for each (a template parameter Writes), and the tick picks one by the
-// raster's watch once per tick: an unwatched run's writes test the bounds and nothing else.
-struct TPlainWrites {
-    static void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) {
+class TPlainWrites;
+class TWatchedWrites;
+
+// f(writes) with the write policy that suits the world's watch: TWatchedWrites carrying
+// the watch when there is one, else TPlainWrites. The only way to obtain either, so that
+// no writes can be used on a world they do not suit.
+template <typename F>
+decltype(auto) WithWritesOf(const TWorld& world, F&& f);
+
+// How the agents write pixels, as a value passed to each agent procedure: both ignore
+// writes outside the raster. The agents' code is compiled once for each, and the tick
+// picks one by the raster's watch once per tick (WithWritesOf): an unwatched run's writes
+// test the bounds and nothing else.
+class TPlainWrites {
+  public:
+    void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) const {
         if (world.Contains(x, y)) world.Pixels[world.Index(x, y)] = colour;
     }
     // At an index known to be inside the raster.
-    static void SetAt(TWorld& world, size_t index, int32_t colour) { world.Pixels[index] = colour; }
+    void SetAt(TWorld& world, size_t index, int32_t colour) const { world.Pixels[index] = colour; }
+
+  private:
+    TPlainWrites() = default;
+    template <typename F>
+    friend decltype(auto) WithWritesOf(const TWorld& world, F&& f);
 };
 
-// For a raster with a watch: each write tells it the old and the new value.
-struct TWatchedWrites {
-    static void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) {
+// For a raster with a watch: each write tells the watch the old and the new value.
+class TWatchedWrites {
+  public:
+    void Set(TWorld& world, int32_t x, int32_t y, int32_t colour) const {
         if (world.Contains(x, y)) SetAt(world, world.Index(x, y), colour);
     }
-    static void SetAt(TWorld& world, size_t index, int32_t colour) {
+    void SetAt(TWorld& world, size_t index, int32_t colour) const {
         int32_t& pixel = world.Pixels[index];
-        world.Watch()->Changed(pixel, colour);
+        m_watch->Changed(pixel, colour);
         pixel = colour;
     }
+
+  private:
+    explicit TWatchedWrites(TPixelWatch& watch) : m_watch(&watch) {}
+    template <typename F>
+    friend decltype(auto) WithWritesOf(const TWorld& world, F&& f);
+
+    TPixelWatch* m_watch;
 };
 
-inline void TWorld::SetPixel(int32_t x, int32_t y, int32_t colour) {
-    if (Watch()) {
-        TWatchedWrites::Set(*this, x, y, colour);
-    } else {
-        TPlainWrites::Set(*this, x, y, colour);
-    }
-}
+// TPlainWrites or TWatchedWrites: the parameter of every agent procedure that writes.
+template <typename W>
+concept PixelWrites = std::same_as<W, TPlainWrites> || std::same_as<W, TWatchedWrites>;
 
-// f.template operator()<Writes>() with the writes that suit the world's watch: for the
-// agents' entry points that pick their writes themselves.
 template <typename F>
 decltype(auto) WithWritesOf(const TWorld& world, F&& f) {
-    if (world.Watch()) return f.template operator()<TWatchedWrites>();
-    return f.template operator()<TPlainWrites>();
+    if (TPixelWatch* watch = world.Watch()) return f(TWatchedWrites(*watch));
+    return f(TPlainWrites());
 }
 
-// The declarations of an agent procedure `Name` templated on its writes (TPlainWrites or
-// TWatchedWrites) and of its plain entry point, which uses the writes that the raster's
-// watch asks for:
-//   SOTRILKA_WRITES_DECLARE(void, AntStep, (TSimulation& sim, TAnt& ant, int32_t n));
-#define SOTRILKA_WRITES_DECLARE(Result, Name, Parameters) \
-    template <typename Writes>                            \
-    Result Name Parameters;                               \
-    Result Name Parameters
-
-// The plain entry point of an agent procedure `Name` templated on its writes, which picks
-// the writes by the raster's watch, and the procedure's instantiations for both kinds:
-//   SOTRILKA_WRITES_ENTRY(void, AntStep, (TSimulation& sim, TAnt& ant, int32_t n), (sim, ant, n));
-// The parameters must name the simulation `sim`.
-#define SOTRILKA_WRITES_ENTRY(Result, Name, Parameters, Arguments)                       \
-    Result Name Parameters {                                                             \
-        return WithWritesOf(sim.World, [&]<typename W>() { return Name<W> Arguments; }); \
-    }                                                                                    \
-    template Result Name<TPlainWrites> Parameters;                                       \
-    template Result Name<TWatchedWrites> Parameters
+inline void TWorld::SetPixel(int32_t x, int32_t y, int32_t colour) {
+    WithWritesOf(*this, [&](auto writes) { writes.Set(*this, x, y, colour); });
+}
 
 // Paints (x, y) iff (x - cx)^2 + (y - cy)^2 <= r^2, x and y in cx - r .. cx + r;
 // the rim is the outline colour, the rest the fill colour. Pixels outside are skipped.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ants/ant_test_support.h"
+#include "tests/support/both_writes.h"
 #include "tests/support/raster_text.h"
 
 namespace sotrilka {
@@ -13,150 +14,180 @@ using test::Ant;
 using test::MakeSimulation;
 
 TAnt Carrier(int32_t x, int32_t y, int heading, int32_t under) {
-    TAnt ant = Ant(x, y, heading, under);
-    ant.Carrying = true;
-    return ant;
+    return Ant(x, y, heading, under, &TAnt::Carrying);
 }
 
 TEST(CarryHomeTest, UsualTickAdvancesOneMarkAndStepsAside) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", ".......", ".12345.", "...a...", ".......", "......."});
-    TAnt ant = Carrier(3, 4, 2, FreeColour);  // trail code 2 leads up onto the mark 253
-    CarryHomeAlongTrail(sim, ant, 1);
-    // Onto 253, on to 254 at (4, 3), aside to (+1, -1), the first free pixel clockwise
-    // from the upper right; code 7 leads back.
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", ".....a.", ".12345.", ".......", ".......", "......."});
-    EXPECT_ANT(ant, Carrier(5, 2, 7, FreeColour));
+    test::ForBothWrites([&](test::TWritesWay way) {
+        TSimulation sim = MakeSimulation(
+            {".......", ".......", ".......", ".12345.", "...a...", ".......", "......."});
+        TAnt ant = Carrier(3, 4, 2, FreeColour);  // trail code 2 leads up onto the mark 253
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        // Onto 253, on to 254 at (4, 3), aside to (+1, -1), the first free pixel clockwise
+        // from the upper right; code 7 leads back.
+        EXPECT_RASTER(sim.World, {".......", ".......", ".....a.", ".12345.", ".......", ".......",
+                                  "......."});
+        EXPECT_ANT(ant, Carrier(5, 2, 7, FreeColour));
+    });
 }
 
 TEST(CarryHomeTest, Mark255LeadsTo251) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "...#...", "..15...", "....a..", ".......", "......."});
-    TAnt ant = Carrier(4, 4, 1, FreeColour);
-    CarryHomeAlongTrail(sim, ant, 1);
-    // At 251 (2, 3): (+1, -1) is an obstacle, (+1, 0) a mark, so aside to (+1, +1).
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "...#...", "..15...", "...a...", ".......", "......."});
-    EXPECT_ANT(ant, Carrier(3, 4, 1, FreeColour));
+    test::ForBothWrites([&](test::TWritesWay way) {
+        TSimulation sim = MakeSimulation(
+            {".......", ".......", "...#...", "..15...", "....a..", ".......", "......."});
+        TAnt ant = Carrier(4, 4, 1, FreeColour);
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        // At 251 (2, 3): (+1, -1) is an obstacle, (+1, 0) a mark, so aside to (+1, +1).
+        EXPECT_RASTER(sim.World, {".......", ".......", "...#...", "..15...", "...a...", ".......",
+                                  "......."});
+        EXPECT_ANT(ant, Carrier(3, 4, 1, FreeColour));
+    });
 }
 
 TEST(CarryHomeTest, FromTheHeadOntoTheFirstMarkOfAnyValue) {
-    // Nest ground and another head beside the head are passed over; 254 at (+1, 0)
-    // beats 251 at (0, +1).
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "..NaH..", "...H4..", "...1...", ".......", "......."});
-    TAnt ant = Carrier(3, 2, 6, FreeColour);
-    CarryHomeAlongTrail(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "..N.Ha.", "...H4..", "...1...", ".......", "......."});
-    EXPECT_ANT(ant, Carrier(5, 2, 7, FreeColour));
+    test::ForBothWrites([&](test::TWritesWay way) {
+        // Nest ground and another head beside the head are passed over; 254 at (+1, 0)
+        // beats 251 at (0, +1).
+        TSimulation sim = MakeSimulation(
+            {".......", ".......", "..NaH..", "...H4..", "...1...", ".......", "......."});
+        TAnt ant = Carrier(3, 2, 6, FreeColour);
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        EXPECT_RASTER(sim.World, {".......", ".......", "..N.Ha.", "...H4..", "...1...", ".......",
+                                  "......."});
+        EXPECT_ANT(ant, Carrier(5, 2, 7, FreeColour));
+    });
 }
 
 TEST(CarryHomeTest, SoughtMarkWinsOverNestGround) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "..N....", "...3...", "...a4..", ".......", "......."});
-    TAnt ant = Carrier(3, 4, 2, FreeColour);
-    CarryHomeAlongTrail(sim, ant, 1);
-    EXPECT_TRUE(ant.Carrying);
-    EXPECT_EQ(sim.World.Pixel(4, 4), 254);  // walked over, only read
+    test::ForBothWrites([&](test::TWritesWay way) {
+        TSimulation sim = MakeSimulation(
+            {".......", ".......", "..N....", "...3...", "...a4..", ".......", "......."});
+        TAnt ant = Carrier(3, 4, 2, FreeColour);
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        EXPECT_TRUE(ant.Carrying);
+        EXPECT_EQ(sim.World.Pixel(4, 4), 254);  // walked over, only read
+    });
 }
 
 TEST(CarryHomeTest, CarrierArrivesWithoutASideStep) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "..!N...", "..N3...", "...a...", ".......", "......."});
-    TAnt ant = Carrier(3, 4, 2, FreeColour);
-    CarryHomeAlongTrail(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "..aN...", "..N3...", ".......", ".......", "......."});
-    EXPECT_ANT(ant, Ant(2, 2, 5, AlarmShade(1)));  // following state
+    test::ForBothWrites([&](test::TWritesWay way) {
+        TSimulation sim = MakeSimulation(
+            {".......", ".......", "..!N...", "..N3...", "...a...", ".......", "......."});
+        TAnt ant = Carrier(3, 4, 2, FreeColour);
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        EXPECT_RASTER(sim.World, {".......", ".......", "..aN...", "..N3...", ".......", ".......",
+                                  "......."});
+        EXPECT_ANT(ant, Ant(2, 2, 5, AlarmShade(1)));  // following state
+    });
 }
 
 TEST(CarryHomeTest, LostAntArrivesAndExploresAgain) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", ".......", "...3...", "...aN..", ".......", "......."});
-    TAnt ant = Ant(3, 4, 2, FreeColour);
-    ant.Lost = true;
-    ant.Steps = 77;
-    CarryHomeAlongTrail(sim, ant, 1);
-    TAnt expected = Ant(4, 4, 1, NestColour);  // step (+1, +1) -> code 1
-    expected.Exploring = true;
-    expected.Steps = 77;
-    EXPECT_ANT(ant, expected);
+    test::ForBothWrites([&](test::TWritesWay way) {
+        TSimulation sim = MakeSimulation(
+            {".......", ".......", ".......", "...3...", "...aN..", ".......", "......."});
+        TAnt ant = Ant(3, 4, 2, FreeColour);
+        ant.Lost = true;
+        ant.Steps = 77;
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        TAnt expected = Ant(4, 4, 1, NestColour);  // step (+1, +1) -> code 1
+        expected.Exploring = true;
+        expected.Steps = 77;
+        EXPECT_ANT(ant, expected);
+    });
 }
 
 TEST(CarryHomeTest, NothingToWalkToOnlyStepsAside) {
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", ".......", "...3...", "...a...", ".......", "......."});
-    TAnt ant = Carrier(3, 4, 2, FreeColour);
-    CarryHomeAlongTrail(sim, ant, 1);
-    EXPECT_ANT(ant, Carrier(4, 2, 7, FreeColour));
-    // The next tick tries the same mark again from there.
-    CarryHomeAlongTrail(sim, ant, 1);
-    EXPECT_ANT(ant, Carrier(4, 2, 7, FreeColour));
-    EXPECT_RASTER(sim.World,
-                  {".......", ".......", "....a..", "...3...", ".......", ".......", "......."});
+    test::ForBothWrites([&](test::TWritesWay way) {
+        TSimulation sim = MakeSimulation(
+            {".......", ".......", ".......", "...3...", "...a...", ".......", "......."});
+        TAnt ant = Carrier(3, 4, 2, FreeColour);
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        EXPECT_ANT(ant, Carrier(4, 2, 7, FreeColour));
+        // The next tick tries the same mark again from there.
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        EXPECT_ANT(ant, Carrier(4, 2, 7, FreeColour));
+        EXPECT_RASTER(sim.World, {".......", ".......", "....a..", "...3...", ".......", ".......",
+                                  "......."});
+    });
 }
 
 TEST(CarryHomeTest, InAOnePixelGapTheAntCoversTheMarkAndRestoresItNextTick) {
-    TSimulation sim = MakeSimulation(
-        {"##1####", "##5####", "##4####", "##3####", "##2####", "##a####", "#######"});
-    TAnt ant = Carrier(2, 5, 2, 251);
-    CarryHomeAlongTrail(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {"##1####", "##5####", "##4####", "##a####", "##2####", "##1####", "#######"});
-    EXPECT_ANT(ant, Carrier(2, 3, 2, 253));
-    CarryHomeAlongTrail(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {"##1####", "##a####", "##4####", "##3####", "##2####", "##1####", "#######"});
-    EXPECT_ANT(ant, Carrier(2, 1, 2, 255));
+    test::ForBothWrites([&](test::TWritesWay way) {
+        TSimulation sim = MakeSimulation(
+            {"##1####", "##5####", "##4####", "##3####", "##2####", "##a####", "#######"});
+        TAnt ant = Carrier(2, 5, 2, 251);
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        EXPECT_RASTER(sim.World, {"##1####", "##5####", "##4####", "##a####", "##2####", "##1####",
+                                  "#######"});
+        EXPECT_ANT(ant, Carrier(2, 3, 2, 253));
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        EXPECT_RASTER(sim.World, {"##1####", "##a####", "##4####", "##3####", "##2####", "##1####",
+                                  "#######"});
+        EXPECT_ANT(ant, Carrier(2, 1, 2, 255));
+    });
 }
 
 TEST(CarryHomeTest, AHeadingStepOffTheRasterSeeksZero) {
-    // -1 + 1 = 0: the value an ant record that was never seeded leaves at the origin.
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "0......", "a......", ".......", ".......", "......."}, {{'0', 0}});
-    TAnt ant = Carrier(0, 3, 0, FreeColour);
-    CarryHomeAlongTrail(sim, ant, 1);
-    EXPECT_RASTER(sim.World,
-                  {".......", ".a.....", "0......", ".......", ".......", ".......", "......."},
-                  {{'0', 0}});
-    EXPECT_ANT(ant, Carrier(1, 1, 7, FreeColour));
+    test::ForBothWrites([&](test::TWritesWay way) {
+        // -1 + 1 = 0: the value an ant record that was never seeded leaves at the origin.
+        TSimulation sim = MakeSimulation(
+            {".......", ".......", "0......", "a......", ".......", ".......", "......."},
+            {{'0', 0}});
+        TAnt ant = Carrier(0, 3, 0, FreeColour);
+        test::CarryHomeAlongTrail(way, sim, ant, 1);
+        EXPECT_RASTER(sim.World,
+                      {".......", ".a.....", "0......", ".......", ".......", ".......", "......."},
+                      {{'0', 0}});
+        EXPECT_ANT(ant, Carrier(1, 1, 7, FreeColour));
+    });
+}
+
+// The side step and the ant drawn where it lands, from an ant on the mark 253 at (3, 3).
+void SideStepAndDrawAt(test::TWritesWay way, TSimulation& sim, TAnt& ant) {
+    test::WithWrites(way, sim, [&](auto writes) {
+        SideStepAndDraw(sim.World, writes, ant, test::NeighboursOf(sim, ant), 1);
+    });
 }
 
 TEST(SideStepTest, EachFreeNeighbourAndTheCodeThatLeadsBack) {
-    const struct {
-        int Dx, Dy, Heading;
-    } steps[] = {{+1, -1, 7}, {+1, 0, 0}, {+1, +1, 1}, {0, +1, 2},
-                 {-1, +1, 3}, {-1, 0, 4}, {-1, -1, 5}, {0, -1, 6}};
-    for (const auto& s : steps) {
-        TSimulation sim = MakeSimulation(
-            {".......", ".......", "..###..", "..#3#..", "..###..", ".......", "......."});
-        sim.World.SetPixel(3 + s.Dx, 3 + s.Dy, FreeColour);
-        TAnt ant = Carrier(3, 3, 0, 253);
-        SideStep(sim, ant);
-        EXPECT_EQ(ant.X, 3 + s.Dx);
-        EXPECT_EQ(ant.Y, 3 + s.Dy);
-        EXPECT_EQ(ant.Heading, s.Heading) << s.Dx << "," << s.Dy;
-        EXPECT_EQ(sim.World.Pixel(ant.X, ant.Y), FreeColour);  // draws nothing
-    }
+    test::ForBothWrites([&](test::TWritesWay way) {
+        const struct {
+            int Dx, Dy, Heading;
+        } steps[] = {{+1, -1, 7}, {+1, 0, 0}, {+1, +1, 1}, {0, +1, 2},
+                     {-1, +1, 3}, {-1, 0, 4}, {-1, -1, 5}, {0, -1, 6}};
+        for (const auto& s : steps) {
+            TSimulation sim = MakeSimulation(
+                {".......", ".......", "..###..", "..#3#..", "..###..", ".......", "......."});
+            sim.World.SetPixel(3 + s.Dx, 3 + s.Dy, FreeColour);
+            TAnt ant = Carrier(3, 3, 0, 253);
+            SideStepAndDrawAt(way, sim, ant);
+            EXPECT_ANT(ant, Carrier(3 + s.Dx, 3 + s.Dy, s.Heading, FreeColour));
+            EXPECT_EQ(sim.World.Pixel(ant.X, ant.Y), 1) << s.Dx << "," << s.Dy;
+            EXPECT_EQ(sim.World.Pixel(3, 3), 253);  // the mark is left as it was
+        }
+    });
 }
 
 TEST(SideStepTest, FirstFreeClockwiseFromTheUpperRight) {
-    // (0, +1) comes before the free (-1, +1), (-1, 0) and (0, -1), which is last.
-    TSimulation sim = MakeSimulation(
-        {".......", ".......", "..#.#..", "...3#..", "....#..", ".......", "......."});
-    TAnt ant = Carrier(3, 3, 0, 253);
-    SideStep(sim, ant);
-    EXPECT_EQ(ant.X, 3);
-    EXPECT_EQ(ant.Y, 4);
-    EXPECT_EQ(ant.Heading, 2);
+    test::ForBothWrites([&](test::TWritesWay way) {
+        // (0, +1) comes before the free (-1, +1), (-1, 0) and (0, -1), which is last.
+        TSimulation sim = MakeSimulation(
+            {".......", ".......", "..#.#..", "...3#..", "....#..", ".......", "......."});
+        TAnt ant = Carrier(3, 3, 0, 253);
+        SideStepAndDrawAt(way, sim, ant);
+        EXPECT_ANT(ant, Carrier(3, 4, 2, FreeColour));
+        EXPECT_RASTER(sim.World, {".......", ".......", "..#.#..", "...3#..", "...a#..", ".......",
+                                  "......."});
 
-    TSimulation blocked = MakeSimulation(
-        {".......", ".......", "..###..", "..#3#..", "..###..", ".......", "......."});
-    TAnt stuck = Carrier(3, 3, 4, 253);
-    SideStep(blocked, stuck);
-    EXPECT_ANT(stuck, Carrier(3, 3, 4, 253));
+        // Without a free neighbour it stays, takes the mark under it and covers it.
+        TSimulation blocked = MakeSimulation(
+            {".......", ".......", "..###..", "..#3#..", "..###..", ".......", "......."});
+        TAnt stuck = Carrier(3, 3, 4, FreeColour);
+        SideStepAndDrawAt(way, blocked, stuck);
+        EXPECT_ANT(stuck, Carrier(3, 3, 4, 253));
+        EXPECT_RASTER(blocked.World, {".......", ".......", "..###..", "..#a#..", "..###..",
+                                      ".......", "......."});
+    });
 }
 
 }  // namespace

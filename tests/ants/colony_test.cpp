@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "world/simulation.h"
 #include "tick/tick.h"
+#include "world/simulation.h"
 
 namespace sotrilka {
 namespace {

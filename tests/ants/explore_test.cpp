@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/ants/ant_test_support.h"
+#include "tests/support/both_writes.h"
 #include "tests/support/raster_text.h"
 
 namespace sotrilka {
@@ -17,9 +18,7 @@ using test::MakeSimulation;
 using test::StateBefore;
 
 TAnt Explorer(int32_t x, int32_t y, int heading, int32_t under) {
-    TAnt ant = Ant(x, y, heading, under);
-    ant.Exploring = true;
-    return ant;
+    return Ant(x, y, heading, under, &TAnt::Exploring);
 }
 
 TSimulation OpenGround() {
@@ -59,7 +58,7 @@ TEST(ExploreTurnTest, TurnsAndDrawCounts) {
         sim.RandomState.S = StateBefore(c.NextState);
         const TRandomState start = sim.RandomState;
         TAnt ant = Explorer(3, 3, c.Heading, FreeColour);
-        ExploreTurn(sim, ant);
+        test::ExploreTurn(sim, ant);
         EXPECT_EQ(ant.Heading, c.Expected) << c.Name;
         EXPECT_EQ(sim.RandomState.S, AfterDraws(start, c.Draws)) << c.Name;
         EXPECT_TRUE(ant.Exploring) << c.Name;
@@ -81,7 +80,7 @@ TEST(ExploreTurnTest, EveryTrailValueOnEveryNeighbourSetsItsTrailCode) {
             sim.World.SetPixel(3 + nb.Dx, 3 + nb.Dy, value);
             const std::string before = test::RasterText(sim.World);
             TAnt ant = Explorer(3, 3, 0, FreeColour);
-            ExploreTurn(sim, ant);
+            test::ExploreTurn(sim, ant);
             EXPECT_EQ(ant.Heading, nb.Code) << nb.Dx << "," << nb.Dy << " value " << value;
             EXPECT_FALSE(ant.Exploring);
             EXPECT_EQ(test::RasterText(sim.World), before);
@@ -95,7 +94,7 @@ TEST(ExploreTurnTest, NonTrailValuesAreNotDetected) {
         sim.Params.TurnProbability = 0.0f;
         sim.World.SetPixel(2, 3, value);
         TAnt ant = Explorer(3, 3, 5, FreeColour);
-        ExploreTurn(sim, ant);
+        test::ExploreTurn(sim, ant);
         EXPECT_TRUE(ant.Exploring) << value;
         EXPECT_EQ(ant.Heading, 5) << value;
     }
@@ -103,7 +102,7 @@ TEST(ExploreTurnTest, NonTrailValuesAreNotDetected) {
     TSimulation sim = OpenGround();
     sim.Params.TurnProbability = 0.0f;
     TAnt ant = Explorer(0, 0, 5, FreeColour);
-    ExploreTurn(sim, ant);
+    test::ExploreTurn(sim, ant);
     EXPECT_TRUE(ant.Exploring);
 }
 
@@ -112,60 +111,68 @@ TEST(ExploreTurnTest, FirstTrailValueInScanOrderWins) {
         {".......", ".......", "...3...", "..H....", ".......", ".......", "......."});
     sim.Params.TurnProbability = 0.0f;
     TAnt ant = Explorer(3, 3, 0, FreeColour);
-    ExploreTurn(sim, ant);
+    test::ExploreTurn(sim, ant);
     EXPECT_EQ(ant.Heading, 2);  // (0, -1) comes before (-1, 0)
 }
 
 // --- ExploreStep ------------------------------------------------------------------------
 
 TEST(ExploreStepTest, EachHeadingStepsOnePixelAndLeavesOneTrackPixel) {
-    const struct {
-        int Dx, Dy;
-    } steps[] = {{0, -1}, {+1, -1}, {+1, 0}, {+1, +1}, {0, +1}, {-1, +1}, {-1, 0}, {-1, -1}};
-    for (int h = 0; h < 8; ++h) {
-        TSimulation sim = OpenGround();
-        TAnt ant = Explorer(3, 3, h, FreeColour);
-        ExploreStep(sim, ant, 1);
-        EXPECT_EQ(ant.X, 3 + steps[h].Dx) << h;
-        EXPECT_EQ(ant.Y, 3 + steps[h].Dy) << h;
-        EXPECT_EQ(ant.UnderColour, FreeColour);
-        EXPECT_EQ(sim.World.Pixel(3, 3), 1);
-        EXPECT_EQ(sim.World.Pixel(ant.X, ant.Y), 1);
-    }
+    test::ForBothWrites([&](test::TWritesWay way) {
+        const struct {
+            int Dx, Dy;
+        } steps[] = {{0, -1}, {+1, -1}, {+1, 0}, {+1, +1}, {0, +1}, {-1, +1}, {-1, 0}, {-1, -1}};
+        for (int h = 0; h < 8; ++h) {
+            TSimulation sim = OpenGround();
+            TAnt ant = Explorer(3, 3, h, FreeColour);
+            test::ExploreStep(way, sim, ant, 1);
+            EXPECT_EQ(ant.X, 3 + steps[h].Dx) << h;
+            EXPECT_EQ(ant.Y, 3 + steps[h].Dy) << h;
+            EXPECT_EQ(ant.UnderColour, FreeColour);
+            EXPECT_EQ(sim.World.Pixel(3, 3), 1);
+            EXPECT_EQ(sim.World.Pixel(ant.X, ant.Y), 1);
+        }
+    });
 }
 
 TEST(ExploreStepTest, FrontOfEachHeading) {
-    // 'x': an obstacle here blocks the step; '.' does not. The ant is in the middle.
-    const char* fronts[8][3] = {
-        {"xxx", "x.x", "..."}, {"xxx", "..x", "..x"}, {".xx", "..x", ".xx"}, {"..x", "..x", "xxx"},
-        {"...", "x.x", "xxx"}, {"x..", "x..", "xxx"}, {"xx.", "x..", "xx."}, {"xxx", "x..", "x.."},
-    };
-    for (int h = 0; h < 8; ++h) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (dx == 0 && dy == 0) continue;
-                TSimulation sim = OpenGround();
-                sim.World.SetPixel(3 + dx, 3 + dy, 0x808080);
-                const std::string before = test::RasterText(sim.World);
-                TAnt ant = Explorer(3, 3, h, FreeColour);
-                ExploreStep(sim, ant, 1);
-                const bool blocked = fronts[h][dy + 1][dx + 1] == 'x';
-                const bool stayed = ant.X == 3 && ant.Y == 3;
-                EXPECT_EQ(stayed, blocked) << "heading " << h << " obstacle " << dx << "," << dy;
-                if (stayed) {
-                    EXPECT_EQ(test::RasterText(sim.World), before);
+    test::ForBothWrites([&](test::TWritesWay way) {
+        // 'x': an obstacle here blocks the step; '.' does not. The ant is in the middle.
+        const char* fronts[8][3] = {
+            {"xxx", "x.x", "..."}, {"xxx", "..x", "..x"}, {".xx", "..x", ".xx"},
+            {"..x", "..x", "xxx"}, {"...", "x.x", "xxx"}, {"x..", "x..", "xxx"},
+            {"xx.", "x..", "xx."}, {"xxx", "x..", "x.."},
+        };
+        for (int h = 0; h < 8; ++h) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (dx == 0 && dy == 0) continue;
+                    TSimulation sim = OpenGround();
+                    sim.World.SetPixel(3 + dx, 3 + dy, 0x808080);
+                    const std::string before = test::RasterText(sim.World);
+                    TAnt ant = Explorer(3, 3, h, FreeColour);
+                    test::ExploreStep(way, sim, ant, 1);
+                    const bool blocked = fronts[h][dy + 1][dx + 1] == 'x';
+                    const bool stayed = ant.X == 3 && ant.Y == 3;
+                    EXPECT_EQ(stayed, blocked)
+                        << "heading " << h << " obstacle " << dx << "," << dy;
+                    if (stayed) {
+                        EXPECT_EQ(test::RasterText(sim.World), before);
+                    }
                 }
             }
         }
-    }
+    });
 }
 
 TEST(ExploreStepTest, TheRasterEdgeBlocks) {
-    TSimulation sim = OpenGround();
-    TAnt ant = Explorer(3, 0, 2, FreeColour);  // front reaches row -1
-    ExploreStep(sim, ant, 1);
-    EXPECT_EQ(ant.X, 3);
-    EXPECT_EQ(ant.Y, 0);
+    test::ForBothWrites([&](test::TWritesWay way) {
+        TSimulation sim = OpenGround();
+        TAnt ant = Explorer(3, 0, 2, FreeColour);  // front reaches row -1
+        test::ExploreStep(way, sim, ant, 1);
+        EXPECT_EQ(ant.X, 3);
+        EXPECT_EQ(ant.Y, 0);
+    });
 }
 
 // An exploring ant at (3, 3) with the given heading and UnderColour takes one step.
@@ -180,70 +187,75 @@ struct TStepCase {
 };
 
 TEST(ExploreStepTest, StepsIntoWithinAndOutOfTheNest) {
-    const TStepCase cases[] = {
-        {"from free ground into the nest",
-         {".......", ".......", ".......", "...a!..", ".......", ".......", "......."},
-         2,
-         FreeColour,
-         {".......", ".......", ".......", "....a..", ".......", ".......", "......."},
-         4,
-         3,
-         AlarmShade(1)},
-        {"from the nest onto free ground leaves no track: nest beside the ant, so no free front",
-         {".......", ".......", ".......", "..Na...", "..NN...", ".......", "......."},
-         0,
-         NestColour,
-         {".......", ".......", "...a...", "..NN...", "..NN...", ".......", "......."},
-         3,
-         2,
-         FreeColour},
-        {"on the nest with a free front the nest pixel becomes track",
-         {".......", ".......", ".......", "...a...", "..NNN..", ".......", "......."},
-         0,
-         NestColour,
-         {".......", ".......", "...a...", "...a...", "..NNN..", ".......", "......."},
-         3,
-         2,
-         FreeColour},
-        {"within the nest it gives back what it covered",
-         {".......", ".......", "..N!N..", "..NaN..", "..NNN..", ".......", "......."},
-         0,
-         NestColour,
-         {".......", ".......", "..NaN..", "..NNN..", "..NNN..", ".......", "......."},
-         3,
-         2,
-         AlarmShade(1)},
-        {"blocked on free ground by its own track in the front, it writes nothing",
-         {".......", ".......", ".......", "...a...", "...a...", ".......", "......."},
-         2,
-         FreeColour,
-         {".......", ".......", ".......", "...a...", "...a...", ".......", "......."},
-         3,
-         3,
-         FreeColour},
-    };
-    for (const TStepCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TSimulation sim = MakeSimulation(c.Before);
-        TAnt ant = Explorer(3, 3, c.Heading, c.Under);
-        ExploreStep(sim, ant, 1);
-        const auto diff = test::RasterDiff(test::ParseRaster(c.After), sim.World);
-        EXPECT_TRUE(diff.empty()) << diff;
-        EXPECT_EQ(ant.X, c.X);
-        EXPECT_EQ(ant.Y, c.Y);
-        EXPECT_EQ(ant.UnderColour, c.ExpectedUnder);
-    }
+    test::ForBothWrites([&](test::TWritesWay way) {
+        const TStepCase cases[] = {
+            {"from free ground into the nest",
+             {".......", ".......", ".......", "...a!..", ".......", ".......", "......."},
+             2,
+             FreeColour,
+             {".......", ".......", ".......", "....a..", ".......", ".......", "......."},
+             4,
+             3,
+             AlarmShade(1)},
+            {"from the nest onto free ground leaves no track: nest beside the ant, so no free "
+             "front",
+             {".......", ".......", ".......", "..Na...", "..NN...", ".......", "......."},
+             0,
+             NestColour,
+             {".......", ".......", "...a...", "..NN...", "..NN...", ".......", "......."},
+             3,
+             2,
+             FreeColour},
+            {"on the nest with a free front the nest pixel becomes track",
+             {".......", ".......", ".......", "...a...", "..NNN..", ".......", "......."},
+             0,
+             NestColour,
+             {".......", ".......", "...a...", "...a...", "..NNN..", ".......", "......."},
+             3,
+             2,
+             FreeColour},
+            {"within the nest it gives back what it covered",
+             {".......", ".......", "..N!N..", "..NaN..", "..NNN..", ".......", "......."},
+             0,
+             NestColour,
+             {".......", ".......", "..NaN..", "..NNN..", "..NNN..", ".......", "......."},
+             3,
+             2,
+             AlarmShade(1)},
+            {"blocked on free ground by its own track in the front, it writes nothing",
+             {".......", ".......", ".......", "...a...", "...a...", ".......", "......."},
+             2,
+             FreeColour,
+             {".......", ".......", ".......", "...a...", "...a...", ".......", "......."},
+             3,
+             3,
+             FreeColour},
+        };
+        for (const TStepCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            TSimulation sim = MakeSimulation(c.Before);
+            TAnt ant = Explorer(3, 3, c.Heading, c.Under);
+            test::ExploreStep(way, sim, ant, 1);
+            const auto diff = test::RasterDiff(test::ParseRaster(c.After), sim.World);
+            EXPECT_TRUE(diff.empty()) << diff;
+            EXPECT_EQ(ant.X, c.X);
+            EXPECT_EQ(ant.Y, c.Y);
+            EXPECT_EQ(ant.UnderColour, c.ExpectedUnder);
+        }
+    });
 }
 
 TEST(ExploreStepTest, FoodAndObstaclesAreNeverEntered) {
-    for (char target : {'F', '#', '5', 'b'}) {
-        const std::string row = std::string("...a") + target + "..";
-        TSimulation sim =
-            MakeSimulation({".......", ".......", "..NNN..", row, "..NNN..", ".......", "......."});
-        TAnt ant = Explorer(3, 3, 2, NestColour);
-        ExploreStep(sim, ant, 1);
-        EXPECT_EQ(ant.X, 3) << target;
-    }
+    test::ForBothWrites([&](test::TWritesWay way) {
+        for (char target : {'F', '#', '5', 'b'}) {
+            const std::string row = std::string("...a") + target + "..";
+            TSimulation sim = MakeSimulation(
+                {".......", ".......", "..NNN..", row, "..NNN..", ".......", "......."});
+            TAnt ant = Explorer(3, 3, 2, NestColour);
+            test::ExploreStep(way, sim, ant, 1);
+            EXPECT_EQ(ant.X, 3) << target;
+        }
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ants/ant_test_support.h"
+#include "tests/support/both_writes.h"
 #include "tests/support/raster_text.h"
 
 namespace sotrilka {
@@ -31,53 +32,55 @@ struct TReturnCase {
 };
 
 TEST(ReturnAlongTrackTest, StepsBackAlongTheOwnTrackOrIntoTheNest) {
-    const TReturnCase cases[] = {
-        {"the first own track pixel in scan order is taken, the old one whitened, b's ignored",
-         {".......", ".......", "..b....", "..aaa..", ".......", ".......", "......."},
-         FreeColour,
-         1,
-         {".......", ".......", "..b....", "..a.a..", ".......", ".......", "......."},
-         Returner(4, 3, FreeColour, 101)},
-        {"the own track wins over nest ground",
-         {".......", ".......", "..N....", "..Na...", "..a....", ".......", "......."},
-         FreeColour,
-         1,
-         {".......", ".......", "..N....", "..N....", "..a....", ".......", "......."},
-         Returner(2, 4, FreeColour, 101)},
-        {"arrival on the first nest pixel in scan order: (+1, +1) holds an alarm shade",
-         {".......", ".......", ".......", "...a...", "..NN!..", ".......", "......."},
-         FreeColour,
-         1,
-         {".......", ".......", ".......", ".......", "..NNa..", ".......", "......."},
-         Returner(4, 4, AlarmShade(1), 0)},
-        {"starting on nest ground whitens it and steps on",
-         {".......", ".......", "..NNN..", "..NaN..", "..NNN..", ".......", "......."},
-         NestColour,
-         1,
-         {".......", ".......", "..aNN..", "..N.N..", "..NNN..", ".......", "......."},
-         Returner(2, 2, NestColour, 0)},
-        {"with neither track nor nest it stays and is redrawn",
-         {".......", ".......", "..#F#..", "..5a2..", "..bbb..", ".......", "......."},
-         FreeColour,
-         1,
-         {".......", ".......", "..#F#..", "..5a2..", "..bbb..", ".......", "......."},
-         Returner(3, 3, FreeColour, 101)},
-        {"ant 251 follows marks of its colour",
-         {".......", ".......", ".......", "...12..", "..1....", ".......", "......."},
-         FreeColour,
-         251,
-         {".......", ".......", ".......", "....2..", "..1....", ".......", "......."},
-         Returner(2, 4, FreeColour, 101)},
-    };
-    for (const TReturnCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TSimulation sim = MakeSimulation(c.Before);
-        TAnt ant = Returner(3, 3, c.Under, 101);
-        ReturnAlongTrack(sim, ant, c.N);
-        const auto diff = test::RasterDiff(test::ParseRaster(c.After), sim.World);
-        EXPECT_TRUE(diff.empty()) << diff;
-        EXPECT_ANT(ant, c.Expected);
-    }
+    test::ForBothWrites([&](test::TWritesWay way) {
+        const TReturnCase cases[] = {
+            {"the first own track pixel in scan order is taken, the old one whitened, b's ignored",
+             {".......", ".......", "..b....", "..aaa..", ".......", ".......", "......."},
+             FreeColour,
+             1,
+             {".......", ".......", "..b....", "..a.a..", ".......", ".......", "......."},
+             Returner(4, 3, FreeColour, 101)},
+            {"the own track wins over nest ground",
+             {".......", ".......", "..N....", "..Na...", "..a....", ".......", "......."},
+             FreeColour,
+             1,
+             {".......", ".......", "..N....", "..N....", "..a....", ".......", "......."},
+             Returner(2, 4, FreeColour, 101)},
+            {"arrival on the first nest pixel in scan order: (+1, +1) holds an alarm shade",
+             {".......", ".......", ".......", "...a...", "..NN!..", ".......", "......."},
+             FreeColour,
+             1,
+             {".......", ".......", ".......", ".......", "..NNa..", ".......", "......."},
+             Returner(4, 4, AlarmShade(1), 0)},
+            {"starting on nest ground whitens it and steps on",
+             {".......", ".......", "..NNN..", "..NaN..", "..NNN..", ".......", "......."},
+             NestColour,
+             1,
+             {".......", ".......", "..aNN..", "..N.N..", "..NNN..", ".......", "......."},
+             Returner(2, 2, NestColour, 0)},
+            {"with neither track nor nest it stays and is redrawn",
+             {".......", ".......", "..#F#..", "..5a2..", "..bbb..", ".......", "......."},
+             FreeColour,
+             1,
+             {".......", ".......", "..#F#..", "..5a2..", "..bbb..", ".......", "......."},
+             Returner(3, 3, FreeColour, 101)},
+            {"ant 251 follows marks of its colour",
+             {".......", ".......", ".......", "...12..", "..1....", ".......", "......."},
+             FreeColour,
+             251,
+             {".......", ".......", ".......", "....2..", "..1....", ".......", "......."},
+             Returner(2, 4, FreeColour, 101)},
+        };
+        for (const TReturnCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            TSimulation sim = MakeSimulation(c.Before);
+            TAnt ant = Returner(3, 3, c.Under, 101);
+            test::ReturnAlongTrack(way, sim, ant, c.N);
+            const auto diff = test::RasterDiff(test::ParseRaster(c.After), sim.World);
+            EXPECT_TRUE(diff.empty()) << diff;
+            EXPECT_ANT(ant, c.Expected);
+        }
+    });
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "guards/guard_step.h"
+#include "tests/guards/guard_test_support.h"
+#include "tests/support/agent_records.h"
+#include "tests/support/both_writes.h"
 #include "tests/support/raster_text.h"
 
 namespace sotrilka {
@@ -15,11 +18,7 @@ using test::MakeSimulation;
 const test::TLegend Shades{{'2', AlarmShade(2)}, {'3', AlarmShade(3)}, {'4', AlarmShade(4)}};
 
 TGuard Responder(int32_t x, int32_t y, int32_t under) {
-    TGuard guard;
-    guard.X = x;
-    guard.Y = y;
-    guard.UnderColour = under;
-    guard.Active = true;
+    TGuard guard = test::ActiveAt<TGuard>(x, y, 0, under);
     guard.Responding = true;
     return guard;
 }
@@ -48,38 +47,42 @@ const TClimbCase ClimbCases[] = {
 };
 
 TEST(GuardClimbAlarmTest, ClimbsToTheNextShadeElseAlongItsRingElseStays) {
-    for (const TClimbCase& c : ClimbCases) {
-        SCOPED_TRACE(c.Name);
-        TSimulation sim = MakeSimulation(c.Before, Shades);
-        sim.RandomState.S = 77;
-        TGuard guard = Responder(1, 1, c.Under);
-        GuardClimbAlarm(sim, guard, GuardColourBase);
-        EXPECT_RASTER(sim.World, c.After, Shades);
-        EXPECT_TRUE(guard.Responding);
-        EXPECT_EQ(sim.ShowCount, 1u);
-        EXPECT_EQ(sim.RandomState.S, 77u) << "climbing draws nothing";
-    }
+    test::ForBothWrites([&](test::TWritesWay way) {
+        for (const TClimbCase& c : ClimbCases) {
+            SCOPED_TRACE(c.Name);
+            TSimulation sim = MakeSimulation(c.Before, Shades);
+            sim.RandomState.S = 77;
+            TGuard guard = Responder(1, 1, c.Under);
+            test::GuardClimbAlarm(way, sim, guard, GuardColourBase);
+            EXPECT_RASTER(sim.World, c.After, Shades);
+            EXPECT_TRUE(guard.Responding);
+            EXPECT_EQ(sim.ShowCount, 1u);
+            EXPECT_EQ(sim.RandomState.S, 77u) << "climbing draws nothing";
+        }
+    });
 }
 
 // Ring 1 has no shade above it; the responder walks round it. A guard that stayed on
 // plain shade 3 when the rings were wiped keeps writing it back and standing still.
 TEST(GuardClimbAlarmTest, WalksRoundRingOneAndStandsStillWhenTheRingsAreGone) {
-    TSimulation sim = MakeSimulation({"!!!", "!B!", "!!A"});
-    TGuard guard = Responder(2, 2, AlarmShade(1));
-    GuardClimbAlarm(sim, guard, GuardColourBase);
-    EXPECT_EQ(guard.X, 2);
-    EXPECT_EQ(guard.Y, 1);
-    EXPECT_EQ(guard.UnderColour, AlarmShade(1));
+    test::ForBothWrites([&](test::TWritesWay way) {
+        TSimulation sim = MakeSimulation({"!!!", "!B!", "!!A"});
+        TGuard guard = Responder(2, 2, AlarmShade(1));
+        test::GuardClimbAlarm(way, sim, guard, GuardColourBase);
+        EXPECT_EQ(guard.X, 2);
+        EXPECT_EQ(guard.Y, 1);
+        EXPECT_EQ(guard.UnderColour, AlarmShade(1));
 
-    TSimulation wiped = MakeSimulation({"NNN", "NAN", "NNN"}, Shades);
-    TGuard stuck = Responder(1, 1, AlarmShade(3));
-    for (int i = 0; i < 3; ++i)
-        GuardStep(wiped, stuck, GuardColourBase);
-    EXPECT_EQ(stuck.X, 1);
-    EXPECT_EQ(stuck.Y, 1);
-    EXPECT_TRUE(stuck.Responding);
-    EXPECT_EQ(stuck.UnderColour, AlarmShade(3));
-    EXPECT_RASTER(wiped.World, {"NNN", "NAN", "NNN"});
+        TSimulation wiped = MakeSimulation({"NNN", "NAN", "NNN"}, Shades);
+        TGuard stuck = Responder(1, 1, AlarmShade(3));
+        for (int i = 0; i < 3; ++i)
+            test::GuardStep(way, wiped, stuck, GuardColourBase);
+        EXPECT_EQ(stuck.X, 1);
+        EXPECT_EQ(stuck.Y, 1);
+        EXPECT_TRUE(stuck.Responding);
+        EXPECT_EQ(stuck.UnderColour, AlarmShade(3));
+        EXPECT_RASTER(wiped.World, {"NNN", "NAN", "NNN"});
+    });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "guards/guard_patrol.h"
 #include "tests/guards/guard_test_support.h"
+#include "tests/support/both_writes.h"
 #include "tests/support/random_draws.h"
 #include "tests/support/raster_text.h"
 #include "world/settings.h"
@@ -35,7 +36,7 @@ long double AnticlockwiseThreshold(float p) {
 // Scaling by 2^32 is exact, so these are the whole-draw thresholds of the long double ones.
 void ExpectSameAsLongDouble(float p) {
     SCOPED_TRACE(testing::Message() << "p " << std::hexfloat << p);
-    const TTurnThresholds t = TurnThresholds(p);
+    const TTurnBounds t = TurnThresholds(p);
     EXPECT_EQ(t.ClockwiseAbove,
               static_cast<int64_t>(std::floor(std::ldexp(ClockwiseThreshold(p), 32))));
     EXPECT_EQ(t.AnticlockwiseBelow,
@@ -100,27 +101,29 @@ uint8_t LongDoubleTurn(float p, uint32_t first) {
 // The turn itself, for every percentage, at the first draws on either side of the
 // clockwise threshold and with second draws on either side of the anticlockwise one.
 TEST(TurnThresholdsTest, GuardTurnsAsTheLongDoubleComparisonsAtTheBoundaryDraws) {
-    if (!ExtendedLongDouble) GTEST_SKIP() << "long double has no 64-bit significand here";
-    for (const float p : PanelProbabilities()) {
-        const TTurnThresholds t = TurnThresholds(p);
-        std::vector<uint32_t> firsts{0, 1, 0x80000000u, 0xFFFFFFFFu};
-        for (int64_t d = -2; d <= 2; ++d) {
-            if (const int64_t k = t.ClockwiseAbove + d; k >= 0 && k <= 0xFFFFFFFF)
-                firsts.push_back(static_cast<uint32_t>(k));
-            // The state before a second draw k is the first draw.
-            if (const int64_t k = t.AnticlockwiseBelow + d; k >= 0 && k <= 0xFFFFFFFF)
-                firsts.push_back(test::StateBefore(static_cast<uint32_t>(k)));
+    test::ForBothWrites([&](test::TWritesWay way) {
+        if (!ExtendedLongDouble) GTEST_SKIP() << "long double has no 64-bit significand here";
+        for (const float p : PanelProbabilities()) {
+            const TTurnBounds t = TurnThresholds(p);
+            std::vector<uint32_t> firsts{0, 1, 0x80000000u, 0xFFFFFFFFu};
+            for (int64_t d = -2; d <= 2; ++d) {
+                if (const int64_t k = t.ClockwiseAbove + d; k >= 0 && k <= 0xFFFFFFFF)
+                    firsts.push_back(static_cast<uint32_t>(k));
+                // The state before a second draw k is the first draw.
+                if (const int64_t k = t.AnticlockwiseBelow + d; k >= 0 && k <= 0xFFFFFFFF)
+                    firsts.push_back(test::StateBefore(static_cast<uint32_t>(k)));
+            }
+            for (const uint32_t first : firsts) {
+                SCOPED_TRACE(testing::Message() << "p " << p << " first draw " << first);
+                TSimulation sim = test::MakeSimulation({"###", "#A#", "###"});
+                sim.Params.TurnProbability = p;
+                sim.RandomState.S = test::StateBefore(first);
+                TGuard guard = test::GuardAt(1, 1, 3);
+                test::GuardPatrol(way, sim, guard, GuardColourBase);
+                EXPECT_EQ(guard.Heading, LongDoubleTurn(p, first));
+            }
         }
-        for (const uint32_t first : firsts) {
-            SCOPED_TRACE(testing::Message() << "p " << p << " first draw " << first);
-            TSimulation sim = test::MakeSimulation({"###", "#A#", "###"});
-            sim.Params.TurnProbability = p;
-            sim.RandomState.S = test::StateBefore(first);
-            TGuard guard = test::GuardAt(1, 1, 3);
-            GuardPatrol(sim, guard, GuardColourBase);
-            EXPECT_EQ(guard.Heading, LongDoubleTurn(p, first));
-        }
-    }
+    });
 }
 
 }  // namespace

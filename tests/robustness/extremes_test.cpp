@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "tests/robustness/world_fixture.h"
-#include "world/settings.h"
 #include "tick/tick.h"
+#include "world/settings.h"
 
 namespace sotrilka {
 namespace {

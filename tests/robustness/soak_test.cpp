@@ -6,8 +6,8 @@
 
 #include "tests/robustness/world_fixture.h"
 #include "tests/support/allocation_counter.h"
-#include "world/settings.h"
 #include "tick/tick.h"
+#include "world/settings.h"
 
 namespace sotrilka {
 namespace {

@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "tests/ui/window_test_support.h"
+#include "tick/tick.h"
 #include "ui/sotrilka_form.h"
 #include "ui/world_view.h"
 #include "world/colours.h"
-#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

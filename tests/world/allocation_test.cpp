@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "tests/support/allocation_counter.h"
+#include "tests/support/patched_world.h"
+#include "tick/tick.h"
 #include "world/random.h"
 #include "world/settings.h"
-#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {
@@ -17,19 +18,7 @@ TSimulation BusyWorld(TProgram program) {
     TSimulation sim;
     StartUp(sim);
     sim.Program = program;
-    const int32_t w = 240, h = 160;
-    std::vector<int32_t> px(static_cast<size_t>(w) * h, FreeColour);
-    TRandomState layout{12345};
-    for (int i = 0; i < 40; ++i) {
-        const auto x = static_cast<int32_t>(Random(layout, w - 6));
-        const auto y = static_cast<int32_t>(Random(layout, h - 6));
-        const int32_t c = i % 2 ? FoodColour : 0x808080;
-        for (int dy = 0; dy < 5; ++dy) {
-            for (int dx = 0; dx < 5; ++dx)
-                px[static_cast<size_t>(y + dy) * w + x + dx] = c;
-        }
-    }
-    sim.World.Assign(w, h, std::move(px));
+    test::PaintPatches(sim.World, 240, 160, {12345, 40, 5, 6, 2, 0});
     for (auto [id, v] : {std::pair{TSettingId::AntCount, 255},
                          {TSettingId::GuardCount, 100},
                          {TSettingId::PredatorCount, 100},

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "world/settings.h"
+#include "tests/support/patched_world.h"
 #include "tick/tick.h"
+#include "world/settings.h"
 
 #ifdef SOTRILKA_LOAD_DEFAULT_WORLD
 #include "picture/picture_file.h"
@@ -20,20 +21,7 @@ namespace {
 // Without the picture reader: white ground with food patches and grey walls, the size of
 // the default world.
 void PaintStandInWorld(TWorld& world) {
-    const int32_t w = 624, h = 417;
-    std::vector<int32_t> px(static_cast<size_t>(w) * h, FreeColour);
-    TRandomState layout{2024};
-    for (int i = 0; i < 30; ++i) {
-        const auto x = static_cast<int32_t>(Random(layout, w - 12));
-        const auto y = static_cast<int32_t>(Random(layout, h - 12));
-        if ((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < 60 * 60) continue;
-        const int32_t c = i % 3 ? FoodColour : 0x808080;
-        for (int32_t dy = 0; dy < 10; ++dy) {
-            for (int32_t dx = 0; dx < 10; ++dx)
-                px[static_cast<size_t>(y + dy) * w + x + dx] = c;
-        }
-    }
-    world.Assign(w, h, std::move(px));
+    test::PaintPatches(world, 624, 417, {2024, 30, 10, 12, 3, 60});
 }
 #endif
 

@@ -11,20 +11,20 @@
 namespace sotrilka {
 namespace {
 
-using Offsets = std::vector<std::pair<int, int>>;
-using Coded = std::vector<std::tuple<int, int, int>>;
+using TOffsetList = std::vector<std::pair<int, int>>;
+using TCodedList = std::vector<std::tuple<int, int, int>>;
 
 template <size_t N>
-Offsets OffsetsOf(const std::array<TOffset, N>& table) {
-    Offsets out;
+TOffsetList OffsetsOf(const std::array<TOffset, N>& table) {
+    TOffsetList out;
     for (const TOffset& o : table)
         out.emplace_back(o.Dx, o.Dy);
     return out;
 }
 
 template <size_t N>
-Coded CodedOf(const std::array<TCodedOffset, N>& table) {
-    Coded out;
+TCodedList CodedOf(const std::array<TCodedOffset, N>& table) {
+    TCodedList out;
     for (const TCodedOffset& o : table)
         out.emplace_back(o.Dx, o.Dy, o.Heading);
     return out;
@@ -32,27 +32,27 @@ Coded CodedOf(const std::array<TCodedOffset, N>& table) {
 
 TEST(GridTest, TablesAreTheEightNeighboursInTheirOrders) {
     EXPECT_EQ(OffsetsOf(HeadingSteps),
-              (Offsets{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}));
+              (TOffsetList{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}));
     EXPECT_EQ(OffsetsOf(ClockwiseFromUpperLeft),
-              (Offsets{{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}));
+              (TOffsetList{{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}));
     EXPECT_EQ(OffsetsOf(HeadingStepsFrom(6)),
-              (Offsets{{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}}));
-    EXPECT_EQ(CodedOf(CodedClockwiseFromUpperLeft), (Coded{{-1, -1, 1},
-                                                           {0, -1, 2},
-                                                           {1, -1, 3},
-                                                           {1, 0, 4},
-                                                           {1, 1, 5},
-                                                           {0, 1, 6},
-                                                           {-1, 1, 7},
-                                                           {-1, 0, 0}}));
-    EXPECT_EQ(CodedOf(WithCodes(HeadingStepsFrom(1), 7)), (Coded{{1, -1, 7},
-                                                                 {1, 0, 0},
-                                                                 {1, 1, 1},
-                                                                 {0, 1, 2},
-                                                                 {-1, 1, 3},
-                                                                 {-1, 0, 4},
-                                                                 {-1, -1, 5},
-                                                                 {0, -1, 6}}));
+              (TOffsetList{{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}}));
+    EXPECT_EQ(CodedOf(CodedClockwiseFromUpperLeft), (TCodedList{{-1, -1, 1},
+                                                                {0, -1, 2},
+                                                                {1, -1, 3},
+                                                                {1, 0, 4},
+                                                                {1, 1, 5},
+                                                                {0, 1, 6},
+                                                                {-1, 1, 7},
+                                                                {-1, 0, 0}}));
+    EXPECT_EQ(CodedOf(WithCodes(HeadingStepsFrom(1), 7)), (TCodedList{{1, -1, 7},
+                                                                      {1, 0, 0},
+                                                                      {1, 1, 1},
+                                                                      {0, 1, 2},
+                                                                      {-1, 1, 3},
+                                                                      {-1, 0, 4},
+                                                                      {-1, -1, 5},
+                                                                      {0, -1, 6}}));
 }
 
 TEST(GridTest, TurnsWrapAndKeepTheHeadingType) {

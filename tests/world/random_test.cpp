@@ -83,9 +83,9 @@ TEST(TurnDrawsTest, DecideAsTheRealComparisons) {
     const float probabilities[] = {0.0f,   -0.0f, 1.0f,  0.5f, 0.1f,  0.3f, 0.999f, 1e-10f,
                                    1e-40f, 0.25f, -0.5f, 2.0f, 3e38f, nan,  inf,    -inf};
     for (const float p : probabilities) {
-        const TTurnDraws draws = TurnDraws(p);
-        EXPECT_EQ(CachedTurnDraws(p).ClockwiseAbove, draws.ClockwiseAbove) << p;
-        EXPECT_EQ(CachedTurnDraws(p).AnticlockwiseBelow, draws.AnticlockwiseBelow) << p;
+        const TTurnBounds draws = TurnDraws(p);
+        EXPECT_EQ(CachedTurnBounds<TurnDraws>(p).ClockwiseAbove, draws.ClockwiseAbove) << p;
+        EXPECT_EQ(CachedTurnBounds<TurnDraws>(p).AnticlockwiseBelow, draws.AnticlockwiseBelow) << p;
         std::vector<int64_t> ks = {0, 1, 2, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
         for (const int64_t t : {draws.ClockwiseAbove, draws.AnticlockwiseBelow}) {
             for (int64_t d = -2; d <= 2; ++d)

@@ -88,7 +88,7 @@ TEST(PixelWatchTest, IsToldOfEveryChangedPixel) {
 
     FillCircle(world, 17, 12, 14, 8, 9);  // clipped at the top and the bottom
     for (int32_t k = 0; k < 600; ++k)     // more than the log holds
-        TWatchedWrites::Set(world, k % (W + 2) - 1, k % H, -k);
+        world.SetPixel(k % (W + 2) - 1, k % H, -k);
     watch.FlushLog();
 
     std::vector<std::pair<int32_t, int32_t>> expected;
@@ -116,7 +116,7 @@ TEST(PixelWatchTest, IsToldOfEveryChangedPixel) {
     EXPECT_EQ(sorted(watch.Changes), sorted(expected));
     EXPECT_EQ(world.Pixels, replay.Pixels);
 
-    TWatchedWrites::Set(world, 1, 1, 12345);
+    world.SetPixel(1, 1, 12345);
     world.TellRewritten();
     watch.FlushLog();
     EXPECT_EQ(watch.Rewrites, 1);

@@ -10,9 +10,9 @@
 
 #include "observe/statistics.h"
 #include "picture/picture_file.h"
+#include "tick/tick.h"
 #include "world/settings.h"
 #include "world/simulation.h"
-#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {
@@ -44,16 +44,21 @@ void MaxCounts(TParameters& params) {
 
 class CountingTest : public ::testing::TestWithParam<std::tuple<TCountedWorld, TProgram>> {};
 
-TEST_P(CountingTest, KeptCountsEqualARecountAtEveryTick) {
-    const auto& [world, program] = GetParam();
-    const std::string file = std::string(SOTRILKA_ASSETS_DIR "/") + world.File;
-    TSimulation sim;
+// Started up on the picture `file` with the maximum counts, reset and running.
+void StartOn(TSimulation& sim, const std::string& file, TProgram program) {
     StartUp(sim);
     sim.Program = program;
     ASSERT_FALSE(LoadPicture(file, sim.World));
     MaxCounts(sim.Params);
     ResetWorld(sim);
     sim.Params.Running = true;
+}
+
+TEST_P(CountingTest, KeptCountsEqualARecountAtEveryTick) {
+    const auto& [world, program] = GetParam();
+    const std::string file = std::string(SOTRILKA_ASSETS_DIR "/") + world.File;
+    TSimulation sim;
+    ASSERT_NO_FATAL_FAILURE(StartOn(sim, file, program));
 
     observe::TickCounter counter;
     ExpectSameCounts(counter.count(sim), observe::countTick(sim), 0);
@@ -87,12 +92,7 @@ TEST_P(CountingTest, ACountedRunMovesAsAPlainOne) {
     const auto& [world, program] = GetParam();
     const std::string file = std::string(SOTRILKA_ASSETS_DIR "/") + world.File;
     TSimulation plain;
-    StartUp(plain);
-    plain.Program = program;
-    ASSERT_FALSE(LoadPicture(file, plain.World));
-    MaxCounts(plain.Params);
-    ResetWorld(plain);
-    plain.Params.Running = true;
+    ASSERT_NO_FATAL_FAILURE(StartOn(plain, file, program));
     TSimulation counted = plain;
 
     observe::TickCounter counter;

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "picture/picture_file.h"
+#include "tick/tick.h"
 #include "world/colours.h"
 #include "world/settings.h"
 #include "world/simulation.h"
-#include "tick/tick.h"
 
 namespace sotrilka {
 namespace {

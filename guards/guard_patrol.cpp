@@ -1,9 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-#include "guards/guard_patrol.h"
-
-namespace sotrilka {
-
-SOTRILKA_NEIGHBOURS_ENTRY(void, GuardPatrol, (TSimulation & sim, TGuard& guard, int32_t colour),
-                          (sim, guard, colour), guard);
-
-}  // namespace sotrilka
