@@ -90,5 +90,46 @@ TEST(BatchSidecarTest, UnreadableOrIncompleteIsAnError) {
     }
 }
 
+// The counts of ticks and rows are unsigned 64-bit numbers: those past 2^63 - 1 are written
+// as the numbers they are and read back exactly, and a negative one is refused.
+TEST(BatchSidecarTest, CountsPastTheSignedRangeAreWrittenAndReadExactly) {
+    const std::string dir = test::TempDir();
+    Sidecar s;
+    s.program = "full";
+    s.version = "v";
+    s.commandLine = {
+        "\x01\x02"
+        "123",
+        "--ticks"};  // a string that looks like the mark
+    for (const uint64_t n : {uint64_t{1} << 63, UINT64_MAX, uint64_t{9223372036854775807u}}) {
+        s.ticks = n;
+        s.statsEvery = n - 1;
+        s.runs = n / 3;
+        s.run = SidecarRun{n, "w.bmp", 1, {}};
+        s.worlds = {{"w.bmp", n, "ab"}};
+        ASSERT_FALSE(writeSidecar(dir + "/big.json", s));
+        const std::string text = test::ReadFile(dir + "/big.json");
+        EXPECT_NE(text.find("\"ticks\": " + std::to_string(n) + ",\n"), std::string::npos) << text;
+        const SidecarRead read = readSidecar(dir + "/big.json");
+        ASSERT_FALSE(read.error) << *read.error << "\n" << text;
+        EXPECT_EQ(read.sidecar.ticks, n);
+        EXPECT_EQ(read.sidecar.statsEvery, n - 1);
+        EXPECT_EQ(read.sidecar.runs, n / 3);
+        EXPECT_EQ(read.sidecar.run->number, n);
+        EXPECT_EQ(read.sidecar.worlds[0].size, n);
+        EXPECT_EQ(read.sidecar.commandLine, s.commandLine);
+    }
+    // What an earlier build wrote for --ticks 9223372036854775808, and a number too large.
+    const std::string text = test::ReadFile(dir + "/big.json");
+    const size_t at = text.find("\"ticks\": ") + 9;
+    const size_t end = text.find(',', at);
+    for (const char* ticks : {"-9223372036854775808", "18446744073709551616", "1e19"}) {
+        test::WriteFile(dir + "/bad.json", text.substr(0, at) + ticks + text.substr(end));
+        const SidecarRead read = readSidecar(dir + "/bad.json");
+        ASSERT_TRUE(read.error) << ticks;
+        EXPECT_EQ(*read.error, "Sidecar " + dir + "/bad.json has no valid \"ticks\"");
+    }
+}
+
 }  // namespace
 }  // namespace sotrilka::batch
