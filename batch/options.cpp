@@ -887,7 +887,7 @@ std::string usageText() {
 }
 
 std::string versionText() {
-    return "sotrilka_batch " + std::string(Version) + "\n";
+    return "sotrilka_batch " + std::string(FullVersion) + "\n";
 }
 
 }  // namespace sotrilka::batch

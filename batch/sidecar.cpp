@@ -169,7 +169,7 @@ std::string sidecarPath(const std::string& output) {
 std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sidecar) {
     sidecar = {};
     sidecar.program = options.lite ? "lite" : "full";
-    sidecar.version = std::string(Version);
+    sidecar.version = std::string(FullVersion);
     sidecar.commandLine = options.commandLine;
     const std::vector<std::string> single = {options.world};
     const std::vector<std::string>& files = options.worlds.empty() ? single : options.worlds;

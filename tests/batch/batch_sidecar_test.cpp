@@ -3,10 +3,12 @@
 // fields tell two sweeps apart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "batch/sidecar.h"
+#include "sotrilka/version.h"
 #include "tests/batch/batch_process.h"
 
 namespace sotrilka::batch {
@@ -87,6 +89,35 @@ TEST(BatchSidecarTest, UnreadableOrIncompleteIsAnError) {
         const SidecarRead read = readSidecar(dir + "/bad.json");
         ASSERT_TRUE(read.error) << bytes;
         EXPECT_NE(read.error->find(dir + "/bad.json"), std::string::npos) << *read.error;
+    }
+}
+
+// The version the sidecars record tells builds apart: it names the commit the build was made
+// from (when it was made from a git checkout), as --version does.
+TEST(BatchSidecarTest, VersionNamesTheCommitOfTheBuild) {
+    const std::string dir = test::TempDir();
+    const test::BatchResult r = test::RunBatch(
+        {"--world", test::DefaultWorld(), "--ticks", "1", "--stats", dir + "/s.csv"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const SidecarRead read = readSidecar(dir + "/s.csv.json");
+    ASSERT_FALSE(read.error) << *read.error;
+    EXPECT_EQ(read.sidecar.version, FullVersion);
+    EXPECT_EQ(test::RunBatch({"--version"}).out, "sotrilka_batch " + read.sidecar.version + "\n");
+    std::string commit;
+    if (std::FILE* p = ::popen(
+            ("git -C '" + std::string(SOTRILKA_SOURCE_DIR) + "' describe --always 2>/dev/null")
+                .c_str(),
+            "r")) {
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, p) != nullptr) commit = line;
+        ::pclose(p);
+    }
+    if (!commit.empty()) {
+        commit.pop_back();  // the newline
+        EXPECT_TRUE(read.sidecar.version.starts_with(std::string(Version) + " (" + commit))
+            << read.sidecar.version << " of commit " << commit;
+    } else {
+        EXPECT_EQ(read.sidecar.version, Version);
     }
 }
 
