@@ -2,6 +2,8 @@
 // The temporary files of outputs: those a process of this host left when it was killed are
 // removed when the output is written again; those of running processes, of other hosts
 // and of other outputs stay.
+#include "picture/output_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,8 +14,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "picture/output_file.h"
 
 namespace sotrilka {
 namespace {
@@ -36,8 +36,8 @@ pid_t EndedPid() {
 }
 
 TEST(OutputFileTest, TemporariesOfKilledProcessesOfThisHostAreRemoved) {
-    const fs::path dir = fs::temp_directory_path() / ("sotrilka_output_file_" +
-                                                      std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("sotrilka_output_file_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string host = Host();
