@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::cout << "sotrilka_lab " << sotrilka::FullVersion << '\n';
+            std::cout << "sotrilka_lab " << sotrilka::Version << '\n';
             return 0;
         }
         if (arg == "--lite") {

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (argc == 2 && option == "--version") {
-            std::cout << ProgramName << ' ' << sotrilka::FullVersion << '\n';
+            std::cout << ProgramName << ' ' << sotrilka::Version << '\n';
             return 0;
         }
         std::string problem = "too many arguments";
