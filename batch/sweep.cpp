@@ -47,7 +47,11 @@ std::vector<int> settingValues(const BatchOptions& options, const RunChoice& cho
 }
 
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
-    return options.worlds.empty() ? options.world : options.worldNames[choice.world];
+    if (options.worlds.empty()) return options.world;
+    // Options made without parsing may name no worlds: the files' names then.
+    const auto& names =
+        choice.world < options.worldNames.size() ? options.worldNames : options.worlds;
+    return names[choice.world];
 }
 
 std::string_view programName(const BatchOptions& options) {
