@@ -103,22 +103,34 @@ TEST(BatchSidecarTest, VersionNamesTheCommitOfTheBuild) {
     ASSERT_FALSE(read.error) << *read.error;
     EXPECT_EQ(read.sidecar.version, FullVersion);
     EXPECT_EQ(test::RunBatch({"--version"}).out, "sotrilka_batch " + read.sidecar.version + "\n");
-    std::string commit;
-    if (std::FILE* p = ::popen(
-            ("git -C '" + std::string(SOTRILKA_SOURCE_DIR) + "' describe --always 2>/dev/null")
-                .c_str(),
-            "r")) {
-        char line[256] = {};
-        if (std::fgets(line, sizeof line, p) != nullptr) commit = line;
-        ::pclose(p);
-    }
-    if (!commit.empty()) {
-        commit.pop_back();  // the newline
-        EXPECT_TRUE(read.sidecar.version.starts_with(std::string(Version) + " (" + commit))
-            << read.sidecar.version << " of commit " << commit;
-    } else {
+    // "0.1 (DESCRIBE)" names a commit of the source's checkout (the build may be older
+    // than its newest commit); the version alone outside a checkout.
+    auto shell = [](const std::string& command) {
+        std::string out;
+        if (std::FILE* p = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, p) != nullptr)
+                out += buffer;
+            if (::pclose(p) != 0) out.clear();
+        }
+        return out;
+    };
+    const std::string source = SOTRILKA_SOURCE_DIR;
+    if (shell("git -C '" + source + "' rev-parse --show-toplevel 2>/dev/null").empty()) {
         EXPECT_EQ(read.sidecar.version, Version);
+        return;
     }
+    const std::string prefix = std::string(Version) + " (";
+    ASSERT_TRUE(read.sidecar.version.starts_with(prefix) && read.sidecar.version.ends_with(")"))
+        << read.sidecar.version;
+    std::string commit =
+        read.sidecar.version.substr(prefix.size(), read.sidecar.version.size() - prefix.size() - 1);
+    if (commit.ends_with("-dirty")) commit.resize(commit.size() - 6);
+    ASSERT_EQ(commit.find_first_of("' \\"), std::string::npos) << commit;
+    EXPECT_FALSE(
+        shell("git -C '" + source + "' rev-parse --verify -q '" + commit + "^{commit}' 2>/dev/null")
+            .empty())
+        << commit << " is no commit of " << source;
 }
 
 // The counts of ticks and rows are unsigned 64-bit numbers: those past 2^63 - 1 are written
