@@ -6,8 +6,8 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkgconf libxcb1-dev \
               qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
               qt6-translations-l10n fonts-liberation help2man nettle-dev
-TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils xdotool slurm-wlm \
-                 munge parallel
+TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils x11-apps xdotool \
+                 slurm-wlm munge parallel git
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 # The web edition: Debian's emscripten, whose tools find their node modules only through
@@ -37,8 +37,9 @@ lab: build
 
 # The cross-check against the Python model needs python3 before configuring.
 test: PACKAGES += $(TEST_PACKAGES)
+# Every run of ctest ends with a line naming the tests it skipped.
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE web
+	@QT_QPA_PLATFORM=offscreen ./scripts/run-ctest $(BUILD) --output-on-failure -j $(JOBS) -LE web
 
 # index.html and sotrilka.js in $(WEB_BUILD): the page, the module and the worlds.
 web:
@@ -50,7 +51,7 @@ web:
 web-test: PACKAGES += $(TEST_PACKAGES) $(WEB_TEST_PACKAGES)
 web-test: CMAKE_ARGS += -DSOTRILKA_WEB_DIR=$(abspath $(WEB_BUILD))
 web-test: web build
-	@cd $(BUILD) && ctest --output-on-failure -L web
+	@./scripts/run-ctest $(BUILD) --output-on-failure -L web
 
 bench-build:
 	@./scripts/install-packages $(PACKAGES) $(BENCH_PACKAGES)

@@ -19,8 +19,8 @@ CsvRecord readCsvRecord(std::string_view text, size_t& position, std::vector<std
             } else {
                 state = Closed;
             }
-        } else if (c == '\n') {
-            position = i + 1;
+        } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            position = i + (c == '\r' ? 2 : 1);
             return CsvRecord::Read;
         } else if (c == ',') {
             cells.emplace_back();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading back the CSV the batch runner writes: a cell holding a comma, a quote or a line
-// end is quoted, its quotes doubled, so one record may span several lines.
+// end is quoted, its quotes doubled, so one record may span several lines. A record ends
+// at a newline outside quotes, or at a carriage return and newline (CRLF) there.
 #pragma once
 
 #include <cstddef>

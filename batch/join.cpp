@@ -71,9 +71,17 @@ std::optional<std::string> offTheGrid(const BatchOptions& grid, uint64_t run,
     return std::nullopt;
 }
 
+// A record as a join writes it: ended by a newline, also when it was read with CRLF.
+std::string lfRecord(std::string_view record) {
+    std::string text(record);
+    if (text.ends_with("\r\n")) text.erase(text.size() - 2, 1);
+    return text;
+}
+
 }  // namespace
 
-std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart& part) {
+std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart& part,
+                                           bool keepCutEnd) {
     part = {};
     part.path = path;
     // Only a regular file is read: a device or a FIFO could block or never end.
@@ -100,7 +108,7 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
     if (readCsvRecord(text, next, columns) != CsvRecord::Read) {
         return "Summary " + path + " has no header line";
     }
-    part.header = text.substr(0, next);
+    part.header = lfRecord(std::string_view(text).substr(0, next));
     const auto runColumn = std::find(columns.begin(), columns.end(), "run");
     if (runColumn == columns.end()) return "Summary " + path + " has no run column";
     const auto runIndex = static_cast<size_t>(runColumn - columns.begin());
@@ -111,6 +119,7 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
         const size_t start = next;
         const CsvRecord got = readCsvRecord(text, next, values);
         const std::string where = path + " line " + std::to_string(line);
+        if (got == CsvRecord::CutShort && keepCutEnd) break;
         if (got == CsvRecord::CutShort) return "Summary " + where + " is cut short";
         uint64_t run = 0;
         if (got != CsvRecord::Read || values.size() != columns.size() ||
@@ -131,19 +140,52 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
         if (auto cell = offTheGrid(grid, run, columns, values)) {
             return "Summary " + path + ": " + runText + " has " + *cell;
         }
-        if (!part.rows.emplace(run, std::string(row)).second) {
+        if (!part.rows.emplace(run, lfRecord(row)).second) {
             return "Summary " + path + ": " + runText + " is there twice";
         }
     }
     return std::nullopt;
 }
 
-std::string missingRuns(const std::vector<uint64_t>& present, uint64_t runs) {
+std::optional<std::string> resumableRows(const std::string& summary, const Sidecar& sidecar,
+                                         const std::string& header,
+                                         std::map<uint64_t, std::string>& kept) {
+    struct stat info {};
+    if (::stat(summary.c_str(), &info) != 0) return std::nullopt;
+    const std::string sidecarName = sidecarPath(summary);
+    if (::stat(sidecarName.c_str(), &info) != 0 && errno == ENOENT) return std::nullopt;
+    const std::string cannot = "Cannot resume " + summary + ": ";
+    if (SidecarRead read = readSidecar(sidecarName); read.error) {
+        return cannot + "it is left as it is, since its sidecar is no sweep's (" + *read.error +
+               ")";
+    }
+    SummaryPart part;
+    if (auto problem = readSummaryPart(summary, part, true)) return problem;
+    if (auto field = sweepDifference(sidecar, part.sidecar)) {
+        return cannot + "it is of another sweep (different " + *field + ")";
+    }
+    if (part.sidecar.shardIndex != sidecar.shardIndex ||
+        part.sidecar.shardCount != sidecar.shardCount) {
+        return cannot + "it is shard " + std::to_string(part.sidecar.shardIndex) + "/" +
+               std::to_string(part.sidecar.shardCount) + ", not " +
+               std::to_string(sidecar.shardIndex) + "/" + std::to_string(sidecar.shardCount);
+    }
+    if (part.header != header) return cannot + "its columns differ from this program's";
+    kept = std::move(part.rows);
+    return std::nullopt;
+}
+
+std::string missingRuns(const std::vector<uint64_t>& present, uint64_t runs, size_t most) {
     std::vector<uint64_t> sorted = present;
     std::sort(sorted.begin(), sorted.end());
     std::string text;
+    size_t ranges = 0;
     auto add = [&](uint64_t from, uint64_t to) {  // [from, to)
-        if (from >= to) return;
+        if (from >= to || ranges > most) return;
+        if (++ranges > most) {
+            text += ",...";
+            return;
+        }
         if (!text.empty()) text += ",";
         text += std::to_string(from);
         if (to - from > 1) text += "-" + std::to_string(to - 1);
@@ -194,14 +236,26 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
         for (uint64_t r = 0; r < identity.runs; ++r) {
             if (owner.count(r) == 0) shards.insert(r % identity.shardCount);
         }
+        // A few on the line; when there are more, every one in a file beside the summary.
+        constexpr size_t Named = 4;
         std::string again;
+        std::string all;
+        size_t named = 0;
         for (const uint64_t k : shards) {
-            again += (again.empty() ? "" : " ") + std::string("--shard ") + std::to_string(k) +
-                     "/" + std::to_string(identity.shardCount);
+            const std::string shard =
+                "--shard " + std::to_string(k) + "/" + std::to_string(identity.shardCount);
+            if (named++ < Named) again += (again.empty() ? "" : " ") + shard;
+            all += shard + "\n";
         }
-        return fail("Cannot join into " + options.summary + ": runs " +
-                    missingRuns(present, identity.runs) + " of " + std::to_string(identity.runs) +
-                    " are missing (run again with " + again + ")");
+        if (shards.size() > Named) {
+            const std::string list = options.summary + ".missing";
+            again += " and " + std::to_string(shards.size() - Named) + " more shards, " +
+                     (WriteWholeFile(list, all) ? "which could not be listed in " + list
+                                                : "all listed in " + list + ", one a line");
+        }
+        const std::string runs = missingRuns(present, identity.runs, 2 * Named);
+        return fail("Cannot join into " + options.summary + ": runs " + runs + " of " +
+                    std::to_string(identity.runs) + " are missing (run again with " + again + ")");
     }
 
     std::string text = parts.front().header;

@@ -131,6 +131,7 @@ std::optional<std::string> handleSweep(BatchOptions& o, std::string_view value) 
 std::optional<std::string> handleWorld(BatchOptions& o, std::string_view value) {
     if (value.empty()) return std::string("--world needs a file name");
     o.worlds.emplace_back(value);
+    o.worldNames.push_back(std::filesystem::path(value).lexically_normal().string());
     o.world = o.worlds.front();
     return std::nullopt;
 }
@@ -266,10 +267,15 @@ constexpr OptionSpec Options[] = {
     {"--join", "PART...", "join the summaries of a sweep's parts into --summary, checked",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
          if (v.empty()) return "--join needs file names";
+         // An option where the first part should be (a part named with a leading dash is
+         // given as ./-NAME).
+         if (v.starts_with("--")) {
+             return "--join needs the parts' file names before " + std::string(v);
+         }
          o.join.emplace_back(v);
          return std::nullopt;
      },
-     false, true},
+     true, true},
     {"--help", "", "print this text", setFlag<&BatchOptions::help>},
     {"--version", "", "print the version", setFlag<&BatchOptions::version>},
 };
@@ -490,7 +496,8 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
 // One option or value with where it came from, for messages.
 struct Argument {
     std::string text;
-    std::string origin;  // "FILE line N: " for a line of an experiment file, else empty
+    std::string origin;     // "FILE line N: " for a line of an experiment file, else empty
+    std::string asWritten;  // a file name of an experiment file: as the file has it
 };
 
 bool isPathArgument(std::string_view argument) {
@@ -561,7 +568,7 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
         const OptionSpec* spec = findOption(name);
         if (spec == nullptr) return origin + "unknown option '" + std::string(name) + "'";
         if (spec->name == "--experiment") return origin + "an experiment cannot name another";
-        out.push_back({std::string(name), origin});
+        out.push_back({std::string(name), origin, ""});
         if (spec->argument.empty()) {
             if (!value.empty()) {
                 return origin + std::string(name) + " takes no value, got '" + std::string(value) +
@@ -572,11 +579,29 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
         if (value.empty()) {
             return origin + std::string(name) + " needs " + std::string(spec->argument);
         }
+        // The rest of the line is one value: another option on it is a mistake, and so are
+        // several parts of a join, which take a line each.
+        for (size_t at = value.find("--"); at != std::string_view::npos;
+             at = value.find("--", at + 2)) {
+            if (at == 0 || !blank(value[at - 1])) continue;
+            size_t stop = at;
+            while (stop < value.size() && !blank(value[stop]))
+                ++stop;
+            if (findOption(value.substr(at, stop - at)) != nullptr) {
+                return origin + "one option a line: " + std::string(value.substr(at, stop - at)) +
+                       " goes on a line of its own";
+            }
+        }
         std::string v(value);
         auto relative = [&folder](std::string_view path) {
             return !folder.empty() && !path.empty() && std::filesystem::path(path).is_relative();
         };
         if (isPathArgument(spec->argument) && relative(v)) v = (folder / v).string();
+        if (spec->name == "--join" && std::any_of(value.begin(), value.end(), blank) &&
+            !std::filesystem::exists(v)) {
+            return origin + "--join takes one part a line (a --join line for each part), and " + v +
+                   " is no file";
+        }
         // The picture of --at T:load=FILE, too.
         if (spec->name == "--at") {
             const size_t colon = v.find(':');
@@ -587,7 +612,7 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
                 v = v.substr(0, at) + (folder / v.substr(at)).string();
             }
         }
-        out.push_back({std::move(v), origin});
+        out.push_back({std::move(v), origin, std::string(value)});
     }
     return std::nullopt;
 }
@@ -602,6 +627,14 @@ std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
         }
     }
     if (o.summary.empty()) return "--join needs --summary FILE";
+    for (size_t i = 0; i < o.join.size(); ++i) {
+        for (size_t k = 0; k < i; ++k) {
+            if (o.join[k] == o.join[i]) return "--join is given the part " + o.join[i] + " twice";
+            if (sameFile(o.join[k], o.join[i])) {
+                return "--join is given one part twice: " + o.join[k] + " and " + o.join[i];
+            }
+        }
+    }
     // Neither the summary nor its sidecar may be a part or a part's sidecar.
     for (const std::string& part : o.join) {
         for (const std::string& input : {part, sidecarOf(part)}) {
@@ -624,7 +657,9 @@ std::vector<std::string> measuredColumns() {
     return columns;
 }
 
-ParseResult parseOptions(const std::vector<std::string_view>& args) {
+namespace {
+
+ParseResult parseArguments(const std::vector<std::string_view>& args) {
     ParseResult result;
     result.options.commandLine.assign(args.begin(), args.end());
     std::vector<Argument> expanded;
@@ -649,7 +684,7 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
             }
             continue;
         }
-        expanded.push_back({std::string(args[i]), ""});
+        expanded.push_back({std::string(args[i]), "", ""});
     }
 
     bool given[std::size(Options)] = {};
@@ -680,6 +715,11 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
             result.error = origin + *error;
             return result;
         }
+        // An experiment's world is named relative to its file, wherever it is run from.
+        if (spec->name == "--world" && !expanded[i].asWritten.empty()) {
+            result.options.worldNames.back() =
+                std::filesystem::path(expanded[i].asWritten).lexically_normal().string();
+        }
         while (spec->many && i + 1 < expanded.size() && !expanded[i + 1].text.starts_with("--")) {
             if (auto error = spec->handle(result.options, expanded[++i].text)) {
                 result.error = origin + *error;
@@ -697,6 +737,63 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
     };
     result.error = checkCombination(
         result.options, {wasGiven("--every"), wasGiven("--stats-every"), wasGiven("--y")});
+    return result;
+}
+
+}  // namespace
+
+std::string printableText(std::string_view text) {
+    std::string out;
+    auto escape = [&out](unsigned char byte) {
+        static constexpr char Hex[] = "0123456789abcdef";
+        out += "\\x";
+        out.push_back(Hex[byte >> 4]);
+        out.push_back(Hex[byte & 15]);
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
+        if (byte < 0x80) {
+            if (byte < 0x20 || byte == 0x7f) {
+                escape(byte);
+            } else {
+                out.push_back(static_cast<char>(byte));
+            }
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence is kept, unless it is a control character (U+0080..U+009F).
+        const size_t length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 ? 2 : 0;
+        bool whole = length != 0 && byte < 0xf5 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (whole && length == 3) {  // no overlong forms or surrogates
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            whole = !(byte == 0xe0 && second < 0xa0) && !(byte == 0xed && second >= 0xa0);
+        }
+        if (whole && length == 4) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            whole = !(byte == 0xf0 && second < 0x90) && !(byte == 0xf4 && second >= 0x90);
+        }
+        if (whole && byte == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) whole = false;
+        if (!whole) {
+            escape(byte);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+ParseResult parseOptions(const std::vector<std::string_view>& args) {
+    ParseResult result = parseArguments(args);
+    if (result.error) result.error = printableText(*result.error);
     return result;
 }
 
@@ -745,7 +842,7 @@ std::string usageText() {
 }
 
 std::string versionText() {
-    return "sotrilka_batch " + std::string(Version) + "\n";
+    return "sotrilka_batch " + std::string(FullVersion) + "\n";
 }
 
 }  // namespace sotrilka::batch

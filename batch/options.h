@@ -43,7 +43,10 @@ enum class ProgressMode : uint8_t {
 
 struct BatchOptions {
     std::string world;                // the first --world, the world of a single run
-    std::vector<std::string> worlds;  // every --world in the order given
+    std::vector<std::string> worlds;  // every --world in the order given, to be opened
+    // Each world as the summary and the sidecars name it: as given (relative to the
+    // experiment file for one of its lines), lexically normalised ("a/../b.bmp" is "b.bmp").
+    std::vector<std::string> worldNames;
     bool lite = false;
     uint64_t ticks = 1000;
     std::vector<SettingValue> settings;  // in the order given
@@ -91,12 +94,16 @@ struct BatchOptions {
 
 struct ParseResult {
     BatchOptions options;
-    std::optional<std::string> error;  // one line, without the program name
+    std::optional<std::string> error;  // one line, without the program name, printable
 };
 
 // `args` excludes the program name. An --experiment file's options take its place among
 // them.
 ParseResult parseOptions(const std::vector<std::string_view>& args);
+
+// `text` for a terminal: control characters (escape sequences among them), bytes that
+// are no UTF-8 and backslashes as \xNN and \\.
+std::string printableText(std::string_view text);
 
 // The summary columns an --aggregate averages and a --sweep-plot may draw.
 std::vector<std::string> measuredColumns();

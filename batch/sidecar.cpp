@@ -10,7 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -65,6 +67,93 @@ std::optional<std::string> hashWorld(const std::string& name, SidecarWorld& worl
     return std::nullopt;
 }
 
+// Qt's JSON keeps a whole number exactly only up to 2^63 - 1. A larger one is written as a
+// marked string that the text then gets back as its digits, and read from a number token
+// that is marked the same way before the text is parsed. (The mark is two control
+// characters, and only the values of the keys that hold counts are taken back.)
+constexpr std::string_view BigMark = "\x01\x02";
+constexpr std::string_view BigMarkJson = "\"\\u0001\\u0002";
+
+QJsonValue unsignedValue(uint64_t n) {
+    if (n <= static_cast<uint64_t>(INT64_MAX)) return static_cast<qint64>(n);
+    return QString::fromLatin1(BigMark.data(), BigMark.size()) + QString::number(n);
+}
+
+constexpr std::string_view CountKeys[] = {"size", "ticks", "runs", "stats_every", "number"};
+
+std::string unmarkBigNumbers(std::string json) {
+    for (size_t at = 0; (at = json.find(BigMarkJson, at)) != std::string::npos;) {
+        const size_t digits = at + BigMarkJson.size();
+        const size_t end = json.find_first_not_of("0123456789", digits);
+        // Only the value of a key that holds a count, never a string that starts alike.
+        const bool count = std::any_of(std::begin(CountKeys), std::end(CountKeys), [&](auto key) {
+            const std::string before = "\"" + std::string(key) + "\": ";
+            return at >= before.size() &&
+                   json.compare(at - before.size(), before.size(), before) == 0;
+        });
+        if (!count || end == std::string::npos || json[end] != '"' || end == digits) {
+            at = digits;
+            continue;
+        }
+        json.erase(end, 1);
+        json.erase(at, BigMarkJson.size());
+    }
+    return json;
+}
+
+// Number tokens of more than 18 digits, outside strings, become marked strings.
+std::string markBigNumbers(const std::string& json) {
+    std::string out;
+    out.reserve(json.size());
+    for (size_t i = 0; i < json.size();) {
+        const char c = json[i];
+        if (c == '"') {
+            size_t end = i + 1;
+            while (end < json.size() && json[end] != '"')
+                end += json[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, json.size());
+            out.append(json, i, end - i);
+            i = end;
+            continue;
+        }
+        size_t end = i;
+        while (end < json.size() && json[end] >= '0' && json[end] <= '9')
+            ++end;
+        const bool wholeToken = end < json.size() ? std::strchr(".eE", json[end]) == nullptr : true;
+        const bool signedOrPart =
+            i > 0 && (json[i - 1] == '-' || json[i - 1] == '.' || json[i - 1] == 'e' ||
+                      json[i - 1] == 'E' || json[i - 1] == '+');
+        if (end - i > 18 && wholeToken && !signedOrPart) {
+            out += BigMarkJson;
+            out.append(json, i, end - i);
+            out += '"';
+            i = end;
+        } else if (end > i) {
+            out.append(json, i, end - i);
+            i = end;
+        } else {
+            out.push_back(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A whole number from 0 to `max`, written by unsignedValue.
+bool readUnsigned(const QJsonValue& v, uint64_t max, uint64_t& n) {
+    if (v.isString()) {
+        const std::string text = v.toString().toStdString();
+        if (!text.starts_with(BigMark)) return false;
+        const char* digits = text.data() + BigMark.size();
+        if (digits == text.data() + text.size() || *digits < '0' || *digits > '9') return false;
+        const auto [end, ec] = std::from_chars(digits, text.data() + text.size(), n);
+        return ec == std::errc() && end == text.data() + text.size() && n <= max;
+    }
+    const qint64 whole = v.toInteger(-1);
+    n = static_cast<uint64_t>(whole);
+    return v.isDouble() && whole >= 0 && n <= max;
+}
+
 }  // namespace
 
 std::string settingText(const SettingValue& value) {
@@ -80,12 +169,14 @@ std::string sidecarPath(const std::string& output) {
 std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sidecar) {
     sidecar = {};
     sidecar.program = options.lite ? "lite" : "full";
-    sidecar.version = std::string(Version);
+    sidecar.version = std::string(FullVersion);
     sidecar.commandLine = options.commandLine;
     const std::vector<std::string> single = {options.world};
-    for (const std::string& name : options.worlds.empty() ? single : options.worlds) {
+    const std::vector<std::string>& files = options.worlds.empty() ? single : options.worlds;
+    for (size_t w = 0; w < files.size(); ++w) {
         SidecarWorld world;
-        if (auto error = hashWorld(name, world)) return error;
+        if (auto error = hashWorld(files[w], world)) return error;
+        if (w < options.worldNames.size()) world.name = options.worldNames[w];
         sidecar.worlds.push_back(world);
     }
     sidecar.seed = options.seed;
@@ -111,9 +202,8 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
 std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& sidecar) {
     QJsonArray worlds;
     for (const SidecarWorld& w : sidecar.worlds) {
-        worlds.append(QJsonObject{{"name", text(w.name)},
-                                  {"size", static_cast<qint64>(w.size)},
-                                  {"sha256", text(w.sha256)}});
+        worlds.append(QJsonObject{
+            {"name", text(w.name)}, {"size", unsignedValue(w.size)}, {"sha256", text(w.sha256)}});
     }
     QJsonObject object{
         {"program", text(sidecar.program)},
@@ -125,17 +215,17 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
         {"settings", textArray(sidecar.settings)},
         {"sweeps", textArray(sidecar.sweeps)},
         {"actions", textArray(sidecar.actions)},
-        {"ticks", static_cast<qint64>(sidecar.ticks)},
+        {"ticks", unsignedValue(sidecar.ticks)},
         {"stopped", sidecar.stopped},
-        {"runs", static_cast<qint64>(sidecar.runs)},
+        {"runs", unsignedValue(sidecar.runs)},
         {"shard", QJsonObject{{"index", static_cast<qint64>(sidecar.shardIndex)},
                               {"count", static_cast<qint64>(sidecar.shardCount)}}},
         {"date", text(sidecar.date)},
-        {"stats_every", static_cast<qint64>(sidecar.statsEvery)},
+        {"stats_every", unsignedValue(sidecar.statsEvery)},
     };
     if (sidecar.run) {
         const SidecarRun& r = *sidecar.run;
-        object.insert("run", QJsonObject{{"number", static_cast<qint64>(r.number)},
+        object.insert("run", QJsonObject{{"number", unsignedValue(r.number)},
                                          {"world", text(r.world)},
                                          {"seed", static_cast<qint64>(r.seed)},
                                          {"swept", textArray(r.swept)}});
@@ -145,7 +235,7 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
                                                 {"contents", text(sidecar.experimentText)}});
     }
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    return WriteWholeFile(path, std::string_view(bytes.constData(), bytes.size()));
+    return WriteWholeFile(path, unmarkBigNumbers(bytes.toStdString()));
 }
 
 std::optional<std::string> writeSidecarBeside(const std::string& output, const Sidecar& sidecar) {
@@ -169,7 +259,7 @@ SidecarRead readSidecar(const std::string& path) {
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    const std::string content = bytes.str();
+    const std::string content = markBigNumbers(bytes.str());
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(
         QByteArray(content.data(), static_cast<qsizetype>(content.size())), &parseError);
@@ -183,10 +273,9 @@ SidecarRead readSidecar(const std::string& path) {
     auto need = [&](const char* key, bool ok) {
         if (!ok && bad.empty()) bad = key;
     };
-    auto number = [&](const QJsonObject& from, const char* key, auto& target, qint64 max) {
-        const QJsonValue v = from.value(key);
-        const qint64 n = v.toInteger(-1);
-        need(key, v.isDouble() && n >= 0 && n <= max);
+    auto number = [&](const QJsonObject& from, const char* key, auto& target, uint64_t max) {
+        uint64_t n = 0;
+        need(key, readUnsigned(from.value(key), max, n));
         target = static_cast<std::remove_reference_t<decltype(target)>>(n);
     };
     auto texts = [&](const char* key, std::vector<std::string>& target) {
@@ -210,7 +299,7 @@ SidecarRead readSidecar(const std::string& path) {
         need("worlds", w.value("name").isString() && w.value("sha256").isString());
         world.name = stdText(w.value("name"));
         world.sha256 = stdText(w.value("sha256"));
-        number(w, "size", world.size, INT64_MAX);
+        number(w, "size", world.size, UINT64_MAX);
         s.worlds.push_back(world);
     }
     number(o, "seed", s.seed, UINT32_MAX);
@@ -218,20 +307,20 @@ SidecarRead readSidecar(const std::string& path) {
     texts("settings", s.settings);
     texts("sweeps", s.sweeps);
     if (o.contains("actions")) texts("actions", s.actions);
-    number(o, "ticks", s.ticks, INT64_MAX);
+    number(o, "ticks", s.ticks, UINT64_MAX);
     need("stopped", o.value("stopped").isBool());
     s.stopped = o.value("stopped").toBool();
-    number(o, "runs", s.runs, INT64_MAX);
+    number(o, "runs", s.runs, UINT64_MAX);
     const QJsonObject shard = o.value("shard").toObject();
     number(shard, "index", s.shardIndex, UINT32_MAX);
     number(shard, "count", s.shardCount, UINT32_MAX);
     need("shard", s.shardCount >= 1 && s.shardIndex < s.shardCount);
     s.date = stdText(o.value("date"));
-    if (o.contains("stats_every")) number(o, "stats_every", s.statsEvery, INT64_MAX);
+    if (o.contains("stats_every")) number(o, "stats_every", s.statsEvery, UINT64_MAX);
     if (o.contains("run")) {
         const QJsonObject r = o.value("run").toObject();
         SidecarRun& run = s.run.emplace();
-        number(r, "number", run.number, INT64_MAX);
+        number(r, "number", run.number, UINT64_MAX);
         need("run", r.value("world").isString());
         run.world = stdText(r.value("world"));
         number(r, "seed", run.seed, UINT32_MAX);

@@ -14,7 +14,7 @@
 namespace sotrilka::batch {
 
 struct SidecarWorld {
-    std::string name;    // as given on the command line
+    std::string name;    // as BatchOptions::worldNames has it
     uint64_t size = 0;   // bytes
     std::string sha256;  // lower-case hex of the file's bytes
 };

@@ -47,7 +47,11 @@ std::vector<int> settingValues(const BatchOptions& options, const RunChoice& cho
 }
 
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
-    return options.worlds.empty() ? options.world : options.worlds[choice.world];
+    if (options.worlds.empty()) return options.world;
+    // Options made without parsing may name no worlds: the files' names then.
+    const auto& names =
+        choice.world < options.worldNames.size() ? options.worldNames : options.worlds;
+    return names[choice.world];
 }
 
 std::string_view programName(const BatchOptions& options) {
@@ -164,32 +168,10 @@ std::string sweepPlotDetail(const BatchOptions& options) {
            " (dots), band: 95% confidence interval of the mean (Student's t)";
 }
 
-// The complete rows of a summary to resume, checked as a join checks its parts: of this
-// sweep and shard, with this program's columns. A summary whose sidecar is missing or
-// unreadable (the run died before writing it) keeps no rows and is written anew.
+// The complete rows of a summary to resume, checked as a join checks its parts.
 std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& sidecar,
                                     std::map<uint64_t, std::string>& kept) {
-    std::error_code error;
-    if (!std::filesystem::exists(options.summary, error)) return std::nullopt;
-    if (readSidecar(sidecarPath(options.summary)).error) return std::nullopt;
-    SummaryPart part;
-    if (auto problem = readSummaryPart(options.summary, part)) return problem;
-    if (auto field = sweepDifference(sidecar, part.sidecar)) {
-        return "Cannot resume " + options.summary + ": it is of another sweep (different " +
-               *field + ")";
-    }
-    if (part.sidecar.shardIndex != sidecar.shardIndex ||
-        part.sidecar.shardCount != sidecar.shardCount) {
-        return "Cannot resume " + options.summary + ": it is shard " +
-               std::to_string(part.sidecar.shardIndex) + "/" +
-               std::to_string(part.sidecar.shardCount) + ", not " +
-               std::to_string(sidecar.shardIndex) + "/" + std::to_string(sidecar.shardCount);
-    }
-    if (part.header != summaryHeader()) {
-        return "Cannot resume " + options.summary + ": its columns differ from this program's";
-    }
-    kept = std::move(part.rows);
-    return std::nullopt;
+    return resumableRows(options.summary, sidecar, summaryHeader(), kept);
 }
 
 }  // namespace

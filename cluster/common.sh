@@ -7,12 +7,12 @@ find_batch() {
     local given=$1 here
     if [[ -n $given ]]; then
         [[ -x $given ]] || { echo "$0: --batch $given is not an executable file" >&2; exit 2; }
-        realpath "$given"
+        realpath -- "$given"
         return
     fi
-    here=$(dirname "$(realpath "$0")")
+    here=$(dirname -- "$(realpath -- "$0")")
     if [[ -x $here/../build/batch/sotrilka_batch ]]; then
-        realpath "$here/../build/batch/sotrilka_batch"
+        realpath -- "$here/../build/batch/sotrilka_batch"
     elif command -v sotrilka_batch >/dev/null 2>&1; then
         command -v sotrilka_batch
     else
@@ -34,6 +34,21 @@ quoted() {
         fi
     done
     printf '%s' "${out% }"
+}
+
+# A command the script needs, or a message naming the Debian package that has it (exit 1),
+# before anything is made.
+need_command() {
+    command -v "$1" >/dev/null 2>&1 && return
+    echo "$0: $1 is not installed (Debian package $2); nothing was run" >&2
+    exit 1
+}
+
+# The output folder made (a name starting with a dash is a folder too, never an option),
+# and its absolute path printed.
+make_out() {
+    mkdir -p -- "$1"
+    realpath -- "$1"
 }
 
 # The number of tasks: a whole number 1..100000, else a usage error.

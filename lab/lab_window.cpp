@@ -110,9 +110,8 @@ QString NameOf(TSettingId id) {
 QStringList ExampleFolders() {
     QStringList folders;
     const QString app = QCoreApplication::applicationDirPath();
-#ifdef SOTRILKA_SOURCE_ASSETS
-    folders << QStringLiteral(SOTRILKA_SOURCE_ASSETS);
-#endif
+    // Installed, the worlds are in PREFIX/share/sotrilka; in the build tree, assets/ beside
+    // the program links to the source tree's.
     folders << app + "/../share/sotrilka" << app + "/assets";
     for (const QString& dir :
          QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))

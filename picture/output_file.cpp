@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +9,19 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace sotrilka {
 
@@ -34,16 +43,138 @@ std::string Resolved(const std::string& name) {
     return target;
 }
 
-// A fresh name beside `target`: hidden, and unique among the threads of this process.
-std::string TemporaryName(const std::string& target, unsigned attempt) {
-    static std::atomic<unsigned> counter{0};
+// This host's name as temporary names carry it, so that hosts sharing a folder tell their
+// processes apart; "host" when it has none.
+const std::string& HostName() {
+    static const std::string name = [] {
+        char buffer[256] = {};
+        if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0')
+            return std::string("host");
+        std::string host = buffer;
+        for (char& c : host) {
+            if (c == '/') c = '_';
+        }
+        return host.substr(0, 64);
+    }();
+    return name;
+}
+
+// The folder of `target` with its slash ("" for the current one), and the part of its
+// name that temporary names start with: short enough that the suffix never makes a name
+// too long for the file system.
+std::pair<std::string, std::string> TemporaryStem(const std::string& target) {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    // Short enough that the suffix never makes the name too long for the file system.
-    const std::string base =
-        target.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, NAME_MAX - 40);
-    return folder + "." + base + "." + std::to_string(::getpid()) + "." +
-           std::to_string(counter++) + "." + std::to_string(attempt) + ".tmp";
+    const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1)
+                                 .substr(0, NAME_MAX - 40 - HostName().size());
+    return {folder, "." + base + "." + HostName() + "."};
+}
+
+// A fresh name beside `target`: hidden, unique among the threads of this process, and
+// naming the host and the process that write it: .NAME.HOST.PID.N.ATTEMPT.tmp
+std::string TemporaryName(const std::string& target, unsigned attempt) {
+    static std::atomic<unsigned> counter{0};
+    const auto [folder, stem] = TemporaryStem(target);
+    return folder + stem + std::to_string(::getpid()) + "." + std::to_string(counter++) + "." +
+           std::to_string(attempt) + ".tmp";
+}
+
+// When process `pid` of this host started, in seconds since the epoch; nothing when no such
+// process runs.
+std::optional<double> ProcessStart(pid_t pid) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return std::nullopt;
+    double boot = 0;
+    unsigned long long ticks = 0;
+    if (std::FILE* f = std::fopen("/proc/stat", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            if (std::sscanf(line, "btime %lf", &boot) == 1) break;
+        }
+        std::fclose(f);
+    }
+    const std::string statName = "/proc/" + std::to_string(pid) + "/stat";
+    std::FILE* f = std::fopen(statName.c_str(), "r");
+    if (f == nullptr) return 0.0;  // running, but its start unknown: taken as long ago
+    char text[1024] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    // The command is in parentheses and may hold anything; the fields after it are plain.
+    const char* close = std::strrchr(text, ')');
+    if (n == 0 || close == nullptr || boot == 0) return 0.0;
+    // After ")": state, then fields 4 to 21; the 22nd is the start in clock ticks.
+    const char* field = close + 1;
+    for (int k = 3; k < 22 && field != nullptr; ++k)
+        field = std::strchr(field + 1, ' ');
+    if (field == nullptr || std::sscanf(field, "%llu", &ticks) != 1) return 0.0;
+    return boot + static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Whether a temporary file written by `pid` of this host, last changed at `changed`, was
+// left by a process that has ended: none runs under the pid, or the one that does
+// started after the file was last written (the pid was used again).
+bool LeftByAnEndedProcess(pid_t pid, double changed) {
+    if (pid == ::getpid()) return false;
+    const std::optional<double> start = ProcessStart(pid);
+    return !start || *start > changed + 1;
+}
+
+// The writer of a temporary name of this host, .BASE.HOST.PID.N.ATTEMPT.tmp, and the
+// length of its stem (up to the dot before PID); nothing for any other name.
+std::optional<std::pair<pid_t, size_t>> TemporaryOfThisHost(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+    std::string_view rest = name.substr(0, name.size() - 4);
+    unsigned long long pid = 0;
+    for (int field = 0; field < 3; ++field) {  // ATTEMPT, N, PID
+        const size_t dot = rest.rfind('.');
+        const std::string_view digits = rest.substr(dot == std::string_view::npos ? 0 : dot + 1);
+        if (dot == std::string_view::npos || digits.empty() || digits.size() > 10 ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        if (field == 2) std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        rest = rest.substr(0, dot);
+    }
+    const std::string host = "." + HostName();
+    if (!rest.ends_with(host) || pid == 0 || pid > INT_MAX) return std::nullopt;
+    return std::pair{static_cast<pid_t>(pid), rest.size() + 1};
+}
+
+// The temporary files that processes of this host left in a folder when they ended without
+// removing them (killed with SIGKILL, or the machine went down), found once a process.
+std::mutex LeftMutex;
+std::map<std::string, std::vector<std::string>> LeftInFolder;
+
+std::vector<std::string>& FindLeftTemporaries(const std::string& folder) {
+    const auto [at, added] = LeftInFolder.try_emplace(folder);
+    if (!added) return at->second;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return at->second;
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto writer = TemporaryOfThisHost(entry->d_name);
+        if (!writer) continue;
+        const std::string path = folder + entry->d_name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        const double changed = static_cast<double>(info.st_mtim.tv_sec) +
+                               static_cast<double>(info.st_mtim.tv_nsec) * 1e-9;
+        if (LeftByAnEndedProcess(writer->first, changed)) at->second.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return at->second;
+}
+
+// Those of them beside `target`, removed before the output is written again. Temporary
+// files of other hosts sharing the folder, and of running processes, are left alone.
+void RemoveLeftTemporaries(const std::string& target) {
+    const auto [folder, stem] = TemporaryStem(target);
+    const std::lock_guard lock(LeftMutex);
+    std::vector<std::string>& left = FindLeftTemporaries(folder);
+    std::erase_if(left, [&, &stem = stem, &folder = folder](const std::string& name) {
+        const auto writer = TemporaryOfThisHost(name);
+        if (name.compare(0, writer->second, stem) != 0) return false;
+        ::unlink((folder + name).c_str());
+        return true;
+    });
 }
 
 // The temporary files of this process not yet put in place or dropped, for a signal
@@ -122,6 +253,7 @@ std::optional<std::string> TOutputFile::Open() {
         return std::nullopt;
     }
     Target = exists ? Resolved(Name) : Name;
+    RemoveLeftTemporaries(Target);
     Descriptor = OpenTemporary(Target, Temporary, PendingSlot);
     if (Descriptor < 0) return Failure("Cannot create file ", errno);
     // The new file keeps the old one's permissions; a new name gets the usual ones.

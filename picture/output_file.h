@@ -12,7 +12,10 @@ namespace sotrilka {
 // temporary file beside it, which replaces it only once every write, the flush to disk
 // and the close have succeeded; until then the old file stays as it was, and a failed or
 // abandoned output leaves no temporary file behind (nor does a program ended by a signal,
-// after RemoveTemporaryFilesOnSignals below). Anything else that exists under the
+// after RemoveTemporaryFilesOnSignals below). The temporary file, .NAME.HOST.PID.N.A.tmp,
+// names the host and the process; opening an output removes those beside it that a
+// process of this host left when it ended without a chance to (SIGKILL, a crash), and
+// leaves those of running processes and of other hosts. Anything else that exists under the
 // name (a device such as /dev/null, a FIFO) is opened and written in place, never replaced.
 // Names are taken as the bytes they are.
 class TOutputFile {

@@ -199,6 +199,105 @@ TEST_F(JoinTest, ResumeKeepsTheCompleteRowsAndRunsTheOthers) {
     }
 }
 
+// A sidecar that is no sweep's is refused, and the summary left as it is; a last row cut
+// short is left out, the complete rows before it kept.
+TEST_F(JoinTest, ResumeRefusesAForeignSidecarAndKeepsTheRowsBeforeACut) {
+    const std::string sweep = Copy(dir + "/whole.csv", "sweep.csv");
+    for (const std::string& bytes : {std::string("{"), std::string("{\"hello\": 1}")}) {
+        WriteFile(sweep + ".json", bytes);
+        const BatchResult r = RunBatch(Sweep(sweep, {"--resume"}));
+        EXPECT_EQ(r.exitCode, 1) << bytes;
+        EXPECT_TRUE(r.err.starts_with("Cannot resume " + sweep +
+                                      ": it is left as it is, since its sidecar is no sweep's "
+                                      "(Sidecar " +
+                                      sweep + ".json "))
+            << r.err;
+        EXPECT_TRUE(r.err.ends_with(").\n")) << r.err;
+        EXPECT_EQ(ReadFile(sweep), whole);
+        EXPECT_EQ(ReadFile(sweep + ".json"), bytes);
+    }
+    fs::copy_file(dir + "/whole.csv.json", sweep + ".json", fs::copy_options::overwrite_existing);
+    // Cut inside the fifth row (run 3), inside its last cell or just before its newline.
+    size_t end = 0;
+    for (int line = 0; line < 5; ++line)
+        end = whole.find('\n', end) + 1;
+    for (const size_t cut : {end + 7, whole.find('\n', end) - 1, whole.find('\n', end)}) {
+        std::string kept = whole.substr(0, end);
+        kept.insert(kept.size() - 2, "0");  // run 3's hash marked: it is kept, not run again
+        WriteFile(sweep, kept + whole.substr(end, cut - end));
+        const BatchResult r = RunBatch(Sweep(sweep, {"--resume"}));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string expected = whole;
+        expected.insert(end - 2, "0");
+        EXPECT_EQ(ReadFile(sweep), expected) << cut;
+    }
+    // A join still takes only whole parts.
+    WriteFile(sweep, whole.substr(0, end + 7));
+    EXPECT_EQ(Join({sweep}, dir + "/joined.csv").err,
+              "Summary " + sweep + " line 6 is cut short.\n");
+}
+
+// Parts with CRLF line ends, wholly or in some rows, are read as their rows: joined and
+// resumed to the bytes of the sweep run whole.
+TEST_F(JoinTest, CrlfLineEndsAreReadAsNewlines) {
+    auto crlf = [](const std::string& text, bool everyLine) {
+        std::string out;
+        for (size_t at = 0, line = 0; at < text.size(); ++line) {
+            const size_t end = text.find('\n', at);
+            out += text.substr(at, end - at) + (everyLine || line % 2 == 1 ? "\r\n" : "\n");
+            at = end + 1;
+        }
+        return out;
+    };
+    const std::string all = Copy(Part("0"), "all.csv");
+    WriteFile(all, crlf(ReadFile(all), true));
+    const std::string some = Copy(Part("1"), "some.csv");
+    WriteFile(some, crlf(ReadFile(some), false));
+    const BatchResult r = Join({all, some, Part("2")}, dir + "/joined.csv");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir + "/joined.csv"), whole);
+
+    const std::string sweep = Copy(dir + "/whole.csv", "sweep.csv");
+    WriteFile(sweep, crlf(whole.substr(0, whole.find('\n', whole.find('\n') + 1) + 1), true));
+    MustRun(Sweep(sweep, {"--resume"}));
+    EXPECT_EQ(ReadFile(sweep), whole);
+}
+
+// The messages of a join given its parts wrongly: a part twice, the summary where the parts
+// go, and a join that lacks very many shards, which names a few and lists all in a file.
+TEST_F(JoinTest, SaysWhatIsWrongWithTheParts) {
+    const std::string joined = dir + "/joined.csv";
+    for (const auto& [args, message] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--join", Part("0"), Part("0"), "--summary", joined},
+              "--join is given the part " + Part("0") + " twice"},
+             {{"--join", Part("0"), dir + "/./part-0.csv", "--summary", joined},
+              "--join is given one part twice: " + Part("0") + " and " + dir + "/./part-0.csv"},
+             {{"--join", "--summary", joined},
+              "--join needs the parts' file names before --summary"},
+         }) {
+        const BatchResult r = RunBatch(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "sotrilka_batch: " + message + " (see --help)\n");
+    }
+    // Shard 1 of 200 000 holds one run of 400 000 (0 ticks: the runs are made at once).
+    const std::string one = dir + "/one.csv";
+    MustRun({"--world", DefaultWorld(), "--ticks", "0", "--seeds", "400000", "--shard", "1/200000",
+             "--jobs", "2", "--quiet", "--summary", one});
+    const BatchResult r = Join({one}, joined);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Cannot join into " + joined +
+                         ": runs 0,2-200000,200002-399999 of 400000 are missing (run again with "
+                         "--shard 0/200000 --shard 2/200000 --shard 3/200000 --shard 4/200000 and "
+                         "199995 more shards, all listed in " +
+                         joined + ".missing, one a line).\n");
+    const std::string list = ReadFile(joined + ".missing");
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 199999);
+    EXPECT_TRUE(list.starts_with("--shard 0/200000\n--shard 2/200000\n")) << list.substr(0, 40);
+    EXPECT_TRUE(list.ends_with("--shard 199999/200000\n"));
+    EXPECT_FALSE(fs::exists(joined));
+}
+
 // The world column quotes a name that holds a comma, quotes or a line end: such a row is
 // read back whole, by a join and by a resumed sweep.
 TEST(QuotedWorldTest, RowsOfAQuotedWorldJoinAndResumeToTheWholeSweep) {

@@ -3,10 +3,12 @@
 // fields tell two sweeps apart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "batch/sidecar.h"
+#include "sotrilka/version.h"
 #include "tests/batch/batch_process.h"
 
 namespace sotrilka::batch {
@@ -87,6 +89,88 @@ TEST(BatchSidecarTest, UnreadableOrIncompleteIsAnError) {
         const SidecarRead read = readSidecar(dir + "/bad.json");
         ASSERT_TRUE(read.error) << bytes;
         EXPECT_NE(read.error->find(dir + "/bad.json"), std::string::npos) << *read.error;
+    }
+}
+
+// The version the sidecars record tells builds apart: it names the commit the build was made
+// from (when it was made from a git checkout), as --version does.
+TEST(BatchSidecarTest, VersionNamesTheCommitOfTheBuild) {
+    const std::string dir = test::TempDir();
+    const test::BatchResult r = test::RunBatch(
+        {"--world", test::DefaultWorld(), "--ticks", "1", "--stats", dir + "/s.csv"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const SidecarRead read = readSidecar(dir + "/s.csv.json");
+    ASSERT_FALSE(read.error) << *read.error;
+    EXPECT_EQ(read.sidecar.version, FullVersion);
+    EXPECT_EQ(test::RunBatch({"--version"}).out, "sotrilka_batch " + read.sidecar.version + "\n");
+    // "0.1 (DESCRIBE)" names a commit of the source's checkout (the build may be older
+    // than its newest commit); the version alone outside a checkout.
+    auto shell = [](const std::string& command) {
+        std::string out;
+        if (std::FILE* p = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, p) != nullptr)
+                out += buffer;
+            if (::pclose(p) != 0) out.clear();
+        }
+        return out;
+    };
+    const std::string source = SOTRILKA_SOURCE_DIR;
+    if (shell("git -C '" + source + "' rev-parse --show-toplevel 2>/dev/null").empty()) {
+        EXPECT_EQ(read.sidecar.version, Version);
+        return;
+    }
+    const std::string prefix = std::string(Version) + " (";
+    ASSERT_TRUE(read.sidecar.version.starts_with(prefix) && read.sidecar.version.ends_with(")"))
+        << read.sidecar.version;
+    std::string commit =
+        read.sidecar.version.substr(prefix.size(), read.sidecar.version.size() - prefix.size() - 1);
+    if (commit.ends_with("-dirty")) commit.resize(commit.size() - 6);
+    ASSERT_EQ(commit.find_first_of("' \\"), std::string::npos) << commit;
+    EXPECT_FALSE(
+        shell("git -C '" + source + "' rev-parse --verify -q '" + commit + "^{commit}' 2>/dev/null")
+            .empty())
+        << commit << " is no commit of " << source;
+}
+
+// The counts of ticks and rows are unsigned 64-bit numbers: those past 2^63 - 1 are written
+// as the numbers they are and read back exactly, and a negative one is refused.
+TEST(BatchSidecarTest, CountsPastTheSignedRangeAreWrittenAndReadExactly) {
+    const std::string dir = test::TempDir();
+    Sidecar s;
+    s.program = "full";
+    s.version = "v";
+    s.commandLine = {
+        "\x01\x02"
+        "123",
+        "--ticks"};  // a string that looks like the mark
+    for (const uint64_t n : {uint64_t{1} << 63, UINT64_MAX, uint64_t{9223372036854775807u}}) {
+        s.ticks = n;
+        s.statsEvery = n - 1;
+        s.runs = n / 3;
+        s.run = SidecarRun{n, "w.bmp", 1, {}};
+        s.worlds = {{"w.bmp", n, "ab"}};
+        ASSERT_FALSE(writeSidecar(dir + "/big.json", s));
+        const std::string text = test::ReadFile(dir + "/big.json");
+        EXPECT_NE(text.find("\"ticks\": " + std::to_string(n) + ",\n"), std::string::npos) << text;
+        const SidecarRead read = readSidecar(dir + "/big.json");
+        ASSERT_FALSE(read.error) << *read.error << "\n" << text;
+        EXPECT_EQ(read.sidecar.ticks, n);
+        EXPECT_EQ(read.sidecar.statsEvery, n - 1);
+        EXPECT_EQ(read.sidecar.runs, n / 3);
+        EXPECT_EQ(read.sidecar.run->number, n);
+        EXPECT_EQ(read.sidecar.worlds[0].size, n);
+        EXPECT_EQ(read.sidecar.commandLine, s.commandLine);
+    }
+    // What an earlier build wrote for --ticks 9223372036854775808, and a number too large.
+    const std::string text = test::ReadFile(dir + "/big.json");
+    const size_t at = text.find("\"ticks\": ") + 9;
+    const size_t end = text.find(',', at);
+    for (const char* ticks : {"-9223372036854775808", "18446744073709551616", "1e19"}) {
+        test::WriteFile(dir + "/bad.json", text.substr(0, at) + ticks + text.substr(end));
+        const SidecarRead read = readSidecar(dir + "/bad.json");
+        ASSERT_TRUE(read.error) << ticks;
+        EXPECT_EQ(*read.error, "Sidecar " + dir + "/bad.json has no valid \"ticks\"");
     }
 }
 

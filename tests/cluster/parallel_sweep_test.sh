@@ -36,6 +36,32 @@ done
 [[ ! -e $tmp/refused ]] || { echo "FAIL: a refused sweep made its folder" >&2; exit 1; }
 echo "ok: bad usage is refused with one line and exit status 2"
 
+# An --out that starts with a dash is a folder like any other, never an option of mkdir.
+(cd "$tmp" && "$script" --tasks 2 --out --help --batch "$batch" -- "${sweep[@]}" --ticks 40 >/dev/null)
+cmp "$tmp/whole.csv" "$tmp/--help/summary.csv"
+echo "ok: --out --help is the folder --help"
+
+# More failed tasks than parallel's exit status counts (it stops at 101): all are counted.
+printf '#!/bin/bash\n[[ " $* " == *" --shard "* ]] \&\& exit 1\nexec %q "$@"\n' "$batch" >"$tmp/shards-fail"
+chmod +x "$tmp/shards-fail"
+status=0
+"$script" --tasks 150 --out "$tmp/failing" --batch "$tmp/shards-fail" -- "${sweep[@]}" \
+    2>"$tmp/err.txt" >/dev/null || status=$?
+[[ $status -eq 1 ]] && grep -q ": 150 of the 150 tasks failed" "$tmp/err.txt" ||
+    { echo "FAIL: 150 failed tasks: exit $status" >&2; cat "$tmp/err.txt" >&2; exit 1; }
+echo "ok: every failed task is counted"
+
+# Without GNU parallel the script says which package has it, and makes nothing.
+mkdir "$tmp/bin"
+for tool in realpath dirname mkdir; do ln -s "$(command -v "$tool")" "$tmp/bin/$tool"; done
+status=0
+PATH=$tmp/bin "$script" --tasks 2 --out "$tmp/none" --batch "$batch" -- "${sweep[@]}" \
+    2>"$tmp/err.txt" || status=$?
+[[ $status -eq 1 && ! -e $tmp/none ]] &&
+    grep -qx ".*: parallel is not installed (Debian package parallel); nothing was run" "$tmp/err.txt" ||
+    { echo "FAIL: without parallel: exit $status" >&2; cat "$tmp/err.txt" >&2; exit 1; }
+echo "ok: a missing parallel is named with its package"
+
 long=(--world "$source_dir/assets/prostredi1.bmp" --sweep AntCount=100:200:50 --seeds 8 --ticks 30000)
 "$batch" "${long[@]}" --quiet --summary "$tmp/long.csv"
 "$script" --tasks 4 --out "$tmp/second" --batch "$batch" -- "${long[@]}" \

@@ -39,6 +39,23 @@ done
 [[ ! -e $tmp/refused ]] || { echo "FAIL: a refused sweep made its folder" >&2; exit 1; }
 echo "ok: bad usage is refused with one line and exit status 2"
 
+# Without sbatch the script says which package has it, and makes nothing.
+mkdir "$tmp/bin"
+for tool in realpath dirname mkdir; do ln -s "$(command -v "$tool")" "$tmp/bin/$tool"; done
+status=0
+PATH=$tmp/bin "$source_dir/cluster/slurm-sweep" --tasks 2 --out "$tmp/none" --batch "$batch" -- \
+    "${sweep[@]}" 2>"$tmp/err.txt" || status=$?
+[[ $status -eq 1 && ! -e $tmp/none ]] &&
+    grep -qx ".*: sbatch is not installed (Debian package slurm-client); nothing was run" "$tmp/err.txt" ||
+    { echo "FAIL: without sbatch: exit $status" >&2; cat "$tmp/err.txt" >&2; exit 1; }
+echo "ok: a missing sbatch is named with its package"
+
+# An --out that starts with a dash is a folder like any other, never an option of mkdir.
+(cd "$tmp" && "$source_dir/cluster/slurm-sweep" --tasks 2 --out --help --batch "$batch" --wait -- \
+    "${sweep[@]}" --ticks 40 >/dev/null)
+cmp "$tmp/whole.csv" "$tmp/--help/summary.csv"
+echo "ok: --out --help is the folder --help"
+
 # --wait ends with the join job's own exit status: here a runner whose join ends with 3.
 printf '#!/bin/bash\n[[ $1 == --join ]] && exit 3\nexec %q "$@"\n' "$batch" >"$tmp/join-fails"
 chmod +x "$tmp/join-fails"

@@ -25,9 +25,9 @@ fi
 
 for program in sotrilka_project_21 sotrilka_lite_21 sotrilka_lab; do
     entry="$tmp/root/usr/share/applications/$program.desktop"
-    # Errors and warnings fail; hints (both Education and Science as main categories) are
-    # left out.
-    if ! desktop-file-validate --no-hints "$entry" >"$tmp/validate.log" 2>&1 ||
+    # Errors, warnings and hints fail: one with two main categories (Education and
+    # Science) would be listed twice in some menus.
+    if ! desktop-file-validate "$entry" >"$tmp/validate.log" 2>&1 ||
         [ -s "$tmp/validate.log" ]; then
         cat "$tmp/validate.log"
         fail "$program.desktop does not validate"
