@@ -772,11 +772,12 @@ TEST_P(CopiedCommandTest, ReproducesTheRasterAndState) {
     QString why;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
+    const QStringList dataBefore = QDir(data).entryList(QDir::Files);
     const std::optional<QString> command = window->batchCommand(&why);
     ASSERT_TRUE(command) << why.toStdString();
     // The command is the run's world and its controls: no copy of any picture is written.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
-    EXPECT_TRUE(QDir(data).entryList({"*.bmp"}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), dataBefore);
     ASSERT_TRUE(command->startsWith("sotrilka_batch ")) << command->toStdString();
     QProcess shell;
     shell.setWorkingDirectory(dir.path());

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The controls' text: read as the batch runner's --at takes it, written back the same.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/control.h"
+#include "tick/tick.h"
+
+namespace sotrilka::run {
+namespace {
+
+TEST(ControlTest, EveryKindReadsAndWritesBackTheSameText) {
+    const struct {
+        const char* text;
+        ControlKind kind;
+    } cases[] = {
+        {"0:reset", ControlKind::Reset},
+        {"12:ok", ControlKind::Ok},
+        {"3:start", ControlKind::Start},
+        {"18446744073709551615:stop", ControlKind::Stop},
+        {"500:AntCount=255", ControlKind::Setting},
+        {"7:TurnPercent=0", ControlKind::Setting},
+        {"9:load=some dir/w,orld.png", ControlKind::Load},
+        {"40:paint=food@0,0,1,1", ControlKind::Paint},
+        {"41:paint=obstacle@300,200,2147483647,5", ControlKind::Paint},
+        {"42:paint=free@10,20,30,40", ControlKind::Paint},
+    };
+    for (const auto& c : cases) {
+        Control control;
+        ASSERT_FALSE(parseControl(c.text, control)) << c.text;
+        EXPECT_EQ(control.kind, c.kind) << c.text;
+        EXPECT_EQ(controlText(control), c.text);
+    }
+    Control paint;
+    ASSERT_FALSE(parseControl("42:paint=free@10,20,30,40", paint));
+    EXPECT_EQ(paint.paint, (PaintRect{Material::Free, 10, 20, 30, 40}));
+    EXPECT_EQ(paint.tick, 42u);
+}
+
+TEST(ControlTest, RefusesMalformedTextWithItsReason) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"reset", "needs T:ACTION, got 'reset'"},
+        {"-1:reset", "needs a whole number of ticks before the colon, got '-1:reset'"},
+        {"18446744073709551616:reset",
+         "needs a whole number of ticks before the colon, got '18446744073709551616:reset'"},
+        {"1:jump",
+         "action must be NAME=VALUE, reset, ok, start, stop, load=FILE or "
+         "paint=MATERIAL@X,Y,W,H, got 'jump'"},
+        {"1:load=", "load= needs a file name"},
+        {"1:Ants=3", "unknown setting 'Ants'"},
+        {"1:AntCount=0", "setting AntCount must be a whole number in 1..255, got '0'"},
+        {"1:AntCount=+5", "setting AntCount must be a whole number in 1..255, got '+5'"},
+    };
+    for (const auto& c : cases) {
+        Control control;
+        const auto error = parseControl(c.text, control);
+        ASSERT_TRUE(error) << c.text;
+        EXPECT_EQ(*error, c.message);
+    }
+    for (const char* paint : {"1:paint=food", "1:paint=gold@1,1,1,1", "1:paint=food@1,1,0,1",
+                              "1:paint=food@-1,1,1,1", "1:paint=food@1,1,1", "1:paint=food@1,1,1,1,",
+                              "1:paint=food@1,1,1,2147483648", "1:paint=food@ 1,1,1,1"}) {
+        Control control;
+        const auto error = parseControl(paint, control);
+        ASSERT_TRUE(error) << paint;
+        EXPECT_EQ(error->rfind("paint needs MATERIAL@X,Y,W,H", 0), 0u) << *error;
+    }
+}
+
+// A rectangle paints what lies inside the raster and nothing else, and tells the watch.
+TEST(ControlTest, PaintClipsToTheRaster) {
+    TWorld world;
+    world.Assign(4, 3, std::vector<int32_t>(12, FreeColour));
+    paintRect(world, {Material::Obstacle, 2, 1, 2147483647, 2147483647});
+    paintRect(world, {Material::Food, 0, 0, 1, 1});
+    paintRect(world, {Material::Food, 9, 9, 1, 1});
+    const std::vector<int32_t> expected{
+        FoodColour, FreeColour, FreeColour, FreeColour,  //
+        FreeColour, FreeColour, 0x808080,   0x808080,    //
+        FreeColour, FreeColour, 0x808080,   0x808080,    //
+    };
+    EXPECT_EQ(world.Pixels, expected);
+}
+
+}  // namespace
+}  // namespace sotrilka::run

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run's order of events: start, then each tick, its observers and its controls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "observe/state_text.h"
+#include "observe/statistics.h"
+#include "observe/trace.h"
+#include "run/observers.h"
+#include "run/run.h"
+#include "tick/tick.h"
+
+namespace sotrilka::run {
+namespace {
+
+// Open ground with a food patch off the nest.
+std::shared_ptr<const TWorld> SmallWorld(int32_t width = 160, int32_t height = 120) {
+    auto world = std::make_shared<TWorld>();
+    std::vector<int32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height),
+                                FreeColour);
+    for (int32_t y = 20; y < 30; ++y)
+        for (int32_t x = 20; x < 35; ++x)
+            pixels[static_cast<size_t>(y * width + x)] = FoodColour;
+    world->Assign(width, height, std::move(pixels));
+    return world;
+}
+
+Control At(const std::string& text) {
+    Control c;
+    EXPECT_FALSE(parseControl(text, c)) << text;
+    return c;
+}
+
+// What an observer saw at each call: the tick and the ant count.
+struct Seen : Observer {
+    std::vector<std::pair<uint64_t, int>> calls;
+    void started(Run& run) override { calls.emplace_back(run.tick(), run.sim().Params.AntCount); }
+    void ticked(Run& run) override { calls.emplace_back(run.tick(), run.sim().Params.AntCount); }
+};
+
+TEST(RunTest, ObserversSeeATickBeforeItsControls) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    auto schedule = std::make_shared<Schedule>(
+        std::vector<Control>{At("3:AntCount=30"), At("0:AntCount=20"), At("3:AntCount=40")});
+    sotrilka::run::Run run;
+    Seen seen;
+    run.addObserver(seen);
+    run.start(spec, schedule);
+    run.runTo(4);
+    const std::vector<std::pair<uint64_t, int>> expected{{0, 20}, {1, 20}, {2, 20}, {3, 20}, {4, 40}};
+    EXPECT_EQ(seen.calls, expected);
+    // In the order given among those of one tick; a program's own at the tick it stands on.
+    Control mine;
+    mine.kind = ControlKind::Stop;
+    run.perform(mine);
+    std::vector<std::string> journal;
+    for (const Control& c : run.journal())
+        journal.push_back(controlText(c));
+    EXPECT_EQ(journal, (std::vector<std::string>{"0:AntCount=20", "3:AntCount=30",
+                                                 "3:AntCount=40", "4:stop"}));
+    run.withdraw(1);
+    EXPECT_EQ(run.journal().size(), 3u);
+}
+
+// The run is the simulation stepped by hand: start-up, settings with one reset, the start,
+// then each tick and the controls after it. Its counts equal a fresh count at every tick,
+// through paints, resets and a load of a picture of another size.
+TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
+    const auto other = SmallWorld(90, 70);
+    for (const TProgram program : {TProgram::Full, TProgram::AntsOnly}) {
+        RunSpec spec;
+        spec.picture = SmallWorld();
+        spec.program = program;
+        spec.settings = {{TSettingId::AntCount, 60}, {TSettingId::PredatorCount, 20}};
+        spec.seed = 12345;
+        std::vector<Control> controls{At("0:paint=food@70,40,6,6"), At("10:reset"),
+                                      At("15:paint=obstacle@0,0,200,3"), At("20:load=x"),
+                                      At("25:WorldResetPeriod=500"), At("30:stop"),
+                                      At("33:start"), At("40:paint=free@0,0,160,120")};
+        auto schedule = std::make_shared<Schedule>(controls);
+        ASSERT_FALSE(schedule->readPictures([&](const std::string&, TWorld& world) {
+            world = *other;
+            return std::optional<std::string>();
+        }));
+        sotrilka::run::Run run;
+        TextOut lines;
+        TraceLines trace(lines);
+        run.addObserver(trace);
+        run.start(spec, schedule);
+
+        auto sim = std::make_unique<TSimulation>();
+        sim->Program = program;
+        sim->RandomState.S = spec.seed;
+        StartUp(*sim);
+        sim->World = *spec.picture;
+        ResetWorld(*sim);
+        ApplySetting(sim->Params, TSettingId::AntCount, 60);
+        ApplySetting(sim->Params, TSettingId::PredatorCount, 20);
+        ResetWorld(*sim);
+        sim->Params.Running = true;
+        sim->Totals = {};
+        std::string expected;
+        observe::TraceWriter writer;
+        size_t next = 0;
+        auto perform = [&](uint64_t tick) {
+            for (; next < controls.size() && controls[next].tick == tick; ++next)
+                performControl(*sim, controls[next],
+                               controls[next].kind == ControlKind::Load ? other.get() : nullptr);
+        };
+        perform(0);
+        EXPECT_EQ(run.foodStart(), observe::countRaster(sim->World).food);
+        for (uint64_t t = 1; t <= 60; ++t) {
+            SimulationTick(*sim);
+            writer.appendLine(t, *sim, expected);
+            perform(t);
+            run.step();
+            const observe::TickCounts counts = run.counts();
+            EXPECT_EQ(observe::countValues(counts), observe::countValues(observe::countTick(run.sim())))
+                << "tick " << t;
+        }
+        EXPECT_EQ(lines.text, expected);
+        EXPECT_EQ(observe::stateText(run.sim()), observe::stateText(*sim));
+        EXPECT_EQ(run.sim().World.Pixels, sim->World.Pixels);
+    }
+}
+
+// The counts rows: the header, then a row every K-th tick, taken before the tick's controls.
+TEST(RunTest, CountsRowsEveryKthTick) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    auto schedule = std::make_shared<Schedule>(std::vector<Control>{At("7:reset")});
+    sotrilka::run::Run run;
+    TextOut text;
+    CountsRows rows(text, 7);
+    run.addObserver(rows);
+    run.start(spec, schedule);
+    run.runTo(20);
+    ASSERT_EQ(text.text.rfind(CountsRows::header(), 0), 0u);
+    const std::string body = text.text.substr(CountsRows::header().size());
+    ASSERT_EQ(std::count(body.begin(), body.end(), '\n'), 2);
+    EXPECT_EQ(body.rfind("7,8,", 0), 0u) << body;  // TickCount 8 after 7 ticks: before the reset
+    EXPECT_NE(body.find("\n14,"), std::string::npos) << body;
+}
+
+}  // namespace
+}  // namespace sotrilka::run
