@@ -48,6 +48,13 @@ uint32_t BigEndian(const uint8_t* at) {
 
 constexpr uint32_t MaxChunkLength = 0x7FFFFFFF;
 
+// The fuzz target skips the checksums, so that its changes reach what lies behind them.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr bool CheckSums = false;
+#else
+constexpr bool CheckSums = true;
+#endif
+
 constexpr int ColourGrey = 0;
 constexpr int ColourRgb = 2;
 constexpr int ColourPalette = 3;
@@ -438,7 +445,7 @@ std::optional<std::string> Decode(const TTakeBytes& take, TWorld& world) {
         }
         const uint8_t* stored = take(4);
         if (stored == nullptr) return Truncated("inside its " + type + " chunk");
-        if (BigEndian(stored) != crc) {
+        if (CheckSums && BigEndian(stored) != crc) {
             return Invalid("the checksum of its " + type + " chunk does not match its contents");
         }
         previousType = type;
@@ -494,44 +501,36 @@ struct TDeflater {
 
 // Each row gets the filter whose bytes, taken as signed, sum to the least: a common choice
 // that lets the compressor find more repeats. The first filter of the least sum wins.
-void FilterRow(const std::vector<uint8_t>& row, const std::vector<uint8_t>& up,
-               std::array<std::vector<uint8_t>, 5>& filtered, size_t& best) {
+size_t FilterRow(const std::vector<uint8_t>& row, const std::vector<uint8_t>& up,
+                 std::array<std::vector<uint8_t>, 5>& filtered) {
     const size_t size = row.size();
     constexpr size_t Step = 3;
-    uint64_t bestSum = UINT64_MAX;
-    for (size_t filter = 0; filter < 5; ++filter) {
-        std::vector<uint8_t>& out = filtered[filter];
+    const auto fill = [&](size_t filter, auto predict) {
+        uint8_t* out = filtered[filter].data();
         out[0] = static_cast<uint8_t>(filter);
-        uint64_t sum = 0;
-        for (size_t i = 0; i < size; ++i) {
-            const uint8_t left = i >= Step ? row[i - Step] : 0;
-            const uint8_t corner = i >= Step ? up[i - Step] : 0;
-            uint8_t predicted = 0;
-            switch (filter) {
-                case 1:
-                    predicted = left;
-                    break;
-                case 2:
-                    predicted = up[i];
-                    break;
-                case 3:
-                    predicted = static_cast<uint8_t>((left + up[i]) >> 1);
-                    break;
-                case 4:
-                    predicted = Paeth(left, up[i], corner);
-                    break;
-                default:
-                    break;
-            }
-            const auto v = static_cast<uint8_t>(row[i] - predicted);
+        const auto put = [&](size_t i, uint8_t left, uint8_t corner) {
+            const auto v = static_cast<uint8_t>(row[i] - predict(left, up[i], corner));
             out[i + 1] = v;
-            sum += static_cast<uint64_t>(std::abs(static_cast<int8_t>(v)));
-        }
-        if (sum < bestSum) {
-            bestSum = sum;
-            best = filter;
-        }
-    }
+            return static_cast<uint32_t>(v < 128 ? v : 256 - v);  // |v| as a signed byte
+        };
+        uint64_t sum = 0;
+        // The first pixel has none to its left; the loop after it needs no test for one.
+        for (size_t i = 0; i < std::min(Step, size); ++i)
+            sum += put(i, 0, 0);
+        for (size_t i = Step; i < size; ++i)
+            sum += put(i, row[i - Step], up[i - Step]);
+        return sum;
+    };
+    const std::array<uint64_t, 5> sums = {
+        fill(0, [](uint8_t, uint8_t, uint8_t) { return uint8_t{0}; }),
+        fill(1, [](uint8_t left, uint8_t, uint8_t) { return left; }),
+        fill(2, [](uint8_t, uint8_t above, uint8_t) { return above; }),
+        fill(3, [](uint8_t left, uint8_t above,
+                   uint8_t) { return static_cast<uint8_t>((left + above) >> 1); }),
+        fill(4, [](uint8_t left, uint8_t above,
+                   uint8_t corner) { return Paeth(left, above, corner); }),
+    };
+    return static_cast<size_t>(std::min_element(sums.begin(), sums.end()) - sums.begin());
 }
 
 }  // namespace
@@ -596,8 +595,7 @@ std::optional<std::string> WritePng(const TWorld& world,
             row[3 * x + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
             row[3 * x + 2] = static_cast<uint8_t>((v >> 16) & 0xFF);
         }
-        size_t best = 0;
-        FilterRow(row, up, filtered, best);
+        const size_t best = FilterRow(row, up, filtered);
         const auto done = compress(filtered[best].data(), rowBytes + 1, Z_NO_FLUSH);
         if (!done) return std::string("The picture could not be encoded");
         if (!*done) return std::nullopt;

@@ -21,6 +21,7 @@
 
 #include "picture/picture_file.h"
 #include "tests/picture/bmp_writer.h"
+#include "tests/picture/png_writer.h"
 #include "tests/picture/world_before.h"
 
 namespace sotrilka {
@@ -828,12 +829,16 @@ TEST_F(PictureFileTest, OutOfMemoryLeavesTheWorld) {
     std::filesystem::resize_file(rowsName,
                                  std::filesystem::file_size(rowsName) + uint64_t{16384} * 3 * 8192);
     const std::string small = MakeBmp(Good24());
+    // A PNG picture of 16384 x 16384 white pixels of 1 bit, some 33 KiB.
+    const std::string png = test::MakePng(16384, 16384, 1, 0, false, [](int, int) { return 1u; });
 
     const std::vector<std::pair<const char*, std::function<std::optional<std::string>(TWorld&)>>>
         cases = {
             {"Rle16384InMemory", [&](TWorld& w) { return LoadPictureFromBytes(rleFile, w); }},
             {"Rle16384File", [&](TWorld& w) { return LoadPicture(Write("rle.bmp", rleFile), w); }},
             {"Rows24File", [&](TWorld& w) { return LoadPicture(rowsName, w); }},
+            {"Png16384InMemory", [&](TWorld& w) { return LoadPictureFromBytes(png, w); }},
+            {"Png16384File", [&](TWorld& w) { return LoadPicture(Write("big.png", png), w); }},
         };
     for (const auto& [name, load] : cases) {
         SCOPED_TRACE(name);

@@ -29,8 +29,8 @@ using test::ExpectUnchanged;
 using test::Previous;
 
 // An odd size, so that no pass of the interlacing is whole and rows end inside a byte.
-constexpr int Width = 13;
-constexpr int Height = 11;
+constexpr int Width = 41;
+constexpr int Height = 23;
 
 uint32_t Colour(int x, int y) {
     return static_cast<uint32_t>((x * 19 + y * 7) & 0xFF) << 16 |
@@ -47,6 +47,11 @@ TWorld FromBitmap(const std::function<uint32_t(int, int)>& rrggbb) {
     TWorld world;
     EXPECT_EQ(LoadPictureFromBytes(test::MakeBmp(spec), world), std::nullopt);
     return world;
+}
+
+// Values without a pattern, so that every filter meets every case of its predictor.
+uint32_t Noise(int x, int y) {
+    return static_cast<uint32_t>((x * 73856093u ^ y * 19349663u) * 2654435761u) >> 8;
 }
 
 std::vector<uint32_t> Palette(int colours) {
@@ -67,6 +72,7 @@ std::vector<TAcceptCase> AcceptCases() {
     for (const bool interlaced : {false, true}) {
         const std::string how = interlaced ? "Interlaced" : "";
         cases.push_back({"Rgb8" + how, MakePng(Width, Height, 8, 2, interlaced, Colour), Colour});
+        cases.push_back({"Noise" + how, MakePng(Width, Height, 8, 2, interlaced, Noise), Noise});
         for (const int depth : {1, 2, 4, 8}) {
             const int levels = 1 << depth;
             const auto index = [levels](int x, int y) {
