@@ -235,8 +235,9 @@ std::optional<std::string> ReadHeader(std::string_view headBytes, uint64_t fileS
         uint64_t colours = uint64_t{1} << bits;
         if (coloursUsed > colours) {
             return Invalid("its header gives " + std::to_string(coloursUsed) +
-                           " palette colours, more than " + std::to_string(bits) +
-                           " bits per pixel can tell apart");
+                           " palette colours, more than the " + std::to_string(colours) + " that " +
+                           std::to_string(bits) + (bits == 1 ? " bit" : " bits") +
+                           " per pixel can index");
         }
         if (coloursUsed != 0) colours = coloursUsed;
         // A palette ends where the pixel data starts.

@@ -358,8 +358,9 @@ std::optional<std::string> ReadPalette(const std::string& data, TImage& image) {
                        " bytes, not 1 to 256 colours of 3");
     }
     if (colours > (size_t{1} << image.Depth)) {
-        return Invalid("its palette has " + std::to_string(colours) + " colours, more than " +
-                       std::to_string(image.Depth) + " bits a pixel can tell apart");
+        return Invalid("its palette has " + std::to_string(colours) + " colours, more than the " +
+                       std::to_string(1 << image.Depth) + " that " + std::to_string(image.Depth) +
+                       (image.Depth == 1 ? " bit" : " bits") + " a pixel can index");
     }
     const auto* at = reinterpret_cast<const uint8_t*>(data.data());
     for (size_t i = 0; i < colours; ++i, at += 3) {

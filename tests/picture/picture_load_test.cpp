@@ -282,7 +282,8 @@ std::vector<TRejectCase> RejectCases() {
 
         // A header that claims more palette colours than the pixels can index.
         {"PaletteLongerThanOneBitAllows", indexed(1, {0, 0xFFFFFF, 0x123456}, Bytes({0, 0, 0, 0})),
-         Invalid("its header gives 3 palette colours, more than 1 bits per pixel can tell apart")},
+         Invalid(
+             "its header gives 3 palette colours, more than the 2 that 1 bit per pixel can index")},
         {"PaletteLongerThanEightBitsAllow",
          MakeBmp(With(Good24(),
                       [](TBmpSpec& s) {
@@ -291,8 +292,8 @@ std::vector<TRejectCase> RejectCases() {
                           s.ColoursUsed = 257;
                           s.Data = Bytes({0, 0, 0, 0, 0, 0, 0, 0});
                       })),
-         Invalid(
-             "its header gives 257 palette colours, more than 8 bits per pixel can tell apart")},
+         Invalid("its header gives 257 palette colours, more than the 256 that 8 bits per pixel "
+                 "can index")},
 
         // Every pixel must come from the file: an index with no colour, run-length data
         // outside the picture, a stream cut short.

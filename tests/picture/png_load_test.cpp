@@ -273,7 +273,7 @@ std::vector<TRejectCase> RejectCases() {
          Invalid("a pixel has colour index 3, past the end of its palette of 3 colours")});
     cases.push_back(
         {"PaletteTooLongForDepth", indexed(1, three, 0),
-         Invalid("its palette has 3 colours, more than 1 bits a pixel can tell apart")});
+         Invalid("its palette has 3 colours, more than the 2 that 1 bit a pixel can index")});
     cases.push_back({"PaletteNotWholeColours", indexed(8, three.substr(0, 8), 0),
                      Invalid("its palette has 8 bytes, not 1 to 256 colours of 3")});
     cases.push_back({"PaletteOver256", indexed(8, test::PngPalette(std::vector<uint32_t>(257)), 0),
@@ -335,6 +335,29 @@ TEST(PngLoadTest, ThePictureIsToldByItsSignature) {
         EXPECT_EQ(world.Pixels, FromBitmap(Colour).Pixels);
     }
     std::filesystem::remove_all(dir);
+}
+
+// A file larger than the reader's block of 1 MiB is read a block at a time, with chunks and
+// their checksums across the blocks' ends: the same picture as from memory.
+TEST(PngLoadTest, ALargeFileLoadsAsFromMemory) {
+    constexpr int Side = 700;
+    const std::string png = MakePng(Side, Side, 8, 2, true, Noise);
+    ASSERT_GT(png.size(), size_t{1} << 20);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("sotrilka_png_large_" + std::to_string(::getpid()) + ".png");
+    std::ofstream(path, std::ios::binary) << png;
+    TWorld fromFile;
+    const auto error = LoadPicture(path.string(), fromFile);
+    std::filesystem::remove(path);
+    ASSERT_EQ(error, std::nullopt);
+    TWorld fromMemory;
+    ASSERT_EQ(LoadPictureFromBytes(png, fromMemory), std::nullopt);
+    EXPECT_EQ(fromFile.Pixels, fromMemory.Pixels);
+    for (const auto& [x, y] : {std::pair{0, 0}, {Side - 1, Side - 1}, {517, 233}}) {
+        const uint32_t c = Noise(x, y);
+        EXPECT_EQ(fromFile.Pixel(x, y),
+                  static_cast<int32_t>(((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16)));
+    }
 }
 
 }  // namespace
