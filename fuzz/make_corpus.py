@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the fuzzer's seed corpus and the hand-made regressions: small bitmaps of every depth, header and compression
-the loader reads. Run from anywhere; writes into corpus/ beside this script."""
+the loader reads, and small PNG pictures of every kind it reads. Run from anywhere; writes into corpus/ beside this script."""
 import os
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "corpus")
@@ -59,6 +60,41 @@ def palette(count):
     return b"".join(bytes([(i * 37) & 255, (i * 91) & 255, (i * 13) & 255, 0]) for i in range(count))
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+
+def png(width, height, depth, colour_type, sample, interlaced=False, plte=b"", filters=(0, 1, 2, 3, 4)):
+    """sample(x, y): the pixel's samples as a list of integers of `depth` bits. Rows are
+    stored with the filter type given (in turn) but unfiltered bytes: the reader then
+    decodes other values, which is all a seed needs."""
+    raw, n = b"", 0
+    for x0, y0, dx, dy in (ADAM7 if interlaced else [(0, 0, 1, 1)]):
+        for y in range(y0, height, dy):
+            xs = range(x0, width, dx)
+            if not xs:
+                continue
+            acc, bits, row = 0, 0, b""
+            for x in xs:
+                for v in sample(x, y):
+                    acc, bits = (acc << depth) | v, bits + depth
+                    while bits >= 8:
+                        bits -= 8
+                        row += bytes([(acc >> bits) & 255])
+            if bits:
+                row += bytes([(acc << (8 - bits)) & 255])
+            raw += bytes([filters[n % len(filters)]]) + row
+            n += 1
+    head = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 1 if interlaced else 0)
+    chunks = png_chunk(b"IHDR", head)
+    if plte:
+        chunks += png_chunk(b"PLTE", plte)
+    return b"\x89PNG\r\n\x1a\n" + chunks + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b"")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     seeds = {}
@@ -83,6 +119,13 @@ def main():
     seeds["core8.bmp"] = bmp(3, 1, 8, row_pad(bytes([0, 1, 2])), b"\x10\x20\x30\x40\x50\x60\x70\x80\x90",
                              info_size=12)
     seeds["v5_24.bmp"] = bmp(1, 1, 24, row_pad(bytes([9, 8, 7])), info_size=124)
+    seeds["rgb8.png"] = png(5, 3, 8, 2, lambda x, y: [x * 50, y * 80, 0x80])
+    seeds["rgb8_adam7.png"] = png(9, 9, 8, 2, lambda x, y: [x * 28, y * 28, 7], interlaced=True)
+    seeds["pal2.png"] = png(7, 3, 2, 3, lambda x, y: [(x + y) % 4], plte=bytes(range(12)))
+    seeds["pal8_adam7.png"] = png(6, 5, 8, 3, lambda x, y: [(x * y) % 5], interlaced=True,
+                                  plte=bytes(i % 256 for i in range(768)))
+    seeds["grey1.png"] = png(11, 2, 1, 0, lambda x, y: [(x + y) & 1])
+    seeds["grey4_adam7.png"] = png(10, 10, 4, 0, lambda x, y: [(x + 2 * y) % 16], interlaced=True)
     for name, data in seeds.items():
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(data)

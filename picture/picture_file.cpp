@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QImage>
-#include <QImageWriter>
-#include <QString>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -16,15 +13,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <vector>
+
+#include "picture/png_file.h"
 
 namespace sotrilka {
 
-namespace {
-
-QRgb RgbOfPixel(int32_t v) {
-    return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+std::string PictureTooLarge(long long width, long long height) {
+    return "Picture is too large: " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than the " + std::to_string(MaxPicturePixels) +
+           " pixels (16384 x 16384) allowed";
 }
+
+namespace {
 
 // ---- Loading -------------------------------------------------------------------------------
 //
@@ -32,7 +34,7 @@ QRgb RgbOfPixel(int32_t v) {
 // refused: a picture the colour code cannot be read from exactly is not loaded at all.
 
 const std::string NotBitmap = "Bitmap image is not valid";
-const std::string NoMemory = "Not enough memory to load the picture";
+const std::string NoMemory(NotEnoughMemoryToLoad);
 const std::string TruncatedHeader = "Bitmap image is truncated: the file ends inside its header";
 const std::string TruncatedPalette = "Bitmap image is truncated: the file ends inside its palette";
 const std::string TruncatedData = "Bitmap image is truncated: the file ends inside its pixel data";
@@ -53,12 +55,6 @@ std::string Channels(const char* fewerOrMore) {
     return std::string("Cannot load the picture: its colour channels have ") + fewerOrMore +
            " than 8 bits, so free ground and food cannot be told exactly; save it as a 24-bit "
            "bitmap";
-}
-
-std::string TooLarge(long long width, long long height) {
-    return "Picture is too large: " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels, more than the " + std::to_string(MaxPicturePixels) +
-           " pixels (16384 x 16384) allowed";
 }
 
 // Enough for the file header, the largest information header, its masks and a full palette.
@@ -170,7 +166,7 @@ std::optional<std::string> ReadHeader(std::string_view headBytes, uint64_t fileS
     // A negative height marks a picture stored top row first.
     header.TopDown = height < 0;
     if (std::llabs(width) * std::llabs(height) > MaxPicturePixels) {
-        return TooLarge(std::llabs(width), std::llabs(height));
+        return PictureTooLarge(std::llabs(width), std::llabs(height));
     }
     if (width <= 0) return Invalid("it is " + std::to_string(width) + " pixels wide");
     if (height == 0) return Invalid("it is 0 pixels high");
@@ -237,7 +233,13 @@ std::optional<std::string> ReadHeader(std::string_view headBytes, uint64_t fileS
     if (bits <= 8) {
         const uint32_t entryBytes = core ? 3 : 4;
         uint64_t colours = uint64_t{1} << bits;
-        if (coloursUsed != 0 && coloursUsed < colours) colours = coloursUsed;
+        if (coloursUsed > colours) {
+            return Invalid("its header gives " + std::to_string(coloursUsed) +
+                           " palette colours, more than the " + std::to_string(colours) + " that " +
+                           std::to_string(bits) + (bits == 1 ? " bit" : " bits") +
+                           " per pixel can index");
+        }
+        if (coloursUsed != 0) colours = coloursUsed;
         // A palette ends where the pixel data starts.
         if (dataOffset != 0 && dataOffset >= paletteStart) {
             colours = std::min<uint64_t>(colours, (dataOffset - paletteStart) / entryBytes);
@@ -433,10 +435,26 @@ std::optional<std::string> DecodeRuns(const THeader& h, TStream& in, int32_t* pi
     }
 }
 
-// Decodes a whole picture; `world` changes only when every pixel was read.
+std::string CannotOpen(const std::string& fileName, int error, TOpenMessage how) {
+    if (how == TOpenMessage::NameOnly) return "Cannot open file " + fileName;
+    return "Cannot open file " + fileName + ": " + std::generic_category().message(error);
+}
+
+std::string NotRegular(const std::string& fileName, const struct stat& info, TOpenMessage how) {
+    if (S_ISDIR(info.st_mode)) return CannotOpen(fileName, EISDIR, how);
+    if (how == TOpenMessage::NameOnly) return "Cannot open file " + fileName;
+    return "Cannot open file " + fileName + ": it is not a regular file";
+}
+
+// Decodes a whole picture, bitmap or PNG by its signature; `world` changes only when every
+// pixel was read.
 std::optional<std::string> LoadFrom(std::string_view head, uint64_t fileSize, TStream& in,
                                     TWorld& world) {
     try {
+        if (head.starts_with(PngSignature)) {
+            in.Open(0, fileSize);
+            return LoadPng([&in](size_t n) { return in.Take(n); }, world);
+        }
         THeader header;
         if (auto error = ReadHeader(head, fileSize, header)) return error;
         const bool runs =
@@ -457,27 +475,27 @@ std::optional<std::string> LoadFrom(std::string_view head, uint64_t fileSize, TS
 
 }  // namespace
 
-std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world) {
+std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world,
+                                       TOpenMessage openMessage) {
     // Only a regular file is read: a FIFO or a device could block the program or never end.
     // It is checked before opening, and again on what was opened in case the name changed.
     struct stat named {};
-    if (::stat(fileName.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
-        return "Cannot open file " + fileName;
-    }
+    if (::stat(fileName.c_str(), &named) != 0) return CannotOpen(fileName, errno, openMessage);
+    if (!S_ISREG(named.st_mode)) return NotRegular(fileName, named, openMessage);
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return "Cannot open file " + fileName;
+    if (fd < 0) return CannotOpen(fileName, errno, openMessage);
     const struct TCloser {
         int Fd;
         ~TCloser() { ::close(Fd); }
     } closer{fd};
-    return LoadPictureFromDescriptor(fd, fileName, world);
+    return LoadPictureFromDescriptor(fd, fileName, world, openMessage);
 }
 
 std::optional<std::string> LoadPictureFromDescriptor(int fd, const std::string& fileName,
-                                                     TWorld& world) try {
+                                                     TWorld& world, TOpenMessage openMessage) try {
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-        return "Cannot open file " + fileName;
+    if (::fstat(fd, &opened) != 0) return CannotOpen(fileName, errno, openMessage);
+    if (!S_ISREG(opened.st_mode)) return NotRegular(fileName, opened, openMessage);
     const uint64_t size = static_cast<uint64_t>(opened.st_size);
 
     std::string head(static_cast<size_t>(std::min<uint64_t>(size, HeadBytes)), '\0');
@@ -509,26 +527,53 @@ std::optional<std::string> LoadPictureFromBytes(std::string_view bytes, TWorld& 
 
 namespace {
 
-// Hands what the image writer encodes straight to the output file, so that a large picture
-// is never held a second time in memory.
-class TOutputDevice : public QIODevice {
-  public:
-    explicit TOutputDevice(TOutputFile& file) : File(file) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
+void PutLittleEndian(std::string& to, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        to.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
 
-  protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    // A failed write is kept by the file and reported by its commit, with the system's
-    // reason; the encoder is told nothing, or it would print its own complaint.
-    qint64 writeData(const char* data, qint64 size) override {
-        File.Write({data, static_cast<size_t>(size)});
-        return size;
+// A 24-bit bitmap, bottom row first, each row padded to four bytes, written a row at a
+// time so that a large picture is never held twice.
+void WriteBitmap(TOutputFile& file, const TWorld& world) {
+    const uint32_t rowBytes = (static_cast<uint32_t>(world.Width) * 3 + 3) / 4 * 4;
+    const uint32_t dataBytes = rowBytes * static_cast<uint32_t>(world.Height);
+    constexpr uint32_t DataStart = 14 + 40;
+    constexpr uint32_t PixelsPerMetre = 3937;  // 100 pixels an inch
+    std::string head = "BM";
+    PutLittleEndian(head, DataStart + dataBytes, 4);
+    PutLittleEndian(head, 0, 4);
+    PutLittleEndian(head, DataStart, 4);
+    PutLittleEndian(head, 40, 4);
+    PutLittleEndian(head, static_cast<uint32_t>(world.Width), 4);
+    PutLittleEndian(head, static_cast<uint32_t>(world.Height), 4);
+    PutLittleEndian(head, 1, 2);   // planes
+    PutLittleEndian(head, 24, 2);  // bits per pixel
+    PutLittleEndian(head, 0, 4);   // no compression
+    PutLittleEndian(head, dataBytes, 4);
+    PutLittleEndian(head, PixelsPerMetre, 4);
+    PutLittleEndian(head, PixelsPerMetre, 4);
+    PutLittleEndian(head, 0, 4);  // colours used
+    PutLittleEndian(head, 0, 4);  // colours important
+    if (!file.Write(head)) return;
+    std::string row(rowBytes, '\0');
+    for (int32_t y = world.Height - 1; y >= 0; --y) {
+        for (int32_t x = 0; x < world.Width; ++x) {
+            const auto v = static_cast<uint32_t>(world.Pixel(x, y));
+            row[3 * x] = static_cast<char>((v >> 16) & 0xFF);
+            row[3 * x + 1] = static_cast<char>((v >> 8) & 0xFF);
+            row[3 * x + 2] = static_cast<char>(v & 0xFF);
+        }
+        if (!file.Write(row)) return;
     }
+}
 
-  private:
-    TOutputFile& File;
-};
+bool EndsWithPng(std::string_view name) {
+    if (name.size() < 4) return false;
+    std::string end(name.substr(name.size() - 4));
+    for (char& c : end)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".png";
+}
 
 }  // namespace
 
@@ -539,33 +584,26 @@ std::optional<std::string> SavePicture(const std::string& fileName, const TWorld
     return SavePicture(file, world);
 }
 
-std::optional<std::string> SavePicture(TOutputFile& file, const TWorld& world) {
+std::optional<std::string> SavePicture(TOutputFile& file, const TWorld& world) try {
     if (world.Width == 0 || world.Height == 0) {
         file.Cancel();
         return std::string("The world is empty");
     }
-    QImage image(world.Width, world.Height, QImage::Format_RGB32);
-    if (image.isNull()) {
-        file.Cancel();
-        return std::string("Not enough memory to write the picture");
-    }
-    for (int32_t y = 0; y < world.Height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int32_t x = 0; x < world.Width; ++x)
-            row[x] = RgbOfPixel(world.Pixel(x, y));
-    }
-
-    const std::string_view name = file.FileName();
-    const bool png = name.size() >= 4 && QByteArray(name.data() + name.size() - 4, 4).toLower() ==
-                                             QByteArrayLiteral(".png");
-    TOutputDevice device(file);
-    QImageWriter writer(&device, png ? "png" : "bmp");
-    if (!writer.write(image) && !file.Failed()) {
-        // The encoder failed on its own, not the file: say so rather than "Unknown error".
-        file.Cancel();
-        return "Cannot write file " + file.FileName() + ": the picture could not be encoded";
+    if (EndsWithPng(file.FileName())) {
+        const auto error =
+            WritePng(world, [&file](std::string_view bytes) { return file.Write(bytes); });
+        if (error) {
+            file.Cancel();
+            if (error->starts_with("Not enough memory")) return error;
+            return "Cannot write file " + file.FileName() + ": the picture could not be encoded";
+        }
+    } else {
+        WriteBitmap(file, world);
     }
     return file.Commit();  // a failed write is reported here, with the system's reason
+} catch (const std::bad_alloc&) {
+    file.Cancel();
+    return std::string("Not enough memory to write the picture");
 }
 
 }  // namespace sotrilka

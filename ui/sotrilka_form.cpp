@@ -260,7 +260,7 @@ void Tsotrilka_form::closeEvent(QCloseEvent* event) {
 }
 
 bool Tsotrilka_form::loadWorld(const std::string& fileName) {
-    if (const auto error = LoadPicture(fileName, m_sim.World)) {
+    if (const auto error = LoadPicture(fileName, m_sim.World, TOpenMessage::NameOnly)) {
         QMessageBox::critical(this, windowTitle(), QString::fromLocal8Bit(error->c_str()) + '.');
         return false;
     }

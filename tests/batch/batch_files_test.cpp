@@ -149,7 +149,7 @@ TEST(BatchSpecialFilesTest, DevicesAndFifosAreWrittenInPlace) {
     // A FIFO as the world is refused at once, not waited on.
     const BatchResult world = RunBatch({"--world", fifo, "--ticks", "1"});
     EXPECT_EQ(world.exitCode, 1);
-    EXPECT_EQ(world.err, "Cannot open file " + fifo + ".\n");
+    EXPECT_EQ(world.err, "Cannot open file " + fifo + ": it is not a regular file.\n");
 }
 
 // Every output that cannot be written in full fails the run with the system's reason,
@@ -291,7 +291,7 @@ TEST(BatchFileNamesTest, NamesAreTheBytesGiven) {
     const std::string missing = dir + "/x\xe9.bmp";
     const BatchResult m = RunBatch({"--world", missing});
     EXPECT_EQ(m.exitCode, 1);
-    EXPECT_EQ(m.err, "Cannot open file " + missing + ".\n");
+    EXPECT_EQ(m.err, "Cannot open file " + missing + ": No such file or directory.\n");
 }
 
 // Starts sotrilka_batch with its output thrown away, SIGHUP ignored if asked (as nohup does).

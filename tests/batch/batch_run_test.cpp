@@ -30,7 +30,7 @@ TEST(BatchRunTest, ActionsAtTicks) {
         {"--world", test::DefaultWorld(), "--ticks", "20", "--at", "10:load=" + dir + "/none.bmp",
          "--state", dir + "/s.txt", "--trace", dir + "/t.txt"});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.err, "Cannot open file " + dir + "/none.bmp.\n");
+    EXPECT_EQ(failed.err, "Cannot open file " + dir + "/none.bmp: No such file or directory.\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/s.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt"));
 
@@ -65,8 +65,9 @@ TEST(BatchRunTest, FailedLoadsExitOneWithTheMessageAndAFullStop) {
         std::string world;
         std::string message;
     } cases[] = {
-        {"no-such-world.bmp", "Cannot open file no-such-world.bmp.\n"},
-        {dir + "/missing/x.bmp", "Cannot open file " + dir + "/missing/x.bmp.\n"},
+        {"no-such-world.bmp", "Cannot open file no-such-world.bmp: No such file or directory.\n"},
+        {dir + "/missing/x.bmp",
+         "Cannot open file " + dir + "/missing/x.bmp: No such file or directory.\n"},
         {dir + "/notes.bmp", "Bitmap image is not valid.\n"},
     };
     for (const auto& c : cases) {

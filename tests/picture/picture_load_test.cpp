@@ -21,6 +21,8 @@
 
 #include "picture/picture_file.h"
 #include "tests/picture/bmp_writer.h"
+#include "tests/picture/png_writer.h"
+#include "tests/picture/world_before.h"
 
 namespace sotrilka {
 namespace {
@@ -29,18 +31,8 @@ using test::Bytes;
 using test::MakeBmp;
 using test::TBmpSpec;
 
-TWorld Previous() {
-    TWorld world;
-    world.Assign(3, 2, {0xFFFFFF, 0x008000, 0x008081, 1, 256, 0xFF0004});
-    return world;
-}
-
-void ExpectUnchanged(const TWorld& world) {
-    const TWorld before = Previous();
-    EXPECT_EQ(world.Width, before.Width);
-    EXPECT_EQ(world.Height, before.Height);
-    EXPECT_EQ(world.Pixels, before.Pixels);
-}
+using test::ExpectUnchanged;
+using test::Previous;
 
 // A valid 24-bit picture to break in one place.
 TBmpSpec Good24(int32_t width = 2, int32_t height = 2) {
@@ -141,7 +133,9 @@ std::vector<TRejectCase> RejectCases() {
         {"EmptyFile", "", NotBitmap},
         {"SignatureOnly", "BM", TruncatedHeader},
         {"WrongSignature", "MB" + good.substr(2), NotBitmap},
-        {"PngNamedBmp", Bytes({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) + good, NotBitmap},
+        // Read as the PNG picture its signature says it is.
+        {"PngSignatureBeforeABitmap", Bytes({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}) + good,
+         "PNG image is not valid: it has a chunk whose type is not four letters"},
         {"TextNamedBmp", "width=2 height=2\n", NotBitmap},
         {"TruncatedFileHeader", good.substr(0, 10), TruncatedHeader},
         {"InfoHeaderEndsInsideTheSize", good.substr(0, 14 + 10), TruncatedHeader},
@@ -285,6 +279,21 @@ std::vector<TRejectCase> RejectCases() {
          WideChannels},
         {"Bits32ElevenElevenTen", MaskedPicture(32, {0xFFE00000, 0x001FFC00, 0x000003FF}),
          WideChannels},
+
+        // A header that claims more palette colours than the pixels can index.
+        {"PaletteLongerThanOneBitAllows", indexed(1, {0, 0xFFFFFF, 0x123456}, Bytes({0, 0, 0, 0})),
+         Invalid(
+             "its header gives 3 palette colours, more than the 2 that 1 bit per pixel can index")},
+        {"PaletteLongerThanEightBitsAllow",
+         MakeBmp(With(Good24(),
+                      [](TBmpSpec& s) {
+                          s.Bits = 8;
+                          s.Palette = {0xFFFFFF};
+                          s.ColoursUsed = 257;
+                          s.Data = Bytes({0, 0, 0, 0, 0, 0, 0, 0});
+                      })),
+         Invalid("its header gives 257 palette colours, more than the 256 that 8 bits per pixel "
+                 "can index")},
 
         // Every pixel must come from the file: an index with no colour, run-length data
         // outside the picture, a stream cut short.
@@ -571,27 +580,48 @@ class PictureFileTest : public ::testing::Test {
 TEST_F(PictureFileTest, MissingFileNamesTheFileAsGiven) {
     TWorld world = Previous();
     EXPECT_EQ(LoadPicture("no such folder/prostredi1.bmp", world),
-              "Cannot open file no such folder/prostredi1.bmp");
+              "Cannot open file no such folder/prostredi1.bmp: No such file or directory");
     ExpectUnchanged(world);
+}
+
+// The window names the file alone, whatever the reason.
+TEST_F(PictureFileTest, OpenFailureCanNameTheFileAlone) {
+    for (const std::string& name :
+         {std::string("no such folder/prostredi1.bmp"), Dir.string(), std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        TWorld world = Previous();
+        EXPECT_EQ(LoadPicture(name, world, TOpenMessage::NameOnly), "Cannot open file " + name);
+        ExpectUnchanged(world);
+    }
 }
 
 TEST_F(PictureFileTest, DirectoryCannotBeOpened) {
     TWorld world = Previous();
-    EXPECT_EQ(LoadPicture(Dir.string(), world), "Cannot open file " + Dir.string());
+    EXPECT_EQ(LoadPicture(Dir.string(), world),
+              "Cannot open file " + Dir.string() + ": Is a directory");
     ExpectUnchanged(world);
 }
+
+std::optional<std::string> InChild(const std::function<std::string()>& body, unsigned seconds);
+std::string LoadedInChild(const std::function<std::optional<std::string>(TWorld&)>& load);
 
 TEST_F(PictureFileTest, UnreadableFileCannotBeOpened) {
-    // Root reads every file whatever its permissions, so there is nothing to see there.
-    if (::geteuid() == 0) GTEST_SKIP() << "running as root: read permission is not enforced";
     const std::string name = Write("locked.bmp", MakeBmp(Good24()));
     std::filesystem::permissions(name, std::filesystem::perms::none);
-    TWorld world = Previous();
-    EXPECT_EQ(LoadPicture(name, world), "Cannot open file " + name);
-    ExpectUnchanged(world);
+    // Root reads every file whatever its permissions: the load then runs in a child that
+    // has given up root for the user nobody.
+    const auto result = InChild(
+        [&name] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return std::string("could not give up root");
+            return LoadedInChild([&name](TWorld& w) { return LoadPicture(name, w); });
+        },
+        10);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, "Cannot open file " + name + ": Permission denied");
 }
 
-TEST_F(PictureFileTest, PngOnDiskNamedBmpIsNotABitmap) {
+TEST_F(PictureFileTest, PngOnDiskNamedBmpLoadsAsPng) {
     TWorld saved;
     saved.Assign(2, 1, {0x123456, 0xFFFFFF});
     const std::string png = (Dir / "picture.png").string();
@@ -599,8 +629,9 @@ TEST_F(PictureFileTest, PngOnDiskNamedBmpIsNotABitmap) {
     const std::string bmp = (Dir / "picture.bmp").string();
     std::filesystem::rename(png, bmp);
     TWorld world = Previous();
-    EXPECT_EQ(LoadPicture(bmp, world), "Bitmap image is not valid");
-    ExpectUnchanged(world);
+    EXPECT_EQ(LoadPicture(bmp, world), std::nullopt);
+    EXPECT_EQ(world.Width, 2);
+    EXPECT_EQ(world.Pixels, saved.Pixels);
 }
 
 TEST_F(PictureFileTest, FileAndMemoryGiveTheSameResult) {
@@ -742,12 +773,14 @@ TEST_F(PictureFileTest, OnlyRegularFilesAreRead) {
     const std::string good = Write("good.bmp", MakeBmp(Good24()));
     std::filesystem::create_symlink(fifo, Dir / "to_fifo.bmp");
     std::filesystem::create_symlink(good, Dir / "to_good.bmp");
+    const std::string NotRegular = ": it is not a regular file";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {fifo, "Cannot open file " + fifo},
-        {(Dir / "to_fifo.bmp").string(), "Cannot open file " + (Dir / "to_fifo.bmp").string()},
-        {"/dev/zero", "Cannot open file /dev/zero"},
-        {"/dev/null", "Cannot open file /dev/null"},
-        {Dir.string(), "Cannot open file " + Dir.string()},
+        {fifo, "Cannot open file " + fifo + NotRegular},
+        {(Dir / "to_fifo.bmp").string(),
+         "Cannot open file " + (Dir / "to_fifo.bmp").string() + NotRegular},
+        {"/dev/zero", "Cannot open file /dev/zero" + NotRegular},
+        {"/dev/null", "Cannot open file /dev/null" + NotRegular},
+        {Dir.string(), "Cannot open file " + Dir.string() + ": Is a directory"},
         {(Dir / "to_good.bmp").string(), "loaded (world changed)"},
     };
     for (const auto& [name, expected] : cases) {
@@ -797,12 +830,16 @@ TEST_F(PictureFileTest, OutOfMemoryLeavesTheWorld) {
     std::filesystem::resize_file(rowsName,
                                  std::filesystem::file_size(rowsName) + uint64_t{16384} * 3 * 8192);
     const std::string small = MakeBmp(Good24());
+    // A PNG picture of 16384 x 16384 white pixels of 1 bit, some 33 KiB.
+    const std::string png = test::MakePng(16384, 16384, 1, 0, false, [](int, int) { return 1u; });
 
     const std::vector<std::pair<const char*, std::function<std::optional<std::string>(TWorld&)>>>
         cases = {
             {"Rle16384InMemory", [&](TWorld& w) { return LoadPictureFromBytes(rleFile, w); }},
             {"Rle16384File", [&](TWorld& w) { return LoadPicture(Write("rle.bmp", rleFile), w); }},
             {"Rows24File", [&](TWorld& w) { return LoadPicture(rowsName, w); }},
+            {"Png16384InMemory", [&](TWorld& w) { return LoadPictureFromBytes(png, w); }},
+            {"Png16384File", [&](TWorld& w) { return LoadPicture(Write("big.png", png), w); }},
         };
     for (const auto& [name, load] : cases) {
         SCOPED_TRACE(name);

@@ -8,7 +8,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <QImage>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -74,17 +73,32 @@ TEST_F(PictureSaveTest, PngIsExact) {
         const auto path = Dir / name;
         ASSERT_EQ(SavePicture(path.string(), Sample()), std::nullopt);
         EXPECT_EQ(FileBytes(path).substr(1, 3), "PNG");
-        const QImage image(QString::fromStdString(path.string()), "png");
-        ASSERT_EQ(image.width(), 3);
-        ASSERT_EQ(image.height(), 3);
-        const TWorld sample = Sample();
-        for (int y = 0; y < 3; ++y) {
-            for (int x = 0; x < 3; ++x) {
-                const QRgb rgb = image.pixel(x, y);
-                EXPECT_EQ(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16), sample.Pixel(x, y))
-                    << x << "," << y;
-            }
-        }
+        TWorld loaded;
+        ASSERT_EQ(LoadPicture(path.string(), loaded), std::nullopt);
+        EXPECT_EQ(loaded.Width, 3);
+        EXPECT_EQ(loaded.Height, 3);
+        EXPECT_EQ(loaded.Pixels, Sample().Pixels);
+    }
+}
+
+// The same raster gives the same bytes, whatever was written before: a saved run can be
+// compared file for file.
+TEST_F(PictureSaveTest, SavingIsDeterministic) {
+    std::vector<int32_t> noise(257 * 131);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<int32_t>((i * 2654435761u) & 0xFFFFFF);
+    TWorld big;
+    big.Assign(257, 131, std::move(noise));
+    for (const char* name : {"world.png", "world.bmp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(SavePicture((Dir / "first").string() + name, big), std::nullopt);
+        ASSERT_EQ(SavePicture((Dir / "other").string() + name, Sample()), std::nullopt);
+        ASSERT_EQ(SavePicture((Dir / "second").string() + name, big), std::nullopt);
+        EXPECT_EQ(FileBytes((Dir / "first").string() + name),
+                  FileBytes((Dir / "second").string() + name));
+        TWorld loaded;
+        ASSERT_EQ(LoadPicture((Dir / "second").string() + name, loaded), std::nullopt);
+        EXPECT_EQ(loaded.Pixels, big.Pixels);
     }
 }
 
