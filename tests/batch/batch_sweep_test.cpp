@@ -345,7 +345,8 @@ TEST(BatchExperimentFileTest, LinesAreQuotedAndOneOptionGoesOnALine) {
     }
     // A value holding "--" that is no option is one value.
     WriteFile(file, "--world a --b.bmp\n");
-    EXPECT_EQ(RunBatch({"--experiment", file}).err, "Cannot open file " + dir + "/a --b.bmp.\n");
+    EXPECT_EQ(RunBatch({"--experiment", file}).err,
+              "Cannot open file " + dir + "/a --b.bmp: No such file or directory.\n");
 
     const std::string world = dir + "/w.bmp";
     fs::copy_file(DefaultWorld(), world);

@@ -496,32 +496,34 @@ TEST_F(LabTest, APictureWhoseColoursWouldNotBeExactIsRefused) {
     onePixel.setPixelColor(7, 9, QColor(0, 128, 0, 254));
     QImage fine = filled(QImage::Format_RGBA64, QColor(0, 128, 0));
     fine.setPixelColor(3, 3, QColor::fromRgba64(0x1234, 0x8080, 0, 0xffff));
+    // As every program reads them: an alpha channel, even one opaque everywhere, and 16
+    // bits a channel, even when they are 8 bits widened.
     const std::vector<std::pair<const char*, QImage>> refused{
         {"transparent green", filled(QImage::Format_ARGB32, QColor(0, 128, 0, 0))},
         {"one pixel nearly opaque", onePixel},
         {"16 bits a channel", fine},
+        {"opaque alpha", filled(QImage::Format_ARGB32, QColor(0, 128, 0))},
+        {"8 bits widened", filled(QImage::Format_RGBX64, QColor(0, 128, 0))},
     };
     window->step(3);
     const std::string before = Fingerprint(window->simulation());
     for (const auto& [name, image] : refused) {
         const QString file = dir.filePath(QString(name) + ".png");
         ASSERT_TRUE(image.save(file, "PNG")) << name;
+        TWorld world;
+        const auto error = LoadPicture(file.toStdString(), world);
+        ASSERT_TRUE(error) << name;
         TMessageCatcher catcher;
         EXPECT_FALSE(window->openWorld(file)) << name;
         ASSERT_EQ(catcher.texts.size(), 1) << name;
-        EXPECT_TRUE(catcher.texts.front().contains("exact")) << catcher.texts.front().toStdString();
+        EXPECT_EQ(catcher.texts.front().toStdString(), *error + ".") << name;
         EXPECT_EQ(Fingerprint(window->simulation()), before) << name;
         EXPECT_EQ(window->ticksSinceLoad(), 3u) << name;
     }
-    // An alpha channel that is opaque everywhere, and 16 bits that are 8 bits widened, load.
-    const QString opaque = dir.filePath("opaque.png");
-    ASSERT_TRUE(filled(QImage::Format_ARGB32, QColor(0, 128, 0)).save(opaque, "PNG"));
-    const QString wide = dir.filePath("wide.png");
-    ASSERT_TRUE(filled(QImage::Format_RGBX64, QColor(0, 128, 0)).save(wide, "PNG"));
-    for (const QString& file : {opaque, wide}) {
-        ASSERT_TRUE(window->openWorld(file)) << file.toStdString();
-        EXPECT_EQ(window->environment().Pixel(20, 15), FoodColour) << file.toStdString();
-    }
+    const QString plain = dir.filePath("plain.png");
+    ASSERT_TRUE(filled(QImage::Format_RGB32, QColor(0, 128, 0)).save(plain, "PNG"));
+    ASSERT_TRUE(window->openWorld(plain));
+    EXPECT_EQ(window->environment().Pixel(20, 15), FoodColour);
 }
 
 TEST_F(LabTest, AFastDragPaintsAContinuousStroke) {
