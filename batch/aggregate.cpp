@@ -33,7 +33,7 @@ std::vector<std::string> cells(std::string_view record) {
 Aggregator::Aggregator(const BatchOptions& options, bool rows, bool plot)
     : options_(options), rows_(rows), plot_(plot) {
     const std::vector<std::string> columns = measuredColumns();
-    const std::vector<std::string> header = cells(summaryHeader());
+    const std::vector<std::string> header = cells(summaryHeader(options_));
     for (const std::string& column : columns) {
         summaryColumns_.push_back(
             static_cast<size_t>(std::find(header.begin(), header.end(), column) - header.begin()));

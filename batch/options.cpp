@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "observe/statistics.h"
+#include "run/summary.h"
 #include "sotrilka/version.h"
 
 namespace sotrilka::batch {
@@ -165,6 +166,39 @@ std::optional<std::string> handleAt(BatchOptions& o, std::string_view value) {
     return std::nullopt;
 }
 
+std::optional<std::string> handleUntil(BatchOptions& o, std::string_view value) {
+    run::Condition c;
+    if (auto error = run::parseCondition(value, c)) return "--until: " + *error;
+    o.until.push_back(std::move(c));
+    return std::nullopt;
+}
+
+std::optional<std::string> handleEvent(BatchOptions& o, std::string_view value) {
+    const size_t eq = value.find('=');
+    const std::string_view name = value.substr(0, std::min(eq, value.size()));
+    if (eq == std::string_view::npos || eq == 0 ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
+            std::string_view::npos) {
+        return "--event needs NAME=CONDITION, NAME of letters, digits and _, got '" +
+               std::string(value) + "'";
+    }
+    const std::string header = run::summaryHeader({});
+    if (("," + header.substr(0, header.size() - 1) + ",").find("," + std::string(name) + ",") !=
+        std::string::npos) {
+        return "--event " + std::string(name) + " is already a column of the summary";
+    }
+    for (const NamedCondition& e : o.events) {
+        if (e.name == name) return "--event " + std::string(name) + " is given twice";
+    }
+    NamedCondition e;
+    e.name = name;
+    if (auto error = run::parseCondition(value.substr(eq + 1), e.condition)) {
+        return "--event " + std::string(name) + ": " + *error;
+    }
+    o.events.push_back(std::move(e));
+    return std::nullopt;
+}
+
 template <bool BatchOptions::*Flag>
 std::optional<std::string> setFlag(BatchOptions& o, std::string_view) {
     o.*Flag = true;
@@ -198,6 +232,19 @@ constexpr OptionSpec Options[] = {
      "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
      "start, stop or load=FILE (repeatable, in the order given)",
      handleAt, true},
+    {"--until", "CONDITION",
+     "end a run once CONDITION holds, at the start or after a tick: COLUMN OP NUMBER or "
+     "COLUMN OP P%COLUMN_start, OP one of < <= == >= > (repeatable: the first that holds; "
+     "--ticks stays the ceiling)",
+     handleUntil, true},
+    {"--event", "NAME=CONDITION",
+     "a summary column NAME: the first tick at which CONDITION holds, empty when it never "
+     "did (repeatable)",
+     handleEvent, true},
+    {"--series", "FILE",
+     "every run's counts rows in one CSV (- for standard output), every --stats-every ticks, "
+     "with the run's number and values before them",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.series, "--series", v); }},
     {"--stopped", "", "do not start the simulation: ticks run with Running false",
      setFlag<&BatchOptions::stopped>},
     {"--seed", "S", "start the random source at S (0..4294967295, default 0 as the window)",
@@ -212,7 +259,8 @@ constexpr OptionSpec Options[] = {
      [](BatchOptions& o, std::string_view v) { return setOnce(o.out, "--out", v); }},
     {"--stats", "FILE", "write one CSV row of counts after every tick",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.stats, "--stats", v); }},
-    {"--stats-every", "K", "with --stats or --stats-dir: a row every K-th tick only (default 1)",
+    {"--stats-every", "K",
+     "with --stats, --stats-dir or --series: a row every K-th tick only (default 1)",
      [](BatchOptions& o, std::string_view v) {
          return countOption<uint64_t>(o.statsEvery, "--stats-every", "a whole number of ticks >= 1",
                                       1, v);
@@ -358,6 +406,7 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         {&o.plot, "--plot"},
         {&o.frames, "--frames"},
         {&o.summary, "--summary"},
+        {&o.series, "--series"},
         {&o.statsDir, "--stats-dir"},
         {&o.aggregate, "--aggregate"},
         {&o.sweepPlot, "--sweep-plot"},
@@ -368,7 +417,9 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         if (name->empty()) continue;
         outputs.emplace_back(*name, std::string(option));
         // A device or a FIFO keeps no sidecar beside it.
-        if ((option == "--stats" || option == "--summary" || option == "--aggregate") &&
+        if (*name == "-") continue;  // standard output
+        if ((option == "--stats" || option == "--summary" || option == "--aggregate" ||
+             option == "--series") &&
             !isSpecialFile(*name)) {
             outputs.emplace_back(sidecarOf(*name), "the sidecar of " + std::string(option));
         }
@@ -425,8 +476,14 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         return "--resume continues a sweep; a single run has nothing to keep";
     }
     if (given.every && o.frames.empty()) return "--every needs --frames";
-    if (given.statsEvery && o.stats.empty() && o.statsDir.empty()) {
-        return "--stats-every needs --stats or --stats-dir";
+    if (given.statsEvery && o.stats.empty() && o.statsDir.empty() && o.series.empty()) {
+        return "--stats-every needs --stats, --stats-dir or --series";
+    }
+    if (o.resume && !o.series.empty()) {
+        return "--series cannot be resumed: the runs kept from the summary have no series rows";
+    }
+    if (o.series == "-" && o.isSweep() && o.summary.empty()) {
+        return "--series - and the summary would both go to standard output: give --summary FILE";
     }
     if (given.y && o.sweepPlot.empty()) return "--y needs --sweep-plot";
     for (const TimedAction& action : o.actions) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/condition.h"
 #include "run/control.h"
 #include "world/settings.h"
 
@@ -35,6 +36,13 @@ struct TimedAction {
     std::string text;
 };
 
+// --event NAME=CONDITION: the first tick at which CONDITION holds, as the summary's
+// column NAME.
+struct NamedCondition {
+    std::string name;
+    run::Condition condition;
+};
+
 enum class ProgressMode : uint8_t {
     Auto,  // shown when stderr is a terminal
     On,
@@ -56,6 +64,10 @@ struct BatchOptions {
     std::string state;
     std::string trace;
     std::string out;
+
+    std::vector<run::Condition> until;   // the first that holds ends a run
+    std::vector<NamedCondition> events;  // in the order given
+    std::string series;                  // every run's counts rows in one CSV
 
     std::string stats;        // one CSV row per tick
     uint64_t statsEvery = 1;  // --stats and --stats-dir rows every K-th tick

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -15,9 +16,9 @@
 #include "batch/sweep.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
+#include "picture/picture_file.h"
 #include "run/observers.h"
 #include "run/run.h"
-#include "picture/picture_file.h"
 
 namespace sotrilka::batch {
 
@@ -121,7 +122,7 @@ class ProgressObserver final : public run::Observer {
 
 }  // namespace
 
-int runOne(const BatchOptions& options, std::ostream& err) {
+int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     auto picture = std::make_shared<TWorld>();
     if (auto error = LoadPicture(options.world, *picture)) {
         err << *error << ".\n";
@@ -142,15 +143,17 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     std::optional<TOutputFile> plot;
     FinalOutputs finals;
     std::optional<TOutputFile> summary;
+    std::optional<TOutputFile> seriesFile;
     FrameWriter frames;
     Sidecar sidecar;
-    if ((!options.summary.empty() || !options.stats.empty()) &&
+    if ((!options.summary.empty() || !options.stats.empty() || !options.series.empty()) &&
         failed(makeSidecar(options, sidecar))) {
         return ExitFailed;
     }
     if (failed(openOutput(options.trace, traceFile)) ||
         failed(openOutput(options.stats, statsFile)) || failed(openOutput(options.plot, plot)) ||
         failed(finals.open(options)) || failed(openOutput(options.summary, summary)) ||
+        (options.series != "-" && failed(openOutput(options.series, seriesFile))) ||
         failed(frames.open(options, *picture))) {
         return ExitFailed;
     }
@@ -159,18 +162,29 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     run::Run run;
     run::TextOut trace;
     run::TextOut stats;
+    run::TextOut series;
     std::optional<run::TraceLines> traceLines;
     std::optional<run::CountsRows> countsRows;
-    for (auto [file, out] : {std::pair{&traceFile, &trace}, std::pair{&statsFile, &stats}}) {
+    std::optional<run::SeriesRows> seriesRows;
+    const RunChoice choice{options.seed, {}};
+    for (auto [file, text] : {std::pair{&traceFile, &trace}, std::pair{&statsFile, &stats},
+                              std::pair{&seriesFile, &series}}) {
         if (!*file) continue;
-        out->text.reserve(run::TextOut::SpillSize + 512);
-        out->spill = [file = &**file](std::string& text) {
-            file->Write(text);
-            text.clear();
+        text->text.reserve(run::TextOut::SpillSize + 512);
+        text->spill = [file = &**file](std::string& chunk) {
+            file->Write(chunk);
+            chunk.clear();
         };
     }
     if (traceFile) run.addObserver(traceLines.emplace(trace));
     if (statsFile) run.addObserver(countsRows.emplace(stats, options.statsEvery));
+    if (!options.series.empty()) {
+        series.text = seriesHeader(options);
+        run.addObserver(
+            seriesRows.emplace(series, options.statsEvery, seriesPrefix(0, options, choice)));
+    }
+    std::optional<run::ConditionWatch> watch = conditionWatch(options);
+    if (watch) run.addObserver(*watch);
     FramesObserver framesObserver(frames);
     run.addObserver(framesObserver);
     std::vector<PlotPoint> points;
@@ -180,11 +194,10 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     ProgressObserver progressObserver(progress);
     if (progress.shown()) run.addObserver(progressObserver);
 
-    const RunChoice choice{options.seed, {}};
     run.start(runSpec(options, choice, picture), schedule);
     picture.reset();
     run.runTo(options.ticks);
-    progress.finish(options.ticks);
+    progress.finish(run.tick());
 
     int status = ExitOk;
     const TSimulation& sim = run.sim();
@@ -193,6 +206,18 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     if (traceFile) {
         traceFile->Write(trace.text);
         if (failed(traceFile->Commit())) status = ExitFailed;
+    }
+    if (seriesFile) {
+        seriesFile->Write(series.text);
+        if (failed(seriesFile->Commit()) || failed(writeSidecarBeside(options.series, sidecar))) {
+            status = ExitFailed;
+        }
+    } else if (options.series == "-") {
+        out << series.text << std::flush;
+        if (!out) {
+            err << "Cannot write the series to standard output.\n";
+            status = ExitFailed;
+        }
     }
     if (statsFile) {
         statsFile->Write(stats.text);
@@ -212,7 +237,9 @@ int runOne(const BatchOptions& options, std::ostream& err) {
     }
     if (finals.write(sim, err) != ExitOk) status = ExitFailed;
     if (summary) {
-        summary->Write(summaryHeader() + summaryRow(0, options, choice, run.foodStart(), sim));
+        summary->Write(
+            summaryHeader(options) +
+            summaryRow(0, options, choice, outcomeOf(run, watch ? &*watch : nullptr), sim));
         if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {
             status = ExitFailed;
         }

@@ -30,6 +30,6 @@ std::optional<std::string> makeSchedule(const BatchOptions& options,
 std::optional<std::string> startRun(const BatchOptions& options, TSimulation& sim);
 
 // The single run of `options` with its outputs. Returns the exit status.
-int runOne(const BatchOptions& options, std::ostream& err);
+int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace sotrilka::batch

@@ -28,6 +28,7 @@
 #include "picture/picture_file.h"
 #include "run/observers.h"
 #include "run/run.h"
+#include "run/summary.h"
 
 namespace sotrilka::batch {
 
@@ -55,53 +56,29 @@ const std::string& worldName(const BatchOptions& options, const RunChoice& choic
 }
 
 std::string_view programName(const BatchOptions& options) {
-    return options.lite ? "lite" : "full";
+    return run::programName(options.lite ? TProgram::AntsOnly : TProgram::Full);
 }
 
 std::string csvCell(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string cell = "\"";
-    for (const char c : text) {
-        if (c == '"') cell.push_back('"');
-        cell.push_back(c);
-    }
-    return cell + "\"";
+    return run::csvCell(text);
 }
 
-std::string summaryHeader() {
-    std::string header = "run,world,program,seed";
-    for (const TSetting& s : Settings)
-        header += "," + std::string(s.Name);
-    header += ",ticks,TickCount,food_start";
-    for (const std::string_view column : observe::CountColumns)
-        header += "," + std::string(column);
-    return header + ",raster_hash\n";
+std::vector<std::string> eventNames(const BatchOptions& options) {
+    std::vector<std::string> names;
+    for (const NamedCondition& e : options.events)
+        names.push_back(e.name);
+    return names;
 }
 
-std::string summaryRow(uint64_t run, const BatchOptions& options, const RunChoice& choice,
-                       uint64_t foodStart, const TSimulation& sim) {
-    std::string row;
-    observe::appendDecimal(run, row);
-    row +=
-        "," + csvCell(worldName(options, choice)) + "," + std::string(programName(options)) + ",";
-    observe::appendDecimal(uint64_t{choice.seed}, row);
-    for (const int v : settingValues(options, choice)) {
-        row.push_back(',');
-        observe::appendDecimal(int64_t{v}, row);
-    }
-    row.push_back(',');
-    observe::appendDecimal(options.ticks, row);
-    row.push_back(',');
-    observe::appendDecimal(uint64_t{sim.Params.TickCount}, row);
-    row.push_back(',');
-    observe::appendDecimal(foodStart, row);
-    observe::appendCounts(observe::countTick(sim), row);
-    row += "," + hashHex(rasterHash(sim.World)) + "\n";
-    return row;
+std::string summaryHeader(const BatchOptions& options) {
+    return run::summaryHeader(eventNames(options));
 }
 
-uint32_t replicateSeed(uint32_t seed, uint32_t replicate) {
-    return seed + replicate * ReplicateSeedStride;
+std::string summaryRow(uint64_t index, const BatchOptions& options, const RunChoice& choice,
+                       const run::RunOutcome& outcome, const TSimulation& sim) {
+    return run::summaryRow(index, worldName(options, choice),
+                           options.lite ? TProgram::AntsOnly : TProgram::Full, choice.seed,
+                           settingValues(options, choice), options.ticks, outcome, sim);
 }
 
 uint64_t combinationCount(const BatchOptions& options) {
@@ -111,18 +88,57 @@ uint64_t combinationCount(const BatchOptions& options) {
     return count;
 }
 
-RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
-    RunChoice choice;
-    choice.seed = replicateSeed(options.seed, static_cast<uint32_t>(index % options.seeds));
-    index /= options.seeds;
-    choice.swept.resize(options.sweeps.size());
-    for (size_t k = options.sweeps.size(); k-- > 0;) {
-        const SweepRange& s = options.sweeps[k];
-        const auto n = static_cast<uint64_t>(s.count());
-        choice.swept[k] = {s.setting, s.value(static_cast<int>(index % n))};
-        index /= n;
+std::string seriesHeader(const BatchOptions& options) {
+    std::vector<std::string> swept;
+    for (const SweepRange& s : options.sweeps)
+        swept.emplace_back(s.setting->Name);
+    return run::seriesHeader(swept);
+}
+
+std::string seriesPrefix(uint64_t index, const BatchOptions& options, const RunChoice& choice) {
+    std::string prefix;
+    observe::appendDecimal(index, prefix);
+    prefix += "," + run::csvCell(worldName(options, choice)) + "," +
+              std::string(programName(options)) + ",";
+    observe::appendDecimal(uint64_t{choice.seed}, prefix);
+    for (const SettingValue& v : choice.swept) {
+        prefix.push_back(',');
+        observe::appendDecimal(int64_t{v.value}, prefix);
     }
-    choice.world = static_cast<size_t>(index);
+    return prefix + ",";
+}
+
+run::RunOutcome outcomeOf(const run::Run& run, const run::ConditionWatch* watch) {
+    run::RunOutcome outcome;
+    outcome.ticksRun = run.tick();
+    outcome.foodStart = run.foodStart();
+    if (watch) {
+        if (watch->stoppedBy()) outcome.stoppedBy = watch->stoppedBy()->text;
+        outcome.eventTicks = watch->eventTicks();
+    }
+    return outcome;
+}
+
+std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options) {
+    if (options.until.empty() && options.events.empty()) return std::nullopt;
+    std::vector<run::Condition> events;
+    for (const NamedCondition& e : options.events)
+        events.push_back(e.condition);
+    return std::make_optional<run::ConditionWatch>(options.until, std::move(events));
+}
+
+RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
+    std::vector<size_t> sizes;
+    for (const SweepRange& s : options.sweeps)
+        sizes.push_back(static_cast<size_t>(s.count()));
+    const run::GridPosition at = run::gridPosition(index, options.seeds, sizes);
+    RunChoice choice;
+    choice.seed = run::replicateSeed(options.seed, at.replicate);
+    for (size_t k = 0; k < options.sweeps.size(); ++k) {
+        const SweepRange& s = options.sweeps[k];
+        choice.swept.push_back({s.setting, s.value(static_cast<int>(at.values[k]))});
+    }
+    choice.world = at.world;
     return choice;
 }
 
@@ -171,7 +187,7 @@ std::string sweepPlotDetail(const BatchOptions& options) {
 // The complete rows of a summary to resume, checked as a join checks its parts.
 std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& sidecar,
                                     std::map<uint64_t, std::string>& kept) {
-    return resumableRows(options.summary, sidecar, summaryHeader(), kept);
+    return resumableRows(options.summary, sidecar, summaryHeader(options), kept);
 }
 
 }  // namespace
@@ -193,7 +209,8 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         return ExitFailed;
     }
     Sidecar sidecar;
-    if (!options.summary.empty() || !options.statsDir.empty() || !options.aggregate.empty()) {
+    if (!options.summary.empty() || !options.statsDir.empty() || !options.aggregate.empty() ||
+        !options.series.empty()) {
         if (auto error = makeSidecar(options, sidecar)) {
             err << *error << ".\n";
             return ExitFailed;
@@ -209,9 +226,12 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     std::optional<TOutputFile> summaryFile;
     StreamedOutput aggregateFile;
     std::optional<TOutputFile> plotFile;
-    for (const auto& [name, file] : {std::pair{&options.summary, &summaryFile},
-                                     std::pair{&options.aggregate, &aggregateFile.file},
-                                     std::pair{&options.sweepPlot, &plotFile}}) {
+    std::optional<TOutputFile> seriesFile;
+    const std::string seriesName = options.series == "-" ? std::string() : options.series;
+    for (const auto& [name, file] :
+         {std::pair{&options.summary, &summaryFile}, std::pair{&seriesName, &seriesFile},
+          std::pair{&options.aggregate, &aggregateFile.file},
+          std::pair{&options.sweepPlot, &plotFile}}) {
         if (auto error = openOutput(*name, *file)) {
             err << *error << ".\n";
             return ExitFailed;
@@ -253,7 +273,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     // Rows are written in the order of the runs, whichever run ends first.
     std::mutex mutex;
     uint64_t nextToWrite = 0;
-    std::string pendingText = summaryHeader();
+    std::string pendingText = summaryHeader(options);
     auto writeText = [&](const std::string& text) {
         if (summaryFile) {
             summaryFile->Write(text);
@@ -263,7 +283,28 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     };
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", todo.size());
     uint64_t done = 0;
+    // The series' rows, too, in the order of the runs.
+    std::map<uint64_t, std::string> finishedSeries;
+    uint64_t nextSeries = 0;
+    std::string pendingSeries = options.series.empty() ? std::string() : seriesHeader(options);
+    auto writeSeries = [&](const std::string& text) {
+        if (seriesFile) {
+            seriesFile->Write(text);
+        } else {
+            out << text;
+        }
+    };
     auto flushFinished = [&] {
+        for (auto it = finishedSeries.begin();
+             it != finishedSeries.end() && it->first == nextSeries;
+             it = finishedSeries.erase(it), ++nextSeries) {
+            pendingSeries += it->second;
+        }
+        if (!options.series.empty() &&
+            (pendingSeries.size() >= OutputChunk || nextSeries == runs)) {
+            writeSeries(pendingSeries);
+            pendingSeries.clear();
+        }
         for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
              it = finished.erase(it), ++nextToWrite) {
             pendingText += it->second;
@@ -290,8 +331,17 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
                 const RunChoice choice = choiceOf(options, index);
                 run::Run run;
                 run::TextOut stats;
+                run::TextOut series;
                 std::optional<run::CountsRows> rows;
-                if (!options.statsDir.empty()) run.addObserver(rows.emplace(stats, options.statsEvery));
+                std::optional<run::SeriesRows> seriesRows;
+                if (!options.statsDir.empty())
+                    run.addObserver(rows.emplace(stats, options.statsEvery));
+                if (!options.series.empty()) {
+                    run.addObserver(seriesRows.emplace(series, options.statsEvery,
+                                                       seriesPrefix(index, options, choice)));
+                }
+                std::optional<run::ConditionWatch> watch = conditionWatch(options);
+                if (watch) run.addObserver(*watch);
                 run.start(runSpec(options, choice, pictures[choice.world]), schedule);
                 run.runTo(options.ticks);
                 if (!options.statsDir.empty()) {
@@ -302,10 +352,12 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
                         return;
                     }
                 }
-                std::string row = summaryRow(index, options, choice, run.foodStart(), run.sim());
+                std::string row = summaryRow(index, options, choice,
+                                             outcomeOf(run, watch ? &*watch : nullptr), run.sim());
 
                 const std::lock_guard lock(mutex);
                 finished.emplace(p, std::move(row));
+                if (!options.series.empty()) finishedSeries.emplace(p, std::move(series.text));
                 flushFinished();
                 progress.updateNow(++done);
             }
@@ -334,6 +386,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     }
     flushFinished();  // rows kept after the last run, or none run at all
     if (!pendingText.empty()) writeText(pendingText);  // the header of an empty shard
+    if (!pendingSeries.empty()) writeSeries(pendingSeries);
     progress.finish(todo.size());
 
     int status = ExitOk;
@@ -344,6 +397,9 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
         return error.has_value();
     };
+    if (seriesFile && !failed(seriesFile->Commit())) {
+        failed(writeSidecarBeside(options.series, sidecar));
+    }
     if (summaryFile) {
         if (!failed(summaryFile->Commit())) failed(writeSidecarBeside(options.summary, sidecar));
     } else {

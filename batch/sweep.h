@@ -4,12 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "batch/options.h"
 #include "observe/statistics.h"
+#include "run/condition.h"
+#include "run/run.h"
+#include "run/summary.h"
 #include "world/simulation.h"
 
 namespace sotrilka::batch {
@@ -25,22 +29,29 @@ struct RunChoice {
 // The value each of the ten settings has in a run: its default, then --set, then swept.
 std::vector<int> settingValues(const BatchOptions& options, const RunChoice& choice);
 
-// The --summary header and one row. `foodStart` is the food on the world after start-up.
-std::string summaryHeader();
-std::string summaryRow(uint64_t run, const BatchOptions& options, const RunChoice& choice,
-                       uint64_t foodStart, const TSimulation& sim);
+// The --summary header and one row of run `index`.
+std::string summaryHeader(const BatchOptions& options);
+std::string summaryRow(uint64_t index, const BatchOptions& options, const RunChoice& choice,
+                       const run::RunOutcome& outcome, const TSimulation& sim);
+
+// The --series header, and the cells of run `index` before each of its counts rows.
+std::string seriesHeader(const BatchOptions& options);
+std::string seriesPrefix(uint64_t index, const BatchOptions& options, const RunChoice& choice);
+
+// How a run ended; the watch of --until and --event, when either is given.
+run::RunOutcome outcomeOf(const run::Run& run, const run::ConditionWatch* watch);
+std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options);
+
+// The names of the --event columns.
+std::vector<std::string> eventNames(const BatchOptions& options);
 
 // The world's name as given, the program's column, and a CSV cell of any text.
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice);
 std::string_view programName(const BatchOptions& options);
 std::string csvCell(std::string_view text);
 
-// The random state is one sequence that every seed joins somewhere: seed 1 is seed 0
-// one draw later, so neighbouring seeds would make nearly the same run. Replicate r
-// starts instead at seed + r * 2^32 / golden ratio (mod 2^32), far along the sequence
-// from every other replicate; replicate 0 keeps the seed itself.
-inline constexpr uint32_t ReplicateSeedStride = 0x9E3779B9u;
-uint32_t replicateSeed(uint32_t seed, uint32_t replicate);
+using run::replicateSeed;
+using run::ReplicateSeedStride;
 
 // The world, seed and swept values of run `index`: the world varies slowest, then the
 // first --sweep, ..., the seed fastest.

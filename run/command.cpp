@@ -35,9 +35,12 @@ std::vector<PaintRect> coverOf(const Runs& rows, Material material) {
     std::vector<PaintRect> done;
     std::vector<PaintRect> open;  // ending on the last row seen
     int64_t last = 0;
-    for (const auto& [y, runs] : rows) {
+    for (const auto& row : rows) {
+        const int64_t y = row.first;
         std::vector<PaintRect> next;
-        for (const auto& [x, end] : runs) {
+        for (const auto& run : row.second) {
+            const int64_t x = run.first;
+            const int64_t end = run.second;
             const auto above = std::find_if(open.begin(), open.end(), [&](const PaintRect& r) {
                 return y == last + 1 && r.x == x && int64_t{r.x} + r.width == end;
             });

@@ -25,4 +25,18 @@ void CountsRows::ticked(Run& run) {
     out_.spillIfFull();
 }
 
+void SeriesRows::ticked(Run& run) {
+    if (run.tick() % every_ != 0) return;
+    out_.text += prefix_;
+    writer_.append(run.tick(), run.sim().Params.TickCount, run.counts(), out_.text);
+    out_.spillIfFull();
+}
+
+std::string seriesHeader(const std::vector<std::string>& swept) {
+    std::string header = "run,world,program,seed";
+    for (const std::string& name : swept)
+        header += "," + name;
+    return header + "," + CountsRows::header();
+}
+
 }  // namespace sotrilka::run

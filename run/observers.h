@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "observe/statistics.h"
 #include "observe/trace.h"
@@ -51,5 +52,24 @@ class CountsRows final : public Observer {
     uint64_t every_;
     observe::CountsRowWriter writer_;
 };
+
+// The rows of a long series of many runs: the counts rows, each after the run's own cells
+// ("<run>,<world>,<program>,<seed>,<swept values>,"), every `every`-th tick. No header:
+// seriesHeader gives it once for all the runs.
+class SeriesRows final : public Observer {
+  public:
+    SeriesRows(TextOut& out, uint64_t every, std::string prefix)
+        : out_(out), every_(every), prefix_(std::move(prefix)) {}
+    void ticked(Run& run) override;
+
+  private:
+    TextOut& out_;
+    uint64_t every_;
+    std::string prefix_;
+    observe::CountsRowWriter writer_;
+};
+
+// "run,world,program,seed,<swept settings>,tick,TickCount,<counts>\n".
+std::string seriesHeader(const std::vector<std::string>& swept);
 
 }  // namespace sotrilka::run

@@ -65,6 +65,7 @@ void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
     schedule_ = std::move(schedule);
     nextControl_ = 0;
     tick_ = 0;
+    stopRequested_ = false;
     journal_.clear();
     startSimulation(*sim_, spec_);
     performDue();

@@ -102,11 +102,14 @@ class Run {
 
     // One tick, its observers and its controls.
     void step();
-    // Steps until `ticks` ticks have run.
+    // Steps until `ticks` ticks have run, or until an observer asks the run to stop (the
+    // tick it asked at ends with its controls).
     void runTo(uint64_t ticks) {
-        while (tick_ < ticks)
+        while (tick_ < ticks && !stopRequested_)
             step();
     }
+    void requestStop() { stopRequested_ = true; }
+    bool stopRequested() const { return stopRequested_; }
 
     // A program's own control, now, between tick() and the next: performed and kept in
     // the journal at tick(). A Load takes `picture`.
@@ -144,6 +147,7 @@ class Run {
     bool countsValid_ = false;
     uint64_t tick_ = 0;
     uint64_t foodStart_ = 0;
+    bool stopRequested_ = false;
     std::vector<Observer*> observers_;
     std::vector<Control> journal_;
 };

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Conditions on a run's counts: when a run stops (--until) and when something happened in
+// it (--event). A condition compares a statistics column with a whole number, or with a
+// percentage of a column's value at the run's start: "food_delivered>=1",
+// "food<=50%food_start", "exploring==0".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "observe/statistics.h"
+#include "run/run.h"
+
+namespace sotrilka::run {
+
+// The columns a condition may name: "tick", "TickCount" and the count columns.
+std::vector<std::string> conditionColumns();
+
+struct Condition {
+    enum class Compare : uint8_t { Less, LessEqual, Equal, GreaterEqual, Greater };
+    std::string text;   // as written
+    size_t column = 0;  // into conditionColumns()
+    Compare compare = Compare::Equal;
+    // The right side: `number`, or numerator / denominator percent of `startColumn`'s
+    // value at the start.
+    bool ofStart = false;
+    uint64_t number = 0;
+    uint64_t numerator = 0;
+    uint64_t denominator = 1;
+    size_t startColumn = 0;
+};
+
+// Reads a condition; returns the message (naming the columns when a name is unknown).
+std::optional<std::string> parseCondition(std::string_view text, Condition& condition);
+
+// The values of conditionColumns() in a run as it stands.
+std::vector<uint64_t> columnValues(Run& run);
+
+bool holds(const Condition& condition, const std::vector<uint64_t>& values,
+           const std::vector<uint64_t>& start);
+
+// Whether any condition needs the counts (not only "tick" and "TickCount").
+bool needsCounts(const std::vector<Condition>& conditions);
+
+// Watches a run for its stop conditions and its events. The first stop condition that
+// holds, at the start or after a tick, asks the run to stop; an event's tick is the first
+// at which its condition holds (the start is tick 0).
+class ConditionWatch final : public Observer {
+  public:
+    ConditionWatch(std::vector<Condition> until, std::vector<Condition> events);
+
+    void started(Run& run) override;
+    void ticked(Run& run) override;
+
+    // The stop condition that ended the run, if any.
+    const Condition* stoppedBy() const { return stoppedBy_; }
+    // Each event's first tick, or nothing while it has not held.
+    const std::vector<std::optional<uint64_t>>& eventTicks() const { return eventTicks_; }
+
+    // The values at the start, for a run continued from a checkpoint.
+    const std::vector<uint64_t>& startValues() const { return start_; }
+    void setStartValues(std::vector<uint64_t> values) { start_ = std::move(values); }
+
+  private:
+    void check(Run& run);
+
+    std::vector<Condition> until_;
+    std::vector<Condition> events_;
+    bool counts_;
+    std::vector<uint64_t> start_;
+    std::vector<uint64_t> values_;
+    const Condition* stoppedBy_ = nullptr;
+    std::vector<std::optional<uint64_t>> eventTicks_;
+    size_t pending_ = 0;  // events not yet reached
+};
+
+}  // namespace sotrilka::run
