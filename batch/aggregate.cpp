@@ -30,6 +30,28 @@ std::vector<std::string> cells(std::string_view record) {
 
 }  // namespace
 
+EventSummary summariseEvent(const std::vector<std::optional<uint64_t>>& ticks) {
+    EventSummary e;
+    std::vector<uint64_t> reached;
+    for (const std::optional<uint64_t>& t : ticks)
+        if (t) reached.push_back(*t);
+    e.reached = reached.size();
+    std::sort(reached.begin(), reached.end());
+    // The runs that never reached it count as later than every one that did: the median is
+    // known while its place, or both of an even count's middle places, hold reached runs.
+    const size_t n = ticks.size();
+    if (n == 0) return e;
+    const size_t upper = n / 2;
+    if (upper >= reached.size()) return e;
+    if (n % 2 == 1) {
+        e.median = static_cast<double>(reached[upper]);
+    } else {
+        e.median =
+            (static_cast<double>(reached[upper - 1]) + static_cast<double>(reached[upper])) / 2;
+    }
+    return e;
+}
+
 Aggregator::Aggregator(const BatchOptions& options, bool rows, bool plot)
     : options_(options), rows_(rows), plot_(plot) {
     const std::vector<std::string> columns = measuredColumns();
@@ -41,6 +63,11 @@ Aggregator::Aggregator(const BatchOptions& options, bool rows, bool plot)
     yColumn_ =
         static_cast<size_t>(std::find(columns.begin(), columns.end(), options.y) - columns.begin());
     sums_.resize(columns.size());
+    for (const std::string& name : eventNames(options_)) {
+        eventColumns_.push_back(
+            static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin()));
+    }
+    eventTicks_.resize(eventColumns_.size());
 }
 
 std::string Aggregator::header() const {
@@ -52,6 +79,8 @@ std::string Aggregator::header() const {
         for (const char* part : {"_mean", "_sd", "_ci_low", "_ci_high"})
             header += "," + column + part;
     }
+    for (const std::string& name : eventNames(options_))
+        header += "," + name + "_reached," + name + "_median";
     return header + "\n";
 }
 
@@ -67,6 +96,16 @@ void Aggregator::add(uint64_t run, const std::string& summaryRow, std::string& o
         std::from_chars(cell.data(), cell.data() + cell.size(), v);
         sums_[i].add(v);
         if (plot_ && i == yColumn_) ySeeds_.push_back(static_cast<double>(v));
+    }
+    for (size_t i = 0; i < eventColumns_.size(); ++i) {
+        const std::string& cell = row.at(eventColumns_[i]);
+        std::optional<uint64_t> tick;
+        if (!cell.empty()) {
+            uint64_t v = 0;
+            std::from_chars(cell.data(), cell.data() + cell.size(), v);
+            tick = v;
+        }
+        eventTicks_[i].push_back(tick);
     }
 }
 
@@ -96,8 +135,17 @@ void Aggregator::close(std::string& out) {
                 if (v) appendReal(*v, out);
             }
         }
+        for (std::vector<std::optional<uint64_t>>& ticks : eventTicks_) {
+            const EventSummary e = summariseEvent(ticks);
+            out.push_back(',');
+            observe::appendDecimal(e.reached, out);
+            out.push_back(',');
+            if (e.median) appendReal(*e.median, out);
+        }
         out.push_back('\n');
     }
+    for (std::vector<std::optional<uint64_t>>& ticks : eventTicks_)
+        ticks.clear();
     if (plot_ && !choice.swept.empty()) {
         // A line for each world and value of the second swept setting.
         std::string name;

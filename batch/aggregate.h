@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@
 #include "observe/spread.h"
 
 namespace sotrilka::batch {
+
+// An event over the runs of one combination: how many reached it, and the median of its
+// tick over all of them, the runs that never reached it counted as later than every one
+// that did (none when half or more never reached it).
+struct EventSummary {
+    uint64_t reached = 0;
+    std::optional<double> median;
+};
+EventSummary summariseEvent(const std::vector<std::optional<uint64_t>>& ticks);
 
 class Aggregator {
   public:
@@ -38,6 +48,8 @@ class Aggregator {
     uint64_t combination_ = 0;
     std::vector<observe::SpreadSum> sums_;
     std::vector<double> ySeeds_;
+    std::vector<size_t> eventColumns_;
+    std::vector<std::vector<std::optional<uint64_t>>> eventTicks_;
     std::vector<SweepPlotLine> lines_;
 };
 

@@ -12,9 +12,11 @@
 #include <set>
 #include <sstream>
 
+#include "batch/aggregate.h"
 #include "batch/csv.h"
 #include "batch/run.h"
 #include "batch/sweep.h"
+#include "batch/sweep_plot.h"
 #include "picture/output_file.h"
 
 namespace sotrilka::batch {
@@ -39,6 +41,12 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
         args.insert(args.end(), {"--set", set});
     for (const std::string& sweep : s.sweeps)
         args.insert(args.end(), {"--sweep", sweep});
+    for (const std::string& until : s.until)
+        args.insert(args.end(), {"--until", until});
+    for (const std::string& event : s.events)
+        args.insert(args.end(), {"--event", event});
+    if (s.program == "lite") args.emplace_back("--lite");
+    args.insert(args.end(), {"--ticks", std::to_string(s.ticks)});
     const std::vector<std::string_view> views(args.begin(), args.end());
     ParseResult parsed = parseOptions(views);
     if (parsed.error) return parsed.error;
@@ -268,6 +276,36 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     sidecar.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     if (auto error = WriteWholeFile(options.summary, text)) return fail(*error);
     if (auto error = writeSidecarBeside(options.summary, sidecar)) return fail(*error);
+    if (options.aggregate.empty() && options.sweepPlot.empty()) return ExitOk;
+
+    // The aggregate and the sweep plot of the whole sweep, as the sweep would have made them.
+    BatchOptions grid;
+    if (auto error = sweepOfSidecar(identity, grid)) {
+        return fail("Cannot aggregate " + options.summary + ": " + *error);
+    }
+    grid.y = options.y;
+    if (!options.sweepPlot.empty() && grid.sweeps.empty()) {
+        return fail("--sweep-plot needs a sweep with a --sweep; " + options.summary + " has none");
+    }
+    Aggregator aggregator(grid, !options.aggregate.empty(), !options.sweepPlot.empty());
+    std::string aggregate = aggregator.header();
+    for (const auto& [run, part] : owner)
+        aggregator.add(run, part->rows.at(run), aggregate);
+    aggregator.finish(aggregate);
+    if (!options.aggregate.empty()) {
+        if (auto error = WriteWholeFile(options.aggregate, aggregate)) return fail(*error);
+        if (auto error = writeSidecarBeside(options.aggregate, sidecar)) return fail(*error);
+    }
+    if (!options.sweepPlot.empty()) {
+        std::string png;
+        const SweepPlotInfo info{
+            "Sotrilka: " + grid.y + " after " + std::to_string(grid.ticks) + " ticks",
+            "mean of the seeds (dots), band: 95% confidence interval of the "
+            "mean (Student's t)",
+            std::string(grid.sweeps.front().setting->Name), grid.y};
+        if (auto error = sweepPlotPng(aggregator.lines(), info, png)) return fail(*error);
+        if (auto error = WriteWholeFile(options.sweepPlot, png)) return fail(*error);
+    }
     return ExitOk;
 }
 

@@ -309,7 +309,10 @@ constexpr OptionSpec Options[] = {
          return std::nullopt;
      }},
     {"--experiment", "FILE",
-     "read options from FILE, one a line, # comments; paths relative to FILE", nullptr},
+     "read options from FILE, one a line, # comments; paths relative to FILE; an option on "
+     "the command line takes the place of the file's (--set and --sweep per setting; --at, "
+     "--until and --event are added)",
+     nullptr},
     {"--resume", "", "with --summary: keep the complete rows already in it, run only the others",
      setFlag<&BatchOptions::resume>},
     {"--join", "PART...", "join the summaries of a sweep's parts into --summary, checked",
@@ -679,7 +682,8 @@ std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
     for (size_t i = 0; i < std::size(Options); ++i) {
         const std::string_view name = Options[i].name;
         if (given[i] && name != "--join" && name != "--summary" && name != "--quiet" &&
-            name != "--progress") {
+            name != "--progress" && name != "--aggregate" && name != "--sweep-plot" &&
+            name != "--y") {
             return "--join takes no " + std::string(name);
         }
     }
@@ -692,12 +696,15 @@ std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
             }
         }
     }
-    // Neither the summary nor its sidecar may be a part or a part's sidecar.
+    // No output or its sidecar may be a part or a part's sidecar.
+    std::vector<std::string> outputs{o.summary, sidecarOf(o.summary)};
+    if (!o.aggregate.empty()) outputs.insert(outputs.end(), {o.aggregate, sidecarOf(o.aggregate)});
+    if (!o.sweepPlot.empty()) outputs.push_back(o.sweepPlot);
     for (const std::string& part : o.join) {
         for (const std::string& input : {part, sidecarOf(part)}) {
-            for (const std::string& output : {o.summary, sidecarOf(o.summary)}) {
+            for (const std::string& output : outputs) {
                 if (sameFile(input, output)) {
-                    return "--summary " + o.summary + " would overwrite the part " + input;
+                    return output + " would overwrite the part " + input;
                 }
             }
         }
@@ -715,6 +722,52 @@ std::vector<std::string> measuredColumns() {
 }
 
 namespace {
+
+// What the command line gives takes the place of what the experiment file gives: an
+// option taken once, every --world, and a --set or --sweep of the same setting. The other
+// repeatable options (--at, --until, --event, --join) are added to the file's.
+void overrideExperiment(std::vector<Argument>& expanded) {
+    struct Entry {
+        size_t first;
+        size_t end;  // one past its value
+        const OptionSpec* spec;
+    };
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < expanded.size();) {
+        const OptionSpec* spec = findOption(expanded[i].text);
+        size_t end = i + 1;
+        if (spec != nullptr && !spec->argument.empty() && end < expanded.size()) ++end;
+        entries.push_back({i, end, spec});
+        i = end;
+    }
+    auto settingOf = [&](const Entry& e) -> std::string {
+        if (e.end - e.first < 2) return {};
+        const std::string& v = expanded[e.first + 1].text;
+        return v.substr(0, v.find('='));
+    };
+    auto replaces = [&](const Entry& line, const Entry& command) {
+        if (line.spec == nullptr || command.spec == nullptr) return false;
+        const std::string_view a = line.spec->name;
+        const std::string_view b = command.spec->name;
+        const bool setting = (a == "--set" || a == "--sweep") && (b == "--set" || b == "--sweep");
+        if (setting) return settingOf(line) == settingOf(command);
+        return a == b && (!line.spec->repeatable || a == "--world");
+    };
+    std::vector<bool> dropped(expanded.size(), false);
+    for (const Entry& line : entries) {
+        if (expanded[line.first].origin.empty()) continue;
+        for (const Entry& command : entries) {
+            if (!expanded[command.first].origin.empty() || !replaces(line, command)) continue;
+            for (size_t k = line.first; k < line.end; ++k)
+                dropped[k] = true;
+            break;
+        }
+    }
+    std::vector<Argument> kept;
+    for (size_t k = 0; k < expanded.size(); ++k)
+        if (!dropped[k]) kept.push_back(std::move(expanded[k]));
+    expanded = std::move(kept);
+}
 
 ParseResult parseArguments(const std::vector<std::string_view>& args) {
     ParseResult result;
@@ -743,6 +796,8 @@ ParseResult parseArguments(const std::vector<std::string_view>& args) {
         }
         expanded.push_back({std::string(args[i]), "", ""});
     }
+
+    if (!result.options.experiment.empty()) overrideExperiment(expanded);
 
     bool given[std::size(Options)] = {};
     for (size_t i = 0; i < expanded.size(); ++i) {

@@ -183,8 +183,18 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.seeds = options.seeds;
     for (const SettingValue& s : options.settings)
         sidecar.settings.push_back(settingText(s));
-    for (const TimedAction& a : options.actions)
+    for (const TimedAction& a : options.actions) {
         sidecar.actions.push_back(a.text);
+        if (a.control.kind != run::ControlKind::Load) continue;
+        SidecarWorld picture;
+        if (auto error = hashWorld(a.control.file, picture)) return error;
+        picture.name = a.control.file;
+        sidecar.loads.push_back(picture);
+    }
+    for (const run::Condition& c : options.until)
+        sidecar.until.push_back(c.text);
+    for (const NamedCondition& e : options.events)
+        sidecar.events.push_back(e.name + "=" + e.condition.text);
     for (const SweepRange& s : options.sweeps)
         sidecar.sweeps.push_back(s.text);
     sidecar.ticks = options.ticks;
@@ -200,11 +210,16 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
 }
 
 std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& sidecar) {
-    QJsonArray worlds;
-    for (const SidecarWorld& w : sidecar.worlds) {
-        worlds.append(QJsonObject{
-            {"name", text(w.name)}, {"size", unsignedValue(w.size)}, {"sha256", text(w.sha256)}});
-    }
+    auto filesArray = [](const std::vector<SidecarWorld>& files) {
+        QJsonArray array;
+        for (const SidecarWorld& w : files) {
+            array.append(QJsonObject{{"name", text(w.name)},
+                                     {"size", unsignedValue(w.size)},
+                                     {"sha256", text(w.sha256)}});
+        }
+        return array;
+    };
+    const QJsonArray worlds = filesArray(sidecar.worlds);
     QJsonObject object{
         {"program", text(sidecar.program)},
         {"version", text(sidecar.version)},
@@ -215,6 +230,9 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
         {"settings", textArray(sidecar.settings)},
         {"sweeps", textArray(sidecar.sweeps)},
         {"actions", textArray(sidecar.actions)},
+        {"loads", filesArray(sidecar.loads)},
+        {"until", textArray(sidecar.until)},
+        {"events", textArray(sidecar.events)},
         {"ticks", unsignedValue(sidecar.ticks)},
         {"stopped", sidecar.stopped},
         {"runs", unsignedValue(sidecar.runs)},
@@ -292,16 +310,23 @@ SidecarRead readSidecar(const std::string& path) {
     need("version", o.value("version").isString());
     s.version = stdText(o.value("version"));
     texts("command_line", s.commandLine);
-    need("worlds", o.value("worlds").isArray());
-    for (const QJsonValue item : o.value("worlds").toArray()) {
-        const QJsonObject w = item.toObject();
-        SidecarWorld world;
-        need("worlds", w.value("name").isString() && w.value("sha256").isString());
-        world.name = stdText(w.value("name"));
-        world.sha256 = stdText(w.value("sha256"));
-        number(w, "size", world.size, UINT64_MAX);
-        s.worlds.push_back(world);
-    }
+    auto files = [&](const char* key, std::vector<SidecarWorld>& target) {
+        need(key, o.value(key).isArray());
+        for (const QJsonValue item : o.value(key).toArray()) {
+            const QJsonObject w = item.toObject();
+            SidecarWorld world;
+            need(key, w.value("name").isString() && w.value("sha256").isString());
+            world.name = stdText(w.value("name"));
+            world.sha256 = stdText(w.value("sha256"));
+            number(w, "size", world.size, UINT64_MAX);
+            target.push_back(world);
+        }
+    };
+    files("worlds", s.worlds);
+    // Written by later versions only: a sidecar without them had none.
+    if (o.contains("loads")) files("loads", s.loads);
+    if (o.contains("until")) texts("until", s.until);
+    if (o.contains("events")) texts("events", s.events);
     number(o, "seed", s.seed, UINT32_MAX);
     number(o, "seeds", s.seeds, UINT32_MAX);
     texts("settings", s.settings);
@@ -351,6 +376,16 @@ std::optional<std::string> sweepDifference(const Sidecar& a, const Sidecar& b) {
     if (a.settings != b.settings) return "settings";
     if (a.sweeps != b.sweeps) return "sweeps";
     if (a.actions != b.actions) return "actions";
+    if (a.loads.size() != b.loads.size()) return "pictures loaded";
+    for (size_t i = 0; i < a.loads.size(); ++i) {
+        const SidecarWorld& la = a.loads[i];
+        const SidecarWorld& lb = b.loads[i];
+        if (la.name != lb.name || la.size != lb.size || la.sha256 != lb.sha256) {
+            return "picture loaded by --at (" + la.name + ")";
+        }
+    }
+    if (a.until != b.until) return "until";
+    if (a.events != b.events) return "events";
     if (a.ticks != b.ticks) return "ticks";
     if (a.stopped != b.stopped) return "stopped";
     if (a.runs != b.runs) return "runs";

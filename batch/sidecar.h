@@ -39,6 +39,9 @@ struct Sidecar {
     std::vector<std::string> settings;  // --set as NAME=VALUE, in the order given
     std::vector<std::string> sweeps;    // --sweep as given (NAME=FROM:TO:STEP or NAME=V1,V2,...)
     std::vector<std::string> actions;   // --at as T:ACTION, in the order given
+    std::vector<SidecarWorld> loads;    // the picture of each --at T:load=FILE, in order
+    std::vector<std::string> until;     // --until as given
+    std::vector<std::string> events;    // --event as NAME=CONDITION
     uint64_t ticks = 0;
     bool stopped = false;
     uint64_t runs = 0;  // runs of the whole sweep, every shard together
