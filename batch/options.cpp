@@ -216,8 +216,12 @@ std::optional<std::string> setProgress(BatchOptions& o, std::string_view) {
 
 constexpr OptionSpec Options[] = {
     {"--world", "FILE",
-     "the environment picture (a bitmap); required (repeatable: a sweep over the worlds)",
+     "the environment picture (BMP or PNG); required (repeatable: a sweep over the worlds)",
      handleWorld, true},
+    {"--from", "FILE",
+     "go on from a checkpoint (--at T:save=FILE) in place of --world: --ticks N more ticks, "
+     "numbered on from the saved tick, with the controls still to come",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.from, "--from", v); }},
     {"--lite", "", "run the ants-only tick", setFlag<&BatchOptions::lite>},
     {"--ticks", "N", "number of ticks to run (default 1000)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
@@ -427,6 +431,21 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
             outputs.emplace_back(sidecarOf(*name), "the sidecar of " + std::string(option));
         }
     }
+    for (const TimedAction& action : o.actions) {
+        if (action.control.kind == run::ControlKind::Save) {
+            outputs.emplace_back(action.control.file, "--at " + action.text);
+        }
+    }
+    // Every file a run reads, each named by what reads it.
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const std::string& world : o.worlds)
+        inputs.emplace_back(world, "the world");
+    for (const TimedAction& action : o.actions) {
+        if (action.control.kind == run::ControlKind::Load) {
+            inputs.emplace_back(action.control.file, "a picture to load");
+        }
+    }
+    if (!o.from.empty()) inputs.emplace_back(o.from, "the checkpoint to go on from");
     for (size_t w = 0; w < o.worlds.size(); ++w) {
         for (size_t v = w + 1; v < o.worlds.size(); ++v) {
             if (sameFile(o.worlds[w], o.worlds[v])) {
@@ -435,22 +454,16 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         }
     }
     if (!o.statsDir.empty()) {
-        for (const std::string& world : o.worlds) {
-            if (isRunFile(world, o.statsDir)) {
-                return "--stats-dir " + o.statsDir + " would overwrite the world " + world;
+        for (const auto& [input, what] : inputs) {
+            if (isRunFile(input, o.statsDir)) {
+                return "--stats-dir " + o.statsDir + " would overwrite " + what + " " + input;
             }
         }
     }
     for (size_t i = 0; i < outputs.size(); ++i) {
         const auto& [name, option] = outputs[i];
-        for (const std::string& world : o.worlds) {
-            if (sameFile(name, world)) return option + " " + name + " would overwrite the world";
-        }
-        for (const TimedAction& action : o.actions) {
-            if (action.control.kind == run::ControlKind::Load &&
-                sameFile(name, action.control.file)) {
-                return option + " " + name + " would overwrite a picture to load";
-            }
+        for (const auto& [input, what] : inputs) {
+            if (sameFile(name, input)) return option + " " + name + " would overwrite " + what;
         }
         if (!o.statsDir.empty() && option != "--stats-dir" && isRunFile(name, o.statsDir)) {
             return option + " " + name + " would overwrite a run's statistics in --stats-dir";
@@ -473,7 +486,29 @@ struct Given {
 
 // What only the whole command line can tell.
 std::optional<std::string> checkCombination(const BatchOptions& o, const Given& given) {
-    if (o.world.empty()) return "--world FILE is required";
+    if (!o.from.empty()) {
+        if (!o.worlds.empty()) return "--from takes the place of --world: give one of them";
+        if (o.isSweep()) return "--from goes on with one run, not a sweep";
+        for (const auto& [option, changes] :
+             {std::pair{"--lite", o.lite}, std::pair{"--stopped", o.stopped},
+              std::pair{"--set", !o.settings.empty()}, std::pair{"--seed", o.seed != 0}}) {
+            if (changes) {
+                return std::string(
+                           "--from goes on with the checkpoint's own program, settings "
+                           "and seed: ") +
+                       option + " cannot change them (use --at T:NAME=VALUE)";
+            }
+        }
+    } else if (o.world.empty()) {
+        return "--world FILE is required";
+    }
+    for (const TimedAction& a : o.actions) {
+        if (a.control.kind == run::ControlKind::Save && o.isSweep()) {
+            return "--at " + a.text +
+                   ": a sweep's runs would all save to one file; save a "
+                   "single run";
+        }
+    }
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
     if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
         return "--resume continues a sweep; a single run has nothing to keep";
@@ -490,7 +525,8 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
     }
     if (given.y && o.sweepPlot.empty()) return "--y needs --sweep-plot";
     for (const TimedAction& action : o.actions) {
-        if (action.control.tick > o.ticks) {
+        // Going on from a checkpoint, the ticks are counted from its own.
+        if (o.from.empty() && action.control.tick > o.ticks) {
             return "--at " + std::to_string(action.control.tick) + " is after the last tick (" +
                    std::to_string(o.ticks) + ")";
         }

@@ -87,6 +87,7 @@ struct BatchOptions {
     std::string sweepPlot;             // a chart of one column against the first sweep
     std::string y = "food_delivered";  // the column it draws
 
+    std::string from;            // a checkpoint to go on from, in place of --world
     std::string experiment;      // the --experiment file as given, empty without one
     std::string experimentText;  // its contents
     bool resume = false;         // keep the rows already in --summary, run the others

@@ -171,7 +171,7 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.program = options.lite ? "lite" : "full";
     sidecar.version = std::string(FullVersion);
     sidecar.commandLine = options.commandLine;
-    const std::vector<std::string> single = {options.world};
+    const std::vector<std::string> single = {options.from.empty() ? options.world : options.from};
     const std::vector<std::string>& files = options.worlds.empty() ? single : options.worlds;
     for (size_t w = 0; w < files.size(); ++w) {
         SidecarWorld world;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "batch/sweep.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
+#include "picture/input_file.h"
 #include "picture/picture_file.h"
+#include "run/checkpoint.h"
 #include "run/observers.h"
 #include "run/run.h"
 
@@ -122,9 +125,28 @@ class ProgressObserver final : public run::Observer {
 
 }  // namespace
 
+// The checkpoint of --from, read whole. Returns the message on failure.
+std::optional<std::string> readCheckpointFile(const std::string& name,
+                                              run::Checkpoint& checkpoint) {
+    std::string bytes;
+    if (auto error = ReadWholeFile(name, bytes)) return "Cannot go on from " + *error;
+    if (auto error = run::readCheckpoint(bytes, checkpoint)) {
+        return "Cannot go on from " + name + ": " + *error;
+    }
+    return std::nullopt;
+}
+
 int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     auto picture = std::make_shared<TWorld>();
-    if (auto error = LoadPicture(options.world, *picture)) {
+    std::optional<run::Checkpoint> checkpoint;
+    if (!options.from.empty()) {
+        checkpoint.emplace();
+        if (auto error = readCheckpointFile(options.from, *checkpoint)) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
+        *picture = checkpoint->sim->World;
+    } else if (auto error = LoadPicture(options.world, *picture)) {
         err << *error << ".\n";
         return ExitFailed;
     }
@@ -132,6 +154,27 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     if (auto error = makeSchedule(options, schedule)) {
         err << *error << ".\n";
         return ExitFailed;
+    }
+    if (checkpoint) {
+        for (const TimedAction& a : options.actions) {
+            if (a.control.tick < checkpoint->tick ||
+                a.control.tick > checkpoint->tick + options.ticks) {
+                err << "--at " << a.text << " is not within the ticks after the checkpoint ("
+                    << checkpoint->tick << " to " << checkpoint->tick + options.ticks << ").\n";
+                return ExitUsage;
+            }
+        }
+    }
+    // The checkpoints the run saves, made before its first tick like every output.
+    std::map<std::string, std::unique_ptr<TOutputFile>> saves;
+    for (const TimedAction& a : options.actions) {
+        if (a.control.kind != run::ControlKind::Save || saves.count(a.control.file) != 0) continue;
+        auto& file = saves[a.control.file];
+        file = std::make_unique<TOutputFile>(a.control.file);
+        if (auto error = file->Open()) {
+            err << *error << ".\n";
+            return ExitFailed;
+        }
     }
 
     auto failed = [&err](const std::optional<std::string>& error) {
@@ -194,10 +237,40 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     ProgressObserver progressObserver(progress);
     if (progress.shown()) run.addObserver(progressObserver);
 
-    run.start(runSpec(options, choice, picture), schedule);
+    run.setCheckpointWriter([&saves](const std::string& name, const std::string& bytes) {
+        auto& file = saves.at(name);
+        file->Write(bytes);
+        std::optional<std::string> error = file->Commit();
+        // A second save to the same file writes it anew.
+        if (!error) {
+            file = std::make_unique<TOutputFile>(name);
+            error = file->Open();
+        }
+        return error;
+    });
+    uint64_t lastTick = options.ticks;
+    if (checkpoint) {
+        lastTick += checkpoint->tick;
+        std::vector<run::Control> more;
+        std::vector<std::shared_ptr<const TWorld>> morePictures;
+        for (size_t i = 0; i < schedule->controls().size(); ++i) {
+            more.push_back(schedule->controls()[i]);
+            morePictures.push_back(schedule->sharedPictureOf(i));
+        }
+        run.resume(std::move(*checkpoint), more, morePictures);
+    } else {
+        run.start(runSpec(options, choice, picture), schedule);
+    }
     picture.reset();
-    run.runTo(options.ticks);
+    run.runTo(lastTick);
     progress.finish(run.tick());
+    for (auto& [name, file] : saves)
+        file->Cancel();  // the last one opened for a save that did not come
+    if (run.saveError()) {
+        // The run stopped at the save: nothing it would have written is written.
+        err << *run.saveError() << ".\n";
+        return ExitFailed;
+    }
 
     int status = ExitOk;
     const TSimulation& sim = run.sim();

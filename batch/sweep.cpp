@@ -48,7 +48,7 @@ std::vector<int> settingValues(const BatchOptions& options, const RunChoice& cho
 }
 
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
-    if (options.worlds.empty()) return options.world;
+    if (options.worlds.empty()) return options.from.empty() ? options.world : options.from;
     // Options made without parsing may name no worlds: the files' names then.
     const auto& names =
         choice.world < options.worldNames.size() ? options.worldNames : options.worlds;

@@ -60,10 +60,6 @@ class ConditionWatch final : public Observer {
     // Each event's first tick, or nothing while it has not held.
     const std::vector<std::optional<uint64_t>>& eventTicks() const { return eventTicks_; }
 
-    // The values at the start, for a run continued from a checkpoint.
-    const std::vector<uint64_t>& startValues() const { return start_; }
-    void setStartValues(std::vector<uint64_t> values) { start_ = std::move(values); }
-
   private:
     void check(Run& run);
 

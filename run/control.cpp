@@ -107,8 +107,8 @@ std::optional<std::string> parseControl(std::string_view text, Control& control)
     }
     const size_t eq = what.find('=');
     if (eq == std::string_view::npos) {
-        return "action must be NAME=VALUE, reset, ok, start, stop, load=FILE or "
-               "paint=MATERIAL@X,Y,W,H, got '" +
+        return "action must be NAME=VALUE, reset, ok, start, stop, load=FILE, "
+               "paint=MATERIAL@X,Y,W,H or save=FILE, got '" +
                std::string(what) + "'";
     }
     const std::string_view name = what.substr(0, eq);
@@ -116,6 +116,10 @@ std::optional<std::string> parseControl(std::string_view text, Control& control)
     if (name == "load") {
         if (value.empty()) return std::string("load= needs a file name");
         c.kind = ControlKind::Load;
+        c.file = value;
+    } else if (name == "save") {
+        if (value.empty()) return std::string("save= needs a file name");
+        c.kind = ControlKind::Save;
         c.file = value;
     } else if (name == "paint") {
         c.kind = ControlKind::Paint;
@@ -143,6 +147,9 @@ std::string controlText(const Control& control) {
             break;
         case ControlKind::Load:
             text += "load=" + control.file;
+            break;
+        case ControlKind::Save:
+            text += "save=" + control.file;
             break;
         case ControlKind::Paint: {
             const PaintRect& r = control.paint;
@@ -193,6 +200,8 @@ void performControl(TSimulation& sim, const Control& control, const TWorld* pict
             break;
         case ControlKind::Paint:
             paintRect(sim.World, control.paint);
+            break;
+        case ControlKind::Save:
             break;
     }
 }

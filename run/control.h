@@ -22,6 +22,7 @@ enum class ControlKind : uint8_t {
     Stop,     // "Zastav"
     Load,     // a confirmed picture dialog: the picture, then a reset
     Paint,    // a rectangle painted into the raster, no reset
+    Save,     // the whole run written to a checkpoint file
 };
 
 // What a rectangle is painted with: food, a lasting obstacle, or free ground.
@@ -45,7 +46,7 @@ struct Control {
     ControlKind kind = ControlKind::Reset;
     TSettingId setting = TSettingId::AntCount;  // Setting
     int value = 0;                              // Setting
-    std::string file;                           // Load: the picture's file as given
+    std::string file;                           // Load, Save: the file as given
     PaintRect paint;                            // Paint
     friend bool operator==(const Control&, const Control&) = default;
 };
@@ -59,14 +60,15 @@ std::optional<std::string> parseSettingValue(const TSetting& setting, std::strin
 std::optional<std::string> findSetting(std::string_view name, const TSetting*& setting);
 
 // Reads "T:ACTION" (T a whole number; ACTION NAME=VALUE, reset, ok, start, stop,
-// load=FILE or paint=MATERIAL@X,Y,W,H). Returns the message, without the option's name in
-// front, on failure.
+// load=FILE, paint=MATERIAL@X,Y,W,H or save=FILE). Returns the message, without the option's name
+// in front, on failure.
 std::optional<std::string> parseControl(std::string_view text, Control& control);
 
 // "T:ACTION", as parseControl reads it back.
 std::string controlText(const Control& control);
 
-// Performs one control on the simulation. A Load takes `picture`, read beforehand.
+// Performs one control on the simulation. A Load takes `picture`, read beforehand; a Save
+// is the run's (Run::perform), and changes nothing here.
 void performControl(TSimulation& sim, const Control& control, const TWorld* picture);
 
 // Paints the rectangle, clipped to the raster, telling the raster's watch.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "run/checkpoint.h"
 #include "tick/tick.h"
 
 namespace sotrilka::run {
@@ -69,19 +70,92 @@ void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
     journal_.clear();
     startSimulation(*sim_, spec_);
     performDue();
-    foodStart_ = observe::countRaster(sim_->World).food;
+    noteStart();
     for (Observer* o : observers_)
         o->started(*this);
+}
+
+void Run::noteStart() {
+    const observe::TickCounts counts = observe::countTick(*sim_);
+    foodStart_ = counts.food;
+    startValues_ = {tick_, sim_->Params.TickCount};
+    for (const uint64_t v : observe::countValues(counts))
+        startValues_.push_back(v);
+}
+
+void Run::resume(Checkpoint checkpoint, const std::vector<Control>& more,
+                 const std::vector<std::shared_ptr<const TWorld>>& morePictures) {
+    counter_.detach();
+    countsValid_ = false;
+    spec_ = checkpoint.spec;
+    spec_.picture = nullptr;
+    const auto onShow = sim_->OnShow;
+    void* const onShowContext = sim_->OnShowContext;
+    *sim_ = *checkpoint.sim;
+    sim_->OnShow = onShow;
+    sim_->OnShowContext = onShowContext;
+    // The checkpoint's controls, then the added ones, in tick order.
+    std::vector<std::pair<Control, std::shared_ptr<const TWorld>>> all;
+    for (size_t i = 0; i < checkpoint.controls.size(); ++i)
+        all.emplace_back(checkpoint.controls[i], checkpoint.pictures[i]);
+    for (size_t i = 0; i < more.size(); ++i)
+        all.emplace_back(more[i], i < morePictures.size() ? morePictures[i] : nullptr);
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto& a, const auto& b) { return a.first.tick < b.first.tick; });
+    std::vector<Control> controls;
+    for (const auto& c : all)
+        controls.push_back(c.first);
+    auto schedule = std::make_shared<Schedule>(std::move(controls));
+    for (size_t i = 0; i < all.size(); ++i)
+        schedule->setPicture(i, all[i].second);
+    schedule_ = std::move(schedule);
+    nextControl_ = 0;
+    tick_ = checkpoint.tick;
+    stopRequested_ = false;
+    saveError_.reset();
+    journal_.clear();
+    foodStart_ = checkpoint.foodStart;
+    startValues_ = std::move(checkpoint.startValues);
+    performDue();
+    for (Observer* o : observers_)
+        o->started(*this);
+}
+
+std::vector<size_t> Run::controlsToCome() const {
+    std::vector<size_t> due;
+    if (!schedule_) return due;
+    for (size_t i = nextControl_; i < schedule_->controls().size(); ++i)
+        due.push_back(i);
+    return due;
 }
 
 void Run::performDue() {
     if (!schedule_) return;
     const size_t end = schedule_->dueEnd(nextControl_, tick_);
-    for (; nextControl_ < end; ++nextControl_) {
-        const Control& c = schedule_->controls()[nextControl_];
-        performControl(*sim_, c, schedule_->pictureOf(nextControl_));
+    while (nextControl_ < end) {
+        const size_t i = nextControl_++;
+        const Control& c = schedule_->controls()[i];
+        if (c.kind == ControlKind::Save) {
+            save(c.file);
+        } else {
+            performControl(*sim_, c, schedule_->pictureOf(i));
+        }
         journal_.push_back(c);
         countsValid_ = false;
+    }
+}
+
+void Run::save(const std::string& file) {
+    if (saveError_) return;
+    std::optional<std::string> error;
+    if (!writer_) {
+        error = "this program writes no checkpoints";
+    } else {
+        error = writer_(file, checkpointBytes(*this));
+    }
+    if (error) {
+        saveError_ = *error;
+        requestStop();
     }
 }
 
@@ -102,7 +176,11 @@ void Run::perform(ControlKind kind, const TWorld* picture) {
 
 void Run::perform(Control control, const TWorld* picture) {
     control.tick = tick_;
-    performControl(*sim_, control, picture);
+    if (control.kind == ControlKind::Save) {
+        save(control.file);
+    } else {
+        performControl(*sim_, control, picture);
+    }
     journal_.push_back(std::move(control));
     countsValid_ = false;
 }

@@ -69,6 +69,12 @@ class Schedule {
     // The controls due after `tick`, from position `next` on: [next, returned).
     size_t dueEnd(size_t next, uint64_t tick) const;
     const TWorld* pictureOf(size_t position) const;
+    const std::shared_ptr<const TWorld>& sharedPictureOf(size_t position) const {
+        return pictures_[position];
+    }
+    void setPicture(size_t position, std::shared_ptr<const TWorld> picture) {
+        pictures_[position] = std::move(picture);
+    }
 
   private:
     std::vector<Control> controls_;
@@ -76,6 +82,12 @@ class Schedule {
 };
 
 class Run;
+struct Checkpoint;
+
+// Writes a checkpoint's bytes to a file whole, or returns the message. The programs hand
+// in their output writer, as they hand in their picture reader.
+using CheckpointWriter =
+    std::function<std::optional<std::string>(const std::string& file, const std::string& bytes)>;
 
 // Watches a run; never changes it.
 class Observer {
@@ -99,6 +111,18 @@ class Run {
 
     // Starts as the header says; the schedule is kept by the run. Observers are told.
     void start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule = nullptr);
+
+    // Goes on from a checkpoint as the run it was saved from: its ticks, state and the
+    // controls still to come, with `more` (controls at later ticks) added after them. The
+    // controls due at its tick after the save are performed, then observers are told
+    // `started`.
+    void resume(Checkpoint checkpoint, const std::vector<Control>& more = {},
+                const std::vector<std::shared_ptr<const TWorld>>& morePictures = {});
+
+    // Where `save=FILE` controls write; without one, a save is an error of the run.
+    void setCheckpointWriter(CheckpointWriter writer) { writer_ = std::move(writer); }
+    // The first save that failed, "FILE: reason"; the run stops there.
+    const std::optional<std::string>& saveError() const { return saveError_; }
 
     // One tick, its observers and its controls.
     void step();
@@ -131,12 +155,20 @@ class Run {
 
     // Food pixels on the raster when the first tick begins (after tick 0's controls).
     uint64_t foodStart() const { return foodStart_; }
+    // The values of the statistics columns (tick, TickCount, the counts) then.
+    const std::vector<uint64_t>& startValues() const { return startValues_; }
+
+    // The schedule, and the positions in it of the controls still to come.
+    const std::shared_ptr<const Schedule>& schedule() const { return schedule_; }
+    std::vector<size_t> controlsToCome() const;
 
     // Every control performed since the start, scheduled or the program's own, in order.
     const std::vector<Control>& journal() const { return journal_; }
 
   private:
     void performDue();
+    void noteStart();
+    void save(const std::string& file);
 
     RunSpec spec_;
     std::shared_ptr<const Schedule> schedule_;
@@ -147,7 +179,10 @@ class Run {
     bool countsValid_ = false;
     uint64_t tick_ = 0;
     uint64_t foodStart_ = 0;
+    std::vector<uint64_t> startValues_;
     bool stopRequested_ = false;
+    CheckpointWriter writer_;
+    std::optional<std::string> saveError_;
     std::vector<Observer*> observers_;
     std::vector<Control> journal_;
 };

@@ -83,7 +83,8 @@ class WindowActionsTest : public testing::TestWithParam<TActionCase>, private TW
     void perform(const run::Control& a) {
         switch (a.kind) {
             case run::ControlKind::Setting: {
-                const std::string bar = "ScrollBar" + std::to_string(SettingOf(a.setting).ScrollBar);
+                const std::string bar =
+                    "ScrollBar" + std::to_string(SettingOf(a.setting).ScrollBar);
                 child<QScrollBar>(bar.c_str())->setValue(a.value);
                 break;
             }
@@ -112,7 +113,8 @@ class WindowActionsTest : public testing::TestWithParam<TActionCase>, private TW
                 break;
             }
             case run::ControlKind::Paint:
-                ADD_FAILURE() << "the window has no paint control";
+            case run::ControlKind::Save:
+                ADD_FAILURE() << "the window has no such control";
                 break;
         }
     }
