@@ -68,6 +68,8 @@ void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
     tick_ = 0;
     stopRequested_ = false;
     journal_.clear();
+    foodStart_ = 0;
+    startValues_.clear();
     startSimulation(*sim_, spec_);
     performDue();
     noteStart();
@@ -117,6 +119,8 @@ void Run::resume(Checkpoint checkpoint, const std::vector<Control>& more,
     foodStart_ = checkpoint.foodStart;
     startValues_ = std::move(checkpoint.startValues);
     performDue();
+    // Saved among the controls before the first tick: the start is taken after them.
+    if (startValues_.empty()) noteStart();
     for (Observer* o : observers_)
         o->started(*this);
 }

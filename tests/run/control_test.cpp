@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The controls' text: read as the batch runner's --at takes it, written back the same.
+#include "run/control.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "run/control.h"
 #include "tick/tick.h"
 
 namespace sotrilka::run {
@@ -25,6 +26,7 @@ TEST(ControlTest, EveryKindReadsAndWritesBackTheSameText) {
         {"40:paint=food@0,0,1,1", ControlKind::Paint},
         {"41:paint=obstacle@300,200,2147483647,5", ControlKind::Paint},
         {"42:paint=free@10,20,30,40", ControlKind::Paint},
+        {"43:save=runs/a.run", ControlKind::Save},
     };
     for (const auto& c : cases) {
         Control control;
@@ -48,8 +50,9 @@ TEST(ControlTest, RefusesMalformedTextWithItsReason) {
         {"18446744073709551616:reset",
          "needs a whole number of ticks before the colon, got '18446744073709551616:reset'"},
         {"1:jump",
-         "action must be NAME=VALUE, reset, ok, start, stop, load=FILE or "
-         "paint=MATERIAL@X,Y,W,H, got 'jump'"},
+         "action must be NAME=VALUE, reset, ok, start, stop, load=FILE, "
+         "paint=MATERIAL@X,Y,W,H or save=FILE, got 'jump'"},
+        {"1:save=", "save= needs a file name"},
         {"1:load=", "load= needs a file name"},
         {"1:Ants=3", "unknown setting 'Ants'"},
         {"1:AntCount=0", "setting AntCount must be a whole number in 1..255, got '0'"},
@@ -61,9 +64,10 @@ TEST(ControlTest, RefusesMalformedTextWithItsReason) {
         ASSERT_TRUE(error) << c.text;
         EXPECT_EQ(*error, c.message);
     }
-    for (const char* paint : {"1:paint=food", "1:paint=gold@1,1,1,1", "1:paint=food@1,1,0,1",
-                              "1:paint=food@-1,1,1,1", "1:paint=food@1,1,1", "1:paint=food@1,1,1,1,",
-                              "1:paint=food@1,1,1,2147483648", "1:paint=food@ 1,1,1,1"}) {
+    for (const char* paint :
+         {"1:paint=food", "1:paint=gold@1,1,1,1", "1:paint=food@1,1,0,1", "1:paint=food@-1,1,1,1",
+          "1:paint=food@1,1,1", "1:paint=food@1,1,1,1,", "1:paint=food@1,1,1,2147483648",
+          "1:paint=food@ 1,1,1,1"}) {
         Control control;
         const auto error = parseControl(paint, control);
         ASSERT_TRUE(error) << paint;

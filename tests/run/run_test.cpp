@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run's order of events: start, then each tick, its observers and its controls.
+#include "run/run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,8 +13,8 @@
 #include "observe/state_text.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
+#include "run/checkpoint.h"
 #include "run/observers.h"
-#include "run/run.h"
 #include "tick/tick.h"
 
 namespace sotrilka::run {
@@ -52,7 +55,8 @@ TEST(RunTest, ObserversSeeATickBeforeItsControls) {
     run.addObserver(seen);
     run.start(spec, schedule);
     run.runTo(4);
-    const std::vector<std::pair<uint64_t, int>> expected{{0, 20}, {1, 20}, {2, 20}, {3, 20}, {4, 40}};
+    const std::vector<std::pair<uint64_t, int>> expected{
+        {0, 20}, {1, 20}, {2, 20}, {3, 20}, {4, 40}};
     EXPECT_EQ(seen.calls, expected);
     // In the order given among those of one tick; a program's own at the tick it stands on.
     Control mine;
@@ -61,8 +65,8 @@ TEST(RunTest, ObserversSeeATickBeforeItsControls) {
     std::vector<std::string> journal;
     for (const Control& c : run.journal())
         journal.push_back(controlText(c));
-    EXPECT_EQ(journal, (std::vector<std::string>{"0:AntCount=20", "3:AntCount=30",
-                                                 "3:AntCount=40", "4:stop"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"0:AntCount=20", "3:AntCount=30", "3:AntCount=40",
+                                                 "4:stop"}));
     run.withdraw(1);
     EXPECT_EQ(run.journal().size(), 3u);
 }
@@ -78,10 +82,14 @@ TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
         spec.program = program;
         spec.settings = {{TSettingId::AntCount, 60}, {TSettingId::PredatorCount, 20}};
         spec.seed = 12345;
-        std::vector<Control> controls{At("0:paint=food@70,40,6,6"), At("10:reset"),
-                                      At("15:paint=obstacle@0,0,200,3"), At("20:load=x"),
-                                      At("25:WorldResetPeriod=500"), At("30:stop"),
-                                      At("33:start"), At("40:paint=free@0,0,160,120")};
+        std::vector<Control> controls{At("0:paint=food@70,40,6,6"),
+                                      At("10:reset"),
+                                      At("15:paint=obstacle@0,0,200,3"),
+                                      At("20:load=x"),
+                                      At("25:WorldResetPeriod=500"),
+                                      At("30:stop"),
+                                      At("33:start"),
+                                      At("40:paint=free@0,0,160,120")};
         auto schedule = std::make_shared<Schedule>(controls);
         ASSERT_FALSE(schedule->readPictures([&](const std::string&, TWorld& world) {
             world = *other;
@@ -120,7 +128,8 @@ TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
             perform(t);
             run.step();
             const observe::TickCounts counts = run.counts();
-            EXPECT_EQ(observe::countValues(counts), observe::countValues(observe::countTick(run.sim())))
+            EXPECT_EQ(observe::countValues(counts),
+                      observe::countValues(observe::countTick(run.sim())))
                 << "tick " << t;
         }
         EXPECT_EQ(lines.text, expected);
@@ -145,6 +154,92 @@ TEST(RunTest, CountsRowsEveryKthTick) {
     ASSERT_EQ(std::count(body.begin(), body.end(), '\n'), 2);
     EXPECT_EQ(body.rfind("7,8,", 0), 0u) << body;  // TickCount 8 after 7 ticks: before the reset
     EXPECT_NE(body.find("\n14,"), std::string::npos) << body;
+}
+
+// A run saved and read back goes on as the unbroken one, across the wrap of the 16-bit
+// tick counter, and a checkpoint read and saved again is the same file.
+TEST(RunTest, ACheckpointGoesOnExactlyAcrossTheCountersWrap) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    spec.settings = {{TSettingId::PredatorCount, 30}, {TSettingId::NestRadius, 40}};
+    auto schedule =
+        std::make_shared<Schedule>(std::vector<Control>{At("20:AntCount=30"), At("35:reset")});
+    std::string saved;
+    sotrilka::run::Run whole;
+    whole.setCheckpointWriter([&](const std::string&, const std::string& bytes) {
+        saved = bytes;
+        return std::optional<std::string>();
+    });
+    TextOut wholeLines;
+    TraceLines wholeTrace(wholeLines);
+    whole.addObserver(wholeTrace);
+    whole.start(spec, schedule);
+    whole.runTo(20);
+    // The counter at the top of its range, as predators in the nest can leave it: the next
+    // tick resets the world.
+    whole.sim().Params.TickCount = 65535;
+    whole.perform(At("20:save=x"));
+    whole.runTo(60);
+    ASSERT_FALSE(saved.empty());
+
+    Checkpoint checkpoint;
+    ASSERT_FALSE(readCheckpoint(saved, checkpoint));
+    EXPECT_EQ(checkpoint.tick, 20u);
+    EXPECT_EQ(checkpoint.sim->Params.TickCount, 65535);
+    ASSERT_EQ(checkpoint.controls.size(), 1u);
+    sotrilka::run::Run part;
+    TextOut partLines;
+    TraceLines partTrace(partLines);
+    part.addObserver(partTrace);
+    part.resume(std::move(checkpoint));
+    EXPECT_EQ(part.sim().Params.AntCount, 30);
+    part.runTo(60);
+    EXPECT_EQ(wholeLines.text.substr(wholeLines.text.size() - partLines.text.size()),
+              partLines.text);
+    EXPECT_EQ(std::count(partLines.text.begin(), partLines.text.end(), '\n'), 40);
+    EXPECT_EQ(observe::stateText(part.sim()), observe::stateText(whole.sim()));
+    EXPECT_EQ(part.startValues(), whole.startValues());
+}
+
+TEST(RunTest, ACheckpointReadAndSavedAgainIsTheSameFile) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    auto schedule = std::make_shared<Schedule>(
+        std::vector<Control>{At("5:save=a"), At("9:save=b"), At("12:load=p"), At("15:reset")});
+    ASSERT_FALSE(schedule->readPictures([](const std::string&, TWorld& world) {
+        world = *SmallWorld(50, 40);
+        return std::optional<std::string>();
+    }));
+    std::map<std::string, std::string> saved;
+    sotrilka::run::Run run;
+    run.setCheckpointWriter([&](const std::string& file, const std::string& bytes) {
+        saved[file] = bytes;
+        return std::optional<std::string>();
+    });
+    run.start(spec, schedule);
+    run.runTo(20);
+    ASSERT_EQ(saved.size(), 2u);
+    // The checkpoint of tick 5, continued to its next save, gives the checkpoint of tick 9.
+    Checkpoint five;
+    ASSERT_FALSE(readCheckpoint(saved["a"], five));
+    sotrilka::run::Run part;
+    std::string nine;
+    part.setCheckpointWriter([&](const std::string& file, const std::string& bytes) {
+        if (file == "b") nine = bytes;
+        return std::optional<std::string>();
+    });
+    part.resume(std::move(five));
+    part.runTo(9);
+    EXPECT_TRUE(nine == saved["b"]);
+    // A writer that fails stops the run at the save, with its reason.
+    sotrilka::run::Run failing;
+    failing.setCheckpointWriter([](const std::string& file, const std::string&) {
+        return std::optional<std::string>("Cannot create file " + file + ": Permission denied");
+    });
+    failing.start(spec, schedule);
+    failing.runTo(20);
+    EXPECT_EQ(failing.tick(), 5u);
+    EXPECT_EQ(failing.saveError(), "Cannot create file a: Permission denied");
 }
 
 }  // namespace

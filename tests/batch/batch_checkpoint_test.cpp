@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs saved at a tick and continued: the same trace lines, state, counts rows and final
+// picture as the unbroken run; checkpoints that are not whole are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/batch/batch_process.h"
+
+namespace sotrilka::test {
+namespace {
+
+std::string World(const std::string& name) {
+    return std::string(SOTRILKA_ASSETS_DIR) + "/" + name;
+}
+
+// The last `n` lines of a text.
+std::string LastLines(const std::string& text, size_t n) {
+    size_t at = text.size();
+    for (size_t i = 0; i <= n && at != std::string::npos && at > 0; ++i)
+        at = text.rfind('\n', at - 1);
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+struct SplitCase {
+    const char* name;
+    std::vector<std::string> start;  // --world and what the run starts with
+    std::vector<std::string> at;     // controls, the save among them
+    uint64_t ticks;
+    uint64_t saved;  // the tick of the save
+};
+
+TEST(BatchCheckpointTest, ASplitRunIsTheUnbrokenRun) {
+    const std::string max[] = {"--set",          "AntCount=255", "--set",
+                               "GuardCount=100", "--set",        "PredatorCount=100"};
+    const SplitCase cases[] = {
+        {"resets before and after the save",
+         {"--world", World("prostredi1.bmp"), "--set", "WorldResetPeriod=500"},
+         {"--at", "300:reset", "--at", "800:save=c", "--at", "900:ok"},
+         1600,
+         800},
+        {"a load after the save, another world before",
+         {"--world", World("prostredi1.bmp")},
+         {"--at", "100:load=" + World("worlds/maze.bmp"), "--at", "400:save=c", "--at",
+          "600:load=" + World("worlds/crumbs.bmp")},
+         900,
+         400},
+        {"the maximum counts, fights in progress",
+         {"--world", World("prostredi1.bmp"), max[0], max[1], max[2], max[3], max[4], max[5]},
+         {"--at", "430:save=c", "--at", "430:AntCount=100"},
+         700,
+         430},
+        {"ants only, a control at the saved tick before the save",
+         {"--world", World("worlds/river.bmp"), "--lite", "--set", "AntCount=60"},
+         {"--at", "250:TurnPercent=2", "--at", "250:save=c", "--at", "251:paint=food@300,150,9,9"},
+         600,
+         250},
+        {"saved at the start, stopped",
+         {"--world", World("prostredi1.bmp"), "--stopped", "--seed", "77"},
+         {"--at", "0:save=c", "--at", "20:start"},
+         200,
+         0},
+        {"saved after the last tick",
+         {"--world", World("prostredi1.bmp")},
+         {"--at", "150:save=c"},
+         150,
+         150},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = TempDir();
+        std::vector<std::string> whole = c.start;
+        for (std::string a : c.at) {
+            if (a.ends_with("save=c")) a += "", a.replace(a.size() - 1, 1, dir + "/c.run");
+            whole.push_back(a);
+        }
+        const std::vector<std::string> outputs = {"--state",   "state.txt",  "--trace", "trace.txt",
+                                                  "--out",     "out.png",    "--stats", "stats.csv",
+                                                  "--summary", "summary.csv"};
+        auto withOutputs = [&](std::vector<std::string> args, const std::string& tag) {
+            for (size_t i = 0; i < outputs.size(); i += 2) {
+                args.push_back(outputs[i]);
+                args.push_back(dir + "/" + tag + "-" + outputs[i + 1]);
+            }
+            return args;
+        };
+        whole.insert(whole.end(), {"--ticks", std::to_string(c.ticks), "--stats-every", "7"});
+        const BatchResult unbroken = RunBatch(withOutputs(whole, "whole"));
+        ASSERT_EQ(unbroken.exitCode, 0) << unbroken.err;
+        ASSERT_TRUE(std::filesystem::exists(dir + "/c.run"));
+        const uint64_t more = c.ticks - c.saved;
+        const BatchResult continued = RunBatch(withOutputs(
+            {"--from", dir + "/c.run", "--ticks", std::to_string(more), "--stats-every", "7"},
+            "part"));
+        ASSERT_EQ(continued.exitCode, 0) << continued.err;
+        const std::string trace = ReadFile(dir + "/part-trace.txt");
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), static_cast<long>(more));
+        EXPECT_TRUE(LastLines(ReadFile(dir + "/whole-trace.txt"), more) == trace);
+        for (const char* file : {"state.txt", "out.png"}) {
+            EXPECT_TRUE(ReadFile(dir + "/whole-" + file) == ReadFile(dir + "/part-" + file))
+                << file;
+        }
+        // The counts rows after the saved tick, and the summary's counts and raster.
+        const std::string stats = ReadFile(dir + "/part-stats.csv");
+        const std::string rows = stats.substr(stats.find('\n') + 1);
+        EXPECT_TRUE(LastLines(ReadFile(dir + "/whole-stats.csv"),
+                              static_cast<size_t>(std::count(rows.begin(), rows.end(), '\n'))) ==
+                    rows);
+        const std::string a = ReadFile(dir + "/whole-summary.csv");
+        const std::string b = ReadFile(dir + "/part-summary.csv");
+        // From TickCount on (run, world and settings name how each run began).
+        const auto tail = [](const std::string& s) {
+            const std::string row = s.substr(s.find('\n') + 1);
+            size_t at = 0;
+            for (int i = 0; i < 16; ++i)
+                at = row.find(',', at) + 1;
+            return row.substr(at);
+        };
+        EXPECT_EQ(tail(a), tail(b));
+    }
+}
+
+TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten) {
+    const std::string dir = TempDir();
+    ASSERT_EQ(RunBatch({"--world", World("prostredi1.bmp"), "--ticks", "50", "--at",
+                        "50:save=" + dir + "/c.run"})
+                  .exitCode,
+              0);
+    const std::string good = ReadFile(dir + "/c.run");
+    std::string otherVersion = good;
+    otherVersion[16] = 2;
+    std::string flipped = good;
+    flipped[good.size() / 2] ^= 0x40;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "not a checkpoint of a run"},
+        {"a picture", ReadFile(World("prostredi1.bmp")), "not a checkpoint of a run"},
+        {"another version", otherVersion, "the checkpoint is of version 2; this program reads 1"},
+        {"cut short", good.substr(0, good.size() - 1000), "the checkpoint is damaged or cut short"},
+        {"cut inside its header", good.substr(0, 18), "the checkpoint is cut short"},
+        {"one byte changed", flipped, "the checkpoint is damaged or cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir + "/bad.run", c.bytes);
+        const BatchResult r = RunBatch({"--from", dir + "/bad.run", "--ticks", "10", "--trace",
+                                        dir + "/t.txt", "--out", dir + "/o.png"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("Cannot go on from " + dir + "/bad.run: " + c.message),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "/o.png"));
+    }
+    const BatchResult missing = RunBatch({"--from", dir + "/none.run"});
+    EXPECT_EQ(missing.err, "Cannot go on from " + dir + "/none.run: No such file or directory.\n");
+    // What a checkpoint holds cannot be given again, and sweeps do not save.
+    EXPECT_EQ(RunBatch({"--from", dir + "/c.run", "--set", "AntCount=3"}).exitCode, 2);
+    EXPECT_EQ(RunBatch({"--from", dir + "/c.run", "--world", World("prostredi1.bmp")}).exitCode, 2);
+    EXPECT_EQ(RunBatch({"--world", World("prostredi1.bmp"), "--seeds", "2", "--at",
+                        "5:save=" + dir + "/s.run"})
+                  .exitCode,
+              2);
+    EXPECT_EQ(RunBatch({"--from", dir + "/c.run", "--at", "10:reset"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace sotrilka::test
