@@ -36,5 +36,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QApplication> charts;
     if (!parsed.options.plot.empty() || !parsed.options.sweepPlot.empty())
         charts = makeOffscreenApplication(argc, argv);
+    // The options are sound: nothing more to do for a check.
+    if (parsed.options.check) return ExitOk;
     return runBatch(parsed.options, std::cout, std::cerr);
 }

@@ -317,6 +317,8 @@ constexpr OptionSpec Options[] = {
      "the command line takes the place of the file's (--set and --sweep per setting; --at, "
      "--until and --event are added)",
      nullptr},
+    {"--check", "", "check the options (an experiment file's too) and run nothing: exit 0 or 2",
+     setFlag<&BatchOptions::check>},
     {"--resume", "", "with --summary: keep the complete rows already in it, run only the others",
      setFlag<&BatchOptions::resume>},
     {"--join", "PART...", "join the summaries of a sweep's parts into --summary, checked",

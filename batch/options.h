@@ -96,6 +96,7 @@ struct BatchOptions {
 
     bool help = false;
     bool version = false;
+    bool check = false;  // check the options, run nothing
 
     std::vector<std::string> commandLine;  // the arguments as given, for the sidecar
 

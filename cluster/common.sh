@@ -75,6 +75,20 @@ check_sweep_options() {
     done
 }
 
+# What every task would refuse, refused before anything is made or submitted: the batch
+# runner checks the options of task 0 as the task will give them (an experiment file's
+# too). The message is its own; the exit status 2.
+check_with_batch() {
+    local batch=$1 tasks=$2 out=$3 message
+    shift 3
+    if ! message=$("$batch" "$@" --quiet --jobs 1 --shard "0/$tasks" --summary "$out/part-0.csv" \
+        --check 2>&1); then
+        echo "$0: every task would refuse its options, so nothing was submitted:" >&2
+        echo "$message" >&2
+        exit 2
+    fi
+}
+
 # Parts that are there whole: a part is written whole or not at all, and its sidecar after it.
 part_done() {
     [[ -f $1/part-$2.csv && -f $1/part-$2.csv.json ]]

@@ -42,7 +42,9 @@ cmp "$tmp/whole.csv" "$tmp/--help/summary.csv"
 echo "ok: --out --help is the folder --help"
 
 # More failed tasks than parallel's exit status counts (it stops at 101): all are counted.
-printf '#!/bin/bash\n[[ " $* " == *" --shard "* ]] \&\& exit 1\nexec %q "$@"\n' "$batch" >"$tmp/shards-fail"
+# (The options check that comes before anything is submitted passes.)
+printf '#!/bin/bash\nif [[ " $* " == *" --shard "* && " $* " != *" --check "* ]]; then exit 1; fi\nexec %q "$@"\n' \
+    "$batch" >"$tmp/shards-fail"
 chmod +x "$tmp/shards-fail"
 status=0
 "$script" --tasks 150 --out "$tmp/failing" --batch "$tmp/shards-fail" -- "${sweep[@]}" \
@@ -89,3 +91,23 @@ grep -q "run again with --resume" "$tmp/second.txt"
 grep -q ":::  *2$\|::: 2$" "$tmp/resumed.txt" || { echo "FAIL: resumed more than task 2" >&2; exit 1; }
 cmp "$tmp/long.csv" "$tmp/second/summary.csv"
 echo "ok: the resumed summary is the single-machine sweep's"
+
+# Stop conditions and events: the joined summary and the aggregate of --join are the
+# single-machine sweep's.
+found=(--world "$source_dir/assets/prostredi1.bmp" --ticks 2000 --sweep AntCount=10,40 --seeds 3
+    --until 'food<=99.9%food_start' --event 'first=food_delivered>=1')
+"$batch" "${found[@]}" --quiet --summary "$tmp/found.csv" --aggregate "$tmp/found-mean.csv"
+"$script" --tasks 4 --out "$tmp/found" --batch "$batch" -- "${found[@]}" >/dev/null 2>&1
+cmp "$tmp/found.csv" "$tmp/found/summary.csv"
+"$batch" --join "$tmp"/found/part-*.csv --summary "$tmp/found-joined.csv" \
+    --aggregate "$tmp/found-joined-mean.csv"
+cmp "$tmp/found-mean.csv" "$tmp/found-joined-mean.csv"
+echo "ok: a sweep with --until and --event joins to the single-machine sweep"
+
+# What every task would refuse is refused before anything is made.
+status=0
+"$script" --tasks 2 --out "$tmp/refused" --batch "$batch" -- \
+    --world "$source_dir/assets/prostredi1.bmp" --until 'ants>3' 2>"$tmp/err.txt" || status=$?
+[[ $status -eq 2 && ! -e $tmp/refused ]] && grep -q "unknown column 'ants'" "$tmp/err.txt" ||
+    { echo "FAIL: a refused option: exit $status" >&2; cat "$tmp/err.txt" >&2; exit 1; }
+echo "ok: options every task would refuse are refused before anything is made"
