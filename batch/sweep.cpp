@@ -186,8 +186,38 @@ std::string sweepPlotDetail(const BatchOptions& options) {
 
 // The complete rows of a summary to resume, checked as a join checks its parts.
 std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& sidecar,
-                                    std::map<uint64_t, std::string>& kept) {
-    return resumableRows(options.summary, sidecar, summaryHeader(options), kept);
+                                    std::map<uint64_t, std::string>& kept, std::ostream& err) {
+    if (auto error = resumableRows(options.summary, sidecar, summaryHeader(options), kept)) {
+        return error;
+    }
+    if (kept.empty() || options.statsDir.empty()) return std::nullopt;
+    // The statistics files of the kept runs are the earlier run's: their rows must mean
+    // what the new ones mean, and those that are not there are named.
+    const SidecarRead earlier = readSidecar(sidecarPath(options.summary));
+    if (!earlier.error && earlier.sidecar.statsEvery != options.statsEvery) {
+        return "Cannot resume " + options.summary + " with --stats-every " +
+               std::to_string(options.statsEvery) + ": the runs it keeps were run with a row every " +
+               std::to_string(earlier.sidecar.statsEvery) + " ticks (give --stats-every " +
+               std::to_string(earlier.sidecar.statsEvery) + ")";
+    }
+    std::vector<uint64_t> present;
+    std::vector<uint64_t> without;
+    for (const auto& [run, row] : kept) {
+        std::error_code error;
+        (std::filesystem::exists(runFileName(options.statsDir, run), error) ? present : without)
+            .push_back(run);
+    }
+    if (!without.empty()) {
+        std::string list;
+        for (size_t i = 0; i < without.size() && i < 8; ++i)
+            list += (i == 0 ? "" : ",") + std::to_string(without[i]);
+        if (without.size() > 8) list += " and " + std::to_string(without.size() - 8) + " more";
+        err << "Note: " << without.size() << " of the " << kept.size()
+            << " runs kept from " << options.summary << " have no statistics in "
+            << options.statsDir << " (runs " << list
+            << "); the runs run now write theirs.\n";
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -218,7 +248,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     }
     std::map<uint64_t, std::string> kept;  // by combination
     if (options.resume) {
-        if (auto error = keptRows(options, sidecar, kept)) {
+        if (auto error = keptRows(options, sidecar, kept, err)) {
             err << *error << ".\n";
             return ExitFailed;
         }

@@ -239,6 +239,32 @@ TEST_F(JoinTest, ResumeRefusesAForeignSidecarAndKeepsTheRowsBeforeACut) {
 
 // Parts with CRLF line ends, wholly or in some rows, are read as their rows: joined and
 // resumed to the bytes of the sweep run whole.
+// The statistics files of the runs kept by --resume are the earlier run's: other rows are
+// refused, and the kept runs that have none are named.
+TEST_F(JoinTest, ResumeWithStatisticsKeepsWhatTheRowsMean) {
+    const std::string summary = dir + "/stats.csv";
+    const std::string runs = dir + "/runs";
+    MustRun(Sweep(summary, {"--shard", "0/3"}));  // rows of runs 0, 3, 6 and 9, no statistics
+    const BatchResult other = RunBatch(Sweep(summary, {"--shard", "0/3", "--resume", "--stats-dir",
+                                                       runs, "--stats-every", "7"}));
+    // The first run wrote its rows every tick (the default) into its sidecar's reckoning.
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_EQ(other.err, "Cannot resume " + summary +
+                             " with --stats-every 7: the runs it keeps were run with a row every 1 "
+                             "ticks (give --stats-every 1).\n");
+    // Half the rows kept: the note names the kept runs without statistics.
+    std::string text = ReadFile(summary);
+    text.resize(text.find('\n', text.find("\n3,") + 1) + 1);
+    WriteFile(summary, text);
+    const BatchResult resumed =
+        RunBatch(Sweep(summary, {"--shard", "0/3", "--resume", "--stats-dir", runs}));
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+    EXPECT_EQ(resumed.err, "Note: 2 of the 2 runs kept from " + summary + " have no statistics in " +
+                               runs + " (runs 0,3); the runs run now write theirs.\n");
+    EXPECT_FALSE(fs::exists(runs + "/run_000003.csv"));
+    EXPECT_TRUE(fs::exists(runs + "/run_000006.csv"));
+}
+
 TEST_F(JoinTest, CrlfLineEndsAreReadAsNewlines) {
     auto crlf = [](const std::string& text, bool everyLine) {
         std::string out;
