@@ -177,23 +177,23 @@ TickCounter::~TickCounter() {
 }
 
 void TickCounter::detach() {
-    if (m_world && m_world->Watch() == this) m_world->SetWatch(nullptr);
-    m_world = nullptr;
+    if (world_ && world_->Watch() == this) world_->SetWatch(nullptr);
+    world_ = nullptr;
 }
 
 TickCounts TickCounter::count(TSimulation& sim) {
-    if (m_world != &sim.World || sim.World.Watch() != this) {
+    if (world_ != &sim.World || sim.World.Watch() != this) {
         detach();
-        m_world = &sim.World;
+        world_ = &sim.World;
         sim.World.SetWatch(this);
         // What the log holds was written before this count, or to another raster.
         DropLog();
-        m_raster = countRaster(sim.World);
+        raster_ = countRaster(sim.World);
     }
     FlushLog();
     TickCounts counts = countAgents(sim);
-    counts.food = m_raster.food;
-    counts.trail = m_raster.trail;
+    counts.food = raster_.food;
+    counts.trail = raster_.trail;
     return counts;
 }
 
@@ -237,8 +237,8 @@ namespace {
 
 void TickCounter::ChangesLogged(const TPixelChange* changes, size_t count) {
     // Sums of differences: each wraps around and back.
-    uint64_t food = m_raster.food;
-    uint64_t trail = m_raster.trail;
+    uint64_t food = raster_.food;
+    uint64_t trail = raster_.trail;
     size_t i = 0;
 #if SOTRILKA_HAS_AVX2_PATHS
     if (ProcessorHasAvx2()) {
@@ -282,11 +282,11 @@ void TickCounter::ChangesLogged(const TPixelChange* changes, size_t count) {
         food += static_cast<uint64_t>(after == FoodColour) - (before == FoodColour);
         trail += static_cast<uint64_t>(isTrail(after)) - isTrail(before);
     }
-    m_raster = {food, trail};
+    raster_ = {food, trail};
 }
 
 void TickCounter::RasterRewritten(const TWorld& world) {
-    m_raster = countRaster(world);
+    raster_ = countRaster(world);
 }
 
 // The reset's pass takes every trail value and leaves food.
@@ -298,7 +298,7 @@ static_assert([] {
     return true;
 }());
 void TickCounter::ClearedByReset(const TWorld&) {
-    m_raster.trail = 0;
+    raster_.trail = 0;
 }
 
 namespace {

@@ -79,8 +79,8 @@ class TickCounter final : public TPixelWatch {
     void ClearedByReset(const TWorld& world) override;
 
   private:
-    TWorld* m_world = nullptr;
-    RasterCounts m_raster;
+    TWorld* world_ = nullptr;
+    RasterCounts raster_;
 };
 
 // The count columns of a row, shared by --stats and --summary.
