@@ -139,6 +139,23 @@ std::vector<std::string> commandArguments(const std::string& world, const RunSpe
     return args;
 }
 
+std::vector<std::string> resumedArguments(const std::string& from, uint64_t fromTick,
+                                          const std::vector<Control>& controls, uint64_t ticks,
+                                          const std::string& out) {
+    std::vector<std::string> args{"--from", from};
+    for (const Control& c : compactControls(controls)) {
+        args.emplace_back("--at");
+        args.push_back(controlText(c));
+    }
+    args.emplace_back("--ticks");
+    args.push_back(std::to_string(ticks - fromTick));
+    if (!out.empty()) {
+        args.emplace_back("--out");
+        args.push_back(out);
+    }
+    return args;
+}
+
 std::string shellQuoted(std::string_view argument) {
     const bool plain =
         !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {

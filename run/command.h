@@ -27,6 +27,12 @@ std::vector<std::string> commandArguments(const std::string& world, const RunSpe
                                           const std::vector<Control>& controls, uint64_t ticks,
                                           const std::string& out);
 
+// The arguments of the batch run that goes on from the checkpoint `from`, saved at tick
+// `fromTick`, performs `controls` and stops at tick `ticks`.
+std::vector<std::string> resumedArguments(const std::string& from, uint64_t fromTick,
+                                          const std::vector<Control>& controls, uint64_t ticks,
+                                          const std::string& out);
+
 // An argument quoted for a POSIX shell where it needs to be.
 std::string shellQuoted(std::string_view argument);
 
