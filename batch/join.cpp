@@ -21,6 +21,26 @@ namespace sotrilka::batch {
 
 namespace {
 
+// Text of a file, shown in a message: a line end or another control character in it is
+// written as an escape, so that the message stays one line.
+std::string shown(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            out += {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool parseRun(std::string_view text, uint64_t& run) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
         return false;
@@ -41,7 +61,7 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
         args.insert(args.end(), {"--sweep", sweep});
     const std::vector<std::string_view> views(args.begin(), args.end());
     ParseResult parsed = parseOptions(views);
-    if (parsed.error) return parsed.error;
+    if (parsed.error) return shown(*parsed.error);
     options = std::move(parsed.options);
     if (combinationCount(options) != s.runs) {
         return "its " + std::to_string(s.runs) + " runs are not the grid's " +
@@ -64,8 +84,8 @@ std::optional<std::string> offTheGrid(const BatchOptions& grid, uint64_t run,
     for (const auto& [column, value] : expected) {
         const auto at = std::find(columns.begin(), columns.end(), column);
         if (at != columns.end() && values[static_cast<size_t>(at - columns.begin())] != value) {
-            return column + " " + values[static_cast<size_t>(at - columns.begin())] +
-                   " where the sweep has " + value;
+            return column + " " + shown(values[static_cast<size_t>(at - columns.begin())]) +
+                   " where the sweep has " + shown(value);
         }
     }
     return std::nullopt;
