@@ -7,12 +7,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "fuzz/checks/checks.h"
 
 namespace sotrilka::fuzz {
+
+// A target by its name in test names and messages.
+void PrintTo(const TFuzzCheck& check, std::ostream* out) {
+    *out << check.Name;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
