@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "batch/csv.h"
@@ -207,18 +206,32 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     const Sidecar& identity = parts.front().sidecar;
     if (owner.size() != identity.runs) {
         std::vector<uint64_t> present;
-        for (const auto& row : owner)
+        std::map<uint64_t, uint64_t> held;  // rows of each shard, in the first part's division
+        for (const auto& row : owner) {
             present.push_back(row.first);
-        // The shards, in the first part's division, that hold a missing run.
-        std::set<uint64_t> shards;
-        for (uint64_t r = 0; r < identity.runs; ++r) {
-            if (owner.count(r) == 0) shards.insert(r % identity.shardCount);
+            ++held[row.first % identity.shardCount];
         }
+        // The shards that hold a missing run, the first few by name: a sidecar may state a
+        // sweep of millions of runs in as many shards, which no message could list. A shard
+        // without a row misses runs; one with rows, when it has fewer than its runs.
+        const uint64_t shards = std::min<uint64_t>(identity.shardCount, identity.runs);
+        auto shortOfRuns = [&](uint64_t k, uint64_t rows) {
+            return rows < (identity.runs - 1 - k) / identity.shardCount + 1;
+        };
+        uint64_t missing = shards - held.size();
+        for (const auto& [k, rows] : held)
+            missing += shortOfRuns(k, rows) ? 1 : 0;
+        constexpr uint64_t MaxNamed = 8;
         std::string again;
-        for (const uint64_t k : shards) {
+        uint64_t named = 0;
+        for (uint64_t k = 0; k < shards && named < MaxNamed; ++k) {
+            const auto it = held.find(k);
+            if (it != held.end() && !shortOfRuns(k, it->second)) continue;
             again += (again.empty() ? "" : " ") + std::string("--shard ") + std::to_string(k) +
                      "/" + std::to_string(identity.shardCount);
+            ++named;
         }
+        if (missing > named) again += " and " + std::to_string(missing - named) + " more shards";
         return fail("Cannot join into " + options.summary + ": runs " +
                     missingRuns(present, identity.runs) + " of " + std::to_string(identity.runs) +
                     " are missing (run again with " + again + ")");

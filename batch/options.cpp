@@ -695,6 +695,12 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
             continue;
         }
         expanded.push_back({std::string(args[i]), ""});
+        // An option's value is taken as it is, as in an experiment file, even one that
+        // reads "--experiment".
+        const OptionSpec* spec = findOption(args[i]);
+        if (spec != nullptr && !spec->argument.empty() && i + 1 < args.size()) {
+            expanded.push_back({std::string(args[++i]), ""});
+        }
     }
 
     bool given[std::size(Options)] = {};
