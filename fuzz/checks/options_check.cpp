@@ -9,7 +9,8 @@
 //   100 000 000 runs, and the command line recorded as given;
 // - accepted options written back as a command line (one option and its value after
 //   another, in the order that matters) parse to the same options, and so do the same
-//   options as an experiment file, one a line, wherever each value fits on a line.
+//   options as an experiment file, one a line, wherever each value fits on a line and no
+//   value names that file.
 // Experiment file, checked:
 // - a refusal is one line;
 // - an accepted file records its text (less a byte order mark), and gives the same
@@ -213,7 +214,13 @@ TFailure CheckOptions(std::string_view input) {
     if (Describe(written.options, false) != Describe(o, false)) {
         return "accepted options written back parse to others";
     }
-    if (const auto text = ExperimentOf(canonical)) {
+    // The experiment file is compared unless an argument names it: the program refuses an
+    // output or a world that would be the experiment it reads.
+    const bool namesTheFile = std::any_of(
+        canonical.begin(), canonical.end(),
+        [](const std::string& a) { return a.find("options-experiment.txt") != std::string::npos; });
+    const auto text = ExperimentOf(canonical);
+    if (text && !namesTheFile) {
         // A relative name, so that the relative paths in it stay as they are.
         WriteScratch(ScratchPath("options-experiment.txt"), *text);
         const ParseResult fromFile = Parse({"--experiment", "options-experiment.txt"});
