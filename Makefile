@@ -17,7 +17,7 @@ WEB_PACKAGES ?= cmake ninja-build emscripten python3
 WEB_TEST_PACKAGES ?= chromium
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: deps configure build run lab test bench bench-build clean format web web-test
+.PHONY: deps configure build run lab test bench bench-build clean format web web-test fuzz fuzz-build
 
 deps:
 	@./scripts/install-packages $(PACKAGES)
@@ -53,6 +53,24 @@ web-test: CMAKE_ARGS += -DSOTRILKA_WEB_DIR=$(abspath $(WEB_BUILD))
 web-test: web build
 	@./scripts/run-ctest $(BUILD) --output-on-failure -L web
 
+# The fuzz targets (fuzz/README.md) with clang's libFuzzer, address and undefined-behaviour
+# sanitizers, in a folder of their own; each runs FUZZ_SECONDS on its corpus, FUZZ_PARALLEL
+# at once. libclang-rt-dev brings the libFuzzer runtime of Debian's own clang version.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 5
+FUZZ_TARGETS ?= picture options experiment sidecar summary
+FUZZ_PACKAGES ?= clang libclang-rt-dev
+
+fuzz-build:
+	@./scripts/install-packages $(PACKAGES) $(FUZZ_PACKAGES)
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSOTRILKA_FUZZ=ON -DSOTRILKA_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target sotrilka_fuzzers
+
+fuzz: fuzz-build
+	@./scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
 bench-build:
 	@./scripts/install-packages $(PACKAGES) $(BENCH_PACKAGES)
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_BENCH=ON -DSOTRILKA_TESTS=OFF >/dev/null
@@ -85,4 +103,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) build-bench build-noqt build-sanitize $(PACKAGE_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) build-bench build-noqt build-sanitize $(PACKAGE_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

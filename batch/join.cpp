@@ -9,7 +9,6 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "batch/aggregate.h"
@@ -22,6 +21,26 @@
 namespace sotrilka::batch {
 
 namespace {
+
+// Text of a file, shown in a message: a line end or another control character in it is
+// written as an escape, so that the message stays one line.
+std::string shown(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            out += {'\\', 'x', Hex[byte >> 4], Hex[byte & 15]};
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 bool parseRun(std::string_view text, uint64_t& run) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
@@ -49,7 +68,7 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
     args.insert(args.end(), {"--ticks", std::to_string(s.ticks)});
     const std::vector<std::string_view> views(args.begin(), args.end());
     ParseResult parsed = parseOptions(views);
-    if (parsed.error) return parsed.error;
+    if (parsed.error) return shown(*parsed.error);
     options = std::move(parsed.options);
     if (combinationCount(options) != s.runs) {
         return "its " + std::to_string(s.runs) + " runs are not the grid's " +
@@ -72,8 +91,8 @@ std::optional<std::string> offTheGrid(const BatchOptions& grid, uint64_t run,
     for (const auto& [column, value] : expected) {
         const auto at = std::find(columns.begin(), columns.end(), column);
         if (at != columns.end() && values[static_cast<size_t>(at - columns.begin())] != value) {
-            return column + " " + values[static_cast<size_t>(at - columns.begin())] +
-                   " where the sweep has " + value;
+            return column + " " + shown(values[static_cast<size_t>(at - columns.begin())]) +
+                   " where the sweep has " + shown(value);
         }
     }
     return std::nullopt;
@@ -237,13 +256,12 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     const Sidecar& identity = parts.front().sidecar;
     if (owner.size() != identity.runs) {
         std::vector<uint64_t> present;
-        for (const auto& row : owner)
+        std::map<uint64_t, uint64_t> held;  // rows of each shard, in the first part's division
+        for (const auto& row : owner) {
             present.push_back(row.first);
-        // The shards, in the first part's division, that hold a missing run.
-        std::set<uint64_t> shards;
-        for (uint64_t r = 0; r < identity.runs; ++r) {
-            if (owner.count(r) == 0) shards.insert(r % identity.shardCount);
+            ++held[row.first % identity.shardCount];
         }
+<<<<<<< HEAD
         // A few on the line; when there are more, every one in a file beside the summary.
         constexpr size_t Named = 4;
         std::string again;
@@ -264,6 +282,32 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
         const std::string runs = missingRuns(present, identity.runs, 2 * Named);
         return fail("Cannot join into " + options.summary + ": runs " + runs + " of " +
                     std::to_string(identity.runs) + " are missing (run again with " + again + ")");
+=======
+        // The shards that hold a missing run, the first few by name: a sidecar may state a
+        // sweep of millions of runs in as many shards, which no message could list. A shard
+        // without a row misses runs; one with rows, when it has fewer than its runs.
+        const uint64_t shards = std::min<uint64_t>(identity.shardCount, identity.runs);
+        auto shortOfRuns = [&](uint64_t k, uint64_t rows) {
+            return rows < (identity.runs - 1 - k) / identity.shardCount + 1;
+        };
+        uint64_t missing = shards - held.size();
+        for (const auto& [k, rows] : held)
+            missing += shortOfRuns(k, rows) ? 1 : 0;
+        constexpr uint64_t MaxNamed = 8;
+        std::string again;
+        uint64_t named = 0;
+        for (uint64_t k = 0; k < shards && named < MaxNamed; ++k) {
+            const auto it = held.find(k);
+            if (it != held.end() && !shortOfRuns(k, it->second)) continue;
+            again += (again.empty() ? "" : " ") + std::string("--shard ") + std::to_string(k) +
+                     "/" + std::to_string(identity.shardCount);
+            ++named;
+        }
+        if (missing > named) again += " and " + std::to_string(missing - named) + " more shards";
+        return fail("Cannot join into " + options.summary + ": runs " +
+                    missingRuns(present, identity.runs) + " of " + std::to_string(identity.runs) +
+                    " are missing (run again with " + again + ")");
+>>>>>>> fuzz
     }
 
     std::string text = parts.front().header;

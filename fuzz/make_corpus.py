@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the fuzzer's seed corpus and the hand-made regressions: small bitmaps of every depth, header and compression
+<<<<<<< HEAD
 the loader reads, and small PNG pictures of every kind it reads. Run from anywhere; writes into corpus/ beside this script."""
+=======
+the loader reads. Run from anywhere; writes into corpus/picture/ and regressions/picture/ beside this script."""
+>>>>>>> fuzz
 import os
 import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "corpus")
+OUT = os.path.join(HERE, "corpus", "picture")
 
 
 def row_pad(row):
@@ -137,9 +141,9 @@ def main():
         "truncated_rows32_zero_offset.bmp":
             bmp(8, 8, 32, bytes(8 * 8 * 4))[:-40][:10] + b"\0\0\0\0" + bmp(8, 8, 32, bytes(8 * 8 * 4))[14:-40],
     }
-    os.makedirs(os.path.join(HERE, "regressions"), exist_ok=True)
+    os.makedirs(os.path.join(HERE, "regressions", "picture"), exist_ok=True)
     for name, data in regressions.items():
-        with open(os.path.join(HERE, "regressions", name), "wb") as f:
+        with open(os.path.join(HERE, "regressions", "picture", name), "wb") as f:
             f.write(data)
 
 

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<std::filesystem::path> FuzzInputs() {
     std::vector<std::filesystem::path> files;
-    for (const char* folder : {"corpus", "regressions"}) {
+    for (const char* folder : {"corpus/picture", "regressions/picture"}) {
         const auto dir = std::filesystem::path(SOTRILKA_FUZZ_DIR) / folder;
         if (!std::filesystem::is_directory(dir)) continue;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
