@@ -261,31 +261,10 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
             present.push_back(row.first);
             ++held[row.first % identity.shardCount];
         }
-<<<<<<< HEAD
-        // A few on the line; when there are more, every one in a file beside the summary.
-        constexpr size_t Named = 4;
-        std::string again;
-        std::string all;
-        size_t named = 0;
-        for (const uint64_t k : shards) {
-            const std::string shard =
-                "--shard " + std::to_string(k) + "/" + std::to_string(identity.shardCount);
-            if (named++ < Named) again += (again.empty() ? "" : " ") + shard;
-            all += shard + "\n";
-        }
-        if (shards.size() > Named) {
-            const std::string list = options.summary + ".missing";
-            again += " and " + std::to_string(shards.size() - Named) + " more shards, " +
-                     (WriteWholeFile(list, all) ? "which could not be listed in " + list
-                                                : "all listed in " + list + ", one a line");
-        }
-        const std::string runs = missingRuns(present, identity.runs, 2 * Named);
-        return fail("Cannot join into " + options.summary + ": runs " + runs + " of " +
-                    std::to_string(identity.runs) + " are missing (run again with " + again + ")");
-=======
-        // The shards that hold a missing run, the first few by name: a sidecar may state a
-        // sweep of millions of runs in as many shards, which no message could list. A shard
-        // without a row misses runs; one with rows, when it has fewer than its runs.
+        // The shards that hold a missing run, the first few by name and every one in a file
+        // beside the summary, written as found: a sidecar may state a sweep of millions of
+        // runs in as many shards, which no message or memory could hold. A shard without a
+        // row misses runs; one with rows, when it has fewer than its runs.
         const uint64_t shards = std::min<uint64_t>(identity.shardCount, identity.runs);
         auto shortOfRuns = [&](uint64_t k, uint64_t rows) {
             return rows < (identity.runs - 1 - k) / identity.shardCount + 1;
@@ -293,21 +272,49 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
         uint64_t missing = shards - held.size();
         for (const auto& [k, rows] : held)
             missing += shortOfRuns(k, rows) ? 1 : 0;
-        constexpr uint64_t MaxNamed = 8;
+        constexpr uint64_t Named = 4;
+        // Every shard a script can submit (it takes up to 100 000 tasks); a sidecar that
+        // states more is listed no further.
+        constexpr uint64_t Listed = 100000;
+        const std::string list = options.summary + ".missing";
+        std::optional<TOutputFile> listFile;
+        std::optional<std::string> listError;
+        if (missing > Named) {
+            listFile.emplace(list);
+            listError = listFile->Open();
+        }
         std::string again;
+        std::string chunk;
         uint64_t named = 0;
-        for (uint64_t k = 0; k < shards && named < MaxNamed; ++k) {
+        for (uint64_t k = 0;
+             k < shards && (named < Named || (listFile && !listError && named < Listed)); ++k) {
             const auto it = held.find(k);
             if (it != held.end() && !shortOfRuns(k, it->second)) continue;
-            again += (again.empty() ? "" : " ") + std::string("--shard ") + std::to_string(k) +
-                     "/" + std::to_string(identity.shardCount);
-            ++named;
+            const std::string shard =
+                "--shard " + std::to_string(k) + "/" + std::to_string(identity.shardCount);
+            if (named++ < Named) again += (again.empty() ? "" : " ") + shard;
+            if (listFile && !listError) {
+                chunk += shard + "\n";
+                if (chunk.size() >= (1 << 16)) {
+                    listFile->Write(chunk);
+                    chunk.clear();
+                }
+            }
         }
-        if (missing > named) again += " and " + std::to_string(missing - named) + " more shards";
+        if (missing > Named) {
+            if (!listError) {
+                listFile->Write(chunk);
+                listError = listFile->Commit();
+            }
+            again += " and " + std::to_string(missing - Named) + " more shards, " +
+                     (listError           ? "which could not be listed in " + list
+                      : missing <= Listed ? "all listed in " + list + ", one a line"
+                                          : "the first " + std::to_string(Listed) + " listed in " +
+                                                list + ", one a line");
+        }
         return fail("Cannot join into " + options.summary + ": runs " +
-                    missingRuns(present, identity.runs) + " of " + std::to_string(identity.runs) +
-                    " are missing (run again with " + again + ")");
->>>>>>> fuzz
+                    missingRuns(present, identity.runs, 2 * Named) + " of " +
+                    std::to_string(identity.runs) + " are missing (run again with " + again + ")");
     }
 
     std::string text = parts.front().header;

@@ -832,17 +832,13 @@ ParseResult parseArguments(const std::vector<std::string_view>& args) {
             }
             continue;
         }
-<<<<<<< HEAD
         expanded.push_back({std::string(args[i]), "", ""});
-=======
-        expanded.push_back({std::string(args[i]), ""});
         // An option's value is taken as it is, as in an experiment file, even one that
         // reads "--experiment".
         const OptionSpec* spec = findOption(args[i]);
         if (spec != nullptr && !spec->argument.empty() && i + 1 < args.size()) {
-            expanded.push_back({std::string(args[++i]), ""});
+            expanded.push_back({std::string(args[++i]), "", ""});
         }
->>>>>>> fuzz
     }
 
     if (!result.options.experiment.empty()) overrideExperiment(expanded);

@@ -1,11 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the fuzzer's seed corpus and the hand-made regressions: small bitmaps of every depth, header and compression
-<<<<<<< HEAD
-the loader reads, and small PNG pictures of every kind it reads. Run from anywhere; writes into corpus/ beside this script."""
-=======
-the loader reads. Run from anywhere; writes into corpus/picture/ and regressions/picture/ beside this script."""
->>>>>>> fuzz
+the loader reads, and small PNG pictures of every kind it reads. Run from anywhere; writes into
+corpus/picture/ and regressions/picture/ beside this script."""
 import os
 import struct
 import zlib

@@ -55,15 +55,20 @@ TFailure Bounds(const BatchOptions& o) {
         }
     }
     for (const batch::TimedAction& a : o.actions) {
-        if (a.kind == batch::ActionKind::Setting && !InRange(a.setting.setting, a.setting.value)) {
+        const run::Control& c = a.control;
+        if (c.kind == run::ControlKind::Setting && !InRange(&SettingOf(c.setting), c.value)) {
             return "an --at setting outside its range";
         }
-        if (a.kind == batch::ActionKind::Load && a.file.empty()) return "an --at load of no file";
-        if (o.join.empty() && a.tick > o.ticks) return "an --at after the last tick";
+        if ((c.kind == run::ControlKind::Load || c.kind == run::ControlKind::Save) &&
+            c.file.empty()) {
+            return "an --at load or save of no file";
+        }
+        if (o.join.empty() && o.from.empty() && c.tick > o.ticks)
+            return "an --at after the last tick";
     }
     if (o.shardCount < 1 || o.shardIndex >= o.shardCount) return "a shard outside its count";
     if (o.seeds < 1 || o.every < 1 || o.statsEvery < 1) return "a count below 1";
-    if (o.join.empty() && o.world.empty()) return "accepted without a world";
+    if (o.join.empty() && o.world.empty() && o.from.empty()) return "accepted without a world";
     if (o.isSweep() && batch::combinationCount(o) > 100'000'000) return "over 100000000 runs";
     return std::nullopt;
 }
@@ -99,7 +104,9 @@ std::vector<std::string> CommandLineOf(const BatchOptions& o) {
                                           {"--summary", &o.summary},
                                           {"--stats-dir", &o.statsDir},
                                           {"--aggregate", &o.aggregate},
-                                          {"--sweep-plot", &o.sweepPlot}}) {
+                                          {"--sweep-plot", &o.sweepPlot},
+                                          {"--series", &o.series},
+                                          {"--from", &o.from}}) {
             if (!value->empty()) add(name, *value);
         }
         if (o.y != BatchOptions{}.y) add("--y", o.y);
@@ -113,6 +120,11 @@ std::vector<std::string> CommandLineOf(const BatchOptions& o) {
             add("--shard", std::to_string(o.shardIndex) + "/" + std::to_string(o.shardCount));
         }
         if (o.resume) args.emplace_back("--resume");
+        for (const run::Condition& c : o.until)
+            add("--until", c.text);
+        for (const batch::NamedCondition& e : o.events)
+            add("--event", e.name + "=" + e.condition.text);
+        if (o.check) args.emplace_back("--check");
     }
     if (o.progress == batch::ProgressMode::On) args.emplace_back("--progress");
     if (o.progress == batch::ProgressMode::Off) args.emplace_back("--quiet");

@@ -10,6 +10,7 @@
 
 #include "fuzz/checks/checks.h"
 #include "picture/picture_file.h"
+#include "picture/png_file.h"
 
 namespace sotrilka::fuzz {
 
@@ -40,6 +41,12 @@ bool LargeButAccepted(std::string_view bytes) {
             v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
         return v;
     };
+    // A PNG picture states its size in IHDR, big-endian, right after the signature.
+    if (bytes.starts_with(PngSignature)) {
+        const auto bigEndian = [&field](size_t at) { return __builtin_bswap32(field(at, 4)); };
+        const uint64_t pixels = uint64_t{bigEndian(16)} * bigEndian(20);  // cannot overflow
+        return pixels > (uint64_t{1} << 22) && pixels <= static_cast<uint64_t>(MaxPicturePixels);
+    }
     const bool core = field(14, 4) == 12;
     const long long width =
         core ? field(18, 2)

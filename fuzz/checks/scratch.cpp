@@ -90,12 +90,13 @@ std::string Describe(const batch::BatchOptions& o, bool withSource) {
     for (const batch::SettingValue& s : o.settings)
         field("set") << s.setting->Name << '=' << s.value;
     for (const batch::TimedAction& a : o.actions) {
-        field("at") << a.tick << ' ' << static_cast<int>(a.kind) << ' '
-                    << (a.setting.setting != nullptr ? a.setting.setting->Name : "-") << '='
-                    << a.setting.value << ' ';
-        Quoted(out, a.file);
-        Quoted(out << ' ', a.text);
+        field("at") << run::controlText(a.control) << ' ';
+        Quoted(out, a.text);
     }
+    for (const run::Condition& c : o.until)
+        Quoted(field("until"), c.text);
+    for (const batch::NamedCondition& e : o.events)
+        Quoted(field("event"), e.name + "=" + e.condition.text);
     field("stopped") << o.stopped;
     field("seed") << o.seed;
     for (const auto& [name, value] : {std::pair{"state", &o.state},
@@ -108,6 +109,8 @@ std::string Describe(const batch::BatchOptions& o, bool withSource) {
                                       {"stats dir", &o.statsDir},
                                       {"aggregate", &o.aggregate},
                                       {"sweep plot", &o.sweepPlot},
+                                      {"series", &o.series},
+                                      {"from", &o.from},
                                       {"y", &o.y}}) {
         Quoted(field(name), *value);
     }
@@ -128,6 +131,7 @@ std::string Describe(const batch::BatchOptions& o, bool withSource) {
         Quoted(field("join"), j);
     field("help") << o.help;
     field("version") << o.version;
+    field("check") << o.check;
     if (withSource) {
         Quoted(field("experiment"), o.experiment);
         Quoted(field("experiment text"), o.experimentText);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,12 +83,17 @@ TEST_F(ReaderFaultTest, AJoinOfAHugeSweepNamesAFewShards) {
     std::ostringstream err;
     EXPECT_NE(joinSummaries(options, err), 0);
     std::string shards;
-    for (int k = 1; k <= 8; ++k)
+    for (int k = 1; k <= 4; ++k)
         shards += " --shard " + std::to_string(k) + "/100000000";
     EXPECT_EQ(err.str(), "Cannot join into " + options.summary +
                              ": runs 1-99999999 of 100000000 are missing (run again with" + shards +
-                             " and 99999991 more shards).\n");
+                             " and 99999995 more shards, the first 100000 listed in " +
+                             options.summary + ".missing, one a line).\n");
     EXPECT_FALSE(fs::exists(options.summary));
+    // The list holds as many shards as a sweep script can submit, and no more.
+    std::ifstream in(options.summary + ".missing");
+    const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 100000);
 }
 
 // On the command line as in an experiment file, an option's value is taken as it is, even
