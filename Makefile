@@ -59,7 +59,7 @@ web-test: web build
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 5
-FUZZ_TARGETS ?= picture options experiment sidecar summary
+FUZZ_TARGETS ?= picture options experiment sidecar summary checkpoint
 FUZZ_PACKAGES ?= clang libclang-rt-dev
 
 fuzz-build:

@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seed corpora of the batch runner's readers from files the batch runner itself
-# writes (and the malformed ones its tests use): corpus/{options,experiment,sidecar,summary}/.
+# writes (and the malformed ones its tests use): corpus/{options,experiment,sidecar,summary,
+# checkpoint}/.
 #   fuzz/make_seeds.sh BUILD/batch/sotrilka_batch
 # A summary seed is its sidecar, a NUL byte, then the summary (see fuzz/checks/checks.h).
 set -eu
@@ -14,7 +15,7 @@ cp "$here/corpus/picture/rgb24.bmp" w.bmp
 cp "$here/corpus/picture/pal8.bmp" v.bmp
 run() { "$batch" --quiet "$@" >/dev/null; }
 
-for kind in options experiment sidecar summary; do
+for kind in options experiment sidecar summary checkpoint; do
     rm -rf "${here:?}/corpus/$kind"
     mkdir -p "$here/corpus/$kind"
 done
@@ -95,3 +96,9 @@ args stopped --world w.bmp --lite --stopped --seed 12 --state s.txt --trace t.tx
 args refused --world w.bmp --sweep AntCount=40:10:5 --set Nothing=1 --ticks -1
 args help --help
 args version --version
+
+# Checkpoints of small worlds: full and ants only, with controls and a picture still to come.
+run --world w.bmp --ticks 30 --at 10:save="$here/corpus/checkpoint/full" --at 20:load=v.bmp
+run --world v.bmp --ticks 12 --lite --stopped --set AntCount=3 --at 0:save="$here/corpus/checkpoint/start" \
+    --at 4:start --at 6:paint=food@0,0,2,2
+run --world w.bmp --ticks 40 --set PredatorCount=20 --at 40:save="$here/corpus/checkpoint/end"

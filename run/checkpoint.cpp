@@ -277,7 +277,13 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
                std::to_string(CheckpointVersion);
     }
     Reader tail(bytes.substr(body.size()));
-    if (bytes.size() < Magic.size() + 8 || tail.number<uint32_t>() != crc32(body)) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Changed bytes reach what lies behind the checksum.
+    const bool damaged = bytes.size() < Magic.size() + 8;
+#else
+    const bool damaged = bytes.size() < Magic.size() + 8 || tail.number<uint32_t>() != crc32(body);
+#endif
+    if (damaged) {
         return std::string(
             "the checkpoint is damaged or cut short (its checksum does not match its contents)");
     }

@@ -8,12 +8,13 @@ namespace sotrilka::fuzz {
 bool FreshMemoryZeroed = false;
 
 std::span<const TFuzzCheck> FuzzChecks() {
-    static constexpr std::array<TFuzzCheck, 5> Checks{{
+    static constexpr std::array<TFuzzCheck, 6> Checks{{
         {"picture", CheckPicture},
         {"options", CheckOptions},
         {"experiment", CheckExperiment},
         {"sidecar", CheckSidecar},
         {"summary", CheckSummary},
+        {"checkpoint", CheckCheckpoint},
     }};
     return Checks;
 }

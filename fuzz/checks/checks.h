@@ -32,6 +32,9 @@ TFailure CheckSidecar(std::string_view input);
 // NUL: the whole input is the summary, beside a fixed sidecar of a 12-run sweep).
 TFailure CheckSummary(std::string_view input);
 
+// A checkpoint of a run (--from, "Open run…").
+TFailure CheckCheckpoint(std::string_view input);
+
 // Every check, by target name.
 std::span<const TFuzzCheck> FuzzChecks();
 

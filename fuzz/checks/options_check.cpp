@@ -151,6 +151,12 @@ std::optional<std::string> ExperimentOf(const std::vector<std::string>& args) {
                 v.find('\n') != std::string::npos) {
                 return std::nullopt;
             }
+            // What a line cannot hold: a second option after a blank, and a join part with
+            // blanks in it (a line for each part), unless it names a file.
+            for (size_t at = v.find("--"); at != std::string::npos; at = v.find("--", at + 2)) {
+                if (at > 0 && Blank(v[at - 1])) return std::nullopt;
+            }
+            if (a == "--join" && std::any_of(v.begin(), v.end(), Blank)) return std::nullopt;
             text += " " + v;
             if (a == "--join" && i + 1 < args.size() && !args[i + 1].starts_with("--")) {
                 return std::nullopt;

@@ -53,7 +53,7 @@ TEST_F(ReaderFaultTest, MessagesOfASummaryPartStayOneLine) {
         std::string message;  // after "Summary PATH" or "Sidecar PATH.json"
     } cases[] = {
         {SidecarWith(R"("Ant\nCount=1,2,3,4")"), "run\n",
-         ".json names no sweep: unknown setting 'Ant\\nCount'"},
+         ".json names no sweep: unknown setting 'Ant\\x0aCount'"},
         {SidecarWith(R"("AntCount=1,2,3,4")"), "run,world\n0,\"w\r\n.bmp\"\n",
          ": run 0 has world w\\r\\n.bmp where the sweep has w.bmp"},
         {SidecarWith(R"("AntCount=1,2,3,4")", "w\\u0001.bmp"), "run,world\n0,w.bmp\n",

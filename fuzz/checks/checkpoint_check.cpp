@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A checkpoint, as --from and the lab's "Open run…" read it.
+//
+// Checked: a refusal is one line; an accepted checkpoint goes on as a run (a few ticks,
+// which the sanitizers watch), and the run it makes, saved again before its first tick,
+// gives the same bytes (in the fuzz build, where the reader takes any checksum, the same
+// bytes before the checksum).
+#include "fuzz/checks/checks.h"
+#include "run/checkpoint.h"
+#include "run/run.h"
+
+namespace sotrilka::fuzz {
+
+TFailure CheckCheckpoint(std::string_view input) {
+    run::Checkpoint checkpoint;
+    if (const auto error = run::readCheckpoint(input, checkpoint)) {
+        if (error->empty() || error->find('\n') != std::string::npos) {
+            return "a refusal that is not one line";
+        }
+        return std::nullopt;
+    }
+    // Large rasters are the picture readers' to fuzz; here they only cost time.
+    if (checkpoint.sim->World.Pixels.size() > 4096) return std::nullopt;
+    run::Run run;
+    run.resume(std::move(checkpoint));
+    std::string again;
+    {
+        // Saved again as it resumed: the controls at its tick after the save are done, so
+        // compare only when there were none.
+        run::Checkpoint reread;
+        run::readCheckpoint(input, reread);
+        const bool pending = !reread.controls.empty() && reread.controls.front().tick == reread.tick;
+        // Saved among the controls before the first tick, the run takes its start anew.
+        const bool started = !reread.startValues.empty();
+        if (!pending && started) again = run::checkpointBytes(run);
+    }
+    if (!again.empty() && (again.size() != input.size() ||
+                           again.compare(0, again.size() - 4, input.substr(0, input.size() - 4)) != 0)) {
+        return "a checkpoint read and saved again is another file";
+    }
+    run.setCheckpointWriter([](const std::string&, const std::string&) {
+        return std::optional<std::string>();
+    });
+    run.runTo(run.tick() + 3);
+    return std::nullopt;
+}
+
+}  // namespace sotrilka::fuzz
