@@ -84,6 +84,9 @@ std::vector<std::string> CommandLineOf(const BatchOptions& o) {
         args.emplace_back("--join");
         args.insert(args.end(), o.join.begin(), o.join.end());
         add("--summary", o.summary);
+        if (!o.aggregate.empty()) add("--aggregate", o.aggregate);
+        if (!o.sweepPlot.empty()) add("--sweep-plot", o.sweepPlot);
+        if (o.y != BatchOptions{}.y) add("--y", o.y);
     } else {
         for (const std::string& w : o.worlds)
             add("--world", w);
