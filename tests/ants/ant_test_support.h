@@ -33,6 +33,11 @@ inline TAnt Ant(int32_t x, int32_t y, int heading, int32_t under, bool TAnt::*fl
     return ant;
 }
 
+// An ant carrying food home.
+inline TAnt Carrier(int32_t x, int32_t y, int heading, int32_t under) {
+    return Ant(x, y, heading, under, &TAnt::Carrying);
+}
+
 inline std::string Describe(const TAnt& a) {
     std::string s = "(" + std::to_string(a.X) + ", " + std::to_string(a.Y) + ") heading " +
                     std::to_string(a.Heading) + " under " + std::to_string(a.UnderColour) +
