@@ -14,12 +14,9 @@
 namespace sotrilka {
 namespace {
 
-using test::AfterDraws;
-using test::Ant;
 using test::Explorer;
 using test::MakeSimulation;
 using test::OpenGround;
-using test::StateBefore;
 
 TEST(ExploreStepTest, EachHeadingStepsOnePixelAndLeavesOneTrackPixel) {
     test::ForBothWrites([&](test::TWritesWay way) {

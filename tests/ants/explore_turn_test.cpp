@@ -14,7 +14,6 @@ namespace sotrilka {
 namespace {
 
 using test::AfterDraws;
-using test::Ant;
 using test::Explorer;
 using test::MakeSimulation;
 using test::OpenGround;
