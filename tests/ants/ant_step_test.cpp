@@ -20,6 +20,7 @@ namespace {
 
 using test::AfterDraws;
 using test::Ant;
+using test::Explorer;
 using test::MakeSimulation;
 
 // --- Dispatch ---------------------------------------------------------------------------
@@ -86,13 +87,6 @@ TEST(AntStepTest, FlagsAreTestedInOrderLostErasingLayingCarryingExploring) {
 }
 
 // --- The exploring branch ---------------------------------------------------------------
-
-TAnt Explorer(int32_t x, int32_t y, int heading, int32_t under, uint16_t steps = 0) {
-    TAnt ant = Ant(x, y, heading, under);
-    ant.Exploring = true;
-    ant.Steps = steps;
-    return ant;
-}
 
 TEST(AntStepTest, FoodTakenWhileExploringIsCarriedOffInTheSameTick) {
     test::ForBothWrites([&](test::TWritesWay way) {

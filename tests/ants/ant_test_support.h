@@ -17,6 +17,7 @@
 #include "ants/take_food.h"
 #include "tests/support/both_writes.h"
 #include "tests/support/random_draws.h"
+#include "tests/support/raster_text.h"
 #include "world/agents.h"
 #include "world/random.h"
 
@@ -31,6 +32,24 @@ inline TAnt Ant(int32_t x, int32_t y, int heading, int32_t under, bool TAnt::*fl
     ant.UnderColour = under;
     if (flag) ant.*flag = true;
     return ant;
+}
+
+// An ant exploring, `steps` steps into its walk.
+inline TAnt Explorer(int32_t x, int32_t y, int heading, int32_t under, uint16_t steps = 0) {
+    TAnt ant = Ant(x, y, heading, under, &TAnt::Exploring);
+    ant.Steps = steps;
+    return ant;
+}
+
+// Free ground all round, 7 x 7.
+inline TSimulation OpenGround() {
+    return MakeSimulation(
+        {".......", ".......", ".......", ".......", ".......", ".......", "......."});
+}
+
+// An ant carrying food home.
+inline TAnt Carrier(int32_t x, int32_t y, int heading, int32_t under) {
+    return Ant(x, y, heading, under, &TAnt::Carrying);
 }
 
 inline std::string Describe(const TAnt& a) {

@@ -1,137 +1,106 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The food totals over a run, and the command line of the experiment options.
+// The --stats file, run as a user runs it: counts that agree with the run tick by tick,
+// and outputs that leave the trace unchanged.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
-#include <memory>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "batch/options.h"
-#include "batch/outputs.h"
-#include "batch/run.h"
-#include "batch/single_run.h"
-#include "batch/sweep.h"
-#include "observe/statistics.h"
-#include "tests/support/raster_text.h"
-#include "tick/tick.h"
+#include "picture/picture_file.h"
+#include "tests/batch/batch_process.h"
+#include "tests/batch/batch_support.h"
+#include "world/colours.h"
 
-namespace sotrilka::batch {
+namespace sotrilka::test {
 namespace {
 
-// Food is taken exactly when an ant starts laying a trail (an explorer takes it) or
-// starts carrying (a follower takes it at the head); the total counts each of them.
-TEST(StatisticsTest, FoodTakenCountsEveryTakingAnt) {
-    auto sim = std::make_unique<TSimulation>();
-    BatchOptions options;
-    options.world = std::string(SOTRILKA_ASSETS_DIR) + "/prostredi1.bmp";
-    options.lite = true;
-    options.settings.push_back({FindSetting("AntCount"), 255});
-    ASSERT_FALSE(startRun(options, *sim));
+// The counts tell one story: they agree with each other and with the run's own rules.
+TEST(BatchStatisticsTest, CountsAgreeWithTheRunTickByTick) {
+    const std::string dir = TempDir();
+    const BatchResult full =
+        RunBatch(Args({"--ticks", "3000", "--stats", dir + "/full.csv"}, MaximumCounts));
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    EXPECT_TRUE(full.err.empty()) << full.err;  // not a terminal: no progress line
+    const Csv csv = ParseCsv(ReadFile(dir + "/full.csv"));
+    ASSERT_EQ(csv.header.front(), "tick");
+    ASSERT_EQ(csv.header.size(), 19u);
+    ASSERT_EQ(csv.rows.size(), 3000u);
 
-    uint64_t taken = 0;
-    std::array<observe::AntState, AntSlots> before{};
-    auto states = [&] {
-        std::array<observe::AntState, AntSlots> now{};
-        for (int n = 0; n < AntSlots; ++n)
-            now[n] = observe::antState(sim->Ants[n], sim->Params.ActionRadius);
-        return now;
-    };
-    before = states();
-    for (int tick = 1; tick <= 3000; ++tick) {
-        SimulationTick(*sim);
-        const std::array<observe::AntState, AntSlots> after = states();
-        for (int n = 0; n < AntSlots; ++n) {
-            const bool wasSearching = before[n] == observe::AntState::Exploring ||
-                                      before[n] == observe::AntState::Returning;
-            taken += (wasSearching && after[n] == observe::AntState::Laying) ||
-                     (before[n] == observe::AntState::Following &&
-                      after[n] == observe::AntState::Carrying);
+    const char* states[] = {"exploring", "returning", "laying", "following",
+                            "carrying",  "lost",      "erasing"};
+    long long previousTickCount = 1;  // after the reset of the settings
+    long long previousGuards = 100, previousPredators = 100, resets = 0;
+    std::set<std::string> statesSeen;
+    for (size_t r = 0; r < csv.rows.size(); ++r) {
+        ASSERT_EQ(csv.at(r, "tick"), static_cast<long long>(r + 1));
+        long long ants = 0;
+        for (const char* s : states) {
+            ants += csv.at(r, s);
+            if (csv.at(r, s) > 0) statesSeen.insert(s);
         }
-        ASSERT_EQ(sim->Totals.FoodTaken, taken) << "tick " << tick;
-        before = after;
-    }
-    EXPECT_GT(taken, 100u);
-}
+        ASSERT_EQ(ants, 255) << "tick " << r + 1;
+        ASSERT_LE(csv.at(r, "responding"), csv.at(r, "guards"));
 
-// Food is delivered exactly when an ant lets go of it: its Carrying flag goes from set to
-// clear in a tick that did not start with a reset (a reset clears every flag itself).
-TEST(StatisticsTest, FoodDeliveredCountsEveryLoadLetGoOfInTheNest) {
-    for (const bool lite : {true, false}) {
-        SCOPED_TRACE(lite ? "ants only" : "full");
-        auto sim = std::make_unique<TSimulation>();
-        BatchOptions options;
-        options.world = std::string(SOTRILKA_ASSETS_DIR) + "/prostredi1.bmp";
-        options.lite = lite;
-        options.settings.push_back({FindSetting("AntCount"), 255});
-        options.settings.push_back({FindSetting("PredatorCount"), 100});
-        options.settings.push_back({FindSetting("WorldResetPeriod"), 700});
-        ASSERT_FALSE(startRun(options, *sim));
-
-        uint64_t delivered = 0;
-        std::array<bool, AntSlots> carrying{};
-        for (int n = 0; n < AntSlots; ++n)
-            carrying[n] = sim->Ants[n].Carrying;
-        for (int tick = 1; tick <= 4000; ++tick) {
-            const uint64_t resets = sim->Totals.PeriodicResets;
-            SimulationTick(*sim);
-            const bool reset = sim->Totals.PeriodicResets != resets;
-            for (int n = 0; n < AntSlots; ++n) {
-                delivered += !reset && carrying[n] && !sim->Ants[n].Carrying;
-                carrying[n] = sim->Ants[n].Carrying;
-            }
-            ASSERT_EQ(sim->Totals.FoodDelivered, delivered) << "tick " << tick;
+        // A periodic reset comes exactly when the counter had passed the period.
+        const long long resetNow = csv.at(r, "resets") - resets;
+        ASSERT_EQ(resetNow, previousTickCount > 1000 ? 1 : 0) << "tick " << r + 1;
+        if (resetNow == 0) {
+            // Without a reset, guards and predators leave only by being killed.
+            EXPECT_EQ(previousGuards - csv.at(r, "guards"),
+                      csv.at(r, "guards_killed") - (r ? csv.at(r - 1, "guards_killed") : 0));
+            EXPECT_EQ(previousPredators - csv.at(r, "predators"),
+                      csv.at(r, "predators_killed") - (r ? csv.at(r - 1, "predators_killed") : 0));
         }
-        EXPECT_GT(delivered, 100u);
-        EXPECT_GT(sim->Totals.PeriodicResets, 2u);
-        EXPECT_LE(sim->Totals.FoodDelivered, sim->Totals.FoodTaken);
+        resets = csv.at(r, "resets");
+        previousTickCount = csv.at(r, "TickCount");
+        previousGuards = csv.at(r, "guards");
+        previousPredators = csv.at(r, "predators");
     }
+    EXPECT_GT(resets, 0);
+    EXPECT_GT(csv.at(2999, "predators_killed"), 0);
+    EXPECT_GT(csv.at(2999, "food_taken"), 0);
+    EXPECT_GE(statesSeen.size(), 6u);
+
+    // Food is only ever taken, never made.
+    const long long food = csv.at(0, "food") + csv.at(0, "food_taken");
+    for (size_t r = 0; r < csv.rows.size(); ++r)
+        ASSERT_LE(csv.at(r, "food") + csv.at(r, "food_taken"), food) << "tick " << r + 1;
+
+    const BatchResult lite = RunBatch(
+        Args({"--lite", "--ticks", "500", "--set", "AntCount=255", "--stats", dir + "/lite.csv"}));
+    ASSERT_EQ(lite.exitCode, 0) << lite.err;
+    const Csv ants = ParseCsv(ReadFile(dir + "/lite.csv"));
+    ASSERT_EQ(ants.rows.size(), 500u);
+    for (size_t r = 0; r < ants.rows.size(); ++r)
+        ASSERT_EQ(ants.at(r, "guards") + ants.at(r, "predators"), 0);
 }
 
-ParseResult Parse(std::vector<std::string_view> args) {
-    args.insert(args.begin(), {"--world", "w.bmp"});
-    return parseOptions(args);
-}
-
-TEST(ExperimentOptionsTest, TakesEachOption) {
-    const ParseResult r = Parse({"--seed", "4294967295", "--stats", "s.csv", "--plot", "p.png",
-                                 "--frames", "f", "--every", "25", "--quiet"});
-    ASSERT_FALSE(r.error) << *r.error;
-    EXPECT_EQ(r.options.seed, 4294967295u);
-    EXPECT_EQ(r.options.stats, "s.csv");
-    EXPECT_EQ(r.options.plot, "p.png");
-    EXPECT_EQ(r.options.frames, "f");
-    EXPECT_EQ(r.options.every, 25u);
-    EXPECT_EQ(r.options.progress, ProgressMode::Off);
-    EXPECT_FALSE(r.options.isSweep());
-
-    const ParseResult s = Parse({"--sweep", "AntCount=10:50:20", "--sweep", "NestRadius=10:11:5",
-                                 "--seeds", "3", "--jobs", "2", "--shard", "1/4", "--summary",
-                                 "sum.csv", "--set", "TurnPercent=0", "--progress"});
-    ASSERT_FALSE(s.error) << *s.error;
-    const BatchOptions& o = s.options;
-    ASSERT_EQ(o.sweeps.size(), 2u);
-    EXPECT_EQ(o.sweeps[0].count(), 3);  // 10, 30, 50
-    EXPECT_EQ(o.sweeps[1].count(), 1);  // 10 only: 15 passes 11
-    EXPECT_EQ(o.seeds, 3u);
-    EXPECT_EQ(o.jobs, 2u);
-    EXPECT_EQ(o.shardIndex, 1u);
-    EXPECT_EQ(o.shardCount, 4u);
-    EXPECT_EQ(o.progress, ProgressMode::On);
-    EXPECT_TRUE(o.isSweep());
-    EXPECT_EQ(combinationCount(o), 9u);
-
-    // The first sweep varies slowest, the seed fastest; replicate 0 keeps the seed.
-    const RunChoice last = choiceOf(o, 8);
-    EXPECT_EQ(last.swept[0].value, 50);
-    EXPECT_EQ(last.swept[1].value, 10);
-    EXPECT_EQ(last.seed, replicateSeed(0, 2));
-    const RunChoice fourth = choiceOf(o, 3);
-    EXPECT_EQ(fourth.swept[0].value, 30);
-    EXPECT_EQ(fourth.seed, 0u);
-    EXPECT_NE(replicateSeed(0, 1), 1u);  // seed 1 is seed 0 one draw on
+TEST(BatchStatisticsTest, OutputsLeaveTheTraceUnchanged) {
+    const std::string dir = TempDir();
+    const BatchResult plain =
+        RunBatch(Args({"--ticks", "1200", "--trace", dir + "/plain"}, MaximumCounts));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const BatchResult observed = RunBatch(
+        Args({"--ticks", "1200", "--trace", dir + "/observed", "--stats", dir + "/s.csv", "--plot",
+              dir + "/p.png", "--frames", dir + "/frames", "--every", "300", "--progress"},
+             MaximumCounts));
+    ASSERT_EQ(observed.exitCode, 0) << observed.err;
+    const std::string trace = ReadFile(dir + "/plain");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1200);
+    EXPECT_EQ(trace, ReadFile(dir + "/observed"));
+    EXPECT_NE(observed.err.find("1200/1200 ticks"), std::string::npos) << observed.err;
 }
 
 }  // namespace
-}  // namespace sotrilka::batch
+}  // namespace sotrilka::test

@@ -10,33 +10,12 @@
 #include <vector>
 
 #include "tests/batch/batch_process.h"
+#include "tests/batch/batch_support.h"
 
 namespace sotrilka::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// 3 x 4 = 12 runs, short.
-std::vector<std::string> Sweep(const std::string& summary, std::vector<std::string> more = {},
-                               const std::string& ticks = "40") {
-    std::vector<std::string> args = {"--world", DefaultWorld(),      "--ticks", ticks,
-                                     "--sweep", "AntCount=10:30:10", "--seeds", "4",
-                                     "--quiet", "--summary",         summary};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
-
-void MustRun(const std::vector<std::string>& args) {
-    const BatchResult r = RunBatch(args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-}
-
-BatchResult Join(const std::vector<std::string>& parts, const std::string& summary) {
-    std::vector<std::string> args = {"--join"};
-    args.insert(args.end(), parts.begin(), parts.end());
-    args.insert(args.end(), {"--summary", summary});
-    return RunBatch(args);
-}
 
 struct JoinTest : ::testing::Test {
     std::string dir = TempDir();
@@ -245,8 +224,8 @@ TEST_F(JoinTest, ResumeWithStatisticsKeepsWhatTheRowsMean) {
     const std::string summary = dir + "/stats.csv";
     const std::string runs = dir + "/runs";
     MustRun(Sweep(summary, {"--shard", "0/3"}));  // rows of runs 0, 3, 6 and 9, no statistics
-    const BatchResult other = RunBatch(Sweep(summary, {"--shard", "0/3", "--resume", "--stats-dir",
-                                                       runs, "--stats-every", "7"}));
+    const BatchResult other = RunBatch(
+        Sweep(summary, {"--shard", "0/3", "--resume", "--stats-dir", runs, "--stats-every", "7"}));
     // The first run wrote its rows every tick (the default) into its sidecar's reckoning.
     EXPECT_EQ(other.exitCode, 1);
     EXPECT_EQ(other.err, "Cannot resume " + summary +
@@ -259,8 +238,9 @@ TEST_F(JoinTest, ResumeWithStatisticsKeepsWhatTheRowsMean) {
     const BatchResult resumed =
         RunBatch(Sweep(summary, {"--shard", "0/3", "--resume", "--stats-dir", runs}));
     ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
-    EXPECT_EQ(resumed.err, "Note: 2 of the 2 runs kept from " + summary + " have no statistics in " +
-                               runs + " (runs 0,3); the runs run now write theirs.\n");
+    EXPECT_EQ(resumed.err, "Note: 2 of the 2 runs kept from " + summary +
+                               " have no statistics in " + runs +
+                               " (runs 0,3); the runs run now write theirs.\n");
     EXPECT_FALSE(fs::exists(runs + "/run_000003.csv"));
     EXPECT_TRUE(fs::exists(runs + "/run_000006.csv"));
 }
@@ -322,36 +302,6 @@ TEST_F(JoinTest, SaysWhatIsWrongWithTheParts) {
     EXPECT_TRUE(list.starts_with("--shard 0/200000\n--shard 2/200000\n")) << list.substr(0, 40);
     EXPECT_TRUE(list.ends_with("--shard 199999/200000\n"));
     EXPECT_FALSE(fs::exists(joined));
-}
-
-// The world column quotes a name that holds a comma, quotes or a line end: such a row is
-// read back whole, by a join and by a resumed sweep.
-TEST(QuotedWorldTest, RowsOfAQuotedWorldJoinAndResumeToTheWholeSweep) {
-    const std::string dir = TempDir();
-    const std::string world = dir + "/a,b \"c\"\nd.bmp";
-    fs::copy_file(DefaultWorld(), world);
-    const std::vector<std::string> worlds = {"--world", world};
-    auto sweep = [&](const std::string& summary, std::vector<std::string> more = {}) {
-        more.insert(more.begin(), worlds.begin(), worlds.end());
-        return Sweep(summary, more);
-    };
-    MustRun(sweep(dir + "/whole.csv"));
-    const std::string whole = ReadFile(dir + "/whole.csv");
-    ASSERT_NE(whole.find(",\"" + dir + "/a,b \"\"c\"\"\nd.bmp\","), std::string::npos) << whole;
-
-    for (const char* k : {"0", "1"})
-        MustRun(sweep(dir + "/part-" + k + ".csv", {"--shard", std::string(k) + "/2"}));
-    const BatchResult r = Join({dir + "/part-1.csv", dir + "/part-0.csv"}, dir + "/joined.csv");
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadFile(dir + "/joined.csv"), whole);
-
-    // Cut after the header and 15 rows, the last three of the quoted world.
-    size_t end = 0;
-    for (int line = 0; line < 1 + 12 + 3 * 2; ++line)
-        end = whole.find('\n', end) + 1;
-    WriteFile(dir + "/whole.csv", whole.substr(0, end));
-    MustRun(sweep(dir + "/whole.csv", {"--resume"}));
-    EXPECT_EQ(ReadFile(dir + "/whole.csv"), whole);
 }
 
 }  // namespace
