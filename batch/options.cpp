@@ -695,8 +695,9 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
             return !folder.empty() && !path.empty() && std::filesystem::path(path).is_relative();
         };
         if (isPathArgument(spec->argument) && relative(v)) v = (folder / v).string();
+        std::error_code missing;
         if (spec->name == "--join" && std::any_of(value.begin(), value.end(), blank) &&
-            !std::filesystem::exists(v)) {
+            !std::filesystem::exists(v, missing)) {
             return origin + "--join takes one part a line (a --join line for each part), and " + v +
                    " is no file";
         }

@@ -196,7 +196,8 @@ std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& 
     const SidecarRead earlier = readSidecar(sidecarPath(options.summary));
     if (!earlier.error && earlier.sidecar.statsEvery != options.statsEvery) {
         return "Cannot resume " + options.summary + " with --stats-every " +
-               std::to_string(options.statsEvery) + ": the runs it keeps were run with a row every " +
+               std::to_string(options.statsEvery) +
+               ": the runs it keeps were run with a row every " +
                std::to_string(earlier.sidecar.statsEvery) + " ticks (give --stats-every " +
                std::to_string(earlier.sidecar.statsEvery) + ")";
     }
@@ -212,9 +213,8 @@ std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& 
         for (size_t i = 0; i < without.size() && i < 8; ++i)
             list += (i == 0 ? "" : ",") + std::to_string(without[i]);
         if (without.size() > 8) list += " and " + std::to_string(without.size() - 8) + " more";
-        err << "Note: " << without.size() << " of the " << kept.size()
-            << " runs kept from " << options.summary << " have no statistics in "
-            << options.statsDir << " (runs " << list
+        err << "Note: " << without.size() << " of the " << kept.size() << " runs kept from "
+            << options.summary << " have no statistics in " << options.statsDir << " (runs " << list
             << "); the runs run now write theirs.\n";
     }
     return std::nullopt;

@@ -29,18 +29,19 @@ TFailure CheckCheckpoint(std::string_view input) {
         // compare only when there were none.
         run::Checkpoint reread;
         run::readCheckpoint(input, reread);
-        const bool pending = !reread.controls.empty() && reread.controls.front().tick == reread.tick;
+        const bool pending =
+            !reread.controls.empty() && reread.controls.front().tick == reread.tick;
         // Saved among the controls before the first tick, the run takes its start anew.
         const bool started = !reread.startValues.empty();
         if (!pending && started) again = run::checkpointBytes(run);
     }
-    if (!again.empty() && (again.size() != input.size() ||
-                           again.compare(0, again.size() - 4, input.substr(0, input.size() - 4)) != 0)) {
+    if (!again.empty() &&
+        (again.size() != input.size() ||
+         again.compare(0, again.size() - 4, input.substr(0, input.size() - 4)) != 0)) {
         return "a checkpoint read and saved again is another file";
     }
-    run.setCheckpointWriter([](const std::string&, const std::string&) {
-        return std::optional<std::string>();
-    });
+    run.setCheckpointWriter(
+        [](const std::string&, const std::string&) { return std::optional<std::string>(); });
     run.runTo(run.tick() + 3);
     return std::nullopt;
 }

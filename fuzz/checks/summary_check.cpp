@@ -97,7 +97,20 @@ TFailure CheckSummary(std::string_view input) {
         if (row.empty() || row.back() != '\n') return "a row without its line end";
         inRunOrder += row;
     }
-    if (!summary.starts_with(part.header) || inRunOrder.size() != summary.size()) {
+    // A record read with CRLF is kept with a plain line end: the file's bytes less one for
+    // each such record (a CR before a line end inside quotes is part of its cell).
+    const std::string lfSummary = [&] {
+        std::string lf;
+        bool quoted = false;
+        for (size_t i = 0; i < summary.size(); ++i) {
+            if (summary[i] == '"') quoted = !quoted;
+            if (!quoted && summary[i] == '\r' && i + 1 < summary.size() && summary[i + 1] == '\n')
+                continue;
+            lf.push_back(summary[i]);
+        }
+        return lf;
+    }();
+    if (!lfSummary.starts_with(part.header) || inRunOrder.size() != lfSummary.size()) {
         return "an accepted part whose header and rows are not the file";
     }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/join.h"
+#include "batch/options.h"
 
 namespace sotrilka::batch {
 namespace {
@@ -115,6 +116,19 @@ TEST(OptionValueFaultTest, AValueReadingExperimentIsAValue) {
         EXPECT_EQ(parsed.options.world, c.world);
         EXPECT_TRUE(parsed.options.experiment.empty());
     }
+}
+
+// A join line whose part has blanks in it and a name too long for the system is refused
+// with a message, not ended by the file system's exception.
+TEST(OptionValueFaultTest, AJoinPartNamedTooLongIsRefused) {
+    const std::string dir = ::testing::TempDir();
+    const std::string file = dir + "/long-join.txt";
+    std::ofstream(file) << "--join a " << std::string(5000, 'x') << ".csv\n";
+    const std::vector<std::string_view> args{"--experiment", file};
+    const batch::ParseResult parsed = batch::parseOptions(args);
+    ASSERT_TRUE(parsed.error);
+    EXPECT_NE(parsed.error->find("--join takes one part a line"), std::string::npos)
+        << *parsed.error;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run written as the batch runner's command line.
+#include "run/command.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "run/command.h"
 
 namespace sotrilka::run {
 namespace {
