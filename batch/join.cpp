@@ -273,9 +273,9 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
         for (const auto& [k, rows] : held)
             missing += shortOfRuns(k, rows) ? 1 : 0;
         constexpr uint64_t Named = 4;
-        // Every shard a script can submit (it takes up to 100 000 tasks); a sidecar that
-        // states more is listed no further.
-        constexpr uint64_t Listed = 100000;
+        // Far more shards than any cluster runs as tasks; a sidecar that states more is
+        // listed no further.
+        constexpr uint64_t Listed = 1000000;
         const std::string list = options.summary + ".missing";
         std::optional<TOutputFile> listFile;
         std::optional<std::string> listError;

@@ -88,13 +88,13 @@ TEST_F(ReaderFaultTest, AJoinOfAHugeSweepNamesAFewShards) {
         shards += " --shard " + std::to_string(k) + "/100000000";
     EXPECT_EQ(err.str(), "Cannot join into " + options.summary +
                              ": runs 1-99999999 of 100000000 are missing (run again with" + shards +
-                             " and 99999995 more shards, the first 100000 listed in " +
+                             " and 99999995 more shards, the first 1000000 listed in " +
                              options.summary + ".missing, one a line).\n");
     EXPECT_FALSE(fs::exists(options.summary));
-    // The list holds as many shards as a sweep script can submit, and no more.
+    // The list holds a million shards, and no more.
     std::ifstream in(options.summary + ".missing");
     const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 100000);
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1000000);
 }
 
 // On the command line as in an experiment file, an option's value is taken as it is, even
