@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -168,6 +169,37 @@ std::string sweepPlotDetail(const BatchOptions& options) {
            " (dots), band: 95% confidence interval of the mean (Student's t)";
 }
 
+// Puts the summary's rows so far in place, with its sidecar, at most every few seconds and
+// never more than a small share of the time. A failure leaves the sweep going: the summary
+// is then written at its end, or the failure reported there.
+class SummaryPublisher {
+  public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds Every{2000};
+
+    SummaryPublisher(TOutputFile* file, const std::string& name, const Sidecar& sidecar)
+        : file_(file), name_(name), sidecar_(sidecar), next_(Clock::now() + Every) {}
+
+    bool due() const { return file_ != nullptr && Clock::now() >= next_; }
+    void publish() {
+        const auto begin = Clock::now();
+        if (file_->Publish() || (!sidecarWritten_ && writeSidecarBeside(name_, sidecar_))) {
+            file_ = nullptr;
+            return;
+        }
+        sidecarWritten_ = true;
+        const auto end = Clock::now();
+        next_ = end + std::max<Clock::duration>(Every, 20 * (end - begin));
+    }
+
+  private:
+    TOutputFile* file_;
+    const std::string& name_;
+    const Sidecar& sidecar_;
+    Clock::time_point next_;
+    bool sidecarWritten_ = false;
+};
+
 // The complete rows of a summary to resume, checked as a join checks its parts.
 std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& sidecar,
                                     std::map<uint64_t, std::string>& kept) {
@@ -263,6 +295,11 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     };
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", todo.size());
     uint64_t done = 0;
+    // The summary of a whole sweep is put in place with the rows so far every few seconds, so
+    // that --resume of a sweep that was stopped runs only what is missing. A shard's part
+    // stays whole or absent, as the cluster scripts take a part that is there as finished.
+    SummaryPublisher publisher(summaryFile && options.shardCount == 1 ? &*summaryFile : nullptr,
+                               options.summary, sidecar);
     auto flushFinished = [&] {
         for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
              it = finished.erase(it), ++nextToWrite) {
@@ -272,10 +309,12 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
                                aggregateFile.buffer);
             }
         }
-        if (pendingText.size() >= OutputChunk || nextToWrite == runs) {
+        const bool publish = publisher.due();
+        if (pendingText.size() >= OutputChunk || nextToWrite == runs || publish) {
             writeText(pendingText);
             pendingText.clear();
         }
+        if (publish) publisher.publish();
         if (aggregateFile) aggregateFile.flushIfFull();
     };
 
@@ -291,7 +330,8 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
                 run::Run run;
                 run::TextOut stats;
                 std::optional<run::CountsRows> rows;
-                if (!options.statsDir.empty()) run.addObserver(rows.emplace(stats, options.statsEvery));
+                if (!options.statsDir.empty())
+                    run.addObserver(rows.emplace(stats, options.statsEvery));
                 run.start(runSpec(options, choice, pictures[choice.world]), schedule);
                 run.runTo(options.ticks);
                 if (!options.statsDir.empty()) {

@@ -75,7 +75,10 @@ check_sweep_options() {
     done
 }
 
-# Parts that are there whole: a part is written whole or not at all, and its sidecar after it.
+# Parts that are there whole: a part of a shard is written whole or not at all, and its
+# sidecar after it. The one part of a single task is the whole sweep, which puts the rows it
+# has finished in place as it goes: it is run again, and its --resume runs what is missing.
+# usage: part_done DIR K TASKS
 part_done() {
-    [[ -f $1/part-$2.csv && -f $1/part-$2.csv.json ]]
+    [[ $3 -gt 1 && -f $1/part-$2.csv && -f $1/part-$2.csv.json ]]
 }
