@@ -38,8 +38,10 @@ std::vector<PaintRect> coverOf(const Runs& rows, Material material) {
     for (const auto& [y, runs] : rows) {
         std::vector<PaintRect> next;
         for (const auto& [x, end] : runs) {
+            // Copies of the bindings, which a lambda of C++20 as some compilers read cannot take.
+            const auto row = y, from = x, to = end;
             const auto above = std::find_if(open.begin(), open.end(), [&](const PaintRect& r) {
-                return y == last + 1 && r.x == x && int64_t{r.x} + r.width == end;
+                return row == last + 1 && r.x == from && int64_t{r.x} + r.width == to;
             });
             if (above != open.end()) {
                 PaintRect r = *above;
