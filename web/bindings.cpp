@@ -4,6 +4,7 @@
 // everything else is the core as the native programs have it.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,7 @@ struct TWebRun {
     observe::TraceWriter Trace;
     std::string Line;
     std::array<double, 12> Counts{};
+    std::vector<uint32_t> Frame;  // the raster as the canvas shows it
 };
 
 TWebRun& Web() {
@@ -170,15 +172,25 @@ EMSCRIPTEN_KEEPALIVE void web_ticks(int32_t n) {
         run.step();
 }
 
-// Ticks until `milliseconds` have passed (at least one); returns how many ran.
+// Ticks until `milliseconds` have passed (at least one); returns how many ran. The clock is
+// read between groups of ticks that take about a fiftieth of a millisecond each, so that
+// a short tick does not cost a call out of the module.
 EMSCRIPTEN_KEEPALIVE int32_t web_ticks_for(double milliseconds) {
     auto& run = Web().Run;
-    const double end = emscripten_get_now() + milliseconds;
+    const double start = emscripten_get_now();
+    const double end = start + milliseconds;
     int32_t n = 0;
-    do {
-        run.step();
-        ++n;
-    } while (emscripten_get_now() < end);
+    int32_t group = 1;
+    for (;;) {
+        for (int32_t i = 0; i < group; ++i)
+            run.step();
+        n += group;
+        const double now = emscripten_get_now();
+        if (now >= end) break;
+        const double perTick = (now - start) / n;
+        const double fit = std::min(0.02 / std::max(perTick, 1e-6), (end - now) / std::max(perTick, 1e-6));
+        group = static_cast<int32_t>(std::clamp(fit, 1.0, 4096.0));
+    }
     return n;
 }
 
@@ -194,6 +206,19 @@ EMSCRIPTEN_KEEPALIVE int32_t web_ticks_within(int32_t most, double milliseconds)
         if ((n & 63) == 0 && emscripten_get_now() >= end) break;
     }
     return n;
+}
+
+// The raster as a canvas takes it, red, green, blue and an opaque alpha per pixel, made once
+// a frame from the raster's memory; the page shows it through a view of the module's memory.
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame() {
+    auto& web = Web();
+    const std::vector<int32_t>& pixels = web.Run.sim().World.Pixels;
+    web.Frame.resize(pixels.size());
+    const int32_t* from = pixels.data();
+    uint32_t* to = web.Frame.data();
+    for (size_t i = 0, n = pixels.size(); i < n; ++i)
+        to[i] = static_cast<uint32_t>(from[i]) | 0xff000000u;
+    return web.Frame.data();
 }
 
 EMSCRIPTEN_KEEPALIVE const int32_t* web_pixels() {
