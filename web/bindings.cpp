@@ -188,7 +188,8 @@ EMSCRIPTEN_KEEPALIVE int32_t web_ticks_for(double milliseconds) {
         const double now = emscripten_get_now();
         if (now >= end) break;
         const double perTick = (now - start) / n;
-        const double fit = std::min(0.02 / std::max(perTick, 1e-6), (end - now) / std::max(perTick, 1e-6));
+        const double fit =
+            std::min(0.02 / std::max(perTick, 1e-6), (end - now) / std::max(perTick, 1e-6));
         group = static_cast<int32_t>(std::clamp(fit, 1.0, 4096.0));
     }
     return n;
