@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -270,17 +271,19 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     const auto jobs = static_cast<unsigned>(
         std::min<uint64_t>(options.jobs != 0 ? options.jobs : cores, std::max<uint64_t>(runs, 1)));
 
-    // The positions still to run; the rows kept are finished already.
+    // The rows kept are finished already; the other positions are still to run (none is
+    // listed, so that memory stays the same however many runs there are).
     std::map<uint64_t, std::string> finished;
-    std::vector<uint64_t> todo;
-    for (uint64_t p = 0; p < runs; ++p) {
-        const auto row = kept.find(options.shardIndex + p * options.shardCount);
-        if (row != kept.end()) {
-            finished.emplace(p, std::move(row->second));
-        } else {
-            todo.push_back(p);
-        }
+    std::set<uint64_t> keptAt;
+    for (auto& [index, row] : kept) {
+        if (index < options.shardIndex || (index - options.shardIndex) % options.shardCount != 0)
+            continue;
+        const uint64_t p = (index - options.shardIndex) / options.shardCount;
+        if (p >= runs) continue;
+        finished.emplace(p, std::move(row));
+        keptAt.insert(p);
     }
+    const uint64_t toRun = runs - keptAt.size();
 
     // Rows are written in the order of the runs, whichever run ends first.
     std::mutex mutex;
@@ -293,7 +296,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
             out << text;
         }
     };
-    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", todo.size());
+    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", toRun);
     uint64_t done = 0;
     // The summary of a whole sweep is put in place with the rows so far every few seconds, so
     // that --resume of a sweep that was stopped runs only what is missing. A shard's part
@@ -323,8 +326,8 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     std::optional<std::string> runFileError;
     auto work = [&] {
         try {
-            for (uint64_t k = nextRun++; k < todo.size(); k = nextRun++) {
-                const uint64_t p = todo[k];
+            for (uint64_t p = nextRun++; p < runs; p = nextRun++) {
+                if (keptAt.contains(p)) continue;
                 const uint64_t index = options.shardIndex + p * options.shardCount;
                 const RunChoice choice = choiceOf(options, index);
                 run::Run run;
@@ -336,7 +339,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
                 run.runTo(options.ticks);
                 if (!options.statsDir.empty()) {
                     if (auto error = writeRunFile(options, index, sidecar, stats.text)) {
-                        nextRun = todo.size();
+                        nextRun = runs;
                         const std::lock_guard lock(mutex);
                         if (!runFileError) runFileError = std::move(error);
                         return;
@@ -351,7 +354,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
             }
         } catch (const std::bad_alloc&) {
             // The other workers end with the run they are in.
-            nextRun = todo.size();
+            nextRun = runs;
             const std::lock_guard lock(mutex);
             outOfMemory = true;
         }
@@ -374,7 +377,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     }
     flushFinished();  // rows kept after the last run, or none run at all
     if (!pendingText.empty()) writeText(pendingText);  // the header of an empty shard
-    progress.finish(todo.size());
+    progress.finish(toRun);
 
     int status = ExitOk;
     auto failed = [&](const std::optional<std::string>& error) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -32,7 +33,8 @@ struct TWebRun {
     observe::TraceWriter Trace;
     std::string Line;
     std::array<double, 12> Counts{};
-    std::vector<uint32_t> Frame;  // the raster as the canvas shows it
+    std::vector<uint32_t> Frame;    // the canvas's pixels
+    std::vector<int32_t> Columns;   // the world's column of each canvas column, or -1
 };
 
 TWebRun& Web() {
@@ -209,16 +211,36 @@ EMSCRIPTEN_KEEPALIVE int32_t web_ticks_within(int32_t most, double milliseconds)
     return n;
 }
 
-// The raster as a canvas takes it, red, green, blue and an opaque alpha per pixel, made once
-// a frame from the raster's memory; the page shows it through a view of the module's memory.
-EMSCRIPTEN_KEEPALIVE const uint32_t* web_frame() {
+// The canvas's pixels, red, green, blue and an opaque alpha each, made once a frame from the
+// raster's memory: canvas pixel (i, j) shows world pixel (floor((i + 0.5 - x) / scale),
+// floor((j + 0.5 - y) / scale)), the nearest, and `background` (0x00BBGGRR) where that is
+// outside the world. The work is the canvas's size, whatever the world's.
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_view(int32_t width, int32_t height, double x, double y,
+                                              double scale, int32_t background) {
     auto& web = Web();
-    const std::vector<int32_t>& pixels = web.Run.sim().World.Pixels;
-    web.Frame.resize(pixels.size());
-    const int32_t* from = pixels.data();
-    uint32_t* to = web.Frame.data();
-    for (size_t i = 0, n = pixels.size(); i < n; ++i)
-        to[i] = static_cast<uint32_t>(from[i]) | 0xff000000u;
+    const sotrilka::TWorld& world = web.Run.sim().World;
+    const size_t w = static_cast<size_t>(std::max(width, 0));
+    const size_t h = static_cast<size_t>(std::max(height, 0));
+    web.Frame.resize(w * h);
+    web.Columns.resize(w);
+    for (size_t i = 0; i < w; ++i) {
+        const double wx = std::floor((static_cast<double>(i) + 0.5 - x) / scale);
+        web.Columns[i] = wx >= 0 && wx < world.Width ? static_cast<int32_t>(wx) : -1;
+    }
+    const uint32_t outside = static_cast<uint32_t>(background) | 0xff000000u;
+    for (size_t j = 0; j < h; ++j) {
+        uint32_t* to = web.Frame.data() + j * w;
+        const double wy = std::floor((static_cast<double>(j) + 0.5 - y) / scale);
+        if (!(wy >= 0 && wy < world.Height)) {
+            std::fill(to, to + w, outside);
+            continue;
+        }
+        const int32_t* row = world.Pixels.data() + world.Index(0, static_cast<int32_t>(wy));
+        for (size_t i = 0; i < w; ++i) {
+            const int32_t c = web.Columns[i];
+            to[i] = c < 0 ? outside : static_cast<uint32_t>(row[c]) | 0xff000000u;
+        }
+    }
     return web.Frame.data();
 }
 

@@ -100,7 +100,7 @@
   var STATE_COLOURS = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2"];
   var FOOD_COLOUR = "#008000";
   var MAX_PIXELS = 16384 * 16384;
-  var SLICE_MS = 14; // the maximum mode's ticks per animation frame, in milliseconds
+  var MAX_SLICE_MS = 8; // the maximum mode's ticks between two looks at the page, in milliseconds
   var RUN_SLICE_MS = 40; // an address run's ticks between two looks at the page, in milliseconds
   // The most ticks an address may ask for: counts stay exact in the page's numbers up to it.
   var MAX_TICKS = Number.MAX_SAFE_INTEGER; // 2^53 - 1
@@ -195,22 +195,23 @@
 
   // ---- drawing ----
 
-  var canvas, ctx, offscreen, offctx, image, imageAt = 0;
+  var canvas, ctx, image, imageAt = 0;
+  var BACKGROUND = 0xc8d0d4; // #d4d0c8 as 0x00BBGGRR
   var view = { scale: 1, x: 0, y: 0, fitted: true };
   var dirty = true;
 
-  // The module makes the frame's pixels from the raster; the image is a view of them in the
-  // module's memory, made again when they move (a new size, or the memory grew).
-  function copyRaster() {
-    var w = _web_width(), h = _web_height();
-    var at = _web_frame();
+  // The module makes the canvas's pixels from the raster, as the view shows it; the image
+  // is a view of them in the module's memory, made again when they move (a new size, or the
+  // memory grew).
+  function viewImage() {
+    var w = canvas.width, h = canvas.height;
+    var at = _web_view(w, h, view.x, view.y, view.scale, BACKGROUND);
     if (!image || image.width !== w || image.height !== h || imageAt !== at ||
         image.data.buffer !== HEAPU8.buffer) {
-      if (offscreen.width !== w || offscreen.height !== h) { offscreen.width = w; offscreen.height = h; }
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4), w, h);
       imageAt = at;
     }
-    offctx.putImageData(image, 0, 0);
+    return image;
   }
 
   function fitView() {
@@ -237,13 +238,7 @@
   }
 
   function paint() {
-    copyRaster();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = "#d4d0c8";
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    ctx.imageSmoothingEnabled = false;
-    ctx.setTransform(view.scale, 0, 0, view.scale, view.x, view.y);
-    ctx.drawImage(offscreen, 0, 0);
+    ctx.putImageData(viewImage(), 0, 0);
     $("tick").textContent = String(_web_ticks_run());
     $("counter").textContent = String(_web_tick_count());
   }
@@ -313,25 +308,32 @@
     if (!maxMode && !addressRun) timer = setInterval(function () { _web_ticks(1); ++window.sotrilkaTicksRun; dirty = true; }, settings[TIMER]);
   }
 
-  // The maximum mode ticks in the module until shortly before the next frame is due: the
-  // frame's time less what drawing took in the frames before (both measured).
-  var frameGap = 1000 / 60, lastFrame = 0, drawCost = 1;
+  // Tasks of their own, one after another: a message to the page itself, which the browser
+  // runs without the delay it gives a timer, drawing its frames between them.
+  function taskLoop(work) {
+    var channel = new MessageChannel(), posted = false;
+    channel.port1.onmessage = function () { posted = false; if (work()) post(); };
+    function post() { if (!posted) { posted = true; channel.port2.postMessage(0); } }
+    return post;
+  }
+
+  // The maximum mode ticks in the module in slices of MAX_SLICE_MS, task after task; the
+  // frames only draw.
+  var postMaximum = taskLoop(function () {
+    if (!maxMode || addressRun) return false;
+    window.sotrilkaTicksRun += _web_ticks_for(MAX_SLICE_MS);
+    dirty = true;
+    return true;
+  });
+
   function frame(now) {
-    if (lastFrame) frameGap = Math.max(4, Math.min(frameGap * 1.002, now - lastFrame));
-    lastFrame = now;
-    if (maxMode && !addressRun) {
-      var slice = now + frameGap - performance.now() - drawCost - 1;
-      window.sotrilkaTicksRun += _web_ticks_for(Math.max(1, slice));
-      dirty = true;
-    }
-    var begin = performance.now();
     if (dirty) {
       dirty = false;
       sizeCanvas();
       paint();
     }
     if (now - lastSample > 100) { lastSample = now; sample(); drawChart(); }
-    drawCost += (performance.now() - begin - drawCost) * 0.2;
+    if (maxMode && !addressRun) postMaximum();
     requestAnimationFrame(frame);
   }
 
@@ -491,7 +493,7 @@
       _web_restart($("ants-only").checked ? 1 : 0, running ? 0 : 1);
       dirty = true;
     };
-    $("max").onchange = function () { maxMode = $("max").checked; restartTimer(); };
+    $("max").onchange = function () { maxMode = $("max").checked; restartTimer(); if (maxMode) postMaximum(); };
     var select = $("world");
     select.onchange = function () {
       var name = select.value;
@@ -632,21 +634,28 @@
     var piece = Math.max(1, Math.ceil(ticks / HISTORY));
     var done = 0, nextSample = Math.min(piece, ticks), lastPaint = 0;
     var run = addressRun = { ended: false };
+    var began = performance.now();
     sample();
     return new Promise(function (resolve) {
+      var post = taskLoop(slice);
       function slice() {
-        if (run.ended) { resolve(false); return; }
-        var most = Math.min(nextSample - done, 2147483647);
-        if (most > 0) done += _web_ticks_within(most, RUN_SLICE_MS);
-        if (done === nextSample && done > 0) {
-          sample();
-          nextSample = Math.min(nextSample + piece, ticks);
-        }
+        if (run.ended) { resolve(false); return false; }
+        var until = performance.now() + RUN_SLICE_MS;
+        do {
+          var most = Math.min(nextSample - done, 2147483647);
+          if (most > 0) done += _web_ticks_within(most, Math.max(0, until - performance.now()));
+          if (done === nextSample && done > 0) {
+            sample();
+            nextSample = Math.min(nextSample + piece, ticks);
+          }
+        } while (done < ticks && performance.now() < until);
         if (done >= ticks) {
+          // How long the run took, for measuring the page's speed against the batch runner's.
+          window.sotrilkaAddressRun = { ticks: ticks, ms: performance.now() - began };
           addressRun = null;
           $("run-progress").hidden = true;
           resolve(true);
-          return;
+          return false;
         }
         bar.max = ticks;
         bar.value = done;
@@ -657,9 +666,9 @@
           lastPaint = now;
           dirty = true;
         }
-        setTimeout(slice, 0);
+        return true;
       }
-      slice();
+      post();
     });
   }
 
@@ -714,8 +723,6 @@
   Module.onRuntimeInitialized = function () {
     canvas = $("canvas");
     ctx = canvas.getContext("2d");
-    offscreen = document.createElement("canvas");
-    offctx = offscreen.getContext("2d");
     readSettings();
     settings = SETTINGS.map(function (s) { return s.def; });
     buildPage();
