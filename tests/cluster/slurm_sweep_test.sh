@@ -71,7 +71,7 @@ cmp "$tmp/whole.csv" "$tmp/--help/summary.csv"
 echo "ok: --out --help is the folder --help"
 
 # --wait ends with the join job's own exit status: here a runner whose join ends with 3.
-printf '#!/bin/bash\n[[ $1 == --join ]] && exit 3\nexec %q "$@"\n' "$batch" >"$tmp/join-fails"
+printf '#!/bin/bash\n[[ $1 == --experiment && $2 == */join-options ]] && exit 3\nexec %q "$@"\n' "$batch" >"$tmp/join-fails"
 chmod +x "$tmp/join-fails"
 status=0
 "$source_dir/cluster/slurm-sweep" --tasks 1 --out "$tmp/failing" --batch "$tmp/join-fails" \
