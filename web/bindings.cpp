@@ -33,8 +33,8 @@ struct TWebRun {
     observe::TraceWriter Trace;
     std::string Line;
     std::array<double, 12> Counts{};
-    std::vector<uint32_t> Frame;    // the canvas's pixels
-    std::vector<int32_t> Columns;   // the world's column of each canvas column, or -1
+    std::vector<uint32_t> Frame;   // the canvas's pixels
+    std::vector<int32_t> Columns;  // the world's column of each canvas column, or -1
 };
 
 TWebRun& Web() {

@@ -18,7 +18,7 @@ TEST(RasterHashTest, IsFnv1aOfTheBytesForEveryKindOfRaster) {
     const struct {
         int32_t width, height;
         uint32_t colours;  // how many different values, 0 for any
-    } cases[] = {{0, 0, 1},    {1, 1, 1},     {63, 64, 3},    {64, 64, 3},   {65, 63, 2},
+    } cases[] = {{0, 0, 1},     {1, 1, 1},     {63, 64, 3},    {64, 64, 3},   {65, 63, 2},
                  {300, 200, 1}, {300, 200, 9}, {300, 200, 40}, {256, 256, 0}, {1000, 7, 17}};
     TRandomState random{12345u};
     for (const auto& c : cases) {
@@ -30,7 +30,7 @@ TEST(RasterHashTest, IsFnv1aOfTheBytesForEveryKindOfRaster) {
         for (size_t i = 0; i < pixels.size(); ++i) {
             // Runs of one colour with others strewn in, as a world has them.
             const uint32_t draw = AdvanceRandom(random);
-            const uint32_t v = c.colours == 0 ? draw
+            const uint32_t v = c.colours == 0  ? draw
                                : draw % 8 == 0 ? palette[Random(random, c.colours)]
                                                : palette[(i / 97) % c.colours];
             pixels[i] = static_cast<int32_t>(v);

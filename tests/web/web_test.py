@@ -242,6 +242,14 @@ PAGE_STATE = ("[document.getElementById('message').hidden ? null : "
               "document.getElementById('trace').textContent, _web_width()]")
 
 
+def long_run(site):
+    """The page on an address of 10^12 ticks, once its run shows its progress."""
+    page = DevTools(site.base + "index.html?lang=en&ticks=1000000000000")
+    page.wait_for("!!document.getElementById('run-progress') && "
+                  "!document.getElementById('run-progress').hidden", 120)
+    return page
+
+
 def test_address(o):
     site = Site(o.web, o.assets)
     problems = []
@@ -271,10 +279,8 @@ def test_address(o):
             page.close()
         # A run longer than 2^32 ticks: it proceeds in slices, the page keeps drawing frames
         # and shows how far it is, counted exactly.
-        page = DevTools(site.base + "index.html?lang=en&ticks=1000000000000")
+        page = long_run(site)
         try:
-            page.wait_for("!!document.getElementById('run-progress') && "
-                          "!document.getElementById('run-progress').hidden", 120)
             first = page.eval("document.getElementById('progress').value")
             frames = page.eval("new Promise(r => { let n = 0; const f = () => ++n === 5 ? r(n) : "
                                "requestAnimationFrame(f); requestAnimationFrame(f); })")
@@ -568,10 +574,8 @@ def test_controls(o):
         finally:
             page.close()
         # A run of 10^12 ticks: Settings opens during it, and Space (Stop) ends it.
-        page = DevTools(site.base + "index.html?lang=en&ticks=1000000000000")
+        page = long_run(site)
         try:
-            page.wait_for("!!document.getElementById('run-progress') && "
-                          "!document.getElementById('run-progress').hidden", 120)
             page.click("#settings")
             check("long run: Settings opens", page.eval("document.getElementById('panel').hidden"), False)
             page.click("#settings")
@@ -590,6 +594,17 @@ def test_controls(o):
         fail("; ".join(problems))
 
 
+def maximum_rate(page, seconds):
+    """The page's ticks per second in maximum mode from Start, after a second of warming up."""
+    page.click("#max")
+    page.click("#start")
+    time.sleep(1)
+    t0, n0 = page.eval("[performance.now(), sotrilkaTicksRun]")
+    time.sleep(seconds)
+    t1, n1 = page.eval("[performance.now(), sotrilkaTicksRun]")
+    return (n1 - n0) / ((t1 - t0) / 1000)
+
+
 def test_bench(o):
     site = Site(o.web, o.assets)
     seconds = o.seconds
@@ -603,16 +618,10 @@ def test_bench(o):
                       " i.dispatchEvent(new Event('input')); })()")
         if o.set:
             page.eval("_web_reset()")
-        page.click("#max")
-        page.click("#start")
-        time.sleep(1)
-        t0, n0 = page.eval("[performance.now(), sotrilkaTicksRun]")
-        time.sleep(seconds)
-        t1, n1 = page.eval("[performance.now(), sotrilkaTicksRun]")
+        page_rate = maximum_rate(page, seconds)
     finally:
         page.close()
         site.close()
-    page_rate = (n1 - n0) / ((t1 - t0) / 1000)
     ticks = max(2000, int(page_rate * seconds))
     start = time.perf_counter()
     sets = [a for s in o.set for a in ("--set", s)]
