@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -184,6 +186,37 @@ std::string sweepPlotDetail(const BatchOptions& options) {
            " (dots), band: 95% confidence interval of the mean (Student's t)";
 }
 
+// Puts the summary's rows so far in place, with its sidecar, at most every few seconds and
+// never more than a small share of the time. A failure leaves the sweep going: the summary
+// is then written at its end, or the failure reported there.
+class SummaryPublisher {
+  public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds Every{2000};
+
+    SummaryPublisher(TOutputFile* file, const std::string& name, const Sidecar& sidecar)
+        : file_(file), name_(name), sidecar_(sidecar), next_(Clock::now() + Every) {}
+
+    bool due() const { return file_ != nullptr && Clock::now() >= next_; }
+    void publish() {
+        const auto begin = Clock::now();
+        if (file_->Publish() || (!sidecarWritten_ && writeSidecarBeside(name_, sidecar_))) {
+            file_ = nullptr;
+            return;
+        }
+        sidecarWritten_ = true;
+        const auto end = Clock::now();
+        next_ = end + std::max<Clock::duration>(Every, 20 * (end - begin));
+    }
+
+  private:
+    TOutputFile* file_;
+    const std::string& name_;
+    const Sidecar& sidecar_;
+    Clock::time_point next_;
+    bool sidecarWritten_ = false;
+};
+
 // The complete rows of a summary to resume, checked as a join checks its parts.
 std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& sidecar,
                                     std::map<uint64_t, std::string>& kept, std::ostream& err) {
@@ -288,17 +321,19 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     const auto jobs = static_cast<unsigned>(
         std::min<uint64_t>(options.jobs != 0 ? options.jobs : cores, std::max<uint64_t>(runs, 1)));
 
-    // The positions still to run; the rows kept are finished already.
+    // The rows kept are finished already; the other positions are still to run (none is
+    // listed, so that memory stays the same however many runs there are).
     std::map<uint64_t, std::string> finished;
-    std::vector<uint64_t> todo;
-    for (uint64_t p = 0; p < runs; ++p) {
-        const auto row = kept.find(options.shardIndex + p * options.shardCount);
-        if (row != kept.end()) {
-            finished.emplace(p, std::move(row->second));
-        } else {
-            todo.push_back(p);
-        }
+    std::set<uint64_t> keptAt;
+    for (auto& [index, row] : kept) {
+        if (index < options.shardIndex || (index - options.shardIndex) % options.shardCount != 0)
+            continue;
+        const uint64_t p = (index - options.shardIndex) / options.shardCount;
+        if (p >= runs) continue;
+        finished.emplace(p, std::move(row));
+        keptAt.insert(p);
     }
+    const uint64_t toRun = runs - keptAt.size();
 
     // Rows are written in the order of the runs, whichever run ends first.
     std::mutex mutex;
@@ -311,7 +346,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
             out << text;
         }
     };
-    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", todo.size());
+    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", toRun);
     uint64_t done = 0;
     // The series' rows, too, in the order of the runs.
     std::map<uint64_t, std::string> finishedSeries;
@@ -324,6 +359,11 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
             out << text;
         }
     };
+    // The summary of a whole sweep is put in place with the rows so far every few seconds, so
+    // that --resume of a sweep that was stopped runs only what is missing. A shard's part
+    // stays whole or absent, as the cluster scripts take a part that is there as finished.
+    SummaryPublisher publisher(summaryFile && options.shardCount == 1 ? &*summaryFile : nullptr,
+                               options.summary, sidecar);
     auto flushFinished = [&] {
         for (auto it = finishedSeries.begin();
              it != finishedSeries.end() && it->first == nextSeries;
@@ -343,10 +383,12 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
                                aggregateFile.buffer);
             }
         }
-        if (pendingText.size() >= OutputChunk || nextToWrite == runs) {
+        const bool publish = publisher.due();
+        if (pendingText.size() >= OutputChunk || nextToWrite == runs || publish) {
             writeText(pendingText);
             pendingText.clear();
         }
+        if (publish) publisher.publish();
         if (aggregateFile) aggregateFile.flushIfFull();
     };
 
@@ -355,8 +397,8 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     std::optional<std::string> runFileError;
     auto work = [&] {
         try {
-            for (uint64_t k = nextRun++; k < todo.size(); k = nextRun++) {
-                const uint64_t p = todo[k];
+            for (uint64_t p = nextRun++; p < runs; p = nextRun++) {
+                if (keptAt.contains(p)) continue;
                 const uint64_t index = options.shardIndex + p * options.shardCount;
                 const RunChoice choice = choiceOf(options, index);
                 run::Run run;
@@ -376,7 +418,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
                 run.runTo(options.ticks);
                 if (!options.statsDir.empty()) {
                     if (auto error = writeRunFile(options, index, sidecar, stats.text)) {
-                        nextRun = todo.size();
+                        nextRun = runs;
                         const std::lock_guard lock(mutex);
                         if (!runFileError) runFileError = std::move(error);
                         return;
@@ -393,7 +435,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
             }
         } catch (const std::bad_alloc&) {
             // The other workers end with the run they are in.
-            nextRun = todo.size();
+            nextRun = runs;
             const std::lock_guard lock(mutex);
             outOfMemory = true;
         }
@@ -417,7 +459,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     flushFinished();  // rows kept after the last run, or none run at all
     if (!pendingText.empty()) writeText(pendingText);  // the header of an empty shard
     if (!pendingSeries.empty()) writeSeries(pendingSeries);
-    progress.finish(todo.size());
+    progress.finish(toRun);
 
     int status = ExitOk;
     auto failed = [&](const std::optional<std::string>& error) {

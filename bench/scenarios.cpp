@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/scenarios.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -46,7 +48,19 @@ void LoadDefaultWorld(TWorld& world) {
 }
 
 void GenerateWorld(TWorld& world, int32_t width, int32_t height) {
-    std::vector<int32_t> px(static_cast<size_t>(width) * static_cast<size_t>(height), FreeColour);
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<int32_t> px;
+    px.reserve(n);
+    // With SOTRILKA_BENCH_HUGE_PAGES=1 the raster asks for transparent huge pages before its
+    // first touch (the kernel's "madvise" mode), to measure what the TLB misses cost.
+    if (const char* huge = std::getenv("SOTRILKA_BENCH_HUGE_PAGES"); huge && huge[0] == '1') {
+        const auto at = reinterpret_cast<uintptr_t>(px.data());
+        constexpr uintptr_t Huge = uintptr_t{2} << 20;
+        const uintptr_t from = (at + Huge - 1) & ~(Huge - 1);
+        const uintptr_t to = (at + n * sizeof(int32_t)) & ~(Huge - 1);
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+    px.assign(n, FreeColour);
     // About the default world's mix: 1.3 % food, 3.6 % obstacles.
     TRandomState layout{20240601u};
     const int64_t area = int64_t{width} * height;

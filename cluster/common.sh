@@ -89,7 +89,37 @@ check_with_batch() {
     fi
 }
 
-# Parts that are there whole: a part is written whole or not at all, and its sidecar after it.
+# Parts that are there whole: a part of a shard is written whole or not at all, and its
+# sidecar after it. The one part of a single task is the whole sweep, which puts the rows it
+# has finished in place as it goes: it is run again, and its --resume runs what is missing.
+# usage: part_done DIR K TASKS
 part_done() {
-    [[ -f $1/part-$2.csv && -f $1/part-$2.csv.json ]]
+    [[ $3 -gt 1 && -f $1/part-$2.csv && -f $1/part-$2.csv.json ]]
+}
+
+# The join's options as an experiment file DIR/join-options, one part a line, so that a
+# join of any number of parts fits in a command line: parts and summary named relative to
+# DIR, as the experiment reads them. usage: write_join DIR TASKS
+write_join() {
+    local k
+    {
+        echo "# The join of the sweep's $2 parts into summary.csv."
+        for ((k = 0; k < $2; k++)); do echo "--join part-$k.csv"; done
+        echo "--summary summary.csv"
+    } >"$1/join-options"
+}
+
+# Whole numbers, sorted, as Slurm's array ranges: 0-3,5,7-9.
+ranges() {
+    local out="" from="" last="" k
+    for k in "$@"; do
+        if [[ -n $last && $k -eq $((last + 1)) ]]; then
+            last=$k
+            continue
+        fi
+        [[ -n $from ]] && out+="${out:+,}$from$([[ $last -ne $from ]] && echo "-$last")"
+        from=$k last=$k
+    done
+    [[ -n $from ]] && out+="${out:+,}$from$([[ $last -ne $from ]] && echo "-$last")"
+    printf '%s' "$out"
 }

@@ -789,9 +789,11 @@ void TLabWindow::maximumSlice() {
     if (!running()) return;
     QElapsedTimer slice;
     slice.start();
-    do {
+    // The clock is read every few ticks: on a short tick it costs as much as a tenth of one.
+    for (unsigned n = 1;; ++n) {
         tickOnce();
-    } while (running() && slice.elapsed() < SliceMs);
+        if (!running() || (n % 8 == 0 && slice.elapsed() >= SliceMs)) break;
+    }
 }
 
 void TLabWindow::tickOnce() {
@@ -1098,7 +1100,16 @@ void TLabWindow::copyBatchCommand() {
 void TLabWindow::sampleCharts() {
     if (worldFile_.isEmpty()) return;
     if (!charts_->empty() && charts_->lastTick() == run_.tick()) return;
+    // A sample counts the whole raster. While the run goes, one waits until 40 times the last
+    // count's time has passed, so that on a large world counting takes at most a fortieth
+    // of the time, whatever the frame rate; a stopped run is sampled at once.
+    if (running() && sinceSample_.isValid() && sinceSample_.nsecsElapsed() < 40 * lastCountNs_)
+        return;
+    QElapsedTimer count;
+    count.start();
     charts_->add(run_.tick(), run_.sim().Params.TickCount, observe::countTick(run_.sim()));
+    lastCountNs_ = count.nsecsElapsed();
+    sinceSample_.start();
 }
 
 const std::vector<std::pair<uint64_t, observe::TickCounts>>& TLabWindow::samples() const {

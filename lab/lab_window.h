@@ -4,6 +4,7 @@
 // turns what was done into a batch command.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -210,6 +211,8 @@ class TLabWindow : public QMainWindow {
 
     QDockWidget* chartsDock_ = nullptr;
     TChartsPanel* charts_ = nullptr;
+    QElapsedTimer sinceSample_;  // since the charts' last sample
+    qint64 lastCountNs_ = 0;     // what its count took
 };
 
 }  // namespace lab

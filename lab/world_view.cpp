@@ -26,7 +26,10 @@ TWorldView::TWorldView(const TWorld& world, QWidget* parent)
     setAcceptDrops(true);
     frameTimer_ = new QTimer(this);
     frameTimer_->setSingleShot(true);
-    connect(frameTimer_, &QTimer::timeout, this, [this] { viewport()->update(); });
+    connect(frameTimer_, &QTimer::timeout, this, [this] {
+        showPending_ = false;
+        viewport()->update();
+    });
     sincePaint_.start();
 }
 
@@ -36,8 +39,10 @@ int TWorldView::frameIntervalMs() const {
     return std::max(1, static_cast<int>(std::ceil(1000.0 / rate)));
 }
 
+// Called at every tick: once a show is pending, the next ticks cost one test.
 void TWorldView::requestShow() {
-    if (frameTimer_->isActive()) return;
+    if (showPending_) return;
+    showPending_ = true;
     const qint64 wait = frameIntervalMs() - sincePaint_.elapsed();
     frameTimer_->start(static_cast<int>(std::max<qint64>(0, wait)));
 }
@@ -146,11 +151,15 @@ void TWorldView::paintEvent(QPaintEvent*) {
         const int y1 = std::min(
             world_.Height, static_cast<int>(std::ceil((viewport()->height() - o.y()) / zoom_)));
         if (x1 > x0 && y1 > y0) {
-            // 0x00BBGGRR in little-endian memory is R, G, B, 0: shown as it stands.
-            const QImage image(reinterpret_cast<const uchar*>(world_.Pixels.data()), world_.Width,
-                               world_.Height, static_cast<qsizetype>(world_.Width) * 4,
-                               QImage::Format_RGBX8888);
             const QRect source(x0, y0, x1 - x0, y1 - y0);
+            // 0x00BBGGRR in little-endian memory is R, G, B, 0: shown as it stands. The image
+            // is the visible rectangle of the raster only, so that whatever the painter does
+            // with it (a conversion to the screen's format) costs the visible pixels, never
+            // the world's.
+            const QImage image(
+                reinterpret_cast<const uchar*>(world_.Pixels.data() + world_.Index(x0, y0)),
+                source.width(), source.height(), static_cast<qsizetype>(world_.Width) * 4,
+                QImage::Format_RGBX8888);
             const QRectF target(o.x() + x0 * zoom_, o.y() + y0 * zoom_, source.width() * zoom_,
                                 source.height() * zoom_);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -169,7 +178,7 @@ void TWorldView::paintEvent(QPaintEvent*) {
                 }
                 painter.drawImage(target, small);
             } else {
-                painter.drawImage(target, image, source);
+                painter.drawImage(target, image);
             }
             if (highlight_) {
                 const int step = zoom_ < 1 ? static_cast<int>(std::lround(1 / zoom_)) : 1;

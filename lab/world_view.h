@@ -98,6 +98,7 @@ class TWorldView : public QAbstractScrollArea {
     QRect rubber_;  // the rectangle being dragged, in world pixels
 
     QTimer* frameTimer_ = nullptr;
+    bool showPending_ = false;  // frameTimer_ is running
     QElapsedTimer sincePaint_;
     uint64_t paints_ = 0;
 };

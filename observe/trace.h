@@ -24,6 +24,8 @@ constexpr uint64_t fnv1a(std::string_view bytes, uint64_t hash = FnvOffsetBasis)
 
 // Width and Height, then every pixel row by row, each as int32 little-endian.
 uint64_t rasterHash(const TWorld& world);
+// The same, a byte at a time as the definition reads: for checking rasterHash.
+uint64_t rasterHashByBytes(const TWorld& world);
 
 // 16 lowercase hex digits.
 std::string hashHex(uint64_t hash);

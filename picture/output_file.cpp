@@ -303,6 +303,59 @@ std::optional<std::string> TOutputFile::Commit() {
     return std::nullopt;
 }
 
+std::optional<std::string> TOutputFile::Publish() {
+    if (Error != 0 || Descriptor < 0 || Temporary.empty()) return std::nullopt;
+    std::string copy;
+    int slot = -1;
+    const int to = OpenTemporary(Target, copy, slot);
+    if (to < 0) return Failure("Cannot write file ", errno);
+    int error = 0;
+    const int from = ::open(Temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) error = errno;
+    struct stat source {};
+    if (error == 0 && ::fstat(Descriptor, &source) != 0) error = errno;
+    if (error == 0) (void)::fchmod(to, source.st_mode & 07777);
+    // In the kernel where it can (a clone on file systems that share blocks), else by hand.
+    off_t at = 0;
+    while (error == 0 && at < source.st_size) {
+        const ssize_t n =
+            ::copy_file_range(from, &at, to, nullptr, static_cast<size_t>(source.st_size - at), 0);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 ||
+            (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)) {
+            error = n == 0 ? EIO : errno;
+            break;
+        }
+        std::vector<char> buffer(1 << 20);
+        while (error == 0 && at < source.st_size) {
+            const ssize_t r = ::pread(from, buffer.data(), buffer.size(), at);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                error = r < 0 ? errno : EIO;
+                break;
+            }
+            for (ssize_t done = 0; error == 0 && done < r;) {
+                const ssize_t w = ::write(to, buffer.data() + done, static_cast<size_t>(r - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0)
+                    error = w < 0 ? errno : EIO;
+                else
+                    done += w;
+            }
+            at += r;
+        }
+    }
+    if (from >= 0) ::close(from);
+    if (error == 0 && ::fdatasync(to) != 0) error = errno;
+    if (::close(to) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(copy.c_str(), Target.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(copy.c_str());
+    ReleasePending(slot);
+    if (error != 0) return Failure("Cannot write file ", error);
+    return std::nullopt;
+}
+
 void TOutputFile::Cancel() {
     if (Descriptor >= 0) {
         ::close(Descriptor);

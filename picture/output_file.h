@@ -39,6 +39,13 @@ class TOutputFile {
     // the old file then kept.
     std::optional<std::string> Commit();
 
+    // Puts a copy of what is written so far in place, as Commit would, and goes on writing:
+    // the file then holds everything written up to now, replaced at once, and the old one
+    // stays until the copy is whole. Nothing happens to an output written in place. On
+    // failure "Cannot write file NAME: reason"; the output can still be written and
+    // committed.
+    std::optional<std::string> Publish();
+
     // Drops what was written (the temporary file); an output written in place is closed.
     void Cancel();
 

@@ -39,10 +39,10 @@ std::vector<PaintRect> coverOf(const Runs& rows, Material material) {
         const int64_t y = row.first;
         std::vector<PaintRect> next;
         for (const auto& run : row.second) {
-            const int64_t x = run.first;
-            const int64_t end = run.second;
+            const int64_t from = run.first;
+            const int64_t to = run.second;
             const auto above = std::find_if(open.begin(), open.end(), [&](const PaintRect& r) {
-                return y == last + 1 && r.x == x && int64_t{r.x} + r.width == end;
+                return y == last + 1 && r.x == from && int64_t{r.x} + r.width == to;
             });
             if (above != open.end()) {
                 PaintRect r = *above;
@@ -50,8 +50,8 @@ std::vector<PaintRect> coverOf(const Runs& rows, Material material) {
                 ++r.height;
                 next.push_back(r);
             } else {
-                next.push_back({material, static_cast<int32_t>(x), static_cast<int32_t>(y),
-                                static_cast<int32_t>(end - x), 1});
+                next.push_back({material, static_cast<int32_t>(from), static_cast<int32_t>(y),
+                                static_cast<int32_t>(to - from), 1});
             }
         }
         done.insert(done.end(), open.begin(), open.end());

@@ -4,7 +4,9 @@
 // everything else is the core as the native programs have it.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -31,6 +33,8 @@ struct TWebRun {
     observe::TraceWriter Trace;
     std::string Line;
     std::array<double, 12> Counts{};
+    std::vector<uint32_t> Frame;   // the canvas's pixels
+    std::vector<int32_t> Columns;  // the world's column of each canvas column, or -1
 };
 
 TWebRun& Web() {
@@ -170,15 +174,26 @@ EMSCRIPTEN_KEEPALIVE void web_ticks(int32_t n) {
         run.step();
 }
 
-// Ticks until `milliseconds` have passed (at least one); returns how many ran.
+// Ticks until `milliseconds` have passed (at least one); returns how many ran. The clock is
+// read between groups of ticks that take about a fiftieth of a millisecond each, so that
+// a short tick does not cost a call out of the module.
 EMSCRIPTEN_KEEPALIVE int32_t web_ticks_for(double milliseconds) {
     auto& run = Web().Run;
-    const double end = emscripten_get_now() + milliseconds;
+    const double start = emscripten_get_now();
+    const double end = start + milliseconds;
     int32_t n = 0;
-    do {
-        run.step();
-        ++n;
-    } while (emscripten_get_now() < end);
+    int32_t group = 1;
+    for (;;) {
+        for (int32_t i = 0; i < group; ++i)
+            run.step();
+        n += group;
+        const double now = emscripten_get_now();
+        if (now >= end) break;
+        const double perTick = (now - start) / n;
+        const double fit =
+            std::min(0.02 / std::max(perTick, 1e-6), (end - now) / std::max(perTick, 1e-6));
+        group = static_cast<int32_t>(std::clamp(fit, 1.0, 4096.0));
+    }
     return n;
 }
 
@@ -194,6 +209,39 @@ EMSCRIPTEN_KEEPALIVE int32_t web_ticks_within(int32_t most, double milliseconds)
         if ((n & 63) == 0 && emscripten_get_now() >= end) break;
     }
     return n;
+}
+
+// The canvas's pixels, red, green, blue and an opaque alpha each, made once a frame from the
+// raster's memory: canvas pixel (i, j) shows world pixel (floor((i + 0.5 - x) / scale),
+// floor((j + 0.5 - y) / scale)), the nearest, and `background` (0x00BBGGRR) where that is
+// outside the world. The work is the canvas's size, whatever the world's.
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_view(int32_t width, int32_t height, double x, double y,
+                                              double scale, int32_t background) {
+    auto& web = Web();
+    const sotrilka::TWorld& world = web.Run.sim().World;
+    const size_t w = static_cast<size_t>(std::max(width, 0));
+    const size_t h = static_cast<size_t>(std::max(height, 0));
+    web.Frame.resize(w * h);
+    web.Columns.resize(w);
+    for (size_t i = 0; i < w; ++i) {
+        const double wx = std::floor((static_cast<double>(i) + 0.5 - x) / scale);
+        web.Columns[i] = wx >= 0 && wx < world.Width ? static_cast<int32_t>(wx) : -1;
+    }
+    const uint32_t outside = static_cast<uint32_t>(background) | 0xff000000u;
+    for (size_t j = 0; j < h; ++j) {
+        uint32_t* to = web.Frame.data() + j * w;
+        const double wy = std::floor((static_cast<double>(j) + 0.5 - y) / scale);
+        if (!(wy >= 0 && wy < world.Height)) {
+            std::fill(to, to + w, outside);
+            continue;
+        }
+        const int32_t* row = world.Pixels.data() + world.Index(0, static_cast<int32_t>(wy));
+        for (size_t i = 0; i < w; ++i) {
+            const int32_t c = web.Columns[i];
+            to[i] = c < 0 ? outside : static_cast<uint32_t>(row[c]) | 0xff000000u;
+        }
+    }
+    return web.Frame.data();
 }
 
 EMSCRIPTEN_KEEPALIVE const int32_t* web_pixels() {

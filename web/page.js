@@ -35,7 +35,8 @@
     cs: {
       start: "Spusť", stop: "Zastav", step: "Krok", reset: "Reset", settings: "Nastavení",
       world: "Prostředí:", own: "Vlastní obrázek…", antsOnly: "Jen mravenci", max: "Maximální rychlost",
-      zoomIn: "Přiblížit", zoomOut: "Oddálit", fit: "Celý svět", tick: "Takt:", ok: "OK",
+      zoomIn: "Přiblížit", zoomOut: "Oddálit", fit: "Celý svět", tick: "Proběhlo taktů:", ok: "OK",
+      counter: "Počítadlo taktů programu (TickCount):",
       chart: "Mravenci podle stavu a potrava", legend: "Barvy",
       states: ["hledají", "vracejí se", "kladou stopu", "jdou po stopě", "nesou potravu", "ztracení", "mažou stopu"],
       food: "potrava (v tisících pixelů)",
@@ -50,6 +51,10 @@
       profile: "Obrázek nese barevný profil nebo gamu, která by změnila barvy",
       tooLarge: "Obrázek je příliš velký",
       noWorld: "Neznámé prostředí",
+      asFile: function (name) {
+        return "Stránka otevřená jako soubor nemůže číst jiné soubory (" + name + "); prostředí, která stránka nese, jsou " +
+          Object.keys(SotrilkaWorlds).join(", ") + ", jiné lze otevřít jako vlastní obrázek nebo stránku načíst z webového serveru";
+      },
       badSetting: "Neznámé nastavení",
       loadFailed: "Obrázek nelze načíst",
       setShape: "Nastavení se zadává jako JMÉNO=HODNOTA, zadáno",
@@ -62,7 +67,8 @@
     en: {
       start: "Start", stop: "Stop", step: "Step", reset: "Reset", settings: "Settings",
       world: "World:", own: "Own picture…", antsOnly: "Ants only", max: "Maximum speed",
-      zoomIn: "Zoom in", zoomOut: "Zoom out", fit: "Whole world", tick: "Tick:", ok: "OK",
+      zoomIn: "Zoom in", zoomOut: "Zoom out", fit: "Whole world", tick: "Ticks run:", ok: "OK",
+      counter: "The program's tick counter (TickCount):",
       chart: "Ants by state and food", legend: "Colours",
       states: ["exploring", "returning", "laying a trail", "following a trail", "carrying food", "lost", "erasing a trail"],
       food: "food (thousands of pixels)",
@@ -77,6 +83,10 @@
       profile: "The picture carries a colour profile or gamma that would change its colours",
       tooLarge: "The picture is too large",
       noWorld: "Unknown world",
+      asFile: function (name) {
+        return "A page opened as a file cannot read other files (" + name + "); the worlds the page holds are " +
+          Object.keys(SotrilkaWorlds).join(", ") + ", others can be opened as an own picture or the page served by a web server";
+      },
       badSetting: "Unknown setting",
       loadFailed: "The picture cannot be loaded",
       setShape: "A setting is given as NAME=VALUE, got",
@@ -90,7 +100,7 @@
   var STATE_COLOURS = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2"];
   var FOOD_COLOUR = "#008000";
   var MAX_PIXELS = 16384 * 16384;
-  var SLICE_MS = 14; // the maximum mode's ticks per animation frame, in milliseconds
+  var MAX_SLICE_MS = 8; // the maximum mode's ticks between two looks at the page, in milliseconds
   var RUN_SLICE_MS = 40; // an address run's ticks between two looks at the page, in milliseconds
   // The most ticks an address may ask for: counts stay exact in the page's numbers up to it.
   var MAX_TICKS = Number.MAX_SAFE_INTEGER; // 2^53 - 1
@@ -170,7 +180,11 @@
     return fetch(source).then(function (r) {
       if (!r.ok) throw new Error(T.noWorld + ": " + name);
       return r.blob();
-    }, function () { throw new Error(T.noWorld + ": " + name); });
+    }, function () {
+      // A page opened as a file may fetch no other file: the browser says so only in its console.
+      if (location.protocol === "file:" && source === name) throw new Error(T.asFile(name));
+      throw new Error(T.noWorld + ": " + name);
+    });
   }
 
   function stage(picture) {
@@ -181,21 +195,23 @@
 
   // ---- drawing ----
 
-  var canvas, ctx, offscreen, offctx, image, image32;
+  var canvas, ctx, image, imageAt = 0;
+  var BACKGROUND = 0xc8d0d4; // #d4d0c8 as 0x00BBGGRR
   var view = { scale: 1, x: 0, y: 0, fitted: true };
   var dirty = true;
 
-  function copyRaster() {
-    var w = _web_width(), h = _web_height();
-    if (!image || image.width !== w || image.height !== h) {
-      offscreen.width = w; offscreen.height = h;
-      image = offctx.createImageData(w, h);
-      image32 = new Uint32Array(image.data.buffer);
+  // The module makes the canvas's pixels from the raster, as the view shows it; the image
+  // is a view of them in the module's memory, made again when they move (a new size, or the
+  // memory grew).
+  function viewImage() {
+    var w = canvas.width, h = canvas.height;
+    var at = _web_view(w, h, view.x, view.y, view.scale, BACKGROUND);
+    if (!image || image.width !== w || image.height !== h || imageAt !== at ||
+        image.data.buffer !== HEAPU8.buffer) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4), w, h);
+      imageAt = at;
     }
-    var from = _web_pixels() >> 2;
-    var src = HEAP32.subarray(from, from + w * h);
-    for (var i = 0; i < src.length; ++i) image32[i] = src[i] | 0xff000000;
-    offctx.putImageData(image, 0, 0);
+    return image;
   }
 
   function fitView() {
@@ -222,14 +238,9 @@
   }
 
   function paint() {
-    copyRaster();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = "#d4d0c8";
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    ctx.imageSmoothingEnabled = false;
-    ctx.setTransform(view.scale, 0, 0, view.scale, view.x, view.y);
-    ctx.drawImage(offscreen, 0, 0);
-    $("tick").textContent = String(_web_tick_count());
+    ctx.putImageData(viewImage(), 0, 0);
+    $("tick").textContent = String(_web_ticks_run());
+    $("counter").textContent = String(_web_tick_count());
   }
 
   function zoomAt(factor, cx, cy) {
@@ -294,17 +305,35 @@
   function restartTimer() {
     if (timer !== null) clearInterval(timer);
     timer = null;
-    if (!maxMode) timer = setInterval(function () { _web_ticks(1); ++window.sotrilkaTicksRun; dirty = true; }, settings[TIMER]);
+    if (!maxMode && !addressRun) timer = setInterval(function () { _web_ticks(1); ++window.sotrilkaTicksRun; dirty = true; }, settings[TIMER]);
   }
 
+  // Tasks of their own, one after another: a message to the page itself, which the browser
+  // runs without the delay it gives a timer, drawing its frames between them.
+  function taskLoop(work) {
+    var channel = new MessageChannel(), posted = false;
+    channel.port1.onmessage = function () { posted = false; if (work()) post(); };
+    function post() { if (!posted) { posted = true; channel.port2.postMessage(0); } }
+    return post;
+  }
+
+  // The maximum mode ticks in the module in slices of MAX_SLICE_MS, task after task; the
+  // frames only draw.
+  var postMaximum = taskLoop(function () {
+    if (!maxMode || addressRun) return false;
+    window.sotrilkaTicksRun += _web_ticks_for(MAX_SLICE_MS);
+    dirty = true;
+    return true;
+  });
+
   function frame(now) {
-    if (maxMode) { window.sotrilkaTicksRun += _web_ticks_for(SLICE_MS); dirty = true; }
     if (dirty) {
       dirty = false;
       sizeCanvas();
       paint();
     }
     if (now - lastSample > 100) { lastSample = now; sample(); drawChart(); }
+    if (maxMode && !addressRun) postMaximum();
     requestAnimationFrame(frame);
   }
 
@@ -314,16 +343,55 @@
     m.hidden = !text;
   }
 
+  // The trace line is of the address's last tick only: anything that changes the run after
+  // it clears it.
+  function clearTrace() { $("trace").textContent = ""; }
+
+  // An address run going on, which every control that changes the simulation ends first.
+  var addressRun = null;
+  function endAddressRun() {
+    if (!addressRun) return;
+    addressRun.ended = true;
+    addressRun = null;
+    $("run-progress").hidden = true;
+  }
+  // Before a control that changes the simulation.
+  function changing() { endAddressRun(); clearTrace(); }
+
+  // The World list names the world shown: one of its own, or another picture's name in an
+  // entry of its own that cannot be chosen again.
+  var shownWorld = "";
+  function showWorldName(name) {
+    var select = $("world"), other = $("world-other");
+    if (name && Object.prototype.hasOwnProperty.call(SotrilkaWorlds, name)) {
+      if (other) other.remove();
+      select.value = name;
+    } else {
+      if (!other) {
+        other = document.createElement("option");
+        other.id = "world-other";
+        other.disabled = true;
+        select.insertBefore(other, select.lastChild);
+      }
+      other.value = "#" + name;
+      other.textContent = name;
+      select.value = other.value;
+    }
+    shownWorld = select.value;
+  }
+
   function updateRunButtons() {
     var running = _web_running() !== 0;
     $("start").setAttribute("aria-pressed", String(running));
     $("stop").setAttribute("aria-pressed", String(!running));
   }
 
-  function openPicture(blob) {
+  function openPicture(blob, name) {
     return decodePicture(blob).then(function (picture) {
+      changing();
       stage(picture);
       _web_take_picture();
+      showWorldName(name);
       showMessage("");
       view.fitted = true; fitView(); dirty = true;
     }).catch(function (e) {
@@ -360,6 +428,7 @@
       input.value = String(settings[i]);
       out.textContent = settings[i] + (s.unit || "");
       input.addEventListener("input", function () {
+        if (i !== TIMER) changing();
         settings[i] = Number(input.value);
         out.textContent = settings[i] + (s.unit || "");
         _web_apply_setting(i, settings[i]);
@@ -390,16 +459,19 @@
 
   function wire() {
     $("start").onclick = function () {
+      changing();
       _web_set_running(1); updateRunButtons();
       if (timer === null && !maxMode) restartTimer();
     };
-    $("stop").onclick = function () { _web_set_running(0); updateRunButtons(); };
+    $("stop").onclick = function () { changing(); _web_set_running(0); updateRunButtons(); dirty = true; };
     $("step").onclick = function () {
+      changing();
       var running = _web_running();
       _web_set_running(1); _web_ticks(1); _web_set_running(running);
+      updateRunButtons();
       dirty = true;
     };
-    $("reset").onclick = function () { _web_reset(); dirty = true; };
+    $("reset").onclick = function () { changing(); _web_reset(); dirty = true; };
     $("settings").onclick = function () {
       var panel = $("panel");
       panel.hidden = !panel.hidden;
@@ -409,32 +481,34 @@
     $("ok").onclick = function () {
       $("panel").hidden = true;
       $("settings").setAttribute("aria-expanded", "false");
-      _web_ok(); dirty = true;
+      changing(); _web_ok(); dirty = true;
       $("settings").focus();
     };
     $("ants-only").onchange = function () {
       // Another program is another run: started over on the world, with the settings.
+      changing();
       var running = _web_running();
       _web_clear_start_settings();
       settings.forEach(function (v, i) { if (i !== TIMER && v !== SETTINGS[i].def) _web_add_start_setting(i, v); });
       _web_restart($("ants-only").checked ? 1 : 0, running ? 0 : 1);
       dirty = true;
     };
-    $("max").onchange = function () { maxMode = $("max").checked; restartTimer(); };
+    $("max").onchange = function () { maxMode = $("max").checked; restartTimer(); if (maxMode) postMaximum(); };
     var select = $("world");
-    var shown = select.value;
     select.onchange = function () {
-      if (select.value === "") {
-        select.value = shown; // the picker may be cancelled; the world stays
+      var name = select.value;
+      select.value = shownWorld; // the picker may be cancelled, a picture refused: the world stays
+      if (name === "") {
         $("file").click();
         return;
       }
-      shown = select.value;
-      worldBlob(select.value).then(openPicture);
+      worldBlob(name).then(function (blob) { return openPicture(blob, name); }, function (e) {
+        showMessage(T.loadFailed + ": " + e.message + ".");
+      });
     };
     $("file").onchange = function () {
       var f = $("file").files[0];
-      if (f) openPicture(f);
+      if (f) openPicture(f, f.name);
       $("file").value = "";
     };
     $("zoom-in").onclick = function () { zoomAt(2, canvas.width / 2, canvas.height / 2); };
@@ -448,7 +522,7 @@
       e.preventDefault();
       area.classList.remove("dropping");
       var f = e.dataTransfer.files[0];
-      if (f) openPicture(f);
+      if (f) openPicture(f, f.name);
     });
 
     canvas.addEventListener("wheel", function (e) {
@@ -551,26 +625,37 @@
   }
 
   // Runs `ticks` ticks in slices of about RUN_SLICE_MS, yielding to the browser between
-  // them, so that the page stays live and shows how far the run is; the chart takes HISTORY
-  // samples spread over the run. Counts are doubles (exact up to MAX_TICKS); no call runs
-  // more than 2^31 - 1 ticks.
+  // them, so that the page stays live, its controls work and it shows how far the run is;
+  // the chart takes HISTORY samples spread over the run. Counts are doubles (exact up to
+  // MAX_TICKS); no call runs more than 2^31 - 1 ticks. Resolves to whether the run went to
+  // its end: a control that changes the simulation ends it before.
   function runTicks(ticks) {
     var bar = $("progress"), shown = $("progress-text");
     var piece = Math.max(1, Math.ceil(ticks / HISTORY));
     var done = 0, nextSample = Math.min(piece, ticks), lastPaint = 0;
+    var run = addressRun = { ended: false };
+    var began = performance.now();
     sample();
     return new Promise(function (resolve) {
+      var post = taskLoop(slice);
       function slice() {
-        var most = Math.min(nextSample - done, 2147483647);
-        if (most > 0) done += _web_ticks_within(most, RUN_SLICE_MS);
-        if (done === nextSample && done > 0) {
-          sample();
-          nextSample = Math.min(nextSample + piece, ticks);
-        }
+        if (run.ended) { resolve(false); return false; }
+        var until = performance.now() + RUN_SLICE_MS;
+        do {
+          var most = Math.min(nextSample - done, 2147483647);
+          if (most > 0) done += _web_ticks_within(most, Math.max(0, until - performance.now()));
+          if (done === nextSample && done > 0) {
+            sample();
+            nextSample = Math.min(nextSample + piece, ticks);
+          }
+        } while (done < ticks && performance.now() < until);
         if (done >= ticks) {
+          // How long the run took, for measuring the page's speed against the batch runner's.
+          window.sotrilkaAddressRun = { ticks: ticks, ms: performance.now() - began };
+          addressRun = null;
           $("run-progress").hidden = true;
-          resolve();
-          return;
+          resolve(true);
+          return false;
         }
         bar.max = ticks;
         bar.value = done;
@@ -579,14 +664,24 @@
         var now = performance.now();
         if (now - lastPaint > 250) {
           lastPaint = now;
-          sizeCanvas();
-          if (view.fitted) fitView();
-          paint();
+          dirty = true;
         }
-        setTimeout(slice, 0);
+        return true;
       }
-      slice();
+      post();
     });
+  }
+
+  // The page as it shows a world: its controls wired, the first frame drawn and the frames
+  // going. Once.
+  var live = false;
+  function goLive() {
+    if (live || !_web_width()) return;
+    live = true;
+    wire();
+    updateRunButtons();
+    sizeCanvas(); fitView(); paint(); sample(); drawChart();
+    requestAnimationFrame(frame);
   }
 
   function runAddress() {
@@ -596,15 +691,23 @@
       _web_clear_start_settings();
       address.sets.forEach(function (s) { settings[s[0]] = s[1]; _web_add_start_setting(s[0], s[1]); });
       _web_start(address.lite ? 1 : 0, address.seed, 0);
-      return runTicks(address.ticks);
-    }).then(function () {
-      window.sotrilkaTicksRun = address.ticks;
-      $("trace").textContent = UTF8ToString(_web_trace_line(_web_ticks_run()));
       $("ants-only").checked = address.lite;
       document.querySelectorAll("#settings-rows input").forEach(function (input, i) {
         input.value = String(settings[i]);
         input.previousElementSibling.textContent = settings[i] + (SETTINGS[i].unit || "");
       });
+      goLive();
+      showWorldName(address.world);
+      return runTicks(address.ticks);
+    }).then(function (whole) {
+      if (!whole) return;
+      window.sotrilkaTicksRun = address.ticks;
+      // The batch runner writes a line a tick: none for no ticks.
+      $("trace").textContent = address.ticks > 0 ? UTF8ToString(_web_trace_line(_web_ticks_run())) : "";
+      // The world stays as the run left it until Start.
+      _web_set_running(0);
+      updateRunButtons();
+      dirty = true;
     });
   }
 
@@ -613,14 +716,13 @@
       stage(picture);
       _web_clear_start_settings();
       _web_start(0, 0, 1);
+      showWorldName(SotrilkaDefaultWorld);
     });
   }
 
   Module.onRuntimeInitialized = function () {
     canvas = $("canvas");
     ctx = canvas.getContext("2d");
-    offscreen = document.createElement("canvas");
-    offctx = offscreen.getContext("2d");
     readSettings();
     settings = SETTINGS.map(function (s) { return s.def; });
     buildPage();
@@ -631,19 +733,12 @@
       $("trace").textContent = "";
       showMessage(e.message + ".");
       history = [];
-      return startPage();
-    }) : startPage();
+      if (!live) return startPage();
+    }) : startPage().then(restartTimer);
     begin.catch(function (e) {
       showMessage(e.message + ".");
     }).then(function () {
-      if (_web_width()) {
-        wire();
-        updateRunButtons();
-        sizeCanvas(); fitView(); paint(); sample(); drawChart();
-        // After the testable address the world stays as it was shown until Start.
-        if (!address) restartTimer();
-        requestAnimationFrame(frame);
-      }
+      goLive();
       document.body.dataset.ready = "1";
     });
   };

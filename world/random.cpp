@@ -15,8 +15,13 @@ long double RoundHalfEven(long double v) {
 
 int32_t RandomHeading(TRandomState& random) {
     for (;;) {
-        // RandomReal is k / 2^32, so the product with 10 is exact.
-        const auto h = static_cast<int32_t>(RoundHalfEven(RandomReal(random) * 10.0L));
+        // RandomReal is k / 2^32, so RandomReal * 10 is 10 k / 2^32: its whole part q and its
+        // fraction r / 2^32 are exact in whole numbers, rounded as RoundHalfEven rounds (and
+        // without the long double arithmetic that some targets only emulate).
+        const uint64_t v = uint64_t{AdvanceRandom(random)} * 10u;
+        const auto q = static_cast<int32_t>(v >> 32);
+        const uint64_t r = v & 0xffffffffu;
+        const int32_t h = r < 0x80000000u ? q : r > 0x80000000u ? q + 1 : q + (q & 1);
         if (h < 8) return h;
     }
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "world/simulation.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "world/processor.h"
 #include "world/settings.h"
 
@@ -38,6 +42,35 @@ void ClearResetPaint(int32_t* pixels, size_t count) {
     for (size_t i = 0; i < count; ++i)
         pixels[i] = IsClearedByReset(pixels[i]) ? FreeColour : pixels[i];
 }
+
+#if defined(__SSE2__)
+// The same with SSE2 (and WebAssembly SIMD, which gives these intrinsics): 16 pixels at a
+// time, written back only where one of them is cleared, as the AVX2 form below.
+void ClearResetPaintSse2(int32_t* pixels, size_t count) {
+    const __m128i food = _mm_set1_epi32(FoodColour);
+    const __m128i predator = _mm_set1_epi32(PredatorColour);
+    const __m128i free = _mm_set1_epi32(FreeColour);
+    constexpr size_t Block = 4;
+    size_t i = 0;
+    for (; i + 4 * Block <= count; i += 4 * Block) {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+        __m128i v[Block];
+        __m128i cleared[Block];
+        __m128i any = _mm_setzero_si128();
+        for (size_t k = 0; k < Block; ++k) {
+            v[k] = _mm_loadu_si128(at + k);
+            cleared[k] = _mm_or_si128(_mm_cmpgt_epi32(food, v[k]), _mm_cmpeq_epi32(v[k], predator));
+            any = _mm_or_si128(any, cleared[k]);
+        }
+        if (_mm_movemask_epi8(any) == 0) continue;
+        for (size_t k = 0; k < Block; ++k) {
+            _mm_storeu_si128(at + k, _mm_or_si128(_mm_and_si128(cleared[k], free),
+                                                  _mm_andnot_si128(cleared[k], v[k])));
+        }
+    }
+    ClearResetPaint(pixels + i, count - i);
+}
+#endif
 
 #if SOTRILKA_HAS_AVX2_PATHS
 // The same with AVX2, where the processor has it: 32 pixels at a time, written back only
@@ -77,8 +110,10 @@ void ResetWorld(TSimulation& sim) {
     if (ProcessorHasAvx2()) {
         ClearResetPaintAvx2(world.Pixels.data(), world.Pixels.size());
     } else {
-        ClearResetPaint(world.Pixels.data(), world.Pixels.size());
+        ClearResetPaintSse2(world.Pixels.data(), world.Pixels.size());
     }
+#elif defined(__SSE2__)
+    ClearResetPaintSse2(world.Pixels.data(), world.Pixels.size());
 #else
     ClearResetPaint(world.Pixels.data(), world.Pixels.size());
 #endif

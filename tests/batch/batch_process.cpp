@@ -84,6 +84,13 @@ BatchResult RunBatch(const std::vector<std::string>& args,
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
+    // The processor time limit ends a run with SIGXCPU (SIGKILL past the hard limit): a shell's
+    // 128 + the signal.
+    if (pid >= 0 && limit && limit->resource == RLIMIT_CPU && WIFSIGNALED(status) &&
+        (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
+        result.exitCode = 128 + WTERMSIG(status);
+        return result;
+    }
     if (pid < 0 || !WIFEXITED(status)) {
         ADD_FAILURE() << "sotrilka_batch did not run to its end" << result.err;
         return result;

@@ -18,7 +18,8 @@ struct BatchResult {
 };
 
 // A limit the run starts under, as setrlimit takes it. A write past RLIMIT_FSIZE fails
-// with EFBIG (the signal it would raise is ignored).
+// with EFBIG (the signal it would raise is ignored); a run ended by RLIMIT_CPU's signal
+// gives 128 + the signal as its exit code.
 struct ResourceLimit {
     int resource = RLIMIT_FSIZE;
     rlim_t bytes = 0;

@@ -52,15 +52,16 @@ std::string RunOnTerminal(const std::vector<std::string>& args) {
 
 TEST(BatchProgressTest, ShownOnATerminalOnlyAndSilencedByQuiet) {
     const std::string dir = TempDir();
-    // The trace makes these runs last well over the half second before the first line.
+    // The trace makes these runs last well over the half second before the first line (the
+    // raster hash of each tick's trace line takes about a fifth of a millisecond).
     const std::vector<std::string> slow =
-        Args({"--ticks", "700", "--trace", dir + "/t"}, MaximumCounts);
+        Args({"--ticks", "2500", "--trace", dir + "/t"}, MaximumCounts);
     const auto start = std::chrono::steady_clock::now();
     const std::string shown = RunOnTerminal(slow);
     if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(700)) {
         EXPECT_NE(shown.find('\r'), std::string::npos) << shown;
         EXPECT_NE(shown.find("ticks/s"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("700/700 ticks"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("2500/2500 ticks"), std::string::npos) << shown;
     } else {
         // A machine this fast ends the run before a line is due: a short run shows none.
         EXPECT_EQ(shown, "");

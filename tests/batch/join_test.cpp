@@ -216,6 +216,44 @@ TEST_F(JoinTest, ResumeRefusesAForeignSidecarAndKeepsTheRowsBeforeACut) {
               "Summary " + sweep + " line 6 is cut short.\n");
 }
 
+// A sweep ended by the processor time limit (as by SIGKILL: no chance to tidy up) has put the
+// rows it finished in place every few seconds: resumed, it runs only the others and ends
+// with the bytes of the sweep run whole. A shard's part stays whole or absent.
+TEST(KilledSweepTest, KeepsItsFinishedRowsForResume) {
+    const std::string dir = TempDir();
+    auto sweep = [&](const std::string& summary, std::vector<std::string> more) {
+        std::vector<std::string> args = {
+            "--world",          DefaultWorld(), "--ticks", "2000",      "--sweep",
+            "AntCount=1:255:1", "--seeds",      "8",       "--summary", summary};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    MustRun(sweep(dir + "/whole.csv", {"--jobs", "4", "--quiet"}));
+    const std::string whole = ReadFile(dir + "/whole.csv");
+    for (const bool shard : {false, true}) {
+        const std::string cut = dir + (shard ? "/shard.csv" : "/cut.csv");
+        std::vector<std::string> more = {"--jobs", "1", "--quiet"};
+        if (shard) more.insert(more.end(), {"--shard", "0/2"});
+        const BatchResult killed = RunBatch(sweep(cut, more), {}, ResourceLimit{RLIMIT_CPU, 3});
+        ASSERT_NE(killed.exitCode, 0) << "the sweep ended before the limit";
+        if (shard) {
+            EXPECT_FALSE(fs::exists(cut));
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(cut));
+        const std::string kept = ReadFile(cut);
+        const auto rows = std::count(kept.begin(), kept.end(), '\n') - 1;
+        EXPECT_GT(rows, 0);
+        EXPECT_LT(rows, 255 * 8);
+        EXPECT_TRUE(whole.starts_with(kept)) << "the kept rows are not the sweep's first";
+        const BatchResult resumed = RunBatch(sweep(cut, {"--resume", "--jobs", "4", "--progress"}));
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.err;
+        EXPECT_NE(resumed.err.find(std::to_string(255 * 8 - rows) + " runs"), std::string::npos)
+            << resumed.err;
+        EXPECT_EQ(ReadFile(cut), whole);
+    }
+}
+
 // Parts with CRLF line ends, wholly or in some rows, are read as their rows: joined and
 // resumed to the bytes of the sweep run whole.
 // The statistics files of the runs kept by --resume are the earlier run's: other rows are

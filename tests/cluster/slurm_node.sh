@@ -57,6 +57,8 @@ SelectTypeParameters=CR_CPU
 ReturnToService=2
 MpiDefault=none
 MinJobAge=600
+MaxArraySize=100001
+MaxJobCount=200000
 SlurmdTimeout=60
 NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
 PartitionName=sotrilka Nodes=$host Default=YES MaxTime=INFINITE State=UP

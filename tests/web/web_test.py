@@ -8,6 +8,8 @@ web_test.py clicks --web DIR --assets DIR               Start changes the canvas
                                                         gives the message and leaves the world
 web_test.py address --web DIR --assets DIR             refused addresses give a message and no
                                                         trace line; a long run goes in slices
+web_test.py controls --web DIR --batch EXE --assets DIR  controls work during an address run and
+                                                        Stop ends it; what the page shows after one
 web_test.py bench  --web DIR --batch EXE --assets DIR   ticks per second, page vs batch runner
 web_test.py screenshot --web DIR --out FILE.png         the page after a few hundred ticks
 
@@ -240,6 +242,14 @@ PAGE_STATE = ("[document.getElementById('message').hidden ? null : "
               "document.getElementById('trace').textContent, _web_width()]")
 
 
+def long_run(site):
+    """The page on an address of 10^12 ticks, once its run shows its progress."""
+    page = DevTools(site.base + "index.html?lang=en&ticks=1000000000000")
+    page.wait_for("!!document.getElementById('run-progress') && "
+                  "!document.getElementById('run-progress').hidden", 120)
+    return page
+
+
 def test_address(o):
     site = Site(o.web, o.assets)
     problems = []
@@ -269,10 +279,8 @@ def test_address(o):
             page.close()
         # A run longer than 2^32 ticks: it proceeds in slices, the page keeps drawing frames
         # and shows how far it is, counted exactly.
-        page = DevTools(site.base + "index.html?lang=en&ticks=1000000000000")
+        page = long_run(site)
         try:
-            page.wait_for("!!document.getElementById('run-progress') && "
-                          "!document.getElementById('run-progress').hidden", 120)
             first = page.eval("document.getElementById('progress').value")
             frames = page.eval("new Promise(r => { let n = 0; const f = () => ++n === 5 ? r(n) : "
                                "requestAnimationFrame(f); requestAnimationFrame(f); })")
@@ -490,6 +498,113 @@ def test_clicks(o):
         fail("; ".join(problems))
 
 
+# ---- the controls around address runs ----
+
+SHOWN = ("[document.getElementById('trace').textContent, _web_running(), "
+         "document.getElementById('start').getAttribute('aria-pressed'), "
+         "document.getElementById('world').selectedOptions[0].textContent, "
+         "document.getElementById('tick').textContent, document.getElementById('counter') && "
+         "document.getElementById('counter').textContent, "
+         "document.getElementById('message').hidden ? null : "
+         "document.getElementById('message').textContent]")
+
+
+def press_space(page):
+    page.eval("document.activeElement && document.activeElement.blur()")
+    for kind in ("keyDown", "keyUp"):
+        page.call("Input.dispatchKeyEvent", type=kind, key=" ", code="Space", windowsVirtualKeyCode=32,
+                  text=" " if kind == "keyDown" else "")
+
+
+def test_controls(o):
+    site = Site(o.web, o.assets)
+    problems = []
+
+    def check(what, got, want):
+        print(f"{'ok' if got == want else 'WRONG':8} {what}: {got!r}")
+        if got != want:
+            problems.append(f"{what}: {got!r}, not {want!r}")
+
+    def opened(query, as_file=False):
+        url = ("file://" + os.path.join(site.dir, "index.html") if as_file else site.base + "index.html")
+        page = DevTools(url + "?lang=en&" + query)
+        page.wait_for(READY, 300)
+        return page
+
+    try:
+        # An address run: stopped, Start not pressed, the World list names its world, the tick
+        # shown is the ticks run and the program's counter is labelled as such.
+        page = opened("world=maze&ticks=1500")
+        try:
+            trace, running, start, world, tick, counter, _ = page.eval(SHOWN)
+            want = batch_trace(o.batch, world_of("world=maze", site, o.assets), ["--ticks", "1500"])
+            check("address run: trace", trace, want)
+            check("address run: running, Start pressed", [running, start], [0, "false"])
+            check("address run: World list", world, "maze")
+            check("address run: ticks run, counter", [tick, counter], ["1500", want.split()[1]])
+            # A change of the settings or the world leaves no trace line of the run before.
+            page.eval("(() => { const i = document.getElementById('set-TurnPercent'); i.value = '30';"
+                      " i.dispatchEvent(new Event('input')); })()")
+            check("a setting changed: trace", page.eval(SHOWN)[0], "")
+        finally:
+            page.close()
+        page = opened("world=odd.bmp&ticks=20")
+        try:
+            check("address run on a file: World list", page.eval(SHOWN)[3], "odd.bmp")
+            page.eval("(() => { const s = document.getElementById('world'); s.value = 'river';"
+                      " s.dispatchEvent(new Event('change')); })()")
+            page.wait_for("_web_width() !== 301", 20)
+            check("another world: trace, World list", page.eval(SHOWN)[0:4:3], ["", "river"])
+            page.set_file("#file", site.odd)
+            page.wait_for("_web_width() === 301", 20)
+            check("own picture: World list", page.eval(SHOWN)[3], "odd.bmp")
+        finally:
+            page.close()
+        # No ticks, no trace line: the batch runner's trace file is empty.
+        page = opened("ticks=0")
+        try:
+            check("ticks=0: trace", page.eval(SHOWN)[0], "")
+        finally:
+            page.close()
+        # A page opened as a file cannot fetch a world file, and says so.
+        page = opened("world=prostredi1.bmp&ticks=10", as_file=True)
+        try:
+            message = page.eval(SHOWN)[6] or ""
+            check("opened as a file: the message says why", "opened as a file" in message, True)
+        finally:
+            page.close()
+        # A run of 10^12 ticks: Settings opens during it, and Space (Stop) ends it.
+        page = long_run(site)
+        try:
+            page.click("#settings")
+            check("long run: Settings opens", page.eval("document.getElementById('panel').hidden"), False)
+            page.click("#settings")
+            press_space(page)
+            page.wait_for("document.getElementById('run-progress').hidden", 10)
+            time.sleep(0.3)
+            a = page.eval("_web_ticks_run()")
+            time.sleep(0.5)
+            check("long run: Space ends it", [page.eval("_web_ticks_run()") == a, page.eval(SHOWN)[0:3]],
+                  [True, ["", 0, "false"]])
+        finally:
+            page.close()
+    finally:
+        site.close()
+    if problems:
+        fail("; ".join(problems))
+
+
+def maximum_rate(page, seconds):
+    """The page's ticks per second in maximum mode from Start, after a second of warming up."""
+    page.click("#max")
+    page.click("#start")
+    time.sleep(1)
+    t0, n0 = page.eval("[performance.now(), sotrilkaTicksRun]")
+    time.sleep(seconds)
+    t1, n1 = page.eval("[performance.now(), sotrilkaTicksRun]")
+    return (n1 - n0) / ((t1 - t0) / 1000)
+
+
 def test_bench(o):
     site = Site(o.web, o.assets)
     seconds = o.seconds
@@ -503,16 +618,10 @@ def test_bench(o):
                       " i.dispatchEvent(new Event('input')); })()")
         if o.set:
             page.eval("_web_reset()")
-        page.click("#max")
-        page.click("#start")
-        time.sleep(1)
-        t0, n0 = page.eval("[performance.now(), sotrilkaTicksRun]")
-        time.sleep(seconds)
-        t1, n1 = page.eval("[performance.now(), sotrilkaTicksRun]")
+        page_rate = maximum_rate(page, seconds)
     finally:
         page.close()
         site.close()
-    page_rate = (n1 - n0) / ((t1 - t0) / 1000)
     ticks = max(2000, int(page_rate * seconds))
     start = time.perf_counter()
     sets = [a for s in o.set for a in ("--set", s)]
@@ -538,7 +647,7 @@ def screenshot(o):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("what", choices=["trace", "clicks", "address", "bench", "screenshot"])
+    p.add_argument("what", choices=["trace", "clicks", "address", "controls", "bench", "screenshot"])
     p.add_argument("--web", required=True)
     p.add_argument("--batch")
     p.add_argument("--assets")
@@ -548,7 +657,8 @@ def main():
     p.add_argument("--size", default="1280,860")
     p.add_argument("--query", default="lang=cs&ticks=900&set=AntCount=80&set=GuardCount=20")
     o = p.parse_args()
-    {"trace": test_trace, "clicks": test_clicks, "address": test_address, "bench": test_bench,
+    {"trace": test_trace, "clicks": test_clicks, "address": test_address, "controls": test_controls,
+     "bench": test_bench,
      "screenshot": screenshot}[o.what](o)
 
 

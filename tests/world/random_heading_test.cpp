@@ -42,5 +42,29 @@ TEST(RandomHeadingTest, DrawsOfEightOrMoreAreDrawnAgain) {
     EXPECT_EQ(r.S, 0x9C6DAC1Fu);
 }
 
+// The heading of a draw k is RoundHalfEven(k / 2^32 * 10) in long double, for the draws at
+// and around every half (where rounding to even decides) and a spread of others; the
+// state after the draw is the one after as many draws as it took.
+TEST(RandomHeadingTest, IsTheLongDoubleRoundingOfEveryDraw) {
+    std::vector<uint32_t> draws;
+    for (uint64_t half = 0; half < 10; ++half) {
+        const uint64_t at = ((2 * half + 1) << 32) / 20;  // the draw nearest (half + 0.5) / 10
+        for (uint64_t d = at - 3; d <= at + 3; ++d)
+            draws.push_back(static_cast<uint32_t>(d));
+    }
+    for (uint64_t k = 0; k < (uint64_t{1} << 32); k += 40009)
+        draws.push_back(static_cast<uint32_t>(k));
+    draws.push_back(0xffffffffu);
+    for (const uint32_t k : draws) {
+        TRandomState r{test::StateBefore(k)};
+        TRandomState probe = r;
+        int32_t want = 8;
+        while (want >= 8)
+            want = static_cast<int32_t>(RoundHalfEven(RandomReal(probe) * 10.0L));
+        EXPECT_EQ(RandomHeading(r), want) << k;
+        EXPECT_EQ(r.S, probe.S) << k;
+    }
+}
+
 }  // namespace
 }  // namespace sotrilka

@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Every program's ticks per second against the batch runner's, in one run.
+
+programs_speed.py --batch EXE --web DIR [--lab-speed EXE] [--rounds R]
+
+For each world and settings the batch runner and the web page (headless Chromium, its
+testable address) run the same ticks, taking turns R times so that both see the same load;
+their trace lines of the last tick must be the same. The page's time is its address run's
+own (from the first tick to the last, as the page measures it); the batch runner's is the
+process's wall time. Then the page's maximum mode is timed for a few seconds against the
+batch runner's rate of the same round, and the lab's maximum mode is measured by
+sotrilka_lab_speed (offscreen), which takes turns with the batch runner in its own process.
+Prints a Markdown table: medians over the rounds, the range in parentheses.
+"""
+import argparse
+import os
+import re
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+import web_test  # noqa: E402  (the page's test harness: the site and the DevTools client)
+
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+MAX_COUNTS = ["AntCount=255", "GuardCount=100", "PredatorCount=100"]
+# (name, world as the page names it, world file, settings, ticks)
+CASES = [
+    ("default world, default settings", "prostredi1", "prostredi1.bmp", [], 1500000),
+    ("default world, maximum counts", "prostredi1", "prostredi1.bmp", MAX_COUNTS, 150000),
+    ("open2048, default settings", "open2048", "worlds/open2048.bmp", [], 600000),
+    ("open2048, maximum counts", "open2048", "worlds/open2048.bmp", MAX_COUNTS, 100000),
+]
+
+
+def batch_run(batch, world, sets, ticks, more=()):
+    args = [batch, "--world", world, "--ticks", str(ticks), *more]
+    for s in sets:
+        args += ["--set", s]
+    start = time.perf_counter()
+    subprocess.run(args, check=True, capture_output=True)
+    return ticks / (time.perf_counter() - start)
+
+
+def fnv1a(data, h=0xcbf29ce484222325):
+    for b in data:
+        h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def batch_trace(batch, world, sets, ticks):
+    """The batch runner's trace line of the last tick, "<i> <TickCount> <raster> <state>",
+    made from its --state and --out (a trace of every tick would hash the raster each tick)."""
+    with tempfile.TemporaryDirectory() as d:
+        state, out = os.path.join(d, "state.txt"), os.path.join(d, "out.bmp")
+        batch_run(batch, world, sets, ticks, ["--state", state, "--out", out])
+        with open(state, "rb") as f:
+            text = f.read()
+        count = re.search(rb"^TickCount (\d+)$", text, re.M).group(1).decode()
+        w, h, rows = web_test.read_bmp(out)
+        raster = bytearray(struct.pack("<ii", w, h))
+        for row in rows:  # top to bottom, B G R per pixel: as int32 0x00BBGGRR, R first
+            for x in range(0, w * 3, 3):
+                raster += bytes((row[x + 2], row[x + 1], row[x], 0))
+        return f"{ticks} {count} {fnv1a(raster):016x} {fnv1a(text):016x}"
+
+
+def page_address(site, name, sets, ticks):
+    query = f"world={name}&ticks={ticks}" + "".join("&set=" + s for s in sets)
+    page = web_test.DevTools(site.base + "index.html?lang=en&" + query)
+    try:
+        page.wait_for(web_test.READY, 900)
+        run, trace = page.eval("[window.sotrilkaAddressRun, document.getElementById('trace').textContent]")
+    finally:
+        page.close()
+    return run["ticks"] / (run["ms"] / 1000), trace
+
+
+def page_maximum(site, name, sets, seconds):
+    # The address's world and settings, none of its ticks: then the maximum mode from Start.
+    query = f"world={name}&ticks=0" + "".join("&set=" + s for s in sets)
+    page = web_test.DevTools(site.base + "index.html?lang=en&" + query)
+    try:
+        page.wait_for(web_test.READY, 300)
+        return web_test.maximum_rate(page, seconds)
+    finally:
+        page.close()
+
+
+def lab_speed(exe, world, rounds):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    out = subprocess.run([exe, str(rounds), "2", world], capture_output=True, text=True, env=env).stdout
+    rows = re.findall(r"batch (\d+) ticks/s, lab maximum (\d+) ticks/s .*lab/batch ([0-9.]+)", out)
+    return [(float(b), float(lab), float(r)) for b, lab, r in rows]
+
+
+def spread(values, digits=2):
+    m = statistics.median(values)
+    return f"{m:.{digits}f} ({min(values):.{digits}f} to {max(values):.{digits}f})"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--batch", required=True)
+    p.add_argument("--web", required=True)
+    p.add_argument("--lab-speed")
+    p.add_argument("--rounds", type=int, default=3)
+    p.add_argument("--seconds", type=float, default=4)
+    o = p.parse_args()
+    site = web_test.Site(o.web, ASSETS)
+    rows = []
+    try:
+        for name, page_world, file, sets, ticks in CASES:
+            world = os.path.join(ASSETS, file)
+            want = batch_trace(o.batch, world, sets, ticks)
+            batch, page, ratio, maximum, max_ratio = [], [], [], [], []
+            same = True
+            for _ in range(o.rounds):
+                b1 = batch_run(o.batch, world, sets, ticks)
+                rate, trace = page_address(site, page_world, sets, ticks)
+                b2 = batch_run(o.batch, world, sets, ticks)
+                same = same and trace == want
+                b = (b1 + b2) / 2
+                batch.append(b)
+                page.append(rate)
+                ratio.append(rate / b)
+                m = page_maximum(site, page_world, sets, o.seconds)
+                maximum.append(m)
+                max_ratio.append(m / b)
+                print(f"{name}: batch {b:.0f}, page address run {rate:.0f} (trace {'same' if trace == want else 'DIFFERS'}),"
+                      f" page maximum {m:.0f} ticks/s", file=sys.stderr)
+            rows.append((name, ticks, statistics.median(batch), statistics.median(page), spread(ratio),
+                         statistics.median(maximum), spread(max_ratio), "same" if same else "DIFFERS"))
+        labs = []
+        if o.lab_speed:
+            for name, _, file, sets, _ in CASES:
+                if sets:
+                    continue  # the lab's benchmark runs the default settings
+                labs.append((name, lab_speed(o.lab_speed, os.path.join(ASSETS, file), o.rounds + 2)))
+    finally:
+        site.close()
+    print("| world and settings | ticks | batch runner, ticks/s | page, address run, ticks/s |"
+          " page / batch | page, maximum mode, ticks/s | page maximum / batch | trace line |")
+    print("|---|---:|---:|---:|---:|---:|---:|---|")
+    for name, ticks, b, pg, r, m, mr, same in rows:
+        print(f"| {name} | {ticks} | {b / 1e3:.0f} k | {pg / 1e3:.0f} k | {r} | {m / 1e3:.0f} k | {mr} | {same} |")
+    if labs:
+        print()
+        print("| world (default settings) | batch runner, ticks/s | lab maximum, ticks/s | lab / batch |")
+        print("|---|---:|---:|---:|")
+        for name, rounds in labs:
+            if not rounds:
+                print(f"| {name} | | | the lab's benchmark gave nothing |")
+                continue
+            print(f"| {name} | {statistics.median([r[0] for r in rounds]) / 1e3:.0f} k |"
+                  f" {statistics.median([r[1] for r in rounds]) / 1e3:.0f} k | {spread([r[2] for r in rounds])} |")
+
+
+if __name__ == "__main__":
+    main()
