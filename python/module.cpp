@@ -687,6 +687,9 @@ std::string sweepText(py::handle worlds, py::handle axes, const std::string& pro
 PYBIND11_MODULE(_sotrilka, m) {
     using namespace sotrilka;
     using namespace sotrilka::python;
+    // Each docstring's first line is its signature, in Python's terms.
+    py::options options;
+    options.disable_function_signatures();
     m.doc() =
         "The simulation's run layer: runs started, stepped and steered from Python, and "
         "sweeps run on threads. Use the package `sotrilka`, which adds the tables and the "
@@ -708,12 +711,15 @@ PYBIND11_MODULE(_sotrilka, m) {
         .def_readonly("events", &RunOutcome::events,
                       "Each event's name and the first tick at which its condition held "
                       "during the call (the tick the call began at included), or None.")
-        .def("__repr__", [](const RunOutcome& o) {
-            return "RunOutcome(ticks_run=" + std::to_string(o.ticksRun) +
-                   ", tick=" + std::to_string(o.tick) +
-                   ", stopped_by=" + std::string(py::repr(py::str(o.stoppedBy))) +
-                   ", events=" + std::string(py::repr(o.events)) + ")";
-        });
+        .def(
+            "__repr__",
+            [](const RunOutcome& o) {
+                return "RunOutcome(ticks_run=" + std::to_string(o.ticksRun) +
+                       ", tick=" + std::to_string(o.tick) +
+                       ", stopped_by=" + std::string(py::repr(py::str(o.stoppedBy))) +
+                       ", events=" + std::string(py::repr(o.events)) + ")";
+            },
+            "__repr__() -> str");
 
     py::class_<PyRun>(m, "Run", R"(A run of the simulation, as the batch runner makes it.
 
@@ -741,7 +747,9 @@ second thread while the first one steps raises RuntimeError.)")
                                                 stopped);
              }),
              py::arg("world"), py::kw_only(), py::arg("program") = "full", py::arg("seed") = 0,
-             py::arg("settings") = py::none(), py::arg("stopped") = false)
+             py::arg("settings") = py::none(), py::arg("stopped") = false,
+             "__init__(world, *, program='full', seed=0, settings=None, stopped=False, "
+             "**settings)\n\nStarts the run: see help(sotrilka.Run).")
         .def(
             "step",
             [](PyRun& r, py::handle n) {
@@ -749,11 +757,14 @@ second thread while the first one steps raises RuntimeError.)")
                 const Busy busy(r);
                 advance(r, ticks, nullptr);
             },
-            py::arg("n") = 1,
-            R"(Runs n ticks (default 1), each with what watches it. Ctrl-C stops between two ticks.)")
+            py::arg("n") = 1, R"(step(n=1)
+
+Runs n ticks, each with what watches it. Ctrl-C stops it between two ticks.)")
         .def("run", &runFor, py::arg("ticks"), py::kw_only(), py::arg("until") = py::none(),
              py::arg("events") = py::none(),
-             R"(Runs at most `ticks` more ticks; returns a RunOutcome.
+             R"(run(ticks, *, until=None, events=None) -> RunOutcome
+
+Runs at most `ticks` more ticks, as the batch runner's --ticks, --until and --event do.
 
 until   a condition, or a list of them, as --until takes them: "COLUMN OP NUMBER" or
         "COLUMN OP P%COLUMN_start" (OP one of < <= == >= >; the columns are
@@ -764,34 +775,37 @@ events  {NAME: CONDITION} or ["NAME=CONDITION", ...] as --event takes them: the 
         gives the first tick at which each held during the call, or None.
 
 The conditions read the counts, as the `counts` property does when they name a count.)")
-        .def(
-            "set", &setSetting, py::arg("name"), py::arg("value"),
-            R"(Moves a setting's scroll bar (no reset), as --at T:NAME=VALUE. ValueError names the range.)")
-        .def(
-            "reset", [](PyRun& r) { perform(r, run::ControlKind::Reset); },
-            R"(The "Reset" command: the world starts over (--at T:reset).)")
-        .def(
-            "ok", [](PyRun& r) { perform(r, run::ControlKind::Ok); },
-            R"(The settings panel's OK: a reset (--at T:ok).)")
-        .def(
-            "start", [](PyRun& r) { perform(r, run::ControlKind::Start); },
-            R"("Spusť": the ticks move the agents again (--at T:start).)")
-        .def(
-            "stop", [](PyRun& r) { perform(r, run::ControlKind::Stop); },
-            R"("Zastav": the ticks go on, the agents stand still (--at T:stop).)")
-        .def(
-            "load", &loadPicture, py::arg("path"),
-            R"(Loads a BMP or PNG picture as the dialog does: the picture, then a reset (--at T:load=FILE).
+        .def("set", &setSetting, py::arg("name"), py::arg("value"), R"(set(name, value)
 
-A picture that does not load raises OSError and leaves the run as it was. Views of the
-raster (`raster`) taken before go on showing it when the picture has the same size, and
-raise StaleRasterError when used after a picture of another size.)")
+Moves a setting's scroll bar, no reset (--at T:NAME=VALUE). ValueError names the range.)")
         .def(
-            "paint", &paint, py::arg("material"), py::arg("x"), py::arg("y"), py::arg("width"),
-            py::arg("height"),
-            R"(Paints a rectangle of "food", "obstacle" (grey #808080) or "free" ground, no reset (--at T:paint=...).
+            "reset", [](PyRun& r) { perform(r, run::ControlKind::Reset); }, R"(reset()
 
-x, y from 0, width and height from 1; the part outside the world is left alone.)")
+The "Reset" command: the world starts over (--at T:reset).)")
+        .def(
+            "ok", [](PyRun& r) { perform(r, run::ControlKind::Ok); }, R"(ok()
+
+The settings panel's OK: a reset (--at T:ok).)")
+        .def(
+            "start", [](PyRun& r) { perform(r, run::ControlKind::Start); }, R"(start()
+
+"Spusť": the ticks move the agents again (--at T:start).)")
+        .def(
+            "stop", [](PyRun& r) { perform(r, run::ControlKind::Stop); }, R"(stop()
+
+"Zastav": the ticks go on, the agents stand still (--at T:stop).)")
+        .def("load", &loadPicture, py::arg("path"), R"(load(path)
+
+Loads a BMP or PNG picture as the dialog does: the picture, then a reset
+(--at T:load=FILE). A picture that does not load raises OSError and leaves the run as it
+was. Views of the raster (`raster`) taken before go on showing it when the picture has
+the same size, and raise StaleRasterError when used after a picture of another size.)")
+        .def("paint", &paint, py::arg("material"), py::arg("x"), py::arg("y"), py::arg("width"),
+             py::arg("height"), R"(paint(material, x, y, width, height)
+
+Paints a rectangle of "food", "obstacle" (grey #808080) or "free" ground, no reset
+(--at T:paint=MATERIAL@X,Y,W,H): x and y from 0, width and height from 1; the part outside
+the world is left alone.)")
         .def_property_readonly(
             "tick",
             [](PyRun& r) {
@@ -839,40 +853,46 @@ responding, predators and the running totals. The first read makes the run follo
 raster's writes from then on, which costs some time a tick (about a quarter of a plain
 tick on the default world).)")
         .def_property_readonly("food_start", &foodStart,
-                               "Food pixels when the first tick began (the food now before it).")
-        .def(
-            "trace_line", &traceLine,
-            R"(The --trace line of the state as it stands: "<tick> <TickCount> <rasterhash> <statehash>".)")
+                               "Food pixels when the first tick began (before it: the food now).")
+        .def("trace_line", &traceLine, R"(trace_line() -> str
+
+The --trace line of the state as it stands: "<tick> <TickCount> <rasterhash> <statehash>".)")
         .def(
             "state_text",
             [](PyRun& r) {
                 const Busy busy(r);
                 return observe::stateText(r.run.sim());
             },
-            R"(The --state text: the parameters that move during a run and every agent record.)")
-        .def("_raster_array", &rasterArray)
-        .def("rgb", &rgbOf,
-             R"(A copy of the raster as an (height, width, 3) uint8 array of red, green, blue.)")
-        .def(
-            "save", &savePicture, py::arg("path"),
-            R"(Writes the world as a 24-bit BMP or an 8-bit RGB PNG (by the name's ending), whole or not at all.
+            R"(state_text() -> str
 
-Every pixel is kept exactly. A file that cannot be written raises OSError. Other names are
+The --state text: the parameters that move during a run and every agent record.)")
+        .def("_raster_array", &rasterArray, R"(_raster_array() -> numpy.ndarray
+
+The raster's view as a plain array: use `raster`.)")
+        .def("rgb", &rgbOf, R"(rgb() -> numpy.ndarray
+
+A copy of the raster as an (height, width, 3) uint8 array of red, green and blue.)")
+        .def("save", &savePicture, py::arg("path"), R"(save(path)
+
+Writes the world as a 24-bit BMP or an 8-bit RGB PNG (by the name's ending), whole or not
+at all, every pixel exact; a file that cannot be written raises OSError. Other names are
 kept for checkpoints of the whole run, which are not available yet (NotImplementedError).)")
-        .def(
-            "command", &commandOf, py::arg("out") = py::none(),
-            R"(The sotrilka_batch command line that repeats this run up to its tick: the world, program,
-seed, settings, every control since the start as --at, and --ticks; with `out`, also --out
-OUT for the final picture.)")
-        .def("_repr_png_", &pngOf, "The world as PNG bytes, for notebooks.")
-        .def("__repr__", &reprOf);
+        .def("command", &commandOf, py::arg("out") = py::none(), R"(command(out=None) -> str
+
+The sotrilka_batch command line that repeats this run up to its tick: the world, program,
+seed, settings, every control since the start as --at, and --ticks; with `out`, also
+--out OUT for the final picture.)")
+        .def("_repr_png_", &pngOf, "_repr_png_() -> bytes\n\nThe world as PNG, for notebooks.")
+        .def("__repr__", &reprOf, "__repr__() -> str");
 
     m.def("_sweep", &sweepText, py::arg("worlds"), py::arg("sweep"), py::kw_only(),
           py::arg("program"), py::arg("settings"), py::arg("seed"), py::arg("seeds"),
           py::arg("ticks"), py::arg("until"), py::arg("events"), py::arg("at"), py::arg("stopped"),
           py::arg("jobs"), py::arg("every"),
-          "The text of the batch runner's --summary (every=0) or --series (a row every "
-          "`every` ticks) of a sweep. Use sotrilka.sweep and sotrilka.series.");
+          "_sweep(worlds, sweep, *, program, settings, seed, seeds, ticks, until, events, at, "
+          "stopped, jobs, every) -> str\n\nThe text of the batch runner's --summary (every=0) "
+          "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
+          "sotrilka.series.");
 
     py::list settings;
     for (const TSetting& s : Settings)
@@ -883,4 +903,7 @@ OUT for the final picture.)")
     for (const std::string_view c : observe::CountColumns)
         stats.emplace_back(c);
     m.attr("_stats_columns") = stats;
+    // Named as the package shows them.
+    for (const char* name : {"Run", "RunOutcome"})
+        m.attr(name).attr("__module__") = "sotrilka";
 }

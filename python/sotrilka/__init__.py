@@ -112,10 +112,10 @@ class RasterView(_np.ndarray):
                 "this view shows a raster that a picture of another size replaced; "
                 "take run.raster again.")
 
-    def __array_ufunc__(self, ufunc, method, *inputs, out=None, **kwargs):
+    def __array_ufunc__(self, ufunc, method, *inputs, **kwargs):
         inputs = _plain(inputs)
-        if out is not None:
-            kwargs["out"] = _plain(out)
+        if "out" in kwargs:
+            kwargs["out"] = _plain(kwargs["out"])
         return getattr(ufunc, method)(*inputs, **kwargs)
 
     def __array_function__(self, func, types, args, kwargs):
@@ -123,6 +123,34 @@ class RasterView(_np.ndarray):
         args = _plain(args)
         kwargs = {k: _plain(v) for k, v in kwargs.items()}
         return func(*args, **kwargs)
+
+    # numpy turns an error of a comparison's ufunc into a warning and False: the
+    # comparisons look first.
+    def __eq__(self, other):
+        self._check()
+        return super().__eq__(other)
+
+    def __ne__(self, other):
+        self._check()
+        return super().__ne__(other)
+
+    def __lt__(self, other):
+        self._check()
+        return super().__lt__(other)
+
+    def __le__(self, other):
+        self._check()
+        return super().__le__(other)
+
+    def __gt__(self, other):
+        self._check()
+        return super().__gt__(other)
+
+    def __ge__(self, other):
+        self._check()
+        return super().__ge__(other)
+
+    __hash__ = None
 
     def __getitem__(self, key):
         self._check()
