@@ -22,8 +22,6 @@ Every call is explained by help(): help(sotrilka.Run), help(sotrilka.sweep), ...
 
 import io as _io
 
-import numpy as _np
-
 from ._sotrilka import Run, RunOutcome, __version__, build
 from . import _sotrilka
 
@@ -82,131 +80,29 @@ class StaleRasterError(RuntimeError):
     """A view of a raster that a picture of another size has replaced was used."""
 
 
-def _plain(value):
-    if isinstance(value, RasterView):
-        value._check()
-        return value.view(_np.ndarray)
-    if isinstance(value, (list, tuple)):
-        return type(value)(_plain(v) for v in value)
-    return value
+def __getattr__(name):
+    # The raster's view type needs numpy, imported only when a raster is first asked for.
+    if name == "RasterView":
+        from ._raster import RasterView
+        return RasterView
+    raise AttributeError(f"module 'sotrilka' has no attribute {name!r}")
 
 
-class RasterView(_np.ndarray):
-    """The live raster of a run: a read-only uint32 array (height, width), no copy.
-
-    Each value is a pixel as 0x00BBGGRR (red in the low byte); food is 0x008000 and free
-    ground 0xFFFFFF. The view shows the raster as it stands: after step(), a reset, a paint
-    or a load of a picture of the same size it shows the new pixels. After a load of a
-    picture of another size it no longer does: using it raises StaleRasterError (take
-    run.raster again); its memory is kept while it lives, so that nothing ever reads
-    freed memory. Arithmetic and numpy functions on it give plain arrays.
-    """
-
-    def __array_finalize__(self, obj):
-        self._epoch = getattr(obj, "_epoch", None)
-
-    def _check(self):
-        epoch = self._epoch
-        if epoch is not None and not epoch.valid:
-            raise StaleRasterError(
-                "this view shows a raster that a picture of another size replaced; "
-                "take run.raster again.")
-
-    def __array_ufunc__(self, ufunc, method, *inputs, **kwargs):
-        inputs = _plain(inputs)
-        if "out" in kwargs:
-            kwargs["out"] = _plain(kwargs["out"])
-        return getattr(ufunc, method)(*inputs, **kwargs)
-
-    def __array_function__(self, func, types, args, kwargs):
-        self._check()
-        args = _plain(args)
-        kwargs = {k: _plain(v) for k, v in kwargs.items()}
-        return func(*args, **kwargs)
-
-    # numpy turns an error of a comparison's ufunc into a warning and False: the
-    # comparisons look first.
-    def __eq__(self, other):
-        self._check()
-        return super().__eq__(other)
-
-    def __ne__(self, other):
-        self._check()
-        return super().__ne__(other)
-
-    def __lt__(self, other):
-        self._check()
-        return super().__lt__(other)
-
-    def __le__(self, other):
-        self._check()
-        return super().__le__(other)
-
-    def __gt__(self, other):
-        self._check()
-        return super().__gt__(other)
-
-    def __ge__(self, other):
-        self._check()
-        return super().__ge__(other)
-
-    __hash__ = None
-
-    def __getitem__(self, key):
-        self._check()
-        return super().__getitem__(key)
-
-    def __iter__(self):
-        self._check()
-        return super().__iter__()
-
-    def __repr__(self):
-        self._check()
-        return repr(self.view(_np.ndarray)).replace("array(", "RasterView(", 1)
-
-    def __str__(self):
-        self._check()
-        return str(self.view(_np.ndarray))
-
-    def __array__(self, *args, **kwargs):
-        self._check()
-        return self.view(_np.ndarray).__array__(*args, **kwargs)
-
-    def __reduce__(self):
-        self._check()
-        return self.view(_np.ndarray).copy().__reduce__()
-
-    def copy(self, order="C"):
-        """A plain copy of the pixels."""
-        self._check()
-        return self.view(_np.ndarray).copy(order)
-
-    def astype(self, *args, **kwargs):
-        self._check()
-        return self.view(_np.ndarray).astype(*args, **kwargs)
-
-    def tolist(self):
-        self._check()
-        return self.view(_np.ndarray).tolist()
-
-    def tobytes(self, order="C"):
-        self._check()
-        return self.view(_np.ndarray).tobytes(order)
-
-    def item(self, *args):
-        self._check()
-        return self.view(_np.ndarray).item(*args)
+def _raster_of(run):
+    from ._raster import view_of
+    return view_of(run)
 
 
-def _raster(run):
-    view = run._raster_array()
-    epoch = view.base
-    view = view.view(RasterView)
-    view._epoch = epoch
-    return view
+def _raster_doc():
+    return """The live raster: a read-only numpy uint32 array (height, width), a view, no copy.
+
+    Each value is a pixel as 0x00BBGGRR (red in the low byte): food is 0x008000, free
+    ground 0xFFFFFF. The view follows the raster through ticks, resets, paints and loads
+    of pictures of the same size; after a load of a picture of another size, using it
+    raises StaleRasterError (take run.raster again). See help(sotrilka.RasterView)."""
 
 
-Run.raster = property(_raster, doc=RasterView.__doc__)
+Run.raster = property(_raster_of, doc=_raster_doc())
 
 
 def _table(text, dtypes):

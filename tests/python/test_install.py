@@ -6,6 +6,7 @@ import os
 import pathlib
 import subprocess
 import sys
+import sysconfig
 
 import pytest
 
@@ -24,10 +25,13 @@ def test_installed_package_imports(tmp_path, default_world, prefix, site):
     subprocess.run([cmake, "--install", build, "--component", "python", "--prefix", prefix],
                    check=True, capture_output=True, env=dict(os.environ, DESTDIR=str(stage)))
     package = stage / prefix.lstrip("/") / site / "sotrilka"
-    installed = sorted(p.name for p in package.iterdir())
-    assert installed[:3] == ["__init__.py", "__init__.pyi", "_sotrilka" + installed[2][9:]]
-    assert installed[3:] == ["py.typed"] and installed[2].endswith(".so")
-    assert [p for p in stage.rglob("*") if p.is_file() and package not in p.parents] == []
+    extension = "_sotrilka" + sysconfig.get_config_var("EXT_SUFFIX")
+    assert sorted(p.name for p in package.iterdir()) == sorted(
+        ["__init__.py", "__init__.pyi", "_raster.py", "py.typed", extension])
+    docs = stage / prefix.lstrip("/") / "share" / "doc" / "python3-sotrilka"
+    assert sorted(p.relative_to(stage) for p in stage.rglob("*")
+                  if p.is_file() and package not in p.parents) == [
+        (docs / name).relative_to(stage) for name in ("changelog.gz", "copyright")]
     env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
     env["PYTHONPATH"] = str(package.parent)
     code = ("import sotrilka; r = sotrilka.Run(%r, AntCount=20); r.step(50); "
