@@ -13,7 +13,9 @@ The Python module's speed against the batch runner's, both from the build folder
   stopped    N calls of step() on a stopped run, whose tick does next to nothing: the
              cost of the call itself
 
-Rounds alternate between the ways so that each sees the same load; medians are printed.
+Rounds alternate between the ways, each round in another order, so that each way sees the
+same load; medians are printed (--fastest: the fastest round of each, the least disturbed
+on a busy machine).
 Run with the interpreter the module was built for (Debian's /usr/bin/python3).
 """
 import argparse
@@ -46,6 +48,8 @@ def main():
     parser.add_argument("--build", default=str(ROOT / "build-bench"))
     parser.add_argument("--rounds", type=int, default=9)
     parser.add_argument("--ticks", type=int, default=20000)
+    parser.add_argument("--fastest", action="store_true",
+                        help="the fastest round of each way instead of the median")
     options = parser.parse_args()
     build = pathlib.Path(options.build).resolve()
     sys.path.insert(0, str(build / "python"))
@@ -54,29 +58,31 @@ def main():
     batch = str(build / "batch" / "sotrilka_batch")
     ticks = options.ticks
     os.chdir(ROOT)
-    print(f"sotrilka {sotrilka.build}, {build.name}, {ticks} ticks, median of {options.rounds} rounds")
+    print(f"sotrilka {sotrilka.build}, {build.name}, {ticks} ticks, "
+          f"{'fastest' if options.fastest else 'median'} of {options.rounds} rounds")
     for title, world, settings in SCENARIOS:
         times = {k: [] for k in ("batch", "batch0", "run", "step", "stopped")}
-        for _ in range(options.rounds):
-            times["batch"].append(batch_seconds(batch, world, settings, ticks))
-            times["batch0"].append(batch_seconds(batch, world, settings, 0))
-            run = sotrilka.Run(world, settings=settings)
-            started = time.perf_counter()
-            run.run(ticks)
-            times["run"].append(time.perf_counter() - started)
-            run = sotrilka.Run(world, settings=settings)
+        def measure(way):
+            if way in ("batch", "batch0"):
+                return batch_seconds(batch, world, settings, ticks if way == "batch" else 0)
+            run = sotrilka.Run(world, settings=settings, stopped=way == "stopped")
+            if way == "run":
+                started = time.perf_counter()
+                run.run(ticks)
+                return time.perf_counter() - started
             step = run.step
             started = time.perf_counter()
             for _ in range(ticks):
                 step()
-            times["step"].append(time.perf_counter() - started)
-            run = sotrilka.Run(world, settings=settings, stopped=True)
-            step = run.step
-            started = time.perf_counter()
-            for _ in range(ticks):
-                step()
-            times["stopped"].append(time.perf_counter() - started)
-        m = {k: statistics.median(v) for k, v in times.items()}
+            return time.perf_counter() - started
+
+        ways = list(times)
+        for r in range(options.rounds):
+            # Each round in another order, so that no way always follows the same one.
+            for way in ways[r % len(ways):] + ways[:r % len(ways)]:
+                times[way].append(measure(way))
+        pick = min if options.fastest else statistics.median
+        m = {k: pick(v) for k, v in times.items()}
         batch_rate = ticks / m["batch"]
         net_rate = ticks / (m["batch"] - m["batch0"])
         run_rate = ticks / m["run"]
