@@ -105,7 +105,8 @@ def test_other_threads_run_while_a_sweep_does(default_world):
     thread = threading.Thread(target=beat)
     thread.start()
     started = time.monotonic()
-    sotrilka.sweep(default_world, {"AntCount": [200, 250]}, seeds=2, ticks=20000, jobs=2)
+    sotrilka.sweep(default_world, {"AntCount": [200, 250]}, seeds=3, ticks=20000, jobs=2,
+                   settings={"GuardCount": 100, "PredatorCount": 100})
     elapsed = time.monotonic() - started
     done.set()
     thread.join()
