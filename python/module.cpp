@@ -539,7 +539,7 @@ std::string reprOf(PyRun& r) {
 
 // A swept setting's values: a list or range of whole numbers, or the batch runner's text
 // "FROM:TO:STEP" (TO included) or "V1,V2,...".
-std::vector<int> axisValues(const TSetting& s, py::handle spec) {
+std::vector<int> axisValues(const TSetting& s, py::handle given) {
     const std::string name(s.Name);
     std::vector<int> values;
     auto add = [&](int v) {
@@ -553,8 +553,8 @@ std::vector<int> axisValues(const TSetting& s, py::handle spec) {
         if (auto error = run::parseSettingValue(s, text, v)) raise(PyExc_ValueError, *error);
         return v;
     };
-    if (py::isinstance<py::str>(spec)) {
-        const std::string text = py::str(spec);
+    if (py::isinstance<py::str>(given)) {
+        const std::string text = py::str(given);
         const size_t c1 = text.find(':');
         if (c1 == std::string::npos) {
             for (size_t begin = 0;;) {
@@ -590,15 +590,15 @@ std::vector<int> axisValues(const TSetting& s, py::handle spec) {
         }
         return values;
     }
-    if (PyLong_Check(spec.ptr())) {
-        add(settingValue(s, spec));
+    if (PyLong_Check(given.ptr())) {
+        add(settingValue(s, given));
         return values;
     }
-    if (!py::isinstance<py::iterable>(spec)) {
+    if (!py::isinstance<py::iterable>(given)) {
         raise(PyExc_TypeError,
-              "sweep " + name + " takes a list or range of whole numbers, got " + typeName(spec));
+              "sweep " + name + " takes a list or range of whole numbers, got " + typeName(given));
     }
-    for (const py::handle v : spec)
+    for (const py::handle v : given)
         add(settingValue(s, v));
     if (values.empty()) raise(PyExc_ValueError, "sweep " + name + " has no values");
     return values;
