@@ -8,6 +8,11 @@ PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkg
               qt6-translations-l10n fonts-liberation help2man nettle-dev zlib1g-dev
 TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils x11-apps xdotool \
                  slurm-wlm munge parallel git
+# The Python module (`make python`), its tests and its notebook: Debian's pybind11, numpy
+# and pandas; pytest, mypy's stubtest, nbclient with an IPython kernel, matplotlib and PIL.
+PYTHON_PACKAGES ?= python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas \
+                   python3-pytest python3-mypy python3-nbclient python3-nbformat \
+                   python3-ipykernel python3-matplotlib python3-pil
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 # The web edition: Debian's emscripten, whose tools find their node modules only through
@@ -17,7 +22,7 @@ WEB_PACKAGES ?= cmake ninja-build emscripten python3
 WEB_TEST_PACKAGES ?= chromium
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: deps configure build run lab test bench bench-build clean format web web-test fuzz fuzz-build
+.PHONY: deps configure build run lab python test bench bench-build clean format web web-test fuzz fuzz-build
 
 deps:
 	@./scripts/install-packages $(PACKAGES)
@@ -35,8 +40,15 @@ run: build
 lab: build
 	@cd assets && ../$(BUILD)/lab/sotrilka_lab prostredi1.bmp
 
-# The cross-check against the Python model needs python3 before configuring.
-test: PACKAGES += $(TEST_PACKAGES)
+# The Python module in $(BUILD)/python: PYTHONPATH=$(BUILD)/python python3 -c "import sotrilka".
+python: PACKAGES += $(PYTHON_PACKAGES)
+python: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target python
+	@echo "PYTHONPATH=$(BUILD)/python python3 -c 'import sotrilka'"
+
+# The cross-check against the Python model needs python3 before configuring; the Python
+# module's tests need its packages before configuring too (it is built when they are there).
+test: PACKAGES += $(TEST_PACKAGES) $(PYTHON_PACKAGES)
 # Every run of ctest ends with a line naming the tests it skipped.
 test: build
 	@QT_QPA_PLATFORM=offscreen ./scripts/run-ctest $(BUILD) --output-on-failure -j $(JOBS) -LE web
@@ -72,32 +84,35 @@ fuzz: fuzz-build
 	@./scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
 
 bench-build:
-	@./scripts/install-packages $(PACKAGES) $(BENCH_PACKAGES)
+	@./scripts/install-packages $(PACKAGES) $(BENCH_PACKAGES) $(PYTHON_PACKAGES)
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_BENCH=ON -DSOTRILKA_TESTS=OFF >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 
 bench: bench-build
 	@./build-bench/bench/sotrilka_bench
 
-# The Debian package, built in Release: $(PACKAGE_BUILD)/sotrilka_<version>_<arch>.deb.
-# cpack needs dpkg-shlibdeps (dpkg-dev) and file to work out the package's dependencies.
+# The Debian packages, built in Release: $(PACKAGE_BUILD)/sotrilka_<version>_<arch>.deb and
+# python3-sotrilka_<version>_<arch>.deb (the Python module for the system's Python 3).
+# cpack needs dpkg-shlibdeps (dpkg-dev) and file to work out the packages' dependencies.
 # The compiler and linker flags are Debian's, hardening included (dpkg-buildflags).
 PACKAGE_BUILD ?= build-package
 PACKAGE_CHECK_PACKAGES ?= lintian appstream
 .PHONY: package package-check
-package: PACKAGES += dpkg-dev file
+package: PACKAGES += dpkg-dev file $(PYTHON_PACKAGES)
 package: deps
 	@eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
 	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_TESTS=OFF \
 	    "-DCMAKE_CXX_FLAGS=$$CXXFLAGS $$CPPFLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$$LDFLAGS" \
+	    "-DCMAKE_MODULE_LINKER_FLAGS=$$LDFLAGS" "-DCMAKE_SHARED_LINKER_FLAGS=$$LDFLAGS" \
 	    $(CMAKE_ARGS) >/dev/null
 	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@rm -f $(PACKAGE_BUILD)/*.deb
 	@cd $(PACKAGE_BUILD) && cpack
 
-# The package as Debian's checker sees it: no lintian error or warning, valid metainfo.
+# Every package as Debian's checker sees it: no lintian error or warning, valid metainfo.
 package-check: package
 	@./scripts/install-packages $(PACKAGE_CHECK_PACKAGES)
-	@./packaging/check-package "$$(ls -t $(PACKAGE_BUILD)/sotrilka_*.deb | head -n 1)"
+	@./packaging/check-package $(PACKAGE_BUILD)/*.deb
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -180,12 +180,8 @@ ConditionWatch::ConditionWatch(std::vector<Condition> until, std::vector<Conditi
 }
 
 void ConditionWatch::started(Run& run) {
-    if (start_.empty()) {
-        start_ =
-            counts_ ? columnValues(run) : std::vector<uint64_t>(2 + observe::CountColumns.size());
-        start_[TickColumn] = run.tick();
-        start_[TickCountColumn] = run.sim().Params.TickCount;
-    }
+    // The run's own start, also when it goes on from a checkpoint.
+    start_ = run.startValues();
     check(run);
 }
 

@@ -77,12 +77,13 @@ void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
         o->started(*this);
 }
 
-void Run::noteStart() {
+void Run::noteStart() const {
     const observe::TickCounts counts = observe::countTick(*sim_);
     foodStart_ = counts.food;
     startValues_ = {tick_, sim_->Params.TickCount};
     for (const uint64_t v : observe::countValues(counts))
         startValues_.push_back(v);
+    startChanged_ = false;
 }
 
 void Run::resume(Checkpoint checkpoint, const std::vector<Control>& more,
@@ -164,6 +165,7 @@ void Run::save(const std::string& file) {
 }
 
 void Run::step() {
+    if (tick_ == 0) noteStartIfChanged();
     ++tick_;
     SimulationTick(*sim_);
     countsValid_ = false;
@@ -180,6 +182,8 @@ void Run::perform(ControlKind kind, const TWorld* picture) {
 
 void Run::perform(Control control, const TWorld* picture) {
     control.tick = tick_;
+    // Before the first tick a control changes what the run starts from.
+    if (tick_ == 0 && !startValues_.empty()) startChanged_ = true;
     if (control.kind == ControlKind::Save) {
         save(control.file);
     } else {

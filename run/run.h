@@ -153,10 +153,17 @@ class Run {
     // The first call attaches a counter to the raster, which then follows every write.
     const observe::TickCounts& counts();
 
-    // Food pixels on the raster when the first tick begins (after tick 0's controls).
-    uint64_t foodStart() const { return foodStart_; }
+    // Food pixels on the raster when the first tick begins (after tick 0's controls, the
+    // program's own among them: before the first tick they are the state as it stands).
+    uint64_t foodStart() const {
+        noteStartIfChanged();
+        return foodStart_;
+    }
     // The values of the statistics columns (tick, TickCount, the counts) then.
-    const std::vector<uint64_t>& startValues() const { return startValues_; }
+    const std::vector<uint64_t>& startValues() const {
+        noteStartIfChanged();
+        return startValues_;
+    }
 
     // The schedule, and the positions in it of the controls still to come.
     const std::shared_ptr<const Schedule>& schedule() const { return schedule_; }
@@ -167,7 +174,10 @@ class Run {
 
   private:
     void performDue();
-    void noteStart();
+    void noteStart() const;
+    void noteStartIfChanged() const {
+        if (startChanged_) noteStart();
+    }
     void save(const std::string& file);
 
     RunSpec spec_;
@@ -178,8 +188,10 @@ class Run {
     observe::TickCounts counts_;
     bool countsValid_ = false;
     uint64_t tick_ = 0;
-    uint64_t foodStart_ = 0;
-    std::vector<uint64_t> startValues_;
+    // Taken when asked for, once a program's control before the first tick changed them.
+    mutable uint64_t foodStart_ = 0;
+    mutable std::vector<uint64_t> startValues_;
+    mutable bool startChanged_ = false;
     bool stopRequested_ = false;
     CheckpointWriter writer_;
     std::optional<std::string> saveError_;

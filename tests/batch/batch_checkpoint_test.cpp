@@ -122,6 +122,40 @@ TEST(BatchCheckpointTest, ASplitRunIsTheUnbrokenRun) {
     }
 }
 
+// A run that goes on from a checkpoint measures its conditions against its own start, not
+// against the tick it was saved at.
+TEST(BatchCheckpointTest, ConditionsGoOnFromTheRunsOwnStart) {
+    const std::string dir = TempDir();
+    // Food is taken before the save: a start taken at the save would stop the run later.
+    const std::vector<std::string> until = {"--until", "food<=99.5%food_start", "--event",
+                                            "late=tick>=250"};
+    std::vector<std::string> whole = {
+        "--world", World("prostredi1.bmp"),      "--ticks",   "5000",
+        "--at",    "200:save=" + dir + "/c.run", "--summary", dir + "/whole.csv"};
+    whole.insert(whole.end(), until.begin(), until.end());
+    ASSERT_EQ(RunBatch(whole).exitCode, 0);
+    std::vector<std::string> part = {"--from", dir + "/c.run", "--ticks",
+                                     "4800",   "--summary",    dir + "/part.csv"};
+    part.insert(part.end(), until.begin(), until.end());
+    const BatchResult r = RunBatch(part);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto cells = [](const std::string& text) {
+        const std::string row = text.substr(text.find('\n') + 1);
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t at; (at = row.find(',', start)) != std::string::npos; start = at + 1)
+            out.push_back(row.substr(start, at - start));
+        return out;
+    };
+    const std::vector<std::string> a = cells(ReadFile(dir + "/whole.csv"));
+    const std::vector<std::string> b = cells(ReadFile(dir + "/part.csv"));
+    ASSERT_EQ(a.size(), b.size());
+    // ticks_run, stopped_by, TickCount, food_start and every count after them.
+    for (size_t i = 15; i < a.size(); ++i)
+        EXPECT_EQ(a[i], b[i]) << i;
+    EXPECT_EQ(a[16], "food<=99.5%food_start");
+}
+
 TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten) {
     const std::string dir = TempDir();
     ASSERT_EQ(RunBatch({"--world", World("prostredi1.bmp"), "--ticks", "50", "--at",

@@ -3,7 +3,7 @@
 """readme_lists_test.py SOURCE-DIR SOTRILKA_BATCH
 
 The README's lists that are kept by hand: the packages that "Two commands" names are the
-Makefile's PACKAGES and TEST_PACKAGES, and the batch runner's synopsis is the usage that
+Makefile's PACKAGES, TEST_PACKAGES and PYTHON_PACKAGES, and the batch runner's synopsis is the usage that
 sotrilka_batch --help prints.
 """
 import re
@@ -29,7 +29,8 @@ def main():
 
     # Each list is the first code span after its words.
     two = " ".join(section(readme, "Two commands").split())
-    for name, words in (("PACKAGES", "for the build `"), ("TEST_PACKAGES", "for the tests also `")):
+    for name, words in (("PACKAGES", "for the build `"), ("TEST_PACKAGES", "for the tests also `"),
+                        ("PYTHON_PACKAGES", "and for Python `")):
         start = two.find(words)
         named = two[start + len(words) :].split("`", 1)[0].split() if start >= 0 else []
         wanted = makefile_list(makefile, name)

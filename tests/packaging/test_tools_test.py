@@ -3,7 +3,8 @@
 """test_tools_test.py SOURCE-DIR CMAKE
 
 What `make test` needs to run every test: each tool that a test script looks for before it
-runs (and skips without) comes from a package of the Makefile's PACKAGES or TEST_PACKAGES,
+runs (and skips without) comes from a package of the Makefile's PACKAGES, TEST_PACKAGES or
+PYTHON_PACKAGES,
 one they depend on, or an essential one; and scripts/run-ctest, which `make test` runs ctest through, ends with a line naming the
 tests that were skipped while keeping ctest's exit status.
 """
@@ -87,14 +88,15 @@ def main():
     source, cmake = sys.argv[1], sys.argv[2]
     makefile = open(source + "/Makefile", encoding="utf-8").read()
     packages = installed_by(makefile_list(makefile, "PACKAGES") +
-                            makefile_list(makefile, "TEST_PACKAGES"))
+                            makefile_list(makefile, "TEST_PACKAGES") +
+                            makefile_list(makefile, "PYTHON_PACKAGES"))
     failures = []
     for tool in sorted(checked_tools(source)):
         package = package_of(tool)
         if package is None:
             failures.append(f"{tool}, which a test looks for, is not installed")
         elif package not in packages and query(package, "Essential") != "yes":
-            failures.append(f"{tool} is in {package}, which neither PACKAGES nor TEST_PACKAGES has")
+            failures.append(f"{tool} is in {package}, which no package list of the Makefile has")
     run_ctest_reports_skips(source, cmake, failures)
     for failure in failures:
         print("FAIL:", failure)

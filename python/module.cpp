@@ -1,0 +1,908 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// sotrilka._sotrilka: the run layer for Python. A Run is the batch runner's run, started,
+// steered and watched from Python between its ticks; sweeps are the batch runner's sweeps,
+// returned as the text of --summary or --series. The package's __init__.py adds the
+// pandas tables and the raster's view type on top.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "observe/state_text.h"
+#include "observe/statistics.h"
+#include "observe/trace.h"
+#include "picture/picture_file.h"
+#include "picture/png_file.h"
+#include "python/sweep_table.h"
+#include "run/command.h"
+#include "run/condition.h"
+#include "run/control.h"
+#include "run/run.h"
+#include "run/summary.h"
+#include "sotrilka/version.h"
+#include "world/settings.h"
+
+namespace py = pybind11;
+
+namespace sotrilka::python {
+namespace {
+
+// Messages end with a full stop, as the programs print them.
+[[noreturn]] void raise(PyObject* type, const std::string& message) {
+    PyErr_SetString(type, (message + ".").c_str());
+    throw py::error_already_set();
+}
+
+std::string typeName(py::handle value) {
+    return py::str(py::type::handle_of(value).attr("__name__"));
+}
+
+// A file name from a str, bytes or os.PathLike, as the bytes the system takes.
+std::string pathBytes(py::handle path) {
+    const py::module_ os = py::module_::import("os");
+    return py::bytes(os.attr("fsencode")(os.attr("fspath")(path)));
+}
+
+py::str pathText(const std::string& bytes) {
+    return py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeFSDefaultAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size())));
+}
+
+// A whole number of `what` in least..most.
+uint64_t wholeNumber(py::handle value, const std::string& what, uint64_t least, uint64_t most) {
+    const std::string range = std::to_string(least) + ".." + std::to_string(most);
+    if (PyBool_Check(value.ptr()) || !PyLong_Check(value.ptr())) {
+        raise(PyExc_TypeError,
+              what + " must be a whole number in " + range + ", got " + typeName(value));
+    }
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    const bool negative = overflow < 0 || (overflow == 0 && v < 0);
+    unsigned long long u = 0;
+    if (!negative) {
+        u = PyLong_AsUnsignedLongLong(value.ptr());
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            u = ULLONG_MAX;
+        }
+    }
+    if (negative || u < least || u > most) {
+        raise(PyExc_ValueError, what + " must be a whole number in " + range + ", got " +
+                                    std::string(py::str(value)));
+    }
+    return u;
+}
+
+std::string settingNames() {
+    std::string names;
+    for (const TSetting& s : Settings)
+        names += (names.empty() ? "" : ", ") + std::string(s.Name);
+    return names;
+}
+
+const TSetting& settingNamed(py::handle name) {
+    if (!py::isinstance<py::str>(name)) {
+        raise(PyExc_TypeError, "a setting's name is a str, got " + typeName(name));
+    }
+    const TSetting* setting = nullptr;
+    if (auto error = run::findSetting(std::string(py::str(name)), setting)) {
+        raise(PyExc_ValueError, *error + "; the settings are " + settingNames());
+    }
+    return *setting;
+}
+
+// A setting's value, checked as the batch runner's --set checks its text.
+int settingValue(const TSetting& setting, py::handle value) {
+    if (PyBool_Check(value.ptr()) || !PyLong_Check(value.ptr())) {
+        raise(PyExc_TypeError, "setting " + std::string(setting.Name) +
+                                   " takes a whole number, got " + typeName(value));
+    }
+    int v = 0;
+    if (auto error = run::parseSettingValue(setting, std::string(py::str(value)), v)) {
+        raise(PyExc_ValueError, *error);
+    }
+    return v;
+}
+
+// The settings of a mapping (or None), then of keyword arguments, in the order given.
+std::vector<run::SettingValue> settingsOf(py::handle mapping, const py::kwargs& keywords) {
+    std::vector<run::SettingValue> settings;
+    auto add = [&](py::handle name, py::handle value) {
+        const TSetting& s = settingNamed(name);
+        for (const run::SettingValue& earlier : settings) {
+            if (earlier.id == s.Id) {
+                raise(PyExc_ValueError, "setting " + std::string(s.Name) + " is given twice");
+            }
+        }
+        settings.push_back({s.Id, settingValue(s, value)});
+    };
+    if (!mapping.is_none()) {
+        if (!py::hasattr(mapping, "items")) {
+            raise(PyExc_TypeError,
+                  "settings is a dict of names and values, got " + typeName(mapping));
+        }
+        for (const py::handle item : mapping.attr("items")()) {
+            const py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
+            add(pair[0], pair[1]);
+        }
+    }
+    for (const auto& [name, value] : keywords)
+        add(name, value);
+    return settings;
+}
+
+TProgram programOf(const std::string& name) {
+    if (name == "full") return TProgram::Full;
+    if (name == "lite") return TProgram::AntsOnly;
+    raise(PyExc_ValueError,
+          "program is 'full' (ants, guards and predators) or 'lite' (ants "
+          "only), got '" +
+              name + "'");
+}
+
+// None, one str, or an iterable of str.
+std::vector<std::string> texts(py::handle value, const std::string& what) {
+    std::vector<std::string> out;
+    if (value.is_none()) return out;
+    if (py::isinstance<py::str>(value)) return {std::string(py::str(value))};
+    if (!py::isinstance<py::iterable>(value)) {
+        raise(PyExc_TypeError, what + " is a str or a list of str, got " + typeName(value));
+    }
+    for (const py::handle item : value) {
+        if (!py::isinstance<py::str>(item)) {
+            raise(PyExc_TypeError, what + " is a str or a list of str, got a " + typeName(item));
+        }
+        out.emplace_back(py::str(item));
+    }
+    return out;
+}
+
+run::Condition conditionOf(const std::string& text, const std::string& what) {
+    run::Condition c;
+    if (auto error = run::parseCondition(text, c)) raise(PyExc_ValueError, what + ": " + *error);
+    return c;
+}
+
+std::vector<run::Condition> untilOf(py::handle until) {
+    std::vector<run::Condition> conditions;
+    for (const std::string& text : texts(until, "until"))
+        conditions.push_back(conditionOf(text, "until"));
+    return conditions;
+}
+
+// A dict of names and conditions, or "NAME=CONDITION" texts as --event takes them.
+std::vector<NamedCondition> eventsOf(py::handle events) {
+    std::vector<NamedCondition> out;
+    auto add = [&](const std::string& name, const std::string& condition) {
+        if (auto error = checkEventName(name, out)) raise(PyExc_ValueError, *error);
+        out.push_back({name, conditionOf(condition, "event " + name)});
+    };
+    if (!events.is_none() && py::hasattr(events, "items") && !py::isinstance<py::str>(events)) {
+        for (const py::handle item : events.attr("items")()) {
+            const py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
+            if (!py::isinstance<py::str>(pair[0]) || !py::isinstance<py::str>(pair[1])) {
+                raise(PyExc_TypeError, "events maps names (str) to conditions (str)");
+            }
+            add(std::string(py::str(pair[0])), std::string(py::str(pair[1])));
+        }
+        return out;
+    }
+    for (const std::string& text : texts(events, "events")) {
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            raise(PyExc_ValueError, "an event is NAME=CONDITION, got '" + text + "'");
+        }
+        add(text.substr(0, eq), text.substr(eq + 1));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// Runs.
+
+// What the raster's views hold on to: the run while they show its raster, and the pixels
+// they show once a picture of another size has replaced them (never freed under a view).
+struct RasterEpoch {
+    py::object owner;
+    std::vector<int32_t> kept;
+    bool valid = true;
+};
+
+// Tells the watch of the call under way, if any, of each tick.
+class Forward final : public run::Observer {
+  public:
+    void ticked(run::Run& run) override {
+        if (target != nullptr) target->ticked(run);
+    }
+    run::Observer* target = nullptr;
+};
+
+class PyRun {
+  public:
+    PyRun(std::string worldFile, TProgram program, uint32_t seed,
+          std::vector<run::SettingValue> settings, bool stopped)
+        : world(std::move(worldFile)) {
+        auto picture = std::make_shared<TWorld>();
+        if (auto error = LoadPicture(world, *picture)) raise(PyExc_OSError, *error);
+        for (const TSetting& s : Settings)
+            values[static_cast<size_t>(s.Id)] = s.Default;
+        for (const run::SettingValue& s : settings)
+            values[static_cast<size_t>(s.id)] = s.value;
+        run::RunSpec spec;
+        spec.picture = std::move(picture);
+        spec.program = program;
+        spec.settings = std::move(settings);
+        spec.seed = seed;
+        spec.stopped = stopped;
+        run.addObserver(forward);
+        run.start(spec);
+    }
+
+    run::Run run;
+    std::string world;  // as given, the bytes of the name
+    std::array<int, Settings.size()> values{};
+    Forward forward;
+    std::mutex busy;
+    std::optional<std::vector<uint64_t>> start;  // the columns when the first tick began
+    std::weak_ptr<RasterEpoch> epoch;
+};
+
+// One call at a time: a second thread is refused while a first one steps the run with the
+// interpreter's lock released.
+class Busy {
+  public:
+    explicit Busy(PyRun& run) : lock_(run.busy, std::try_to_lock) {
+        if (!lock_.owns_lock()) raise(PyExc_RuntimeError, "the run is busy in another thread");
+    }
+
+  private:
+    std::unique_lock<std::mutex> lock_;
+};
+
+// The condition columns as they stand, counted afresh (the run's own counter is attached
+// only by what reads the counts).
+std::vector<uint64_t> columnsNow(const run::Run& run) {
+    std::vector<uint64_t> values{run.tick(), run.sim().Params.TickCount};
+    const auto counts = observe::countValues(observe::countTick(run.sim()));
+    values.insert(values.end(), counts.begin(), counts.end());
+    return values;
+}
+
+void noteStart(PyRun& r) {
+    if (!r.start) r.start = columnsNow(r.run);
+}
+
+// Up to `n` ticks, or until `watch` stops the run; the interpreter's lock is released
+// while they run, and signals are looked at between slices. Returns the ticks run.
+uint64_t advance(PyRun& r, uint64_t n, const run::ConditionWatch* watch) {
+    noteStart(r);
+    constexpr uint64_t Slice = 2048;
+    uint64_t done = 0;
+    while (done < n) {
+        const uint64_t slice = std::min(n - done, Slice);
+        bool stopped = false;
+        {
+            std::optional<py::gil_scoped_release> release;
+            if (slice > 8) release.emplace();
+            for (uint64_t i = 0; i < slice; ++i) {
+                r.run.step();
+                ++done;
+                if (watch != nullptr && watch->stoppedBy() != nullptr) {
+                    stopped = true;
+                    break;
+                }
+            }
+        }
+        if (stopped || done == n) break;
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    }
+    return done;
+}
+
+struct RunOutcome {
+    uint64_t ticksRun = 0;
+    uint64_t tick = 0;
+    std::string stoppedBy = "ticks";
+    py::dict events;
+};
+
+RunOutcome runFor(PyRun& r, py::handle ticksValue, py::handle until, py::handle events) {
+    const uint64_t ticks = wholeNumber(ticksValue, "ticks", 0, UINT64_MAX);
+    const std::vector<run::Condition> stops = untilOf(until);
+    const std::vector<NamedCondition> named = eventsOf(events);
+    const Busy busy(r);
+    noteStart(r);
+    std::vector<run::Condition> conditions;
+    for (const NamedCondition& e : named)
+        conditions.push_back(e.condition);
+    run::ConditionWatch watch(stops, std::move(conditions));
+    watch.started(r.run);
+    RunOutcome outcome;
+    if (watch.stoppedBy() == nullptr) {
+        struct Attach {
+            Forward& forward;
+            ~Attach() { forward.target = nullptr; }
+        } attach{r.forward};
+        r.forward.target = &watch;
+        outcome.ticksRun = advance(r, ticks, &watch);
+    }
+    outcome.tick = r.run.tick();
+    if (watch.stoppedBy() != nullptr) outcome.stoppedBy = watch.stoppedBy()->text;
+    for (size_t i = 0; i < named.size(); ++i) {
+        const auto& at = watch.eventTicks()[i];
+        outcome.events[py::str(named[i].name)] = at ? py::object(py::int_(*at)) : py::none();
+    }
+    return outcome;
+}
+
+// Before a picture replaces the raster: views of a raster of the same size go on showing
+// it (the pixels are copied into the same memory); those of another size keep the old
+// pixels and refuse to be used.
+void beforeLoad(PyRun& r, const TWorld& next) {
+    const std::shared_ptr<RasterEpoch> epoch = r.epoch.lock();
+    if (!epoch) return;
+    TWorld& world = r.run.sim().World;
+    if (next.Width == world.Width && next.Height == world.Height) return;
+    epoch->kept = std::move(world.Pixels);
+    world.Pixels.clear();
+    epoch->valid = false;
+    epoch->owner = py::none();
+    r.epoch.reset();
+}
+
+py::array rasterArray(const py::object& self) {
+    PyRun& r = self.cast<PyRun&>();
+    const Busy busy(r);
+    std::shared_ptr<RasterEpoch> epoch = r.epoch.lock();
+    if (!epoch) {
+        epoch = std::make_shared<RasterEpoch>();
+        epoch->owner = self;
+        r.epoch = epoch;
+    }
+    const TWorld& world = r.run.sim().World;
+    const auto height = static_cast<py::ssize_t>(world.Height);
+    const auto width = static_cast<py::ssize_t>(world.Width);
+    const auto* pixels = reinterpret_cast<const uint32_t*>(world.Pixels.data());
+    py::array view(py::dtype::of<uint32_t>(), std::vector<py::ssize_t>{height, width},
+                   std::vector<py::ssize_t>{width * 4, 4}, pixels, py::cast(epoch));
+    view.attr("setflags")(py::arg("write") = false);
+    return view;
+}
+
+py::array_t<uint8_t> rgbOf(PyRun& r) {
+    const Busy busy(r);
+    const TWorld& world = r.run.sim().World;
+    py::array_t<uint8_t> rgb(
+        std::vector<py::ssize_t>{world.Height, world.Width, static_cast<py::ssize_t>(3)});
+    uint8_t* out = rgb.mutable_data();
+    for (const int32_t pixel : world.Pixels) {
+        const auto v = static_cast<uint32_t>(pixel);  // 0x00BBGGRR
+        *out++ = static_cast<uint8_t>(v);
+        *out++ = static_cast<uint8_t>(v >> 8);
+        *out++ = static_cast<uint8_t>(v >> 16);
+    }
+    return rgb;
+}
+
+bool endsWithAnyCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+void savePicture(PyRun& r, py::handle path) {
+    const std::string name = pathBytes(path);
+    if (!endsWithAnyCase(name, ".bmp") && !endsWithAnyCase(name, ".png")) {
+        // TODO(checkpoint): a name of any other kind will save a checkpoint of the whole
+        // run once the run layer can write one.
+        raise(PyExc_NotImplementedError,
+              "save writes a picture (.bmp or .png); checkpoints of a whole run are not "
+              "available yet, got '" +
+                  name + "'");
+    }
+    const Busy busy(r);
+    if (auto error = SavePicture(name, r.run.sim().World)) raise(PyExc_OSError, *error);
+}
+
+py::object pngOf(PyRun& r) {
+    const Busy busy(r);
+    std::string png;
+    if (WritePng(r.run.sim().World, [&png](std::string_view bytes) {
+            png += bytes;
+            return true;
+        })) {
+        return py::none();
+    }
+    return py::bytes(png);
+}
+
+void perform(PyRun& r, run::ControlKind kind) {
+    const Busy busy(r);
+    r.run.perform(kind);
+}
+
+void setSetting(PyRun& r, py::handle name, py::handle value) {
+    const TSetting& s = settingNamed(name);
+    const int v = settingValue(s, value);
+    const Busy busy(r);
+    run::Control c;
+    c.kind = run::ControlKind::Setting;
+    c.setting = s.Id;
+    c.value = v;
+    r.run.perform(c);
+    r.values[static_cast<size_t>(s.Id)] = v;
+}
+
+void loadPicture(PyRun& r, py::handle path) {
+    const std::string name = pathBytes(path);
+    const Busy busy(r);
+    TWorld picture;
+    if (auto error = LoadPicture(name, picture)) raise(PyExc_OSError, *error);
+    beforeLoad(r, picture);
+    run::Control c;
+    c.kind = run::ControlKind::Load;
+    c.file = name;
+    r.run.perform(c, &picture);
+}
+
+void paint(PyRun& r, const std::string& material, py::handle x, py::handle y, py::handle width,
+           py::handle height) {
+    run::Control c;
+    c.kind = run::ControlKind::Paint;
+    if (material == "food") {
+        c.paint.material = run::Material::Food;
+    } else if (material == "obstacle") {
+        c.paint.material = run::Material::Obstacle;
+    } else if (material == "free") {
+        c.paint.material = run::Material::Free;
+    } else {
+        raise(PyExc_ValueError, "material is 'food', 'obstacle' or 'free', got '" + material + "'");
+    }
+    c.paint.x = static_cast<int32_t>(wholeNumber(x, "paint's x", 0, INT32_MAX));
+    c.paint.y = static_cast<int32_t>(wholeNumber(y, "paint's y", 0, INT32_MAX));
+    c.paint.width = static_cast<int32_t>(wholeNumber(width, "paint's width", 1, INT32_MAX));
+    c.paint.height = static_cast<int32_t>(wholeNumber(height, "paint's height", 1, INT32_MAX));
+    const Busy busy(r);
+    r.run.perform(c);
+}
+
+py::dict countsOf(PyRun& r) {
+    const Busy busy(r);
+    const observe::TickCounts& counts = r.run.counts();
+    py::dict out;
+    out["tick"] = r.run.tick();
+    out["TickCount"] = r.run.sim().Params.TickCount;
+    const auto values = observe::countValues(counts);
+    for (size_t i = 0; i < values.size(); ++i)
+        out[py::str(std::string(observe::CountColumns[i]))] = values[i];
+    return out;
+}
+
+py::dict settingsDict(PyRun& r) {
+    const Busy busy(r);
+    py::dict out;
+    for (const TSetting& s : Settings)
+        out[py::str(std::string(s.Name))] = r.values[static_cast<size_t>(s.Id)];
+    return out;
+}
+
+std::string traceLine(PyRun& r) {
+    const Busy busy(r);
+    observe::TraceWriter writer;
+    std::string line;
+    writer.appendLine(r.run.tick(), r.run.sim(), line);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+py::str commandOf(PyRun& r, py::handle out) {
+    const std::string outName = out.is_none() ? std::string() : pathBytes(out);
+    const Busy busy(r);
+    return pathText(run::commandLine(
+        "sotrilka_batch",
+        run::commandArguments(r.world, r.run.spec(), r.run.journal(), r.run.tick(), outName)));
+}
+
+uint64_t foodStart(PyRun& r) {
+    const Busy busy(r);
+    if (r.start) return (*r.start)[2 + 7];  // tick, TickCount, the seven ant states, food
+    return observe::countRaster(r.run.sim().World).food;
+}
+
+std::string reprOf(PyRun& r) {
+    const Busy busy(r);
+    const TSimulation& sim = r.run.sim();
+    return "<sotrilka.Run " + std::string(py::repr(pathText(r.world))) + " " +
+           std::string(run::programName(sim.Program)) + " seed " +
+           std::to_string(r.run.spec().seed) + ", " + std::to_string(sim.World.Width) + " x " +
+           std::to_string(sim.World.Height) + ", tick " + std::to_string(r.run.tick()) +
+           (sim.Params.Running ? ", running>" : ", stopped>");
+}
+
+// ---------------------------------------------------------------------------------------
+// Sweeps.
+
+// A swept setting's values: a list or range of whole numbers, or the batch runner's text
+// "FROM:TO:STEP" (TO included) or "V1,V2,...".
+std::vector<int> axisValues(const TSetting& s, py::handle given) {
+    const std::string name(s.Name);
+    std::vector<int> values;
+    auto add = [&](int v) {
+        if (std::find(values.begin(), values.end(), v) != values.end()) {
+            raise(PyExc_ValueError, "sweep " + name + " lists " + std::to_string(v) + " twice");
+        }
+        values.push_back(v);
+    };
+    auto valueOfText = [&](const std::string& text) {
+        int v = 0;
+        if (auto error = run::parseSettingValue(s, text, v)) raise(PyExc_ValueError, *error);
+        return v;
+    };
+    if (py::isinstance<py::str>(given)) {
+        const std::string text = py::str(given);
+        const size_t c1 = text.find(':');
+        if (c1 == std::string::npos) {
+            for (size_t begin = 0;;) {
+                const size_t comma = std::min(text.find(',', begin), text.size());
+                add(valueOfText(text.substr(begin, comma - begin)));
+                if (comma == text.size()) break;
+                begin = comma + 1;
+            }
+            return values;
+        }
+        const size_t c2 = text.find(':', c1 + 1);
+        if (c2 == std::string::npos) {
+            raise(PyExc_ValueError,
+                  "sweep " + name + " needs FROM:TO:STEP or V1,V2,..., got '" + text + "'");
+        }
+        const int from = valueOfText(text.substr(0, c1));
+        const int to = valueOfText(text.substr(c1 + 1, c2 - c1 - 1));
+        const std::string stepText = text.substr(c2 + 1);
+        if (stepText.empty() || stepText.size() > 9 ||
+            stepText.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(stepText) < 1) {
+            raise(PyExc_ValueError,
+                  "sweep step must be a whole number of at least 1, got '" + stepText + "'");
+        }
+        const int step = std::stoi(stepText);
+        if (from > to) {
+            raise(PyExc_ValueError, "sweep " + name + " goes from " + std::to_string(from) +
+                                        " down to " + std::to_string(to) + "; give FROM <= TO");
+        }
+        for (int v = from; v <= to; v += step) {
+            add(v);
+            if (to - v < step) break;
+        }
+        return values;
+    }
+    if (PyLong_Check(given.ptr())) {
+        add(settingValue(s, given));
+        return values;
+    }
+    if (!py::isinstance<py::iterable>(given)) {
+        raise(PyExc_TypeError,
+              "sweep " + name + " takes a list or range of whole numbers, got " + typeName(given));
+    }
+    for (const py::handle v : given)
+        add(settingValue(s, v));
+    if (values.empty()) raise(PyExc_ValueError, "sweep " + name + " has no values");
+    return values;
+}
+
+std::vector<std::string> worldsOf(py::handle worlds) {
+    std::vector<std::string> files;
+    if (py::isinstance<py::str>(worlds) || py::isinstance<py::bytes>(worlds) ||
+        py::hasattr(worlds, "__fspath__")) {
+        files.push_back(pathBytes(worlds));
+    } else if (py::isinstance<py::iterable>(worlds)) {
+        for (const py::handle w : worlds)
+            files.push_back(pathBytes(w));
+    } else {
+        raise(PyExc_TypeError, "worlds is a file name or a list of them, got " + typeName(worlds));
+    }
+    if (files.empty()) raise(PyExc_ValueError, "a sweep needs at least one world");
+    return files;
+}
+
+std::string sweepText(py::handle worlds, py::handle axes, const std::string& program,
+                      py::handle settings, py::handle seed, py::handle seeds, py::handle ticks,
+                      py::handle until, py::handle events, py::handle at, bool stopped,
+                      py::handle jobs, py::handle seriesEvery) {
+    SweepPlan plan;
+    plan.worldFiles = worldsOf(worlds);
+    for (const std::string& file : plan.worldFiles)
+        plan.worldNames.push_back(worldColumn(file));
+    plan.program = programOf(program);
+    plan.settings = settingsOf(settings, py::kwargs());
+    if (!axes.is_none()) {
+        if (!py::hasattr(axes, "items")) {
+            raise(PyExc_TypeError,
+                  "sweep is a dict of settings and their values, got " + typeName(axes));
+        }
+        for (const py::handle item : axes.attr("items")()) {
+            const py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
+            const TSetting& s = settingNamed(pair[0]);
+            for (const run::SettingValue& set : plan.settings) {
+                if (set.id == s.Id) {
+                    raise(PyExc_ValueError,
+                          "setting " + std::string(s.Name) + " is both set and swept");
+                }
+            }
+            plan.axes.push_back({s.Id, axisValues(s, pair[1])});
+        }
+    }
+    plan.seed = static_cast<uint32_t>(wholeNumber(seed, "seed", 0, UINT32_MAX));
+    plan.seeds = static_cast<uint32_t>(wholeNumber(seeds, "seeds", 1, UINT32_MAX));
+    plan.ticks = wholeNumber(ticks, "ticks", 0, UINT64_MAX);
+    plan.until = untilOf(until);
+    plan.events = eventsOf(events);
+    for (const std::string& text : texts(at, "at")) {
+        run::Control c;
+        if (auto error = run::parseControl(text, c)) raise(PyExc_ValueError, "at " + *error);
+        if (c.tick > plan.ticks) {
+            raise(PyExc_ValueError, "at " + std::to_string(c.tick) + " is after the last tick (" +
+                                        std::to_string(plan.ticks) + ")");
+        }
+        plan.controls.push_back(std::move(c));
+    }
+    plan.stopped = stopped;
+    plan.jobs = jobs.is_none() ? 0u : static_cast<unsigned>(wholeNumber(jobs, "jobs", 1, 4096));
+    plan.seriesEvery = wholeNumber(seriesEvery, "every", 0, UINT64_MAX);
+    if (!runCount(plan)) {
+        raise(PyExc_ValueError, "the sweep has more than " + std::to_string(MaxRuns) + " runs");
+    }
+
+    SweepInputs inputs;
+    if (auto error = readInputs(plan, inputs)) raise(PyExc_OSError, *error);
+    std::optional<std::string> text;
+    {
+        const py::gil_scoped_release release;
+        text = runSweep(plan, inputs, [] {
+            const py::gil_scoped_acquire acquire;
+            return PyErr_CheckSignals() == 0;
+        });
+    }
+    if (!text) throw py::error_already_set();  // the signal's exception
+    return std::move(*text);
+}
+
+}  // namespace
+}  // namespace sotrilka::python
+
+PYBIND11_MODULE(_sotrilka, m) {
+    using namespace sotrilka;
+    using namespace sotrilka::python;
+    // Each docstring's first line is its signature, in Python's terms.
+    py::options options;
+    options.disable_function_signatures();
+    m.doc() =
+        "The simulation's run layer: runs started, stepped and steered from Python, and "
+        "sweeps run on threads. Use the package `sotrilka`, which adds the tables and the "
+        "raster's view.";
+    m.attr("__version__") = std::string(Version);
+    m.attr("build") = std::string(FullVersion);
+
+    py::class_<RasterEpoch, std::shared_ptr<RasterEpoch>>(m, "_RasterEpoch")
+        .def_property_readonly(
+            "valid", [](const RasterEpoch& e) { return e.valid; },
+            "Whether the views of this raster still show the run's raster.");
+
+    py::class_<RunOutcome>(m, "RunOutcome", "How a call of Run.run ended.")
+        .def_readonly("ticks_run", &RunOutcome::ticksRun, "The ticks this call ran.")
+        .def_readonly("tick", &RunOutcome::tick, "The run's tick when the call ended.")
+        .def_readonly("stopped_by", &RunOutcome::stoppedBy,
+                      "The `until` condition that ended the call, as written, or 'ticks' when "
+                      "it ran all its ticks.")
+        .def_readonly("events", &RunOutcome::events,
+                      "Each event's name and the first tick at which its condition held "
+                      "during the call (the tick the call began at included), or None.")
+        .def(
+            "__repr__",
+            [](const RunOutcome& o) {
+                return "RunOutcome(ticks_run=" + std::to_string(o.ticksRun) +
+                       ", tick=" + std::to_string(o.tick) +
+                       ", stopped_by=" + std::string(py::repr(py::str(o.stoppedBy))) +
+                       ", events=" + std::string(py::repr(o.events)) + ")";
+            },
+            "__repr__() -> str");
+
+    py::class_<PyRun>(m, "Run", R"(A run of the simulation, as the batch runner makes it.
+
+Run(world, *, program="full", seed=0, settings=None, stopped=False, **settings)
+
+world     a BMP or PNG picture file (str or os.PathLike); one that does not load raises
+          OSError with the batch runner's message.
+program   "full" (ants, guards and predators) or "lite" (ants only, the --lite run).
+seed      the random source's start, 0..4294967295 (0 is the window's own run).
+settings  the settings panel's values as a dict, and/or as keyword arguments
+          (AntCount=50): applied as --set is, in the order given, then one reset.
+          An unknown name or a value out of range raises ValueError naming the range.
+stopped   do not press "Spusť" at the start (--stopped).
+
+The run starts as the batch runner's does; step() and run() then tick it, and the
+controls (set, reset, ok, start, stop, load, paint) act between two ticks, as --at does
+after the tick the run stands at. A run is used by one thread at a time: a call from a
+second thread while the first one steps raises RuntimeError.)")
+        .def(py::init([](py::handle world, const std::string& program, py::handle seed,
+                         py::handle settings, bool stopped, const py::kwargs& keywords) {
+                 const std::string file = pathBytes(world);
+                 const TProgram p = programOf(program);
+                 const auto s = static_cast<uint32_t>(wholeNumber(seed, "seed", 0, UINT32_MAX));
+                 return std::make_unique<PyRun>(file, p, s, settingsOf(settings, keywords),
+                                                stopped);
+             }),
+             py::arg("world"), py::kw_only(), py::arg("program") = "full", py::arg("seed") = 0,
+             py::arg("settings") = py::none(), py::arg("stopped") = false,
+             "__init__(world, *, program='full', seed=0, settings=None, stopped=False, "
+             "**settings)\n\nStarts the run: see help(sotrilka.Run).")
+        .def(
+            "step",
+            [](PyRun& r, py::handle n) {
+                const uint64_t ticks = wholeNumber(n, "n", 0, UINT64_MAX);
+                const Busy busy(r);
+                advance(r, ticks, nullptr);
+            },
+            py::arg("n") = 1, R"(step(n=1)
+
+Runs n ticks, each with what watches it. Ctrl-C stops it between two ticks.)")
+        .def("run", &runFor, py::arg("ticks"), py::kw_only(), py::arg("until") = py::none(),
+             py::arg("events") = py::none(),
+             R"(run(ticks, *, until=None, events=None) -> RunOutcome
+
+Runs at most `ticks` more ticks, as the batch runner's --ticks, --until and --event do.
+
+until   a condition, or a list of them, as --until takes them: "COLUMN OP NUMBER" or
+        "COLUMN OP P%COLUMN_start" (OP one of < <= == >= >; the columns are
+        sotrilka.CONDITION_COLUMNS, `tick` counting the run's ticks from its start and
+        COLUMN_start the value when the first tick began). The first that holds, when the
+        call begins or after a tick, ends the call.
+events  {NAME: CONDITION} or ["NAME=CONDITION", ...] as --event takes them: the outcome
+        gives the first tick at which each held during the call, or None.
+
+The conditions read the counts, as the `counts` property does when they name a count.)")
+        .def("set", &setSetting, py::arg("name"), py::arg("value"), R"(set(name, value)
+
+Moves a setting's scroll bar, no reset (--at T:NAME=VALUE). ValueError names the range.)")
+        .def(
+            "reset", [](PyRun& r) { perform(r, run::ControlKind::Reset); }, R"(reset()
+
+The "Reset" command: the world starts over (--at T:reset).)")
+        .def(
+            "ok", [](PyRun& r) { perform(r, run::ControlKind::Ok); }, R"(ok()
+
+The settings panel's OK: a reset (--at T:ok).)")
+        .def(
+            "start", [](PyRun& r) { perform(r, run::ControlKind::Start); }, R"(start()
+
+"Spusť": the ticks move the agents again (--at T:start).)")
+        .def(
+            "stop", [](PyRun& r) { perform(r, run::ControlKind::Stop); }, R"(stop()
+
+"Zastav": the ticks go on, the agents stand still (--at T:stop).)")
+        .def("load", &loadPicture, py::arg("path"), R"(load(path)
+
+Loads a BMP or PNG picture as the dialog does: the picture, then a reset
+(--at T:load=FILE). A picture that does not load raises OSError and leaves the run as it
+was. Views of the raster (`raster`) taken before go on showing it when the picture has
+the same size, and raise StaleRasterError when used after a picture of another size.)")
+        .def("paint", &paint, py::arg("material"), py::arg("x"), py::arg("y"), py::arg("width"),
+             py::arg("height"), R"(paint(material, x, y, width, height)
+
+Paints a rectangle of "food", "obstacle" (grey #808080) or "free" ground, no reset
+(--at T:paint=MATERIAL@X,Y,W,H): x and y from 0, width and height from 1; the part outside
+the world is left alone.)")
+        .def_property_readonly(
+            "tick",
+            [](PyRun& r) {
+                const Busy busy(r);
+                return r.run.tick();
+            },
+            "The ticks run since the start.")
+        .def_property_readonly(
+            "running",
+            [](PyRun& r) {
+                const Busy busy(r);
+                return r.run.sim().Params.Running;
+            },
+            "Whether the agents move (after start(), not after stop()).")
+        .def_property_readonly(
+            "program", [](PyRun& r) { return std::string(run::programName(r.run.spec().program)); },
+            "'full' or 'lite'.")
+        .def_property_readonly(
+            "seed", [](PyRun& r) { return r.run.spec().seed; }, "The seed the run started at.")
+        .def_property_readonly(
+            "world", [](PyRun& r) { return pathText(r.world); },
+            "The world's file as given to the constructor.")
+        .def_property_readonly(
+            "width",
+            [](PyRun& r) {
+                const Busy busy(r);
+                return r.run.sim().World.Width;
+            },
+            "The raster's width in pixels.")
+        .def_property_readonly(
+            "height",
+            [](PyRun& r) {
+                const Busy busy(r);
+                return r.run.sim().World.Height;
+            },
+            "The raster's height in pixels.")
+        .def_property_readonly("settings", &settingsDict,
+                               "The ten settings' values as the scroll bars stand, in the "
+                               "panel's order.")
+        .def_property_readonly("counts", &countsOf,
+                               R"(The statistics columns of the state as it stands, as a dict.
+
+The columns of --stats: tick, TickCount, the ants by state, food, trail, guards,
+responding, predators and the running totals. The first read makes the run follow the
+raster's writes from then on, which costs some time a tick (about a quarter of a plain
+tick on the default world).)")
+        .def_property_readonly("food_start", &foodStart,
+                               "Food pixels when the first tick began (before it: the food now).")
+        .def("trace_line", &traceLine, R"(trace_line() -> str
+
+The --trace line of the state as it stands: "<tick> <TickCount> <rasterhash> <statehash>".)")
+        .def(
+            "state_text",
+            [](PyRun& r) {
+                const Busy busy(r);
+                return observe::stateText(r.run.sim());
+            },
+            R"(state_text() -> str
+
+The --state text: the parameters that move during a run and every agent record.)")
+        .def("_raster_array", &rasterArray, R"(_raster_array() -> numpy.ndarray
+
+The raster's view as a plain array: use `raster`.)")
+        .def("rgb", &rgbOf, R"(rgb() -> numpy.ndarray
+
+A copy of the raster as an (height, width, 3) uint8 array of red, green and blue.)")
+        .def("save", &savePicture, py::arg("path"), R"(save(path)
+
+Writes the world as a 24-bit BMP or an 8-bit RGB PNG (by the name's ending), whole or not
+at all, every pixel exact; a file that cannot be written raises OSError. Other names are
+kept for checkpoints of the whole run, which are not available yet (NotImplementedError).)")
+        .def("command", &commandOf, py::arg("out") = py::none(), R"(command(out=None) -> str
+
+The sotrilka_batch command line that repeats this run up to its tick: the world, program,
+seed, settings, every control since the start as --at, and --ticks; with `out`, also
+--out OUT for the final picture.)")
+        .def("_repr_png_", &pngOf, "_repr_png_() -> bytes\n\nThe world as PNG, for notebooks.")
+        .def("__repr__", &reprOf, "__repr__() -> str");
+
+    m.def("_sweep", &sweepText, py::arg("worlds"), py::arg("sweep"), py::kw_only(),
+          py::arg("program"), py::arg("settings"), py::arg("seed"), py::arg("seeds"),
+          py::arg("ticks"), py::arg("until"), py::arg("events"), py::arg("at"), py::arg("stopped"),
+          py::arg("jobs"), py::arg("every"),
+          "_sweep(worlds, sweep, *, program, settings, seed, seeds, ticks, until, events, at, "
+          "stopped, jobs, every) -> str\n\nThe text of the batch runner's --summary (every=0) "
+          "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
+          "sotrilka.series.");
+
+    py::list settings;
+    for (const TSetting& s : Settings)
+        settings.append(py::make_tuple(std::string(s.Name), s.Min, s.Max, s.Default));
+    m.attr("_settings") = settings;
+    m.attr("_condition_columns") = run::conditionColumns();
+    std::vector<std::string> stats{"tick", "TickCount"};
+    for (const std::string_view c : observe::CountColumns)
+        stats.emplace_back(c);
+    m.attr("_stats_columns") = stats;
+    // Named as the package shows them.
+    for (const char* name : {"Run", "RunOutcome"})
+        m.attr(name).attr("__module__") = "sotrilka";
+}

@@ -1,0 +1,178 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Sotrilka from Python: the ant-colony simulation's runs and sweeps.
+
+A run is the batch runner's run (sotrilka_batch), started, stepped and steered from Python::
+
+    import sotrilka
+    run = sotrilka.Run("assets/prostredi1.bmp", AntCount=50, seed=3)
+    run.step(1000)                       # or run.run(5000, until="food_delivered>=20")
+    run.counts["food_delivered"]         # the --stats columns of the state as it stands
+    run.raster                           # the live raster: a read-only uint32 view
+    run.set("TurnPercent", 20)           # the controls, as --at T:ACTION after this tick
+    print(run.command())                 # the sotrilka_batch command that repeats it
+
+Sweeps return pandas tables with the columns and values of the batch runner's --summary
+and --series for the same options, run on threads::
+
+    table = sotrilka.sweep("assets/prostredi1.bmp", {"AntCount": range(10, 260, 50)},
+                           seeds=8, ticks=5000, events={"found": "food_taken>=1"})
+
+Every call is explained by help(): help(sotrilka.Run), help(sotrilka.sweep), ...
+"""
+
+import io as _io
+
+from ._sotrilka import Run, RunOutcome, __version__, build
+from . import _sotrilka
+
+__all__ = [
+    "Run",
+    "RunOutcome",
+    "RasterView",
+    "StaleRasterError",
+    "SettingInfo",
+    "SETTINGS",
+    "CONDITION_COLUMNS",
+    "STATS_COLUMNS",
+    "SUMMARY_DTYPES",
+    "sweep",
+    "series",
+    "open_checkpoint",
+    "__version__",
+    "build",
+]
+
+
+class SettingInfo(tuple):
+    """A setting's range and default: (minimum, maximum, default)."""
+
+    __slots__ = ()
+
+    def __new__(cls, minimum, maximum, default):
+        return super().__new__(cls, (minimum, maximum, default))
+
+    minimum = property(lambda self: self[0], doc="The smallest value.")
+    maximum = property(lambda self: self[1], doc="The largest value.")
+    default = property(lambda self: self[2], doc="The value at start-up.")
+
+    def __repr__(self):
+        return f"SettingInfo(minimum={self[0]}, maximum={self[1]}, default={self[2]})"
+
+
+SETTINGS = {name: SettingInfo(lo, hi, default) for name, lo, hi, default in _sotrilka._settings}
+"""The ten settings in the settings panel's order: name -> SettingInfo(minimum, maximum, default)."""
+
+CONDITION_COLUMNS = tuple(_sotrilka._condition_columns)
+"""The columns an `until` or event condition may name."""
+
+STATS_COLUMNS = tuple(_sotrilka._stats_columns)
+"""The columns of Run.counts and of --stats, in their order."""
+
+SUMMARY_DTYPES = {"world": str, "program": str, "stopped_by": str, "raster_hash": str}
+"""The text columns of a summary, as sweep() reads them: pass as dtype= to pandas.read_csv
+to read a --summary file the same way (a hash of digits alone stays text)."""
+
+SERIES_DTYPES = {"world": str, "program": str}
+"""The text columns of a series, as series() reads them."""
+
+
+class StaleRasterError(RuntimeError):
+    """A view of a raster that a picture of another size has replaced was used."""
+
+
+def __getattr__(name):
+    # The raster's view type needs numpy, imported only when a raster is first asked for.
+    if name == "RasterView":
+        from ._raster import RasterView
+        return RasterView
+    raise AttributeError(f"module 'sotrilka' has no attribute {name!r}")
+
+
+def _raster_of(run):
+    from ._raster import view_of
+    return view_of(run)
+
+
+def _raster_doc():
+    return """The live raster: a read-only numpy uint32 array (height, width), a view, no copy.
+
+    Each value is a pixel as 0x00BBGGRR (red in the low byte): food is 0x008000, free
+    ground 0xFFFFFF. The view follows the raster through ticks, resets, paints and loads
+    of pictures of the same size; after a load of a picture of another size, using it
+    raises StaleRasterError (take run.raster again). See help(sotrilka.RasterView)."""
+
+
+Run.raster = property(_raster_of, doc=_raster_doc())
+
+
+def _table(text, dtypes):
+    try:
+        import pandas
+    except ImportError as error:  # pragma: no cover - pandas is a dependency of the tests
+        raise ImportError("sotrilka's tables need pandas (Debian package python3-pandas).") from error
+    return pandas.read_csv(_io.StringIO(text), dtype=dtypes)
+
+
+def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", settings=None,
+          until=None, events=None, at=None, stopped=False, jobs=None, text=False):
+    """Runs every combination of the swept settings on every world, each with `seeds`
+    replicates, on threads; returns the summary as a pandas DataFrame.
+
+    The table has the columns and values of the batch runner's --summary for the same
+    sweep, row for row: run, world, program, seed, the ten settings, ticks, ticks_run,
+    stopped_by, TickCount, food_start, the counts and totals, raster_hash and a column
+    for each event (empty where the event never happened). With text=True the summary
+    is returned as the CSV text itself, byte for byte what --summary writes.
+
+    worlds    a BMP or PNG file, or a list of them (--world ...): the slowest factor. The
+              `world` column holds each as given, lexically normalised as the batch
+              runner's (./a/../b.bmp is b.bmp).
+    sweep     {NAME: VALUES}: VALUES a list or range of whole numbers (a Python range
+              leaves out its stop), or the batch runner's text "FROM:TO:STEP" (TO
+              included) or "V1,V2,..." (--sweep). The first varies slowest.
+    ticks     each run's ceiling of ticks (--ticks).
+    seeds     replicates per combination (--seeds): replicate r starts at
+              seed + r * 2654435769 mod 2**32, replicate 0 at `seed` (--seed).
+    program   "full" or "lite" (--lite).
+    settings  {NAME: VALUE} for every run (--set).
+    until     a condition or a list of them (--until): the first that holds ends a run.
+    events    {NAME: CONDITION} or ["NAME=CONDITION", ...] (--event).
+    at        controls as --at takes them: ["1000:AntCount=100", "1500:paint=food@...", ...].
+    stopped   start the runs stopped (--stopped).
+    jobs      threads (--jobs); None for one per core. The rows are in the order of the
+              runs whatever the number of threads; the ticks run with the interpreter's
+              lock released, and Ctrl-C ends the sweep after the runs under way.
+
+    A world that does not load raises OSError with the batch runner's message; an unknown
+    setting or a value out of range raises ValueError naming the range.
+    """
+    csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
+                           seeds=seeds, ticks=ticks, until=until, events=events, at=at,
+                           stopped=stopped, jobs=jobs, every=0)
+    return csv if text else _table(csv, SUMMARY_DTYPES)
+
+
+def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program="full",
+           settings=None, until=None, at=None, stopped=False, jobs=None, text=False):
+    """The long series table of a sweep, as the batch runner's --series writes it: for
+    every run, a row every `every` ticks (--stats-every) with the run's number, world,
+    program, seed and swept values, then tick, TickCount and the counts.
+
+    The arguments are those of sweep() (events have no place in a series). With
+    text=True the CSV text itself is returned.
+    """
+    if isinstance(every, bool) or not isinstance(every, int) or every < 1:
+        raise ValueError(f"every must be a whole number of at least 1, got {every!r}.")
+    csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
+                           seeds=seeds, ticks=ticks, until=until, events=None, at=at,
+                           stopped=stopped, jobs=jobs, every=every)
+    return csv if text else _table(csv, SERIES_DTYPES)
+
+
+def open_checkpoint(path):
+    """Opens a checkpoint of a whole run saved by Run.save, as a Run that goes on from it.
+
+    Not available yet: raises NotImplementedError.
+    """
+    # TODO(checkpoint): wire to the run layer's checkpoint reader once it lands.
+    raise NotImplementedError("checkpoints of a whole run are not available yet.")
