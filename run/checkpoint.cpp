@@ -2,7 +2,6 @@
 #include "run/checkpoint.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 #include <new>
 
@@ -116,12 +115,25 @@ class Reader {
     bool failed_ = false;
 };
 
+// A float's bits and back (the web toolchain's library has no std::bit_cast).
+uint32_t floatBits(float f) {
+    static_assert(sizeof(float) == sizeof(uint32_t));
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+float floatOfBits(uint32_t bits) {
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 void writeState(Writer& w, const TSimulation& sim) {
     const TParameters& p = sim.Params;
     w.flag(p.Running);
     w.number(p.AntCount);
     w.number(p.ActionRadius);
-    w.number(std::bit_cast<uint32_t>(p.TurnProbability));
+    w.number(floatBits(p.TurnProbability));
     w.number(p.TickCount);
     w.number(p.GuardLimit);
     w.number(p.PredatorCount);
@@ -170,7 +182,7 @@ void readState(Reader& r, TSimulation& sim) {
     p.Running = r.flag();
     p.AntCount = r.number<uint8_t>();
     p.ActionRadius = r.number<uint16_t>();
-    p.TurnProbability = std::bit_cast<float>(r.number<uint32_t>());
+    p.TurnProbability = floatOfBits(r.number<uint32_t>());
     p.TickCount = r.number<uint16_t>();
     p.GuardLimit = r.number<int32_t>();
     p.PredatorCount = r.number<uint8_t>();
