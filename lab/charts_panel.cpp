@@ -80,7 +80,7 @@ const std::array<QColor, 7> SeriesColours{{{0x1f, 0x77, 0xb4},
 // before it, on top of it, and every other one dashed.
 QPen SeriesPen(const QColor& colour, size_t k) {
     QPen pen(colour);
-    pen.setWidthF(std::max(1.0, 4.5 - 0.75 * static_cast<double>(k)));
+    pen.setWidthF(std::max(1.0, 4.5 - 0.5 * static_cast<double>(k)));
     pen.setStyle(k % 2 == 1 ? Qt::DashLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     return pen;
@@ -225,7 +225,10 @@ void TChartsPanel::fitAxes(TChart& c) {
     const double hi = samples_.empty() ? 1 : std::max(static_cast<double>(samples_.back().first), 1.0);
     const QFontMetrics metrics(c.X->labelsFont());
     const int label = metrics.horizontalAdvance(QString::number(static_cast<qint64>(hi)) + "00");
-    const double width = std::max(c.View->chart()->plotArea().width(), 120.0);
+    // The plot's width: the chart's, less the value axes' labels and the margins (a page
+    // not shown yet has the panel's width).
+    const int view = c.View->isVisible() ? c.View->width() : std::max(c.View->width(), width());
+    const double width = std::max(view - (c.Right ? 150.0 : 90.0), 60.0);
     const int intervals = std::clamp(static_cast<int>(width / label), 1, 5);
     SetWholeRange(c.X, lo, hi, intervals);
     SetWholeRange(c.Y, 0, c.YMax);

@@ -325,26 +325,6 @@ void TLabWindow::buildToolBar() {
     toolBar_->setObjectName("mainToolBar");
     for (QAction* x : {a.startStop, a.step, a.step100, a.reset})
         toolBar_->addAction(x);
-    speedCaption_ = new QLabel(this);
-    toolBar_->addWidget(speedCaption_);
-    speedSlider_ = new QSlider(Qt::Horizontal, this);
-    speedSlider_->setObjectName("speedSlider");
-    speedSlider_->setRange(0, static_cast<int>(SpeedSteps.size()));
-    speedSlider_->setPageStep(1);
-    speedSlider_->setTickPosition(QSlider::TicksBelow);
-    speedSlider_->setFixedWidth(130);
-    toolBar_->addWidget(speedSlider_);
-    speedValue_ = new QLabel(this);
-    speedValue_->setObjectName("speedValue");
-    speedValue_->setMinimumWidth(speedValue_->fontMetrics().horizontalAdvance("10000/s "));
-    toolBar_->addWidget(speedValue_);
-    connect(speedSlider_, &QSlider::valueChanged, this, [this](int position) {
-        if (position >= static_cast<int>(SpeedSteps.size())) {
-            setMaximumSpeed(true);
-        } else {
-            setSpeed(SpeedSteps[static_cast<size_t>(position)]);
-        }
-    });
     toolBar_->addAction(a.maximum);
     toolBar_->addSeparator();
     for (QAction* x : {a.zoomIn, a.zoomOut, a.zoomFit, a.zoomOne, a.lesson})
@@ -364,6 +344,31 @@ void TLabWindow::buildToolBar() {
     toolBar_->addSeparator();
     toolBar_->addAction(a.undo);
     toolBar_->addAction(a.redo);
+
+    // The speed in a bar of its own under the tools, so that both keep their width.
+    addToolBarBreak();
+    speedBar_ = addToolBar(QString());
+    speedBar_->setObjectName("speedToolBar");
+    speedCaption_ = new QLabel(this);
+    speedBar_->addWidget(speedCaption_);
+    speedSlider_ = new QSlider(Qt::Horizontal, this);
+    speedSlider_->setObjectName("speedSlider");
+    speedSlider_->setRange(0, static_cast<int>(SpeedSteps.size()));
+    speedSlider_->setPageStep(1);
+    speedSlider_->setTickPosition(QSlider::TicksBelow);
+    speedSlider_->setFixedWidth(220);
+    speedBar_->addWidget(speedSlider_);
+    speedValue_ = new QLabel(this);
+    speedValue_->setObjectName("speedValue");
+    speedValue_->setMinimumWidth(speedValue_->fontMetrics().horizontalAdvance("10000/s "));
+    speedBar_->addWidget(speedValue_);
+    connect(speedSlider_, &QSlider::valueChanged, this, [this](int position) {
+        if (position >= static_cast<int>(SpeedSteps.size())) {
+            setMaximumSpeed(true);
+        } else {
+            setSpeed(SpeedSteps[static_cast<size_t>(position)]);
+        }
+    });
 }
 
 void TLabWindow::retranslateActions() {
@@ -414,6 +419,7 @@ void TLabWindow::retranslateActions() {
     languageMenu_->setTitle(tr("&Language"));
     helpMenu_->setTitle(tr("&Help"));
     toolBar_->setWindowTitle(tr("Tools"));
+    speedBar_->setWindowTitle(tr("Speed"));
     brushLabel_->setText(' ' + tr("Brush size:") + ' ');
     speedCaption_->setText(' ' + tr("Speed:") + ' ');
     speedSlider_->setToolTip(tr("Ticks a second, from 1 to 10000; at the right end, the "

@@ -197,7 +197,8 @@ void TLabDocument::rollBackStroke() {
         notReproducible(tr("A stroke was taken back for want of memory after the run went on: "
                            "no batch run can repeat the pixels it gave back."));
     }
-    stroke_.clear();
+    // Its table's memory too: the message that follows needs some.
+    std::unordered_map<size_t, std::pair<int32_t, int32_t>>().swap(stroke_);
     strokeControls_ = 0;
     emit changed();
 }

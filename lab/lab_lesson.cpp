@@ -104,7 +104,8 @@ void TLabWindow::setPresentation(bool on) {
     if (on) {
         beforePresentation_ = saveState();
         wasMaximized_ = isMaximized();
-        for (QWidget* w : {static_cast<QWidget*>(toolBar_), static_cast<QWidget*>(settingsDock_),
+        for (QWidget* w : {static_cast<QWidget*>(toolBar_), static_cast<QWidget*>(speedBar_),
+                           static_cast<QWidget*>(settingsDock_),
                            static_cast<QWidget*>(legendDock_), static_cast<QWidget*>(menuBar())})
             w->hide();
         chartsDock_->setFloating(false);
@@ -119,6 +120,7 @@ void TLabWindow::setPresentation(bool on) {
         menuBar()->show();
         restoreState(beforePresentation_);
         toolBar_->show();
+        speedBar_->show();
         if (wasMaximized_) {
             showMaximized();
         } else {

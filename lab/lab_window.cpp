@@ -211,10 +211,11 @@ void TLabWindow::setLanguage(const QString& code) {
         }
     }
     language_ = code == "cs" ? "cs" : "en";
+    // English too has a translation: the plural forms of the texts that count.
+    labTranslator_ = new QTranslator(this);
+    if (labTranslator_->load(":/i18n/sotrilka_lab_" + language_ + ".qm"))
+        QCoreApplication::installTranslator(labTranslator_);
     if (language_ == "cs") {
-        labTranslator_ = new QTranslator(this);
-        if (labTranslator_->load(":/i18n/sotrilka_lab_cs.qm"))
-            QCoreApplication::installTranslator(labTranslator_);
         qtTranslator_ = new QTranslator(this);
         if (qtTranslator_->load("qtbase_cs", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qtTranslator_);

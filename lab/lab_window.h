@@ -270,6 +270,7 @@ class TLabWindow : public QMainWindow {
     QMenu* languageMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    QToolBar* speedBar_ = nullptr;
     QActionGroup* toolGroup_ = nullptr;
     QActionGroup* materialGroup_ = nullptr;
     QSpinBox* brushBox_ = nullptr;

@@ -31,8 +31,22 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QValueAxis>
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -44,7 +58,9 @@
 #include "lab/charts_panel.h"
 #include "observe/state_text.h"
 #include "observe/trace.h"
+#include "lab/colour_guide.h"
 #include "picture/picture_file.h"
+#include "tests/picture/png_writer.h"
 #include "tick/tick.h"
 
 namespace sotrilka::lab {
@@ -178,22 +194,22 @@ TEST_F(LabTest, StatusTextNamesEveryColourClassAndTheAgentThere) {
         const char* Meaning;
     };
     const Case cases[] = {
-        {FreeColour, "0xFFFFFF free ground"},
-        {FoodColour, "0x008000 food"},
-        {0x808080, "0x808080 obstacle"},
-        {NestColour, "0x008081 nest floor"},
-        {AlarmShade(3), "0x0080FD alarm shade 3"},
-        {7, "0x000007 ant or track of ant 7"},
-        {252, "0x0000FC trail mark 252"},
-        {TrailHead, "0x000100 trail head"},
-        {GuardColourBase + 4, "0xFF0004 guard 4"},
-        {PredatorColour, "0x800080 predator"},
-        {0x000300, "0x000300 obstacle that a reset wipes"},
+        {FreeColour, "#FFFFFF (raster 0xFFFFFF) free ground"},
+        {FoodColour, "#008000 (raster 0x008000) food"},
+        {0x808080, "#808080 (raster 0x808080) obstacle"},
+        {NestColour, "#818000 (raster 0x008081) nest floor"},
+        {AlarmShade(3), "#FD8000 (raster 0x0080FD) alarm shade 3"},
+        {7, "#070000 (raster 0x000007) ant or track of ant 7"},
+        {252, "#FC0000 (raster 0x0000FC) trail mark 252"},
+        {TrailHead, "#000100 (raster 0x000100) trail head"},
+        {GuardColourBase + 4, "#0400FF (raster 0xFF0004) guard 4"},
+        {PredatorColour, "#800080 (raster 0x800080) predator"},
+        {0x000300, "#000300 (raster 0x000300) obstacle that a reset wipes"},
     };
     for (const Case& c : cases) {
         sim.World.SetPixel(5, 5, c.Value);
         window->hoverPixel(QPoint(5, 5));
-        EXPECT_EQ(window->cursorText(), QString("x 5, y 5: ") + c.Meaning);
+        EXPECT_EQ(window->cursorText().toStdString(), std::string("x 5, y 5: ") + c.Meaning);
     }
     // The agents standing on a pixel, with their state.
     const TAnt& ant = sim.Ants[2];
@@ -209,7 +225,10 @@ TEST_F(LabTest, StatusTextNamesEveryColourClassAndTheAgentThere) {
     window->hoverPixel(QPoint(predator.X, predator.Y));
     EXPECT_TRUE(window->cursorText().contains("predator 1, fight ticks 0"))
         << window->cursorText().toStdString();
-    EXPECT_TRUE(window->statusText().startsWith("Stopped | Ticks since reset: 0, TickCount: 1"))
+    // The ticks run, and when the next world reset comes (the reset counter, which raids
+    // of the nest put back, said in words).
+    EXPECT_TRUE(window->statusText().startsWith(
+        "Stopped | Ticks run: 0, since the last reset: 0, next world reset in 1000 ticks"))
         << window->statusText().toStdString();
 }
 
@@ -822,5 +841,375 @@ INSTANTIATE_TEST_SUITE_P(Lab, CopiedCommandTest, ::testing::ValuesIn(CommandCase
                              return name;
                          });
 
+
+// ---- The lab in a lesson ----------------------------------------------------------------
+
+// Answers the next message box with `button`, keeping its text.
+struct TMessageAnswer {
+    explicit TMessageAnswer(QMessageBox::StandardButton button) {
+        QObject::connect(&timer, &QTimer::timeout, [this, button] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                if (QAbstractButton* b = box->button(button)) {
+                    b->click();
+                } else {
+                    box->close();
+                }
+            }
+        });
+        timer.start(20);
+    }
+    QTimer timer;
+    QStringList texts;
+};
+
+// CPU time of this process, in seconds (user and system).
+double ProcessCpuSeconds() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(LabTest, StoppedFromMaximumSpeedTheWindowIsIdle) {
+    QTest::keyClick(window.get(), Qt::Key_M);
+    ASSERT_TRUE(window->maximumSpeed());
+    window->start();
+    QTest::qWait(300);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    ASSERT_FALSE(window->running());
+    EXPECT_TRUE(window->statusText().contains("Stopped (maximum speed on)"))
+        << window->statusText().toStdString();
+    QTest::qWait(200);  // the last repaint
+    const double before = ProcessCpuSeconds();
+    QElapsedTimer span;
+    span.start();
+    QTest::qWait(10000);
+    const double cpu = ProcessCpuSeconds() - before;
+    const double share = cpu / (static_cast<double>(span.elapsed()) / 1000.0);
+    EXPECT_LT(share, 0.01) << cpu << " s of CPU in " << span.elapsed() << " ms";
+    // Started again, it runs at the maximum speed it was left at.
+    const uint64_t ticks = window->ticksSinceLoad();
+    window->start();
+    QTest::qWait(300);
+    EXPECT_GT(window->ticksSinceLoad() - ticks, 100u);
+    window->stop();
+}
+
+TEST_F(LabTest, UnsavedPaintIsNotLostOnQuitOrOpen) {
+    window->setMaterial(run::Material::Obstacle);
+    window->fillRectangle(QRect(10, 10, 20, 20));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().contains("[*]"));
+    {
+        // Cancelled: the window stays with its world.
+        TMessageAnswer answer(QMessageBox::Cancel);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(answer.texts.size(), 1);
+        EXPECT_TRUE(window->isVisible());
+        // Opening a world dropped on the view asks too.
+        emit window->view()->fileDropped(QStringLiteral(SOTRILKA_ASSETS_DIR "/worlds/maze.bmp"));
+        EXPECT_EQ(answer.texts.size(), 2);
+        EXPECT_EQ(window->environment().Pixel(15, 15), TLabWindow::ObstaclePaint);
+    }
+    {
+        TMessageAnswer answer(QMessageBox::Discard);
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(answer.texts.size(), 1);
+    }
+    // Nothing painted, nothing asked.
+    window->show();
+    ASSERT_TRUE(window->openWorld(DefaultWorld));
+    TMessageAnswer answer(QMessageBox::Cancel);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(answer.texts.isEmpty());
+}
+
+TEST_F(LabTest, TheTitleFollowsSaveAsAndUndo) {
+    const QString title = window->windowTitle();
+    EXPECT_TRUE(title.contains("prostredi1.bmp")) << title.toStdString();
+    window->setMaterial(run::Material::Food);
+    window->fillRectangle(QRect(10, 10, 5, 5));
+    window->fillRectangle(QRect(30, 10, 5, 5));
+    EXPECT_TRUE(window->isWindowModified());
+    while (window->undoStack()->canUndo())
+        window->undoStack()->undo();
+    EXPECT_FALSE(window->isWindowModified());
+    window->undoStack()->redo();
+    QTemporaryDir dir;
+    ASSERT_FALSE(window->saveWorld(dir.filePath("lesson.bmp")));
+    EXPECT_TRUE(window->windowTitle().contains("lesson.bmp")) << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("lesson.bmp"));
+    // Undone past the save: unsaved again; done again: saved.
+    window->undoStack()->undo();
+    EXPECT_TRUE(window->isWindowModified());
+    window->undoStack()->redo();
+    EXPECT_FALSE(window->isWindowModified());
+    ASSERT_FALSE(window->exportPicture(dir.filePath("shown.png")));
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("shown.png"));
+    // The run still starts from the picture loaded: the command names it.
+    const auto command = window->batchCommand();
+    ASSERT_TRUE(command);
+    EXPECT_TRUE(command->contains("prostredi1.bmp")) << command->toStdString();
+}
+
+TEST_F(LabTest, WhyTheCommandIsMissingShowsInTheStatusBarAndTheMenu) {
+    window->setMaterial(run::Material::Food);
+    window->fillRectangle(QRect(10, 10, 5, 5));
+    window->step(1);
+    window->undoStack()->undo();
+    QString why;
+    ASSERT_FALSE(window->batchCommand(&why));
+    const auto* label = window->findChild<QLabel*>("statusCommand");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_TRUE(label->text().contains(why)) << label->text().toStdString();
+    QMenu* file = nullptr;
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        if (menu->actions().contains(window->action("copyCommand"))) file = menu;
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->toolTipsVisible());
+    EXPECT_EQ(window->action("copyCommand")->toolTip(), why);
+}
+
+TEST(ChartsPanelTest, LongRunsKeepLabelsWholeAndLinesApart) {
+    App();
+    TChartsPanel panel;
+    panel.resize(300, 420);
+    panel.show();
+    observe::TickCounts counts{};
+    for (uint64_t tick = 0; tick <= 20000; tick += 50) {
+        counts.guards = 5;
+        counts.predators = 5;  // on the guards' line
+        counts.totals.FoodDelivered = tick * 3 / 4;
+        counts.totals.PeriodicResets = tick / 1000;
+        panel.add(tick, static_cast<uint16_t>(tick % 1000), counts);
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto* tabs = panel.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->elideMode(), Qt::ElideNone);
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        const QChart* chart = tabs->currentWidget()->findChild<QChartView*>()->chart();
+        SCOPED_TRACE(chart->title().toStdString());
+        // Every label of the time axis has room for itself.
+        const auto* x = qobject_cast<const QValueAxis*>(chart->axes(Qt::Horizontal).front());
+        const QStringList labels = TickLabels(x);
+        const QFontMetrics metrics(x->labelsFont());
+        int widest = 0;
+        for (const QString& label : labels)
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        EXPECT_LE(labels.size() * widest, chart->plotArea().width()) << labels.join(' ').toStdString();
+        // Later lines are drawn thinner over earlier ones: lines that coincide both show.
+        const QList<QAbstractSeries*> series = chart->series();
+        for (qsizetype k = 1; k < series.size(); ++k)
+            EXPECT_LT(qobject_cast<QLineSeries*>(series[k])->pen().widthF(),
+                      qobject_cast<QLineSeries*>(series[k - 1])->pen().widthF());
+        // The food's totals keep an axis of their own, apart from the resets'.
+        QAbstractAxis* foodAxis = nullptr;
+        QAbstractAxis* resetsAxis = nullptr;
+        for (QAbstractSeries* s : series) {
+            if (s->name() == "food_delivered") foodAxis = s->attachedAxes().back();
+            if (s->name() == "resets") resetsAxis = s->attachedAxes().back();
+        }
+        if (foodAxis && resetsAxis) {
+            EXPECT_NE(foodAxis, resetsAxis);
+        }
+    }
+}
+
+TEST_F(LabTest, ChartTabsShowTheirWholeTitlesInCzech) {
+    window->setLanguage("cs");
+    auto* tabs = window->findChild<TChartsPanel*>()->findChild<QTabWidget*>();
+    QApplication::processEvents();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect rect = tabs->tabBar()->tabRect(i);
+        EXPECT_GE(rect.width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
+            << tabs->tabText(i).toStdString();
+    }
+}
+
+TEST_F(LabTest, ColoursAreWrittenAsPaintProgramsWriteThem) {
+    // #RRGGBB as a paint program shows it, the raster's 0x00BBGGRR beside it, marked.
+    TSimulation& sim = window->simulation();
+    sim.World.SetPixel(5, 5, GuardColourBase + 1);  // blue on the screen
+    window->hoverPixel(QPoint(5, 5));
+    EXPECT_TRUE(window->cursorText().startsWith("x 5, y 5: #0100FF (raster 0xFF0001) guard 1"))
+        << window->cursorText().toStdString();
+    const QImage screen = QImage(reinterpret_cast<const uchar*>(&sim.World.Pixels[sim.World.Index(5, 5)]),
+                                 1, 1, QImage::Format_RGBX8888);
+    EXPECT_EQ(screen.pixelColor(0, 0).name().toUpper(), "#0100FF");
+    for (size_t i = 0; i < ColourClassCount; ++i) {
+        const QString sentence = SentenceOf(static_cast<TColourClass>(i));
+        // Every raster value stands after the word "raster".
+        for (const QRegularExpressionMatch& m :
+             QRegularExpression("0x[0-9A-F]{6}").globalMatch(sentence)) {
+            EXPECT_TRUE(sentence.mid(std::max<qsizetype>(0, m.capturedStart() - 20), 20)
+                            .contains("raster"))
+                << sentence.toStdString();
+        }
+    }
+    EXPECT_TRUE(SentenceOf(TColourClass::Free).contains("#FFFFFF"));
+    EXPECT_TRUE(SentenceOf(TColourClass::Guard).contains("#0000FF"));
+}
+
+TEST_F(LabTest, TheLegendSaysWhatWalksThroughObstacles) {
+    // Predators walk over obstacles; where one is wiped or killed it leaves free ground.
+    const QString obstacle = SentenceOf(TColourClass::Obstacle);
+    EXPECT_TRUE(obstacle.contains("predators", Qt::CaseInsensitive)) << obstacle.toStdString();
+    EXPECT_FALSE(obstacle.contains("nothing walks")) << obstacle.toStdString();
+}
+
+TEST_F(LabTest, APictureWithBlackWallsSaysOnLoadWhatTheResetClears) {
+    EXPECT_TRUE(window->loadNotice().isEmpty());
+    TWorld picture;
+    ASSERT_FALSE(LoadPicture(DefaultWorld.toStdString(), picture));
+    for (int y = 20; y < 30; ++y)
+        for (int x = 40; x < 52; ++x)
+            picture.SetPixel(x, y, 0x000000);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("black.bmp");
+    ASSERT_FALSE(SavePicture(file.toStdString(), picture));
+    ASSERT_TRUE(window->openWorld(file));
+    EXPECT_TRUE(window->loadNotice().startsWith("120 pixels")) << window->loadNotice().toStdString();
+    EXPECT_TRUE(window->loadNotice().contains("reset"));
+    auto* box = window->findChild<QMessageBox*>("loadNotice");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    box->close();
+}
+
+TEST_F(LabTest, SmallThingsOfALesson) {
+    // The cursor's read-out goes with the pointer.
+    TWorldView* view = window->view();
+    QTest::mouseMove(view->viewport(), view->viewportPosOf(QPoint(300, 200)));
+    ASSERT_FALSE(window->cursorText().isEmpty());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view->viewport(), &leave);
+    EXPECT_TRUE(window->cursorText().isEmpty());
+
+    // A number typed into a setting is the run's once, when the editing ends.
+    auto* ants = window->findChild<QSpinBox*>("settingAntCount");
+    ants->setFocus();
+    ants->selectAll();
+    const size_t journal = window->currentRun().journal().size();
+    QTest::keyClicks(ants, "60");
+    QTest::keyClick(ants, Qt::Key_Return);
+    std::vector<int> values;
+    for (size_t i = journal; i < window->currentRun().journal().size(); ++i)
+        values.push_back(window->currentRun().journal()[i].value);
+    EXPECT_EQ(values, std::vector<int>{60});
+
+    // Ctrl+Y redoes.
+    window->setMaterial(run::Material::Food);
+    window->fillRectangle(QRect(10, 10, 5, 5));
+    window->undoStack()->undo();
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(window->undoStack()->canRedo());
+
+    // An icon, magnifiers rather than arrows, shortcuts in the tooltips.
+    EXPECT_FALSE(window->windowIcon().isNull());
+    const QImage arrow = window->style()->standardIcon(QStyle::SP_ArrowUp).pixmap(32).toImage();
+    EXPECT_NE(window->action("zoomIn")->icon().pixmap(32).toImage(), arrow);
+    for (QAction* a : window->findChildren<QAction*>()) {
+        if (a->shortcut().isEmpty() || a == window->action("copyCommand")) continue;
+        EXPECT_TRUE(a->toolTip().contains(a->shortcut().toString(QKeySequence::NativeText)))
+            << a->objectName().toStdString() << ": " << a->toolTip().toStdString();
+    }
+}
+
+TEST_F(LabTest, DevicesAndFifosAreWrittenAsNamed) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // No reader: refused at once, the window not held.
+    QElapsedTimer span;
+    span.start();
+    const auto error = window->saveWorld(fifo);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains("no program reads")) << error->toStdString();
+    EXPECT_LT(span.elapsed(), 2000);
+    EXPECT_FALSE(QFile::exists(fifo + ".bmp"));
+    // A device as named: nothing beside it.
+    QFile::remove("/dev/null.bmp");
+    EXPECT_FALSE(window->saveWorld("/dev/null"));
+    EXPECT_FALSE(QFile::exists("/dev/null.bmp"));
+    EXPECT_FALSE(window->exportPicture("/dev/null"));
+    EXPECT_FALSE(QFile::exists("/dev/null.png"));
+    QFile::remove("/dev/null.bmp");
+    QFile::remove("/dev/null.png");
+}
+
+// Out of memory the lab says so and keeps its world. Each case runs in a child of its own
+// (a death test, started afresh), its address space limited to `Spare` bytes beyond what
+// it uses once the window stands on its world.
+TEST(LabMemoryDeathTest, OutOfMemoryLeavesTheWorld) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    // 16384 x 16384 white pixels of 1 bit, some 33 KiB: 1 GiB as a raster.
+    const QString big = dir.filePath("big.png");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string png =
+            test::MakePng(16384, 16384, 1, 0, false, [](int, int) { return 1u; });
+        file.write(png.data(), static_cast<qint64>(png.size()));
+    }
+    const QString large = QStringLiteral(SOTRILKA_ASSETS_DIR "/worlds/open2048.bmp");
+    struct Case {
+        const char* Name;
+        uint64_t Spare;
+        std::function<void(TLabWindow&)> Act;
+    };
+    const Case cases[] = {
+        {"open 16384 x 16384", uint64_t{768} << 20, [&](TLabWindow& w) { w.openWorld(big); }},
+        {"fill all of 2048 x 2048", uint64_t{96} << 20,
+         [](TLabWindow& w) {
+             w.setMaterial(run::Material::Obstacle);
+             w.fillRectangle(QRect(0, 0, 2048, 2048));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EXIT(
+            {
+                App();
+                TLabWindow window(TProgram::Full);
+                window.show();
+                window.openWorld(large);
+                // Painted once before the limit: the painter's threads are there.
+                window.grab();
+                const std::string before = Fingerprint(window.simulation());
+                const std::vector<int32_t> environment = window.environment().Pixels;
+                std::ifstream statm("/proc/self/statm");
+                uint64_t pages = 0;
+                statm >> pages;
+                rlimit limit{};
+                ::getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + c.Spare;
+                ::setrlimit(RLIMIT_AS, &limit);
+                TMessageCatcher catcher;
+                c.Act(window);
+                const bool kept = Fingerprint(window.simulation()) == before &&
+                                  window.environment().Pixels == environment;
+                std::fprintf(stderr, "%s; %s\n", catcher.texts.join('|').toUtf8().constData(),
+                             kept ? "world kept" : "world changed");
+                std::_Exit(kept ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "Not enough memory.*; world kept");
+    }
+}
 }  // namespace
 }  // namespace sotrilka::lab
