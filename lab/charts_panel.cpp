@@ -46,7 +46,7 @@ const std::array<TChartDesign, 4>& ChartDesigns() {
     return designs;
 }
 
-// The series' names in the legend; the CSV keeps the column names.
+// The series' names in the legend, in words; the CSV keeps the column names.
 constexpr std::array<const char*, observe::CountColumns.size()> SeriesNames{
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "exploring"),
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "returning"),
@@ -60,10 +60,10 @@ constexpr std::array<const char*, observe::CountColumns.size()> SeriesNames{
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "guards"),
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "responding"),
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "predators"),
-    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food_taken"),
-    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food_delivered"),
-    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "guards_killed"),
-    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "predators_killed"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food taken"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food delivered"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "guards killed"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "predators killed"),
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "resets"),
 };
 

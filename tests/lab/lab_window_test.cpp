@@ -32,6 +32,8 @@
 #include <QUndoStack>
 #include <QValueAxis>
 #include <QAbstractButton>
+#include <QDialog>
+#include <QSlider>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QRegularExpression>
@@ -58,6 +60,7 @@
 #include "lab/charts_panel.h"
 #include "observe/state_text.h"
 #include "observe/trace.h"
+#include "lab/agent_markers.h"
 #include "lab/colour_guide.h"
 #include "picture/picture_file.h"
 #include "tests/picture/png_writer.h"
@@ -273,7 +276,9 @@ TEST_F(LabTest, TheChartsLegendNamesEverySeriesInFull) {
             if (!label->objectName().startsWith("legend_")) continue;
             const QString name = label->objectName().mid(7);
             EXPECT_TRUE(label->isVisible()) << name.toStdString();
-            EXPECT_TRUE(label->text().endsWith("&nbsp;" + name)) << label->text().toStdString();
+            // In words: "food delivered" for the column food_delivered.
+            EXPECT_TRUE(label->text().endsWith("&nbsp;" + QString(name).replace('_', ' ')))
+                << label->text().toStdString();
             // Wide enough for its text: nothing elided.
             EXPECT_GE(label->width(), label->minimumSizeHint().width()) << name.toStdString();
             named.insert(name.toStdString());
@@ -1017,7 +1022,7 @@ TEST(ChartsPanelTest, LongRunsKeepLabelsWholeAndLinesApart) {
         QAbstractAxis* foodAxis = nullptr;
         QAbstractAxis* resetsAxis = nullptr;
         for (QAbstractSeries* s : series) {
-            if (s->name() == "food_delivered") foodAxis = s->attachedAxes().back();
+            if (s->name() == "food delivered") foodAxis = s->attachedAxes().back();
             if (s->name() == "resets") resetsAxis = s->attachedAxes().back();
         }
         if (foodAxis && resetsAxis) {
@@ -1210,6 +1215,247 @@ TEST(LabMemoryDeathTest, OutOfMemoryLeavesTheWorld) {
             },
             ::testing::ExitedWithCode(0), "Not enough memory.*; world kept");
     }
+}
+
+TEST_F(LabTest, TheSpeedSliderSetsTicksASecond) {
+    auto* slider = window->findChild<QSlider*>("speedSlider");
+    auto* timer = window->findChild<QSpinBox*>("settingTimerInterval");
+    ASSERT_NE(slider, nullptr);
+    struct Case {
+        int Position;
+        int TicksPerSecond;
+        int TimerMs;  // the settings panel's Timer
+    };
+    for (const Case c : {Case{0, 1, 1000}, Case{3, 10, 100}, Case{6, 100, 10}, Case{9, 1000, 1},
+                         Case{12, 10000, 1}}) {
+        slider->setValue(c.Position);
+        EXPECT_EQ(window->speed(), c.TicksPerSecond);
+        EXPECT_EQ(timer->value(), c.TimerMs) << c.TicksPerSecond;
+        EXPECT_FALSE(window->maximumSpeed());
+    }
+    // The Timer setting moves the slider to its speed.
+    timer->setValue(200);
+    EXPECT_EQ(window->speed(), 5);
+    // The right end is the maximum speed, and the status bar says so.
+    slider->setValue(slider->maximum());
+    EXPECT_TRUE(window->maximumSpeed());
+    EXPECT_TRUE(window->action("maximum")->isChecked());
+    EXPECT_TRUE(window->statusText().contains("Stopped (maximum speed on)"));
+    QTest::keyClick(window.get(), Qt::Key_M);
+    EXPECT_FALSE(window->maximumSpeed());
+    EXPECT_LT(slider->value(), slider->maximum());
+    // Ten a second, watched for a second and a half.
+    slider->setValue(3);
+    window->start();
+    QTest::qWait(1500);
+    window->stop();
+    EXPECT_GE(window->ticksSinceLoad(), 8u);
+    EXPECT_LE(window->ticksSinceLoad(), 16u);
+}
+
+TEST_F(LabTest, MarkersAndStrongTrailsAreDrawnOnTheScreenOnly) {
+    TSimulation& sim = window->simulation();
+    TWorldView* view = window->view();
+    EXPECT_FALSE(window->agentMarkers());
+    EXPECT_FALSE(window->strongTrails());
+    view->setZoom(2);
+    const TAnt& ant = sim.Ants[0];
+    view->centreOn(QPointF(ant.X, ant.Y));
+    const QPoint trail(ant.X + 6, ant.Y + 6);
+    sim.World.SetPixel(trail.x(), trail.y(), 252);
+    const std::string before = Fingerprint(sim);
+    const auto shown = [&](QPoint pixel) {
+        QApplication::processEvents();
+        return view->viewport()->grab().toImage().pixelColor(view->viewportPosOf(pixel));
+    };
+    // Off: the raster's own colours.
+    EXPECT_EQ(shown(trail), QColor(252, 0, 0));
+    struct Case {
+        std::function<void()> TurnOn;
+        QPoint Pixel;
+        QColor Seen;
+    };
+    const Case cases[] = {
+        {[&] { window->setAgentMarkers(true); }, QPoint(ant.X, ant.Y), MarkerColour(TMarker::Ant)},
+        {[&] { window->setStrongTrails(true); }, trail, StrongColourOf(252)},
+        {[&] { window->action("lessonView")->trigger(); }, trail, StrongColourOf(252)},
+    };
+    for (const Case& c : cases) {
+        window->setLessonView(false);
+        c.TurnOn();
+        EXPECT_EQ(shown(c.Pixel), c.Seen);
+        EXPECT_EQ(Fingerprint(sim), before);  // never into the raster
+    }
+    EXPECT_TRUE(window->agentMarkers() && window->strongTrails());
+    // The exported picture is the raster's.
+    QTemporaryDir dir;
+    ASSERT_FALSE(window->exportPicture(dir.filePath("shown.png")));
+    TWorld exported;
+    ASSERT_FALSE(LoadPicture(dir.filePath("shown.png").toStdString(), exported));
+    EXPECT_TRUE(exported.Pixels == sim.World.Pixels);
+    window->setMarkerSize(40);
+    EXPECT_EQ(window->markerSize(), MarkerSizeMax);
+}
+
+TEST_F(LabTest, PresentationIsOneKeyInAndOut) {
+    auto* settings = window->findChild<QDockWidget*>("settingsDock");
+    auto* charts = window->findChild<QDockWidget*>("chartsDock");
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->presentation());
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_FALSE(window->findChild<QToolBar*>("mainToolBar")->isVisible());
+    EXPECT_TRUE(charts->isVisible());
+    EXPECT_GE(window->statusBar()->findChild<QLabel*>("statusTicks")->font().pointSizeF(), 18);
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->presentation());
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(window->findChild<QToolBar*>("mainToolBar")->isVisible());
+}
+
+TEST_F(LabTest, SettingsAreKeptAsAnExperimentTheBatchRunnerReads) {
+    const std::vector<std::pair<TSettingId, int>> settings{{TSettingId::AntCount, 40},
+                                                           {TSettingId::TurnPercent, 25},
+                                                           {TSettingId::PredatorCount, 9}};
+    for (const auto& [id, value] : settings)
+        window->setSettingValue(id, value);
+    window->restartWithSeed(77);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("lesson.txt");
+    ASSERT_FALSE(window->saveSettings(file));
+    window->resetSettingsToDefaults();
+    for (const TSetting& s : Settings)
+        EXPECT_EQ(window->settingValue(s.Id), s.Default);
+    window->restartWithSeed(0);
+    ASSERT_FALSE(window->openSettings(file));
+    EXPECT_EQ(window->seed(), 77u);
+    for (const auto& [id, value] : settings)
+        EXPECT_EQ(window->settingValue(id), value);
+    window->step(50);
+    EXPECT_EQ(Fingerprint(window->simulation()), Fingerprint(*BatchRun(settings, 50, 77)));
+    // The batch runner takes the file as its experiment.
+    QProcess batch;
+    batch.start(SOTRILKA_BATCH_DIR "/sotrilka_batch",
+                {"--experiment", file, "--ticks", "50", "--state", dir.filePath("state.txt")});
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    QFile state(dir.filePath("state.txt"));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    // The batch run is left running; the lab stands stopped.
+    std::string batchState = state.readAll().toStdString();
+    const size_t running = batchState.find("Running 1\n");
+    ASSERT_NE(running, std::string::npos);
+    batchState.replace(running, 10, "Running 0\n");
+    EXPECT_TRUE(batchState == observe::stateText(window->simulation()));
+    // A line out of range: a message, and every setting as it was.
+    QFile bad(dir.filePath("bad.txt"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("--set AntCount=90\n--set TurnPercent=400\n");
+    bad.close();
+    const auto error = window->openSettings(bad.fileName());
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains("line 2")) << error->toStdString();
+    EXPECT_EQ(window->settingValue(TSettingId::AntCount), 40);
+}
+
+TEST_F(LabTest, APaintedWorldIsOfferedBackAfterACrash) {
+    QFile::remove(window->autosaveFile());
+    window->setMaterial(run::Material::Obstacle);
+    window->fillRectangle(QRect(50, 60, 10, 10));
+    window->autosaveNow();
+    ASSERT_TRUE(QFile::exists(window->autosaveFile()));
+    window.reset();  // ended without a word
+    window = std::make_unique<TLabWindow>(TProgram::Full);
+    window->setLanguage("en");
+    window->show();
+    {
+        TMessageAnswer answer(QMessageBox::Yes);
+        ASSERT_TRUE(window->offerRestore());
+        EXPECT_EQ(answer.texts.size(), 1);
+    }
+    EXPECT_EQ(window->environment().Pixel(55, 65), TLabWindow::ObstaclePaint);
+    EXPECT_EQ(window->simulation().World.Pixel(55, 65), TLabWindow::ObstaclePaint);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().contains("prostredi1.bmp"));
+    // Its command starts from the picture and paints the edit.
+    ASSERT_TRUE(window->batchCommand());
+    // Closed with the edits thrown away: nothing is offered next time.
+    {
+        TMessageAnswer answer(QMessageBox::Discard);
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_FALSE(QFile::exists(window->autosaveFile()));
+    EXPECT_FALSE(window->offerRestore());
+}
+
+TEST_F(LabTest, ThePupilsHelpShowsEveryColourAndAgentInBothLanguages) {
+    for (const QString language : {"en", "cs"}) {
+        window->setLanguage(language);
+        const QString html = window->pupilsHelpHtml();
+        for (size_t i = 0; i < ColourClassCount; ++i)
+            EXPECT_TRUE(html.contains(NameOf(static_cast<TColourClass>(i)).toHtmlEscaped()))
+                << language.toStdString() << ' ' << i;
+        // A picture for every colour and agent, and one of the world.
+        EXPECT_GE(html.count("<img src=\"data:image/png;base64,"),
+                  static_cast<qsizetype>(ColourClassCount + 4 + 1));
+        EXPECT_EQ(html.contains("How the ants find food"), language == "en");
+    }
+    window->action("pupilsHelp")->trigger();
+    auto* dialog = window->findChild<QDialog*>("pupilsHelp");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+}
+
+TEST_F(LabTest, CzechIsCompleteAndNoInternalNameShows) {
+    // What the window shows: the actions, labels, buttons, docks, menus and help.
+    const auto shown = [this] {
+        QStringList texts;
+        for (const QAction* a : window->findChildren<QAction*>())
+            texts << a->text() << a->toolTip();
+        for (const QLabel* l : window->findChildren<QLabel*>())
+            texts << l->text() << l->toolTip();
+        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            texts << b->text() << b->toolTip();
+        for (const QDockWidget* d : window->findChildren<QDockWidget*>())
+            texts << d->windowTitle();
+        for (const QMenu* m : window->findChildren<QMenu*>())
+            texts << m->title();
+        texts << window->statusText() << window->pupilsHelpHtml();
+        return texts;
+    };
+    window->step(3);
+    window->hoverPixel(QPoint(300, 200));
+    window->setLanguage("en");
+    const QStringList english = shown();
+    window->setLanguage("cs");
+    const QStringList czech = shown();
+    QStringList internal{"TickCount"};
+    for (const TSetting& s : Settings)
+        internal << QString::fromLatin1(s.Name.data(), static_cast<qsizetype>(s.Name.size()));
+    for (const std::string_view column : observe::CountColumns)
+        if (column.find('_') != std::string_view::npos)
+            internal << QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size()));
+    for (const QStringList* texts : {&english, &czech}) {
+        for (const QString& text : *texts)
+            for (const QString& name : internal)
+                EXPECT_FALSE(text.contains(name)) << name.toStdString() << " in " << text.toStdString();
+    }
+    // Every action's text is Czech, but for the few that are the same in both languages.
+    const QSet<QString> same{"&1:1", "&Reset", "English", QString::fromUtf8("Čeština"), "3", "5",
+                             "7", "9", "12", "Timer:"};
+    ASSERT_EQ(english.size(), czech.size());
+    QStringList untranslated;
+    for (const QAction* a : window->findChildren<QAction*>()) {
+        if (a->text().isEmpty() || same.contains(a->text())) continue;
+        if (english.contains(a->text()) && !a->objectName().isEmpty()) untranslated << a->text();
+    }
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(", ").toStdString();
+    EXPECT_TRUE(window->statusText().contains(QString::fromUtf8("Proběhlo tiků: 3")))
+        << window->statusText().toStdString();
 }
 }  // namespace
 }  // namespace sotrilka::lab
