@@ -107,25 +107,32 @@ void DrawStrongTrails(QPainter& painter, const TWorld& world, const TViewFrame& 
     if (w <= 0 || h <= 0) return;
     QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
+    // The strong colours by value: tracks 1 to 250, marks 251 to 255, the head 256; every
+    // other value is passed over with one comparison.
+    const QRgb track = StrongColourOf(1).rgba();
+    const QRgb mark = StrongColourOf(TrailMarkFirst).rgba();
+    const QRgb head = StrongColourOf(TrailHead).rgba();
+    const auto strongOf = [&](int32_t v) -> QRgb {
+        if (static_cast<uint32_t>(v - 1) >= static_cast<uint32_t>(TrailHead)) return 0;
+        return v < TrailMarkFirst ? track : v == TrailHead ? head : mark;
+    };
     bool any = false;
     const int block = step <= PooledStepMax ? step : 1;
     for (int y = 0; y < h; ++y) {
         auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        const int wy0 = source.y() + y * step;
+        const int rows = std::min(block, world.Height - wy0);
         for (int x = 0; x < w; ++x) {
-            QColor strong;
-            for (int by = 0; by < block && !strong.isValid(); ++by) {
-                const int wy = source.y() + y * step + by;
-                if (wy >= world.Height) break;
-                const int32_t* row = world.Pixels.data() + world.Index(0, wy);
-                for (int bx = 0; bx < block; ++bx) {
-                    const int wx = source.x() + x * step + bx;
-                    if (wx >= world.Width) break;
-                    strong = StrongColourOf(row[wx]);
-                    if (strong.isValid()) break;
-                }
+            const int wx0 = source.x() + x * step;
+            const int columns = std::min(block, world.Width - wx0);
+            QRgb strong = 0;
+            for (int by = 0; by < rows && strong == 0; ++by) {
+                const int32_t* row = world.Pixels.data() + world.Index(wx0, wy0 + by);
+                for (int bx = 0; bx < columns && strong == 0; ++bx)
+                    strong = strongOf(row[bx]);
             }
-            if (strong.isValid()) {
-                out[x] = strong.rgba();
+            if (strong != 0) {
+                out[x] = strong;
                 any = true;
             }
         }
