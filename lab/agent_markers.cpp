@@ -60,8 +60,9 @@ void DrawMarker(QPainter& painter, QPointF centre, int size, TMarker marker) {
             painter.drawRect(QRectF(centre.x() - r, centre.y() - r, size, size));
             break;
         case TMarker::Predator:
-            painter.drawPolygon(QPolygonF({centre + QPointF(0, -r - 1), centre + QPointF(r + 1, 0),
-                                           centre + QPointF(0, r + 1), centre + QPointF(-r - 1, 0)}));
+            painter.drawPolygon(
+                QPolygonF({centre + QPointF(0, -r - 1), centre + QPointF(r + 1, 0),
+                           centre + QPointF(0, r + 1), centre + QPointF(-r - 1, 0)}));
             break;
     }
 }

@@ -28,8 +28,7 @@ QColor StrongColourOf(int32_t value);
 void DrawMarker(QPainter& painter, QPointF centre, int size, TMarker marker);
 
 // Every ant, guard and predator of the simulation that lies in the visible frame.
-void DrawAgentMarkers(QPainter& painter, const TSimulation& sim, const TViewFrame& frame,
-                      int size);
+void DrawAgentMarkers(QPainter& painter, const TSimulation& sim, const TViewFrame& frame, int size);
 
 // The tracks, trail marks and trail heads of the visible frame in their strong colours,
 // a little wider than a screen pixel, so that they show from the back of a room.

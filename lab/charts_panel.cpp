@@ -5,10 +5,10 @@
 #include <QChartView>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QResizeEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -36,7 +36,9 @@ struct TChartDesign {
 
 const std::array<TChartDesign, 4>& ChartDesigns() {
     static const std::array<TChartDesign, 4> designs{{
-        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Ants by state"), {0, 1, 2, 3, 4, 5, 6}, {}},
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Ants by state"),
+         {0, 1, 2, 3, 4, 5, 6},
+         {}},
         {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Food and trail"), {7, 8}, {}},
         {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Guards and predators"), {9, 10, 11}, {}},
         {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Running totals"),
@@ -120,9 +122,15 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
         auto* page = new QWidget(tabs_);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 4);
-        TChart c{page, new QChartView(chart, page), new QValueAxis, new QValueAxis,
+        TChart c{page,
+                 new QChartView(chart, page),
+                 new QValueAxis,
+                 new QValueAxis,
                  design.RightColumns.empty() ? nullptr : new QValueAxis,
-                 {}, {}, 1, 1};
+                 {},
+                 {},
+                 1,
+                 1};
         c.View->setMinimumSize(260, 200);
         pageLayout->addWidget(c.View, 1);
         auto* legend = new QGridLayout;
@@ -222,7 +230,8 @@ void TChartsPanel::fitAxes(TChart& c) {
     // As many ticks along the time axis as its widest label has room for (the plot is
     // as wide as the dock lets it be): a label that does not fit is cut short.
     const double lo = samples_.empty() ? 0 : static_cast<double>(samples_.front().first);
-    const double hi = samples_.empty() ? 1 : std::max(static_cast<double>(samples_.back().first), 1.0);
+    const double hi =
+        samples_.empty() ? 1 : std::max(static_cast<double>(samples_.back().first), 1.0);
     const QFontMetrics metrics(c.X->labelsFont());
     const int label = metrics.horizontalAdvance(QString::number(static_cast<qint64>(hi)) + "00");
     // The plot's width: the chart's, less the value axes' labels and the margins (a page

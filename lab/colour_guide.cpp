@@ -125,8 +125,10 @@ QString SentenceOf(TColourClass c) {
                 "nest, counting up toward the nest (ants 251 to 255 look the same). A reset "
                 "wipes it.");
         case TColourClass::TrailHead:
-            return tr("Near black #000100 (raster 256): where an ant took food, the far end of a trail. A "
-                      "reset wipes it.");
+            return tr(
+                "Near black #000100 (raster 256): where an ant took food, the far end of a trail. "
+                "A "
+                "reset wipes it.");
         case TColourClass::Guard:
             return tr(
                 "Blue #0000FF, #0100FF ... (raster 0xFF0000 + k): guard k on the nest floor. A "
@@ -227,8 +229,10 @@ QString AgentAt(const TSimulation& sim, int32_t x, int32_t y) {
 QString DescribePixel(const TSimulation& sim, int32_t x, int32_t y) {
     if (!sim.World.Contains(x, y)) return {};
     const int32_t v = sim.World.Pixel(x, y);
-    QString text =
-        tr("x %1, y %2: %3 (raster %4) %5").arg(x).arg(y).arg(ScreenHexOf(v), HexOf(v), MeaningOf(v));
+    QString text = tr("x %1, y %2: %3 (raster %4) %5")
+                       .arg(x)
+                       .arg(y)
+                       .arg(ScreenHexOf(v), HexOf(v), MeaningOf(v));
     const QString agent = AgentAt(sim, x, y);
     if (!agent.isEmpty()) text += "; " + agent;
     return text;

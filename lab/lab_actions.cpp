@@ -104,7 +104,8 @@ void TLabWindow::buildActions() {
     a.openSettings = add("openSettings", QKeySequence(), [this] { chooseOpenSettings(); });
     a.saveSettings = add("saveSettings", QKeySequence(), [this] { chooseSaveSettings(); });
     a.defaults = add("defaults", QKeySequence(), [this] { resetSettingsToDefaults(); });
-    a.copyCommand = add("copyCommand", QKeySequence("Ctrl+Shift+C"), [this] { copyBatchCommand(); });
+    a.copyCommand =
+        add("copyCommand", QKeySequence("Ctrl+Shift+C"), [this] { copyBatchCommand(); });
     a.quit = add("quit", QKeySequence::Quit, [this] { close(); });
     a.startStop = add(
         "startStop", QKeySequence(Qt::Key_Space), [this] { running() ? stop() : start(); },
@@ -191,10 +192,9 @@ void TLabWindow::buildActions() {
     });
 
     toolGroup_ = new QActionGroup(this);
-    for (const auto& [slot, name, tool] :
-         {std::tuple{&a.toolPan, "toolPan", TTool::Pan},
-          {&a.toolBrush, "toolBrush", TTool::Brush},
-          {&a.toolRectangle, "toolRectangle", TTool::Rectangle}}) {
+    for (const auto& [slot, name, tool] : {std::tuple{&a.toolPan, "toolPan", TTool::Pan},
+                                           {&a.toolBrush, "toolBrush", TTool::Brush},
+                                           {&a.toolRectangle, "toolRectangle", TTool::Rectangle}}) {
         *slot = add(name, QKeySequence(), [this, tool = tool] { view_->setTool(tool); });
         (*slot)->setCheckable(true);
         toolGroup_->addAction(*slot);
@@ -422,8 +422,9 @@ void TLabWindow::retranslateActions() {
     speedBar_->setWindowTitle(tr("Speed"));
     brushLabel_->setText(' ' + tr("Brush size:") + ' ');
     speedCaption_->setText(' ' + tr("Speed:") + ' ');
-    speedSlider_->setToolTip(tr("Ticks a second, from 1 to 10000; at the right end, the "
-                                "maximum speed (ticks back to back)."));
+    speedSlider_->setToolTip(
+        tr("Ticks a second, from 1 to 10000; at the right end, the "
+           "maximum speed (ticks back to back)."));
     updateShortcutTips();
 }
 

@@ -277,11 +277,10 @@ void TLabWindow::updateStatus() {
     const TParameters& params = run_.sim().Params;
     const int64_t untilReset =
         std::max<int64_t>(0, int64_t{params.WorldResetPeriod} - int64_t{params.TickCount} + 1);
-    tickLabel_->setText(
-        tr("Ticks run: %1, since the last reset: %2, next world reset in %3 ticks")
-            .arg(run_.tick())
-            .arg(ticksSinceReset_)
-            .arg(untilReset));
+    tickLabel_->setText(tr("Ticks run: %1, since the last reset: %2, next world reset in %3 ticks")
+                            .arg(run_.tick())
+                            .arg(ticksSinceReset_)
+                            .arg(untilReset));
     tickLabel_->setToolTip(
         tr("A world reset comes after the world reset period; every raid of a predator on "
            "the nest puts it off by a tick, so it can come later than the period says."));

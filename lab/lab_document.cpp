@@ -194,8 +194,9 @@ void TLabDocument::rollBackStroke() {
     if (sameTick) {
         run_.withdraw(strokeControls_);
     } else {
-        notReproducible(tr("A stroke was taken back for want of memory after the run went on: "
-                           "no batch run can repeat the pixels it gave back."));
+        notReproducible(
+            tr("A stroke was taken back for want of memory after the run went on: "
+               "no batch run can repeat the pixels it gave back."));
     }
     // Its table's memory too: the message that follows needs some.
     std::unordered_map<size_t, std::pair<int32_t, int32_t>>().swap(stroke_);
@@ -241,8 +242,8 @@ void TLabDocument::finishEdit(run::Material material, const QString& text) {
 }
 
 void TLabDocument::giveBack(const std::unordered_map<size_t, std::pair<int32_t, int32_t>>& before,
-                            int32_t colour, uint64_t resetsThen, size_t controls,
-                            uint64_t tickThen, size_t journalEndThen) {
+                            int32_t colour, uint64_t resetsThen, size_t controls, uint64_t tickThen,
+                            size_t journalEndThen) {
     // Undone before anything else happened, the edit is as if never made; later, the
     // pixels it covered hold what the run made of them since, which no control says.
     TWorld& raster = run_.sim().World;

@@ -105,8 +105,8 @@ void TLabWindow::setPresentation(bool on) {
         beforePresentation_ = saveState();
         wasMaximized_ = isMaximized();
         for (QWidget* w : {static_cast<QWidget*>(toolBar_), static_cast<QWidget*>(speedBar_),
-                           static_cast<QWidget*>(settingsDock_),
-                           static_cast<QWidget*>(legendDock_), static_cast<QWidget*>(menuBar())})
+                           static_cast<QWidget*>(settingsDock_), static_cast<QWidget*>(legendDock_),
+                           static_cast<QWidget*>(menuBar())})
             w->hide();
         chartsDock_->setFloating(false);
         chartsDock_->show();
@@ -181,7 +181,10 @@ std::optional<QString> TLabWindow::openSettings(const QString& fileName) {
             const int v = value.section('=', 1).toInt(&ok);
             const TSetting* s = FindSetting(name.toStdString());
             if (!s || !ok || v < s->Min || v > s->Max)
-                return tr("%1 line %2: no setting %3 in its range").arg(fileName).arg(line).arg(value);
+                return tr("%1 line %2: no setting %3 in its range")
+                    .arg(fileName)
+                    .arg(line)
+                    .arg(value);
             values.emplace_back(s->Id, v);
         } else if (option == "--seed") {
             bool ok = false;
@@ -212,24 +215,25 @@ std::optional<QString> TLabWindow::openSettings(const QString& fileName) {
 }
 
 void TLabWindow::chooseOpenSettings() {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Open settings"), QString(),
-                                                      tr("Experiment files (*.txt);;All files (*)"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, tr("Open settings"), QString(), tr("Experiment files (*.txt);;All files (*)"));
     if (file.isEmpty()) return;
-    if (const auto error = openSettings(file)) QMessageBox::critical(this, windowTitle(), *error + '.');
+    if (const auto error = openSettings(file))
+        QMessageBox::critical(this, windowTitle(), *error + '.');
 }
 
 void TLabWindow::chooseSaveSettings() {
     const QString file = QFileDialog::getSaveFileName(this, tr("Save settings"), QString(),
                                                       tr("Experiment files (*.txt)"));
     if (file.isEmpty()) return;
-    if (const auto error = saveSettings(file)) QMessageBox::critical(this, windowTitle(), *error + '.');
+    if (const auto error = saveSettings(file))
+        QMessageBox::critical(this, windowTitle(), *error + '.');
 }
 
 bool TLabWindow::maybeKeepChanges() {
     if (!document_->modified()) return true;
     const QMessageBox::StandardButton answer = QMessageBox::warning(
-        this, windowTitle(),
-        tr("The world has painted changes that are not saved. Save them?"),
+        this, windowTitle(), tr("The world has painted changes that are not saved. Save them?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::Discard) return true;
@@ -304,7 +308,8 @@ QString TLabWindow::pupilsHelpHtml() const {
     // A piece of the world as the program shows it.
     if (!view_->size().isEmpty()) {
         const QImage shot = view_->viewport()->grab().toImage();
-        const QRect piece = QRect(0, 0, 220, 150).translated(shot.rect().center() - QPoint(110, 75));
+        const QRect piece =
+            QRect(0, 0, 220, 150).translated(shot.rect().center() - QPoint(110, 75));
         html += QString("<p><img src=\"%1\" width=\"220\" height=\"150\"></p>")
                     .arg(DataUrl(shot.copy(piece.intersected(shot.rect()))));
     }

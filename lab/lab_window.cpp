@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lab/lab_window.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -29,10 +33,6 @@
 #include <cmath>
 #include <functional>
 #include <new>
-#include <sys/stat.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
@@ -271,8 +271,9 @@ void TLabWindow::updateTimer() {
 int TLabWindow::speed() const {
     if (maximum_) return 0;
     const int position = speedSlider_->value();
-    return position < static_cast<int>(SpeedSteps.size()) ? SpeedSteps[static_cast<size_t>(position)]
-                                                          : 0;
+    return position < static_cast<int>(SpeedSteps.size())
+               ? SpeedSteps[static_cast<size_t>(position)]
+               : 0;
 }
 
 void TLabWindow::setSpeed(int ticksPerSecond) {

@@ -46,7 +46,7 @@ class TChartsPanel;
 
 // The ticks a second the speed slider offers, slowest first; its last position, one
 // past these, is the maximum speed.
-inline constexpr std::array<int, 13> SpeedSteps{1,   2,    5,    10,   20,   50,  100,
+inline constexpr std::array<int, 13> SpeedSteps{1,   2,   5,    10,   20,   50,   100,
                                                 200, 500, 1000, 2000, 5000, 10000};
 
 class TLabWindow : public QMainWindow {

@@ -5,25 +5,38 @@
 #include "lab/lab_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,37 +44,24 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QValueAxis>
-#include <QAbstractButton>
-#include <QDialog>
-#include <QSlider>
-#include <QFontMetrics>
-#include <QMenu>
-#include <QRegularExpression>
-#include <QStatusBar>
-#include <QStyle>
-#include <QTabBar>
 #include <cctype>
 #include <cmath>
 #include <fstream>
-#include <iterator>
-#include <sstream>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "batch/run.h"
 #include "batch/single_run.h"
+#include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
+#include "lab/colour_guide.h"
 #include "observe/state_text.h"
 #include "observe/trace.h"
-#include "lab/agent_markers.h"
-#include "lab/colour_guide.h"
 #include "picture/picture_file.h"
 #include "tests/picture/png_writer.h"
 #include "tick/tick.h"
@@ -846,7 +846,6 @@ INSTANTIATE_TEST_SUITE_P(Lab, CopiedCommandTest, ::testing::ValuesIn(CommandCase
                              return name;
                          });
 
-
 // ---- The lab in a lesson ----------------------------------------------------------------
 
 // Answers the next message box with `button`, keeping its text.
@@ -948,7 +947,8 @@ TEST_F(LabTest, TheTitleFollowsSaveAsAndUndo) {
     window->undoStack()->redo();
     QTemporaryDir dir;
     ASSERT_FALSE(window->saveWorld(dir.filePath("lesson.bmp")));
-    EXPECT_TRUE(window->windowTitle().contains("lesson.bmp")) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().contains("lesson.bmp"))
+        << window->windowTitle().toStdString();
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(window->statusBar()->currentMessage().contains("lesson.bmp"));
     // Undone past the save: unsaved again; done again: saved.
@@ -1012,7 +1012,8 @@ TEST(ChartsPanelTest, LongRunsKeepLabelsWholeAndLinesApart) {
         int widest = 0;
         for (const QString& label : labels)
             widest = std::max(widest, metrics.horizontalAdvance(label));
-        EXPECT_LE(labels.size() * widest, chart->plotArea().width()) << labels.join(' ').toStdString();
+        EXPECT_LE(labels.size() * widest, chart->plotArea().width())
+            << labels.join(' ').toStdString();
         // Later lines are drawn thinner over earlier ones: lines that coincide both show.
         const QList<QAbstractSeries*> series = chart->series();
         for (qsizetype k = 1; k < series.size(); ++k)
@@ -1049,16 +1050,17 @@ TEST_F(LabTest, ColoursAreWrittenAsPaintProgramsWriteThem) {
     window->hoverPixel(QPoint(5, 5));
     EXPECT_TRUE(window->cursorText().startsWith("x 5, y 5: #0100FF (raster 0xFF0001) guard 1"))
         << window->cursorText().toStdString();
-    const QImage screen = QImage(reinterpret_cast<const uchar*>(&sim.World.Pixels[sim.World.Index(5, 5)]),
-                                 1, 1, QImage::Format_RGBX8888);
+    const QImage screen =
+        QImage(reinterpret_cast<const uchar*>(&sim.World.Pixels[sim.World.Index(5, 5)]), 1, 1,
+               QImage::Format_RGBX8888);
     EXPECT_EQ(screen.pixelColor(0, 0).name().toUpper(), "#0100FF");
     for (size_t i = 0; i < ColourClassCount; ++i) {
         const QString sentence = SentenceOf(static_cast<TColourClass>(i));
         // Every raster value stands after the word "raster".
         for (const QRegularExpressionMatch& m :
              QRegularExpression("0x[0-9A-F]{6}").globalMatch(sentence)) {
-            EXPECT_TRUE(sentence.mid(std::max<qsizetype>(0, m.capturedStart() - 20), 20)
-                            .contains("raster"))
+            EXPECT_TRUE(
+                sentence.mid(std::max<qsizetype>(0, m.capturedStart() - 20), 20).contains("raster"))
                 << sentence.toStdString();
         }
     }
@@ -1084,7 +1086,8 @@ TEST_F(LabTest, APictureWithBlackWallsSaysOnLoadWhatTheResetClears) {
     const QString file = dir.filePath("black.bmp");
     ASSERT_FALSE(SavePicture(file.toStdString(), picture));
     ASSERT_TRUE(window->openWorld(file));
-    EXPECT_TRUE(window->loadNotice().startsWith("120 pixels")) << window->loadNotice().toStdString();
+    EXPECT_TRUE(window->loadNotice().startsWith("120 pixels"))
+        << window->loadNotice().toStdString();
     EXPECT_TRUE(window->loadNotice().contains("reset"));
     auto* box = window->findChild<QMessageBox*>("loadNotice");
     ASSERT_NE(box, nullptr);
@@ -1317,9 +1320,8 @@ TEST_F(LabTest, PresentationIsOneKeyInAndOut) {
 }
 
 TEST_F(LabTest, SettingsAreKeptAsAnExperimentTheBatchRunnerReads) {
-    const std::vector<std::pair<TSettingId, int>> settings{{TSettingId::AntCount, 40},
-                                                           {TSettingId::TurnPercent, 25},
-                                                           {TSettingId::PredatorCount, 9}};
+    const std::vector<std::pair<TSettingId, int>> settings{
+        {TSettingId::AntCount, 40}, {TSettingId::TurnPercent, 25}, {TSettingId::PredatorCount, 9}};
     for (const auto& [id, value] : settings)
         window->setSettingValue(id, value);
     window->restartWithSeed(77);
@@ -1442,11 +1444,13 @@ TEST_F(LabTest, CzechIsCompleteAndNoInternalNameShows) {
     for (const QStringList* texts : {&english, &czech}) {
         for (const QString& text : *texts)
             for (const QString& name : internal)
-                EXPECT_FALSE(text.contains(name)) << name.toStdString() << " in " << text.toStdString();
+                EXPECT_FALSE(text.contains(name))
+                    << name.toStdString() << " in " << text.toStdString();
     }
     // Every action's text is Czech, but for the few that are the same in both languages.
-    const QSet<QString> same{"&1:1", "&Reset", "English", QString::fromUtf8("Čeština"), "3", "5",
-                             "7", "9", "12", "Timer:"};
+    const QSet<QString> same{"&1:1", "&Reset", "English", QString::fromUtf8("Čeština"),
+                             "3",    "5",      "7",       "9",
+                             "12",   "Timer:"};
     ASSERT_EQ(english.size(), czech.size());
     QStringList untranslated;
     for (const QAction* a : window->findChildren<QAction*>()) {
