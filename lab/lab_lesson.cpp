@@ -4,6 +4,7 @@
 // pupils' help page.
 #include <QAction>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -26,6 +27,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QSet>
+#include <cerrno>
+#include <csignal>
 #include <new>
 
 #include "lab/agent_markers.h"
@@ -247,40 +251,96 @@ bool TLabWindow::maybeKeepChanges() {
     return true;
 }
 
+namespace {
+
+// The autosaves of this process's windows that are open: not offered to another.
+QSet<QString>& LiveAutosaves() {
+    static QSet<QString> files;
+    return files;
+}
+
+QString AutosaveFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// "autosave-PID-N.bmp": the lab that writes it, and which of its windows.
+QString NewAutosaveName() {
+    static int windows = 0;
+    return AutosaveFolder() +
+           QString("/autosave-%1-%2.bmp").arg(QCoreApplication::applicationPid()).arg(++windows);
+}
+
+// An autosave left by a lab that is no longer running, or by a window of this one that
+// is gone.
+bool Abandoned(const QFileInfo& file) {
+    if (LiveAutosaves().contains(file.absoluteFilePath())) return false;
+    const qint64 pid = file.completeBaseName().section('-', 1, 1).toLongLong();
+    if (pid == QCoreApplication::applicationPid()) return true;
+    return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+QString SidecarOf(const QString& autosave) {
+    return QFileInfo(autosave).path() + '/' + QFileInfo(autosave).completeBaseName() + ".ini";
+}
+
+}  // namespace
+
+void TLabWindow::claimAutosave() {
+    autosaveFile_ = NewAutosaveName();
+    LiveAutosaves().insert(autosaveFile_);
+}
+
+void TLabWindow::releaseAutosave() {
+    LiveAutosaves().remove(autosaveFile_);
+}
+
 QString TLabWindow::autosaveFile() const {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/autosave.bmp";
+    return autosaveFile_;
 }
 
 void TLabWindow::autosaveNow() {
     if (!document_->modified()) return;
-    const QString file = autosaveFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    if (SavePicture(QFile::encodeName(file).toStdString(), document_->environment())) return;
-    QSettings settings;
-    settings.setValue("lab/autosavePicture", document_->worldFile());
-    settings.setValue("lab/autosaveDocument", document_->documentFile());
+    QDir().mkpath(AutosaveFolder());
+    if (SavePicture(QFile::encodeName(autosaveFile_).toStdString(), document_->environment()))
+        return;
+    QSettings sidecar(SidecarOf(autosaveFile_), QSettings::IniFormat);
+    sidecar.setValue("picture", document_->worldFile());
+    sidecar.setValue("document", document_->documentFile());
 }
 
 void TLabWindow::removeAutosave() {
-    QFile::remove(autosaveFile());
-    QSettings settings;
-    settings.remove("lab/autosavePicture");
-    settings.remove("lab/autosaveDocument");
+    QFile::remove(autosaveFile_);
+    QFile::remove(SidecarOf(autosaveFile_));
 }
 
 bool TLabWindow::offerRestore() {
-    const QString file = autosaveFile();
-    if (!QFileInfo::exists(file)) return false;
-    QSettings settings;
-    const QString picture = settings.value("lab/autosavePicture").toString();
-    const QString documentName = settings.value("lab/autosaveDocument").toString();
+    QString file;
+    for (const QFileInfo& found :
+         QDir(AutosaveFolder()).entryInfoList({"autosave-*.bmp"}, QDir::Files, QDir::Time)) {
+        if (Abandoned(found)) {
+            file = found.absoluteFilePath();
+            break;
+        }
+    }
+    if (file.isEmpty()) return false;
+    QString picture;
+    QString documentName;
+    {
+        const QSettings sidecar(SidecarOf(file), QSettings::IniFormat);
+        picture = sidecar.value("picture").toString();
+        documentName = sidecar.value("document").toString();
+    }
+    const auto forget = [&file] {
+        QFile::remove(file);
+        QFile::remove(SidecarOf(file));
+    };
     const QMessageBox::StandardButton answer = QMessageBox::question(
         this, windowTitle(),
         tr("The lab ended without saving a painted world (%1). Restore it?")
             .arg(QFileInfo(documentName.isEmpty() ? file : documentName).fileName()),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes) {
-        removeAutosave();
+        forget();
         return false;
     }
     TWorld saved;
@@ -295,6 +355,8 @@ bool TLabWindow::offerRestore() {
     if (onPicture) document_->restoreEnvironment(saved);
     if (!onPicture) document_->markModified();
     restart();
+    forget();  // this window's own autosave keeps it from now on
+    autosaveNow();
     statusBar()->showMessage(tr("The painted world is back; save it to keep it."), 8000);
     return true;
 }

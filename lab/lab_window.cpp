@@ -144,6 +144,7 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
     autosaveTimer_->setSingleShot(true);
     autosaveTimer_->setInterval(2000);
     connect(autosaveTimer_, &QTimer::timeout, this, &TLabWindow::autosaveNow);
+    claimAutosave();
 
     buildActions();
     buildMenus();
@@ -177,6 +178,7 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
 }
 
 TLabWindow::~TLabWindow() {
+    releaseAutosave();  // what is left of it is offered at the next start
     run_.sim().OnShow = nullptr;
     run_.sim().OnShowContext = nullptr;
 }

@@ -202,7 +202,8 @@ class TLabWindow : public QMainWindow {
     // lab_lesson.cpp
     void chooseOpenSettings();
     void chooseSaveSettings();
-    void scheduleAutosave();
+    void claimAutosave();
+    void releaseAutosave();
     void removeAutosave();
     // lab_window.cpp
     void retranslate();
@@ -242,6 +243,7 @@ class TLabWindow : public QMainWindow {
     std::optional<QPoint> hovered_;
     std::optional<QPoint> lastBrush_;  // the stroke's last pixel
     QString loadNotice_;
+    QString autosaveFile_;  // this window's: autosave-PID-N.bmp
     bool markers_ = false;
     bool strongTrails_ = false;
     int markerSize_ = 7;

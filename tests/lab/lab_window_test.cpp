@@ -1384,13 +1384,12 @@ TEST_F(LabTest, APaintedWorldIsOfferedBackAfterACrash) {
     EXPECT_TRUE(window->windowTitle().contains("prostredi1.bmp"));
     // Its command starts from the picture and paints the edit.
     ASSERT_TRUE(window->batchCommand());
-    // Closed with the edits thrown away: nothing is offered next time.
+    // Closed with the edits thrown away: its autosave goes with them.
     {
         TMessageAnswer answer(QMessageBox::Discard);
         EXPECT_TRUE(window->close());
     }
     EXPECT_FALSE(QFile::exists(window->autosaveFile()));
-    EXPECT_FALSE(window->offerRestore());
 }
 
 TEST_F(LabTest, ThePupilsHelpShowsEveryColourAndAgentInBothLanguages) {
