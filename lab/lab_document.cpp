@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <new>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace sotrilka {
 namespace lab {
 
@@ -198,8 +202,12 @@ void TLabDocument::rollBackStroke() {
             tr("A stroke was taken back for want of memory after the run went on: "
                "no batch run can repeat the pixels it gave back."));
     }
-    // Its table's memory too: the message that follows needs some.
+    // Its table's memory too, given back to the system: the message that follows needs
+    // some, and its painter may need a thread.
     std::unordered_map<size_t, std::pair<int32_t, int32_t>>().swap(stroke_);
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
     strokeControls_ = 0;
     emit changed();
 }
