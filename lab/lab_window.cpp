@@ -473,14 +473,27 @@ void TLabWindow::documentChanged() {
 }
 
 void TLabWindow::outOfMemory(const QString& what) {
-    QMessageBox::critical(this, windowTitle(),
-                          tr("Not enough memory to %1; the world is as it was.").arg(what));
+    showOutOfMemory(tr("Not enough memory to %1; the world is as it was.").arg(what));
+}
+
+void TLabWindow::showOutOfMemory(const QString& text) {
+    // Opened, not waited on: the caller returns at once and gives back what it can.
+    auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(), text, QMessageBox::Ok, this);
+    box->setObjectName("outOfMemory");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 bool TLabWindow::openWorld(const QString& fileName) {
     auto picture = std::make_shared<TWorld>();
     if (const auto error = LoadPicture(QFile::encodeName(fileName).toStdString(), *picture)) {
-        QMessageBox::critical(this, windowTitle(), QString::fromStdString(*error) + '.');
+        const QString text = QString::fromStdString(*error) + '.';
+        picture.reset();
+        if (text.startsWith("Not enough memory")) {
+            showOutOfMemory(text);
+        } else {
+            QMessageBox::critical(this, windowTitle(), text);
+        }
         return false;
     }
     try {

@@ -216,6 +216,7 @@ class TLabWindow : public QMainWindow {
     void restart();
     void documentChanged();
     void outOfMemory(const QString& what);
+    void showOutOfMemory(const QString& text);
     void showHelp();
     void showAbout();
     void chooseOpenWorld();

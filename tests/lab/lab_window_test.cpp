@@ -1208,8 +1208,12 @@ TEST(LabMemoryDeathTest, OutOfMemoryLeavesTheWorld) {
                 ::getrlimit(RLIMIT_AS, &limit);
                 limit.rlim_cur = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + c.Spare;
                 ::setrlimit(RLIMIT_AS, &limit);
-                TMessageCatcher catcher;
                 c.Act(window);
+                // The room back, for the message to be painted.
+                limit.rlim_cur = limit.rlim_max;
+                ::setrlimit(RLIMIT_AS, &limit);
+                TMessageCatcher catcher;
+                QTest::qWait(200);
                 const bool kept = Fingerprint(window.simulation()) == before &&
                                   window.environment().Pixels == environment;
                 std::fprintf(stderr, "%s; %s\n", catcher.texts.join('|').toUtf8().constData(),
