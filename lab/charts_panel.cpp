@@ -4,9 +4,11 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -29,19 +31,24 @@ constexpr int LegendColumns = 2;
 struct TChartDesign {
     const char* Title;
     std::vector<size_t> Columns;
+    std::vector<size_t> RightColumns;  // of Columns, those on an axis of their own at the right
 };
 
 const std::array<TChartDesign, 4>& ChartDesigns() {
     static const std::array<TChartDesign, 4> designs{{
-        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Ants by state"), {0, 1, 2, 3, 4, 5, 6}},
-        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Food and trail"), {7, 8}},
-        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Guards and predators"), {9, 10, 11}},
-        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Running totals"), {12, 13, 14, 15, 16}},
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Ants by state"),
+         {0, 1, 2, 3, 4, 5, 6},
+         {}},
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Food and trail"), {7, 8}, {}},
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Guards and predators"), {9, 10, 11}, {}},
+        {QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "Running totals"),
+         {12, 13, 14, 15, 16},
+         {12, 13}},
     }};
     return designs;
 }
 
-// The series' names in the legend; the CSV keeps the column names.
+// The series' names in the legend, in words; the CSV keeps the column names.
 constexpr std::array<const char*, observe::CountColumns.size()> SeriesNames{
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "exploring"),
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "returning"),
@@ -55,10 +62,10 @@ constexpr std::array<const char*, observe::CountColumns.size()> SeriesNames{
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "guards"),
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "responding"),
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "predators"),
-    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food_taken"),
-    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food_delivered"),
-    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "guards_killed"),
-    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "predators_killed"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food taken"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "food delivered"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "guards killed"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "predators killed"),
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "resets"),
 };
 
@@ -71,11 +78,21 @@ const std::array<QColor, 7> SeriesColours{{{0x1f, 0x77, 0xb4},
                                            {0x8c, 0x56, 0x4b},
                                            {0xe3, 0x77, 0xc2}}};
 
+// Lines that lie on each other stay visible: each series is drawn thinner than the one
+// before it, on top of it, and every other one dashed.
+QPen SeriesPen(const QColor& colour, size_t k) {
+    QPen pen(colour);
+    pen.setWidthF(std::max(1.0, 4.5 - 0.5 * static_cast<double>(k)));
+    pen.setStyle(k % 2 == 1 ? Qt::DashLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
 // The axis over [lo, hi] with ticks at whole numbers: a step of 1, 2 or 5 times a power of
-// ten, at most five of them across the range.
-void SetWholeRange(QValueAxis* axis, double lo, double hi) {
+// ten, at most `intervals` of them across the range.
+void SetWholeRange(QValueAxis* axis, double lo, double hi, int intervals = 5) {
     double step = 1;
-    for (int i = 0; (hi - lo) / step > 5; ++i)
+    for (int i = 0; (hi - lo) / step > intervals; ++i)
         step = std::pow(10.0, i / 3) * std::array{2.0, 5.0, 10.0}[static_cast<size_t>(i % 3)];
     // A wide range under a narrow interval, even for a moment, would lay out a label for
     // every one of its many ticks: a wider interval goes first, a narrower one after the range.
@@ -93,6 +110,9 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     tabs_ = new QTabWidget(this);
+    // Titles whole, however narrow the dock: the tab bar scrolls instead.
+    tabs_->setElideMode(Qt::ElideNone);
+    tabs_->setUsesScrollButtons(true);
     layout->addWidget(tabs_);
     for (const TChartDesign& design : ChartDesigns()) {
         auto* chart = new QChart;
@@ -102,7 +122,15 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
         auto* page = new QWidget(tabs_);
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 4);
-        TChart c{page, new QChartView(chart, page), new QValueAxis, new QValueAxis, {}, {}, 1};
+        TChart c{page,
+                 new QChartView(chart, page),
+                 new QValueAxis,
+                 new QValueAxis,
+                 design.RightColumns.empty() ? nullptr : new QValueAxis,
+                 {},
+                 {},
+                 1,
+                 1};
         c.View->setMinimumSize(260, 200);
         pageLayout->addWidget(c.View, 1);
         auto* legend = new QGridLayout;
@@ -113,12 +141,18 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
         chart->addAxis(c.Y, Qt::AlignLeft);
         c.X->setLabelFormat("%d");
         c.Y->setLabelFormat("%d");
+        if (c.Right) {
+            chart->addAxis(c.Right, Qt::AlignRight);
+            c.Right->setLabelFormat("%d");
+        }
         for (const size_t column : design.Columns) {
             auto* series = new QLineSeries;
             chart->addSeries(series);
             series->attachAxis(c.X);
-            series->attachAxis(c.Y);
-            series->setColor(SeriesColours[c.Series.size()]);
+            const bool right = std::find(design.RightColumns.begin(), design.RightColumns.end(),
+                                         column) != design.RightColumns.end();
+            series->attachAxis(right ? c.Right : c.Y);
+            series->setPen(SeriesPen(SeriesColours[c.Series.size()], c.Series.size()));
             auto* entry = new QLabel(page);
             entry->setObjectName(
                 "legend_" +
@@ -142,6 +176,7 @@ void TChartsPanel::retranslate() {
         tabs_->setTabText(static_cast<int>(i), title);
         charts_[i].View->chart()->setTitle(title);
         charts_[i].X->setTitleText(tr("ticks"));
+        if (charts_[i].Right) charts_[i].Right->setTitleText(tr("food (right)"));
         for (size_t k = 0; k < charts_[i].Series.size(); ++k) {
             QLineSeries* series = charts_[i].Series[k].second;
             series->setName(tr(SeriesNames[charts_[i].Series[k].first]));
@@ -165,8 +200,10 @@ void TChartsPanel::clear() {
         for (auto& [column, series] : c.Series)
             series->clear();
         c.YMax = 1;
+        c.RightMax = 1;
         SetWholeRange(c.X, 0, 1);
         SetWholeRange(c.Y, 0, 1);
+        if (c.Right) SetWholeRange(c.Right, 0, 1);
     }
 }
 
@@ -178,16 +215,39 @@ void TChartsPanel::add(uint64_t tick, uint16_t tickCount, const observe::TickCou
     for (TChart& c : charts_) {
         for (auto& [column, series] : c.Series) {
             series->append(static_cast<double>(tick), static_cast<double>(values[column]));
-            c.YMax = std::max(c.YMax, static_cast<double>(values[column]) * 1.05);
+            double& max = c.Right && series->attachedAxes().contains(c.Right) ? c.RightMax : c.YMax;
+            max = std::max(max, static_cast<double>(values[column]) * 1.05);
         }
-        SetWholeRange(c.X, static_cast<double>(samples_.front().first),
-                      std::max(static_cast<double>(tick), 1.0));
-        SetWholeRange(c.Y, 0, c.YMax);
+        fitAxes(c);
     }
     if (charts_.front().Series.front().second->count() > static_cast<int>(SeriesPointsMax)) {
         stride_ *= 2;
         rebuildSeries();
     }
+}
+
+void TChartsPanel::fitAxes(TChart& c) {
+    // As many ticks along the time axis as its widest label has room for (the plot is
+    // as wide as the dock lets it be): a label that does not fit is cut short.
+    const double lo = samples_.empty() ? 0 : static_cast<double>(samples_.front().first);
+    const double hi =
+        samples_.empty() ? 1 : std::max(static_cast<double>(samples_.back().first), 1.0);
+    const QFontMetrics metrics(c.X->labelsFont());
+    const int label = metrics.horizontalAdvance(QString::number(static_cast<qint64>(hi)) + "00");
+    // The plot's width: the chart's, less the value axes' labels and the margins (a page
+    // not shown yet has the panel's width).
+    const int view = c.View->isVisible() ? c.View->width() : std::max(c.View->width(), width());
+    const double width = std::max(view - (c.Right ? 150.0 : 90.0), 60.0);
+    const int intervals = std::clamp(static_cast<int>(width / label), 1, 5);
+    SetWholeRange(c.X, lo, hi, intervals);
+    SetWholeRange(c.Y, 0, c.YMax);
+    if (c.Right) SetWholeRange(c.Right, 0, c.RightMax);
+}
+
+void TChartsPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (TChart& c : charts_)
+        fitAxes(c);
 }
 
 void TChartsPanel::rebuildSeries() {

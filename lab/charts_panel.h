@@ -41,6 +41,7 @@ class TChartsPanel : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   public:
     const std::vector<std::pair<uint64_t, observe::TickCounts>>& samples() const {
@@ -57,12 +58,16 @@ class TChartsPanel : public QWidget {
         QChartView* View;
         QValueAxis* X;
         QValueAxis* Y;
+        QValueAxis* Right;  // the food's totals, far above the losses and resets; or none
         std::vector<std::pair<size_t, QLineSeries*>> Series;  // column index, series
         std::vector<QLabel*> Legend;                          // one entry for each series
         double YMax = 1;
+        double RightMax = 1;
     };
 
     void rebuildSeries();
+    // The axes' ranges, with no more ticks than their labels have room for.
+    void fitAxes(TChart& c);
 
     QTabWidget* tabs_ = nullptr;
     std::vector<TChart> charts_;

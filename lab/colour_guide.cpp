@@ -95,43 +95,50 @@ QString NameOf(TColourClass c) {
 QString SentenceOf(TColourClass c) {
     switch (c) {
         case TColourClass::Free:
-            return tr("White 0xFFFFFF: ants, guards and predators walk here. A reset keeps it.");
+            return tr("White #FFFFFF: ants, guards and predators walk here. A reset keeps it.");
         case TColourClass::Food:
             return tr(
-                "Green 0x008000: ants take it pixel by pixel and carry it home. A reset "
+                "Green #008000: ants take it pixel by pixel and carry it home. A reset "
                 "keeps what is left.");
         case TColourClass::Obstacle:
             return tr(
-                "Any other colour from 0x008000 up: nothing walks through it. A reset "
-                "keeps it.");
+                "Grey #808080 as painted, or any other colour of raster value 0x008000 or "
+                "more: ants and guards do not walk through it. Predators do: they walk over "
+                "it and put it back behind them, but where a predator is killed, or stands "
+                "at a reset, free ground is left. A reset keeps the rest.");
         case TColourClass::NestFloor:
             return tr(
-                "0x008081: the nest disc at the centre, repainted every nest repaint "
-                "period. A reset keeps it and paints the nest again.");
+                "Olive #818000 (raster 0x008081): the nest disc at the centre, repainted every "
+                "nest repaint period. A reset keeps it and paints the nest again.");
         case TColourClass::AlarmShade:
             return tr(
-                "0x008082 to 0x0080FF: rings that guards paint around a predator they "
-                "see; shade k is ring k. A reset keeps them, the nest repaint covers them.");
+                "Olive to orange #828000 to #FF8000 (raster 0x008082 to 0x0080FF): rings that "
+                "guards paint around a predator they see; shade k is ring k. A reset keeps "
+                "them, the nest repaint covers them.");
         case TColourClass::AntOrTrack:
             return tr(
-                "1 to 250: ant n and the track it leaves, both in the value n (near "
-                "black). A reset wipes them.");
+                "Black to dark red #010000 to #FA0000 (raster 1 to 250): ant n and the track it "
+                "leaves, both in the value n. A reset wipes them.");
         case TColourClass::TrailMark:
             return tr(
-                "251 to 255: the scent trail from food to the nest, counting up toward "
-                "the nest (ants 251 to 255 look the same). A reset wipes it.");
+                "Red #FB0000 to #FF0000 (raster 251 to 255): the scent trail from food to the "
+                "nest, counting up toward the nest (ants 251 to 255 look the same). A reset "
+                "wipes it.");
         case TColourClass::TrailHead:
-            return tr("256: where an ant took food, the far end of a trail. A reset wipes it.");
+            return tr(
+                "Near black #000100 (raster 256): where an ant took food, the far end of a trail. "
+                "A "
+                "reset wipes it.");
         case TColourClass::Guard:
             return tr(
-                "0xFF0000 + k: guard k on the nest floor. A reset wipes and reseeds "
-                "them.");
+                "Blue #0000FF, #0100FF ... (raster 0xFF0000 + k): guard k on the nest floor. A "
+                "reset wipes and reseeds them.");
         case TColourClass::Predator:
-            return tr("0x800080: a predator. A reset wipes and reseeds them.");
+            return tr("Purple #800080: a predator. A reset wipes and reseeds them.");
         case TColourClass::WipedOther:
             return tr(
-                "Other values below 0x008000: obstacles for the agents, but a reset "
-                "wipes them.");
+                "Other colours of raster value below 0x008000, black and pure red among them: "
+                "obstacles for the agents, but a reset wipes them.");
     }
     return {};
 }
@@ -166,6 +173,10 @@ QString MeaningOf(int32_t v) {
 
 QString HexOf(int32_t v) {
     return "0x" + QString::number(static_cast<uint32_t>(v), 16).toUpper().rightJustified(6, '0');
+}
+
+QString ScreenHexOf(int32_t v) {
+    return QColorOfValue(v).name().toUpper();
 }
 
 QString AgentAt(const TSimulation& sim, int32_t x, int32_t y) {
@@ -218,7 +229,10 @@ QString AgentAt(const TSimulation& sim, int32_t x, int32_t y) {
 QString DescribePixel(const TSimulation& sim, int32_t x, int32_t y) {
     if (!sim.World.Contains(x, y)) return {};
     const int32_t v = sim.World.Pixel(x, y);
-    QString text = tr("x %1, y %2: %3 %4").arg(x).arg(y).arg(HexOf(v), MeaningOf(v));
+    QString text = tr("x %1, y %2: %3 (raster %4) %5")
+                       .arg(x)
+                       .arg(y)
+                       .arg(ScreenHexOf(v), HexOf(v), MeaningOf(v));
     const QString agent = AgentAt(sim, x, y);
     if (!agent.isEmpty()) text += "; " + agent;
     return text;

@@ -42,11 +42,14 @@ QString MeaningOf(int32_t v);
 
 // The value as the code writes it: 0x00BBGGRR, six hex digits.
 QString HexOf(int32_t v);
+// The colour the value is shown in, as a paint program writes it: #RRGGBB.
+QString ScreenHexOf(int32_t v);
 
 // The agent whose record stands on (x, y), with its state, or an empty text.
 QString AgentAt(const TSimulation& sim, int32_t x, int32_t y);
 
-// "x 12, y 40: 0x008000 food; ant 3 exploring, heading 2" (the cursor part of the status bar).
+// "x 12, y 40: #008000 (raster 0x008000) food; ant 3 exploring, heading 2" (the cursor part
+// of the status bar).
 QString DescribePixel(const TSimulation& sim, int32_t x, int32_t y);
 
 }  // namespace lab

@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lab: the simulation in a main window with a zoomable view, a status bar, docks for
-// the settings, the charts and the colour legend, painting tools, and a journal that
-// turns what was done into a batch command.
+// the settings, the charts and the colour legend, painting tools, and the run's journal
+// written as a batch command. The window starts, steps and steers its run through
+// run::Run; the world and its edits are its document's. Its parts are built in
+// lab_actions.cpp (actions, menus, tool bar), lab_docks.cpp (docks and status bar) and
+// lab_lesson.cpp (presentation, settings files, autosave, the pupils' help).
 #pragma once
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "lab/lab_document.h"
 #include "lab/world_view.h"
 #include "observe/statistics.h"
 #include "run/control.h"
@@ -25,17 +27,13 @@
 
 class QAction;
 class QActionGroup;
-class QChartView;
-class QComboBox;
 class QDockWidget;
 class QDoubleSpinBox;
 class QLabel;
-class QLineSeries;
 class QMenu;
 class QPushButton;
 class QSlider;
 class QSpinBox;
-class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -46,6 +44,11 @@ namespace sotrilka {
 namespace lab {
 
 class TChartsPanel;
+
+// The ticks a second the speed slider offers, slowest first; its last position, one
+// past these, is the maximum speed.
+inline constexpr std::array<int, 13> SpeedSteps{1,   2,   5,    10,   20,   50,   100,
+                                                200, 500, 1000, 2000, 5000, 10000};
 
 class TLabWindow : public QMainWindow {
     Q_OBJECT
@@ -58,9 +61,10 @@ class TLabWindow : public QMainWindow {
 
     TSimulation& simulation() { return run_.sim(); }
     const run::Run& currentRun() const { return run_; }
-    const TWorld& environment() const { return environment_; }
+    TLabDocument& document() { return *document_; }
+    const TWorld& environment() const { return document_->environment(); }
     TWorldView* view() const { return view_; }
-    QUndoStack* undoStack() const { return undo_; }
+    QUndoStack* undoStack() const { return document_->undoStack(); }
     uint64_t ticksSinceLoad() const { return run_.tick(); }
     uint64_t ticksSinceReset() const { return ticksSinceReset_; }
     bool running() const { return run_.sim().Params.Running; }
@@ -85,13 +89,48 @@ class TLabWindow : public QMainWindow {
     void setMaximumSpeed(bool on);
     void setSettingValue(TSettingId id, int value);  // through the dock's control
     int settingValue(TSettingId id) const;
+    void resetSettingsToDefaults();
     void setLanguage(const QString& code);  // "cs" or "en"
     void setMaterial(run::Material material);
     void setBrushSize(int size);
     void hoverPixel(std::optional<QPoint> pixel);
     // The batch command that repeats the view, or nothing with the reason in `why`.
     std::optional<QString> batchCommand(QString* why = nullptr);
+    // An action by its object name (for tests and scripts).
     QAction* action(const QString& name) const;
+
+    // The speed slider: ticks a second (SpeedSteps), or 0 for the maximum.
+    void setSpeed(int ticksPerSecond);
+    int speed() const;
+    // The lesson view's overlays.
+    void setAgentMarkers(bool on);
+    void setMarkerSize(int pixels);
+    void setStrongTrails(bool on);
+    bool agentMarkers() const { return markers_; }
+    bool strongTrails() const { return strongTrails_; }
+    int markerSize() const { return markerSize_; }
+    void setLessonView(bool on);
+    void setPresentation(bool on);
+    bool presentation() const { return presentation_; }
+
+    // A settings set as an experiment file of the batch runner (--set and --seed lines).
+    std::optional<QString> saveSettings(const QString& fileName);
+    std::optional<QString> openSettings(const QString& fileName);
+
+    // Unsaved edits: asks to save, discard or cancel; true when the caller may go on.
+    bool maybeKeepChanges();
+    // The world being painted, kept for a restore after a crash.
+    QString autosaveFile() const;
+    void autosaveNow();
+    // An autosave left by a lab that did not end: offers it (Yes restores it).
+    bool offerRestore();
+
+    // The pupils' help page, as HTML with its pictures as resources of `document`.
+    QString pupilsHelpHtml() const;
+    void showPupilsHelp();
+
+    // The message of the last load, if it had something to say (pixels a reset clears).
+    QString loadNotice() const { return loadNotice_; }
 
     // Painting as the view's tools do it.
     void brushAt(QPoint pixel, bool first);
@@ -100,36 +139,85 @@ class TLabWindow : public QMainWindow {
 
     void tickOnce();
 
+    // The actions, by what they do.
+    struct TActions {
+        QAction* open = nullptr;
+        QAction* save = nullptr;
+        QAction* exportPicture = nullptr;
+        QAction* openSettings = nullptr;
+        QAction* saveSettings = nullptr;
+        QAction* defaults = nullptr;
+        QAction* copyCommand = nullptr;
+        QAction* quit = nullptr;
+        QAction* startStop = nullptr;
+        QAction* step = nullptr;
+        QAction* step100 = nullptr;
+        QAction* reset = nullptr;
+        QAction* maximum = nullptr;
+        QAction* antsOnly = nullptr;
+        QAction* seed = nullptr;
+        QAction* zoomIn = nullptr;
+        QAction* zoomOut = nullptr;
+        QAction* zoomFit = nullptr;
+        QAction* zoomOne = nullptr;
+        QAction* lesson = nullptr;
+        QAction* markers = nullptr;
+        QAction* strongTrails = nullptr;
+        QAction* presentation = nullptr;
+        QAction* guide = nullptr;
+        QAction* pupilsHelp = nullptr;
+        QAction* about = nullptr;
+        QAction* undo = nullptr;
+        QAction* redo = nullptr;
+        QAction* toolPan = nullptr;
+        QAction* toolBrush = nullptr;
+        QAction* toolRectangle = nullptr;
+        QAction* paintFood = nullptr;
+        QAction* paintObstacle = nullptr;
+        QAction* paintFree = nullptr;
+        QAction* languageCs = nullptr;
+        QAction* languageEn = nullptr;
+    };
+    const TActions& actions() const { return actions_; }
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    friend class TPaintCommand;
+    // lab_actions.cpp
     void buildActions();
     void buildMenus();
     void buildToolBar();
+    void retranslateActions();
+    void updateShortcutTips();
+    void populateExamples();
+    // lab_docks.cpp
     void buildStatusBar();
     void buildSettingsDock();
     void buildLegendDock();
     void buildChartsDock();
+    void retranslateDocks();
+    void updateStatus();
+    // lab_lesson.cpp
+    void chooseOpenSettings();
+    void chooseSaveSettings();
+    void claimAutosave();
+    void releaseAutosave();
+    void removeAutosave();
+    // lab_window.cpp
     void retranslate();
     void updateTitle();
-    void updateStatus();
     void updateRunActions();
     void updateTimer();
+    void timerTicks();
     void maximumSlice();
     void sampleCharts();
-    void populateExamples();
     void restart();
-    void notReproducible(const QString& why);
-    // Paints runs of a row (first pixel, width) as paint controls of the run, and the
-    // environment with them; returns the controls made.
-    size_t paintRows(const std::vector<std::pair<QPoint, int>>& rows, run::Material material);
-    size_t paintPixels(std::vector<QPoint> pixels, run::Material material);
-    void stamp(QPoint pixel);
-    void finishEdit(const QString& text);
-    void editsChanged();
+    void documentChanged();
+    void outOfMemory(const QString& what);
+    void showOutOfMemory(const QString& text);
     void showHelp();
     void showAbout();
     void chooseOpenWorld();
@@ -139,71 +227,78 @@ class TLabWindow : public QMainWindow {
     void copyBatchCommand();
     void exportChartsCsv();
     void exportChartsPng();
+    void settingEdited(TSettingId id, int value);
     std::vector<std::pair<TSettingId, int>> startSettings() const;
 
     run::Run run_;
+    TLabDocument* document_ = nullptr;
     TProgram program_ = TProgram::Full;
-    std::shared_ptr<const TWorld> picture_;  // as loaded: the run's picture
-    TWorld environment_;                     // the picture with the edits painted since
-    QString worldFile_;                      // the picture loaded last
-    bool edited_ = false;                    // the environment differs from the picture
-    bool reproducible_ = true;               // a batch command repeats the run
-    QString whyNot_;
     uint32_t seed_ = 0;
     uint64_t ticksSinceReset_ = 0;
     uint64_t lastPeriodicResets_ = 0;
-    uint64_t resets_ = 0;  // every reset, by hand or periodic
     bool maximum_ = false;
     int timerInterval_ = 40;
+    int ticksPerTimeout_ = 1;
     QString language_;
     run::Material material_ = run::Material::Food;
     int brushSize_ = 3;
     std::optional<QPoint> hovered_;
-
-    // The edit being painted: pixel index -> (environment, live raster) before it.
-    std::unordered_map<size_t, std::pair<int32_t, int32_t>> stroke_;
-    size_t strokeControls_ = 0;        // the paint controls of the edit being painted
     std::optional<QPoint> lastBrush_;  // the stroke's last pixel
+    QString loadNotice_;
+    QString autosaveFile_;  // this window's: autosave-PID-N.bmp
+    bool markers_ = false;
+    bool strongTrails_ = false;
+    int markerSize_ = 7;
+    bool presentation_ = false;
+    QByteArray beforePresentation_;  // the docks and bars as they were
+    bool wasMaximized_ = false;
 
     TWorldView* view_ = nullptr;
     QTimer* timer_ = nullptr;
     QTimer* maxTimer_ = nullptr;
     QTimer* statusTimer_ = nullptr;
-    QUndoStack* undo_ = nullptr;
+    QTimer* autosaveTimer_ = nullptr;
     QTranslator* labTranslator_ = nullptr;
     QTranslator* qtTranslator_ = nullptr;
     uint64_t rateTicks_ = 0;
     double ticksPerSecond_ = 0;
     qint64 rateStamp_ = 0;
 
-    std::unordered_map<std::string, QAction*> actions_;
+    TActions actions_;
     QMenu* fileMenu_ = nullptr;
     QMenu* examplesMenu_ = nullptr;
     QMenu* simMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    QMenu* markerSizeMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    QToolBar* speedBar_ = nullptr;
     QActionGroup* toolGroup_ = nullptr;
     QActionGroup* materialGroup_ = nullptr;
     QSpinBox* brushBox_ = nullptr;
     QLabel* brushLabel_ = nullptr;
+    QLabel* speedCaption_ = nullptr;
+    QSlider* speedSlider_ = nullptr;
+    QLabel* speedValue_ = nullptr;
     QLabel* runLabel_ = nullptr;
     QLabel* tickLabel_ = nullptr;
     QLabel* rateLabel_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QLabel* cursorLabel_ = nullptr;
+    QLabel* commandLabel_ = nullptr;
 
     QDockWidget* settingsDock_ = nullptr;
     std::array<QLabel*, 10> settingCaptions_{};
     std::array<QSlider*, 10> settingSliders_{};
     std::array<QSpinBox*, 10> settingBoxes_{};
+    std::array<int, 10> performedSettings_{};  // the values the run was last given
     QPushButton* okButton_ = nullptr;
+    QPushButton* defaultsButton_ = nullptr;
     QLabel* seedLabel_ = nullptr;
     QDoubleSpinBox* seedBox_ = nullptr;
     QPushButton* seedButton_ = nullptr;
-    QLabel* speedLabel_ = nullptr;
 
     QDockWidget* legendDock_ = nullptr;
     std::vector<QToolButton*> swatches_;

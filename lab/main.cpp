@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // sotrilka_lab [--lite] [WORLD]: the lab window on WORLD or on the default world.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -27,40 +29,39 @@ void PrintUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool lite = false;
-    QString world;
+    // These two answer without a display.
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help") {
+        if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage(std::cout);
             return 0;
         }
-        if (arg == "--version") {
+        if (std::strcmp(argv[i], "--version") == 0) {
             std::cout << "sotrilka_lab " << sotrilka::Version << '\n';
             return 0;
         }
-        if (arg == "--lite") {
-            lite = true;
-        } else if (arg.starts_with('-') && arg != "-") {
-            // Qt's own options (-platform, -geometry ...) come before ours are read.
-            if (arg == "-platform" || arg == "-geometry" || arg == "-display") {
-                ++i;
-                continue;
-            }
-            std::cerr << "sotrilka_lab: unknown option '" << arg << "'\n\n";
-            PrintUsage(std::cerr);
-            return 2;
-        } else if (world.isEmpty()) {
-            world = QString::fromLocal8Bit(argv[i]);
-        } else {
-            std::cerr << "sotrilka_lab: unexpected argument '" << arg << "'\n\n";
-            PrintUsage(std::cerr);
-            return 2;
-        }
     }
+    // The toolkit takes its own options (-style, -platform, -geometry ...) first; the
+    // parser reads what is left.
     QApplication app(argc, argv);
     QApplication::setOrganizationName("sotrilka");
     QApplication::setApplicationName("sotrilka_lab");
+    QCommandLineParser parser;
+    const QCommandLineOption lite("lite");
+    parser.addOption(lite);
+    parser.addPositionalArgument("WORLD", "a BMP or PNG picture");
+    if (!parser.parse(QApplication::arguments())) {
+        std::cerr << "sotrilka_lab: " << parser.errorText().toStdString() << "\n\n";
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        std::cerr << "sotrilka_lab: unexpected argument '" << positional[1].toStdString()
+                  << "'\n\n";
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    QString world = positional.value(0);
     if (world.isEmpty()) {
         world = "prostredi1.bmp";
         if (!QFileInfo::exists(world)) {
@@ -73,9 +74,13 @@ int main(int argc, char** argv) {
             }
         }
     }
-    sotrilka::lab::TLabWindow window(lite ? sotrilka::TProgram::AntsOnly
-                                          : sotrilka::TProgram::Full);
+    sotrilka::lab::TLabWindow window(parser.isSet(lite) ? sotrilka::TProgram::AntsOnly
+                                                        : sotrilka::TProgram::Full);
+    QApplication::setWindowIcon(window.windowIcon());
     window.show();
-    QTimer::singleShot(0, &window, [&window, world] { window.openWorld(world); });
+    // A painted world a lab left behind when it ended without a word is offered first.
+    QTimer::singleShot(0, &window, [&window, world] {
+        if (!window.offerRestore()) window.openWorld(world);
+    });
     return app.exec();
 }

@@ -195,6 +195,10 @@ void TWorldView::paintEvent(QPaintEvent*) {
                 }
                 painter.drawImage(target, mask);
             }
+            const TViewFrame frame{o, zoom_, source, target,
+                                   zoom_ < 1 ? static_cast<int>(std::lround(1 / zoom_)) : 1};
+            for (const TOverlay& overlay : overlays_)
+                overlay(painter, frame);
         }
         if (!rubber_.isNull()) {
             painter.setPen(QPen(Qt::red, 1, Qt::DashLine));
@@ -286,6 +290,12 @@ void TWorldView::mouseReleaseEvent(QMouseEvent*) {
 void TWorldView::leaveEvent(QEvent* event) {
     QAbstractScrollArea::leaveEvent(event);
     emit hovered(std::nullopt);
+}
+
+// The viewport's own leave (to a scroll bar, a dock, outside the window) ends the hover.
+bool TWorldView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave) emit hovered(std::nullopt);
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void TWorldView::dragEnterEvent(QDragEnterEvent* event) {

@@ -9,17 +9,34 @@
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "lab/colour_guide.h"
 #include "world/raster.h"
 
+class QPainter;
 class QTimer;
 
 namespace sotrilka {
 namespace lab {
 
 enum class TTool : uint8_t { Pan, Brush, Rectangle };
+
+// Where the raster lies on the screen when an overlay is drawn: the raster's top-left
+// corner in the viewport, the zoom, and the visible part of the raster (in world pixels)
+// with the screen rectangle it fills. Below 1:1 every `Step`-th pixel is shown.
+struct TViewFrame {
+    QPointF Origin;
+    double Zoom = 1;
+    QRect Source;
+    QRectF Target;
+    int Step = 1;
+};
+
+// Drawn over the raster after it, on the screen only: the raster is never changed.
+using TOverlay = std::function<void(QPainter&, const TViewFrame&)>;
 
 class TWorldView : public QAbstractScrollArea {
     Q_OBJECT
@@ -56,6 +73,9 @@ class TWorldView : public QAbstractScrollArea {
     // The raster changed size: scroll range and zoom follow.
     void worldResized();
 
+    // Overlays are drawn in the order added, after the raster and the highlight.
+    void addOverlay(TOverlay overlay) { overlays_.push_back(std::move(overlay)); }
+
     uint64_t paints() const { return paints_; }
     int frameIntervalMs() const;
 
@@ -78,6 +98,7 @@ class TWorldView : public QAbstractScrollArea {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -96,6 +117,8 @@ class TWorldView : public QAbstractScrollArea {
     QPoint lastDrag_;
     std::optional<QPoint> rectStart_;
     QRect rubber_;  // the rectangle being dragged, in world pixels
+
+    std::vector<TOverlay> overlays_;
 
     QTimer* frameTimer_ = nullptr;
     bool showPending_ = false;  // frameTimer_ is running

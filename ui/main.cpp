@@ -10,6 +10,7 @@
 #include "sotrilka/version.h"
 #include "ui/sotrilka_form.h"
 #include "ui/translations.h"
+#include "ui/window_frame.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(sotrilka::ProgramIcon());
     sotrilka::InstallToolkitTranslations(app);
     sotrilka::Tsotrilka_form sotrilka_form(Program);
     sotrilka_form.show();

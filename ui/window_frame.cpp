@@ -4,6 +4,9 @@
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -52,6 +55,32 @@ void OfferCloseAndMinimiseOnly(QWidget& window) {
                         static_cast<xcb_window_t>(window.winId()), hints, hints, 32,
                         static_cast<uint32_t>(value.size()), value.data());
     xcb_flush(connection);
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 128.0, size / 128.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe8, 0xd2, 0x9c));
+        p.drawRoundedRect(QRectF(4, 4, 120, 120), 20, 20);
+        p.setPen(QPen(QColor(0x4a, 0x1f, 0x0e), 5, Qt::SolidLine, Qt::RoundCap));
+        for (const int dy : {-14, 0, 14}) {
+            p.drawLine(QPointF(40, 64 + dy), QPointF(88, 64 - dy));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x6e, 0x2d, 0x14));
+        p.drawEllipse(QPointF(64, 30), 13, 12);
+        p.drawEllipse(QPointF(64, 60), 11, 15);
+        p.drawEllipse(QPointF(64, 96), 17, 22);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 }  // namespace sotrilka

@@ -2,6 +2,189 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs_CZ">
 <context>
+    <name>sotrilka::lab</name>
+    <message>
+        <source>Free ground</source>
+        <translation>Volná plocha</translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <translation>Potrava</translation>
+    </message>
+    <message>
+        <source>Obstacle</source>
+        <translation>Překážka</translation>
+    </message>
+    <message>
+        <source>Nest floor</source>
+        <translation>Podlaha mraveniště</translation>
+    </message>
+    <message>
+        <source>Alarm shades</source>
+        <translation>Odstíny poplachu</translation>
+    </message>
+    <message>
+        <source>Ants and their tracks</source>
+        <translation>Mravenci a jejich stopy</translation>
+    </message>
+    <message>
+        <source>Trail marks</source>
+        <translation>Značky stezky</translation>
+    </message>
+    <message>
+        <source>Trail head</source>
+        <translation>Konec stezky</translation>
+    </message>
+    <message>
+        <source>Guards</source>
+        <translation>Stráže</translation>
+    </message>
+    <message>
+        <source>Predators</source>
+        <translation>Predátoři</translation>
+    </message>
+    <message>
+        <source>Other dark colours</source>
+        <translation>Jiné tmavé barvy</translation>
+    </message>
+    <message>
+        <source>free ground</source>
+        <translation>volná plocha</translation>
+    </message>
+    <message>
+        <source>food</source>
+        <translation>potrava</translation>
+    </message>
+    <message>
+        <source>obstacle</source>
+        <translation>překážka</translation>
+    </message>
+    <message>
+        <source>nest floor</source>
+        <translation>podlaha mraveniště</translation>
+    </message>
+    <message>
+        <source>alarm shade %1</source>
+        <translation>odstín poplachu %1</translation>
+    </message>
+    <message>
+        <source>ant or track of ant %1</source>
+        <translation>mravenec nebo stopa mravence %1</translation>
+    </message>
+    <message>
+        <source>trail mark %1</source>
+        <translation>značka stezky %1</translation>
+    </message>
+    <message>
+        <source>trail head</source>
+        <translation>konec stezky</translation>
+    </message>
+    <message>
+        <source>guard %1</source>
+        <translation>stráž %1</translation>
+    </message>
+    <message>
+        <source>predator</source>
+        <translation>predátor</translation>
+    </message>
+    <message>
+        <source>obstacle that a reset wipes</source>
+        <translation>překážka, kterou reset smaže</translation>
+    </message>
+    <message>
+        <source>exploring</source>
+        <translation>hledá</translation>
+    </message>
+    <message>
+        <source>returning</source>
+        <translation>vrací se</translation>
+    </message>
+    <message>
+        <source>laying a trail</source>
+        <translation>klade stezku</translation>
+    </message>
+    <message>
+        <source>following a trail</source>
+        <translation>jde po stezce</translation>
+    </message>
+    <message>
+        <source>carrying food</source>
+        <translation>nese potravu</translation>
+    </message>
+    <message>
+        <source>lost</source>
+        <translation>ztracený</translation>
+    </message>
+    <message>
+        <source>erasing a trail</source>
+        <translation>maže stezku</translation>
+    </message>
+    <message>
+        <source>ant %1 %2, heading %3</source>
+        <translation>mravenec %1 %2, směr %3</translation>
+    </message>
+    <message>
+        <source>guard %1 answering an alarm</source>
+        <translation>stráž %1 odpovídá na poplach</translation>
+    </message>
+    <message>
+        <source>guard %1 patrolling</source>
+        <translation>stráž %1 hlídkuje</translation>
+    </message>
+    <message>
+        <source>predator %1, fight ticks %2</source>
+        <translation>predátor %1, tiky souboje %2</translation>
+    </message>
+    <message>
+        <source>White #FFFFFF: ants, guards and predators walk here. A reset keeps it.</source>
+        <translation>Bílá #FFFFFF: chodí tu mravenci, stráže i predátoři. Reset ji ponechá.</translation>
+    </message>
+    <message>
+        <source>Green #008000: ants take it pixel by pixel and carry it home. A reset keeps what is left.</source>
+        <translation>Zelená #008000: mravenci ji berou bod po bodu a nosí domů. Reset ponechá, co zbylo.</translation>
+    </message>
+    <message>
+        <source>Grey #808080 as painted, or any other colour of raster value 0x008000 or more: ants and guards do not walk through it. Predators do: they walk over it and put it back behind them, but where a predator is killed, or stands at a reset, free ground is left. A reset keeps the rest.</source>
+        <translation>Šedá #808080, jak ji maluje štětec, nebo jiná barva s hodnotou rastru 0x008000 a více: mravenci ani stráže jí neprojdou. Predátoři ano: přejdou přes ni a za sebou ji vrátí, ale kde predátor zahyne nebo stojí při resetu, zůstane volná plocha. Zbytek reset ponechá.</translation>
+    </message>
+    <message>
+        <source>Olive #818000 (raster 0x008081): the nest disc at the centre, repainted every nest repaint period. A reset keeps it and paints the nest again.</source>
+        <translation>Olivová #818000 (rastr 0x008081): kotouč mraveniště uprostřed, překreslovaný každou periodu překreslení mraveniště. Reset ho ponechá a mraveniště namaluje znovu.</translation>
+    </message>
+    <message>
+        <source>Olive to orange #828000 to #FF8000 (raster 0x008082 to 0x0080FF): rings that guards paint around a predator they see; shade k is ring k. A reset keeps them, the nest repaint covers them.</source>
+        <translation>Olivová až oranžová #828000 až #FF8000 (rastr 0x008082 až 0x0080FF): kruhy, které stráže malují kolem predátora, kterého vidí; odstín k je kruh k. Reset je ponechá, překreslení mraveniště je zakryje.</translation>
+    </message>
+    <message>
+        <source>Black to dark red #010000 to #FA0000 (raster 1 to 250): ant n and the track it leaves, both in the value n. A reset wipes them.</source>
+        <translation>Černá až tmavě červená #010000 až #FA0000 (rastr 1 až 250): mravenec n a stopa, kterou zanechává, obojí v hodnotě n. Reset je smaže.</translation>
+    </message>
+    <message>
+        <source>Red #FB0000 to #FF0000 (raster 251 to 255): the scent trail from food to the nest, counting up toward the nest (ants 251 to 255 look the same). A reset wipes it.</source>
+        <translation>Červená #FB0000 až #FF0000 (rastr 251 až 255): pachová stezka od potravy k mraveništi, počítaná vzhůru k mraveništi (mravenci 251 až 255 vypadají stejně). Reset ji smaže.</translation>
+    </message>
+    <message>
+        <source>Near black #000100 (raster 256): where an ant took food, the far end of a trail. A reset wipes it.</source>
+        <translation>Téměř černá #000100 (rastr 256): místo, kde mravenec vzal potravu, vzdálený konec stezky. Reset ho smaže.</translation>
+    </message>
+    <message>
+        <source>Blue #0000FF, #0100FF ... (raster 0xFF0000 + k): guard k on the nest floor. A reset wipes and reseeds them.</source>
+        <translation>Modrá #0000FF, #0100FF ... (rastr 0xFF0000 + k): stráž k na podlaze mraveniště. Reset je smaže a rozmístí znovu.</translation>
+    </message>
+    <message>
+        <source>Purple #800080: a predator. A reset wipes and reseeds them.</source>
+        <translation>Fialová #800080: predátor. Reset je smaže a rozmístí znovu.</translation>
+    </message>
+    <message>
+        <source>Other colours of raster value below 0x008000, black and pure red among them: obstacles for the agents, but a reset wipes them.</source>
+        <translation>Jiné barvy s hodnotou rastru pod 0x008000, mezi nimi černá a čistě červená: pro agenty překážky, ale reset je smaže.</translation>
+    </message>
+    <message>
+        <source>x %1, y %2: %3 (raster %4) %5</source>
+        <translation>x %1, y %2: %3 (rastr %4) %5</translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab::TChartsPanel</name>
     <message>
         <source>ticks</source>
@@ -76,24 +259,39 @@
         <translation>predátoři</translation>
     </message>
     <message>
-        <source>food_taken</source>
+        <source>resets</source>
+        <translation>resety</translation>
+    </message>
+    <message>
+        <source>food (right)</source>
+        <translation>potrava (vpravo)</translation>
+    </message>
+    <message>
+        <source>food taken</source>
         <translation>sebraná potrava</translation>
     </message>
     <message>
-        <source>food_delivered</source>
+        <source>food delivered</source>
         <translation>donesená potrava</translation>
     </message>
     <message>
-        <source>guards_killed</source>
+        <source>guards killed</source>
         <translation>padlé stráže</translation>
     </message>
     <message>
-        <source>predators_killed</source>
+        <source>predators killed</source>
         <translation>zabití predátoři</translation>
     </message>
+</context>
+<context>
+    <name>sotrilka::lab::TLabDocument</name>
     <message>
-        <source>resets</source>
-        <translation>resety</translation>
+        <source>A stroke was taken back for want of memory after the run went on: no batch run can repeat the pixels it gave back.</source>
+        <translation>Tah byl pro nedostatek paměti vrácen, když už běh pokračoval: žádný dávkový běh nezopakuje body, které vrátil.</translation>
+    </message>
+    <message>
+        <source>An edit was undone after the run went on: no batch run can repeat the pixels it gave back.</source>
+        <translation>Úprava byla vrácena, když už běh pokračoval: žádný dávkový běh nezopakuje body, které vrátila.</translation>
     </message>
 </context>
 <context>
@@ -307,10 +505,6 @@
         <translation>Zastaveno</translation>
     </message>
     <message>
-        <source>Ticks since reset: %1, TickCount: %2</source>
-        <translation>Tiků od resetu: %1, TickCount: %2</translation>
-    </message>
-    <message>
         <source>%1 ticks/s</source>
         <translation>%1 tiků/s</translation>
     </message>
@@ -371,10 +565,6 @@
         <translation>O laboratoři Sotrilka</translation>
     </message>
     <message>
-        <source>Sotrilka lab: the ant colony simulation to watch, steer and paint. A run started from a load or a reset without edits is the batch runner&apos;s run, tick for tick.</source>
-        <translation>Sotrilka laboratoř: simulace mraveniště k pozorování, řízení a malování. Běh spuštěný načtením nebo resetem bez úprav je tik po tiku během dávkového programu.</translation>
-    </message>
-    <message>
         <source>Number of ants:</source>
         <translation>Počet mravenců:</translation>
     </message>
@@ -401,10 +591,6 @@
     <message>
         <source>Timer:</source>
         <translation>Timer:</translation>
-    </message>
-    <message>
-        <source>Milliseconds between two ticks (unless at maximum speed).</source>
-        <translation>Milisekundy mezi dvěma tiky (mimo nejvyšší rychlost).</translation>
     </message>
     <message>
         <source>Nest repaint:</source>
@@ -451,218 +637,268 @@
         <translation>Překr. prostředí:</translation>
     </message>
     <message>
-        <source>World reset period: once TickCount passes it, the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
-        <translation>Perioda překreslení prostředí: jakmile ji TickCount překročí, svět se resetuje (mravenci, stopy, stezky a predátoři se smažou, všichni agenti se rozmístí znovu).</translation>
+        <source>Cannot write file %1: no program reads from it</source>
+        <translation>Nelze zapsat soubor %1: žádný program z něj nečte</translation>
     </message>
     <message>
-        <source>Cannot read the PNG picture %1</source>
-        <translation>Nelze přečíst obrázek PNG %1</translation>
+        <source>Stop</source>
+        <translation>Zastav</translation>
     </message>
     <message>
-        <source>The picture is too large</source>
-        <translation>Obrázek je příliš velký</translation>
+        <source>Start</source>
+        <translation>Spusť</translation>
     </message>
     <message>
-        <source>The picture has transparency; its colours would not be exact</source>
-        <translation>Obrázek má průhlednost; barvy by nebyly přesné</translation>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
     </message>
     <message>
-        <source>The picture has more than 8 bits a channel; its colours would not be exact</source>
-        <translation>Obrázek má víc než 8 bitů na kanál; barvy by nebyly přesné</translation>
-    </message>
-</context>
-<context>
-    <name>sotrilka::lab</name>
-    <message>
-        <source>Free ground</source>
-        <translation>Volná plocha</translation>
+        <source>max</source>
+        <translation>max.</translation>
     </message>
     <message>
-        <source>Food</source>
-        <translation>Potrava</translation>
+        <source>Not enough memory to %1; the world is as it was.</source>
+        <translation>Nedostatek paměti: %1; prostředí zůstalo, jak bylo.</translation>
     </message>
     <message>
-        <source>Obstacle</source>
-        <translation>Překážka</translation>
+        <source>open %1</source>
+        <translation>otevřít %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pixel(s) of this picture have a raster value (0x00BBGGRR) below food&apos;s 0x008000, as black, red and other colours with little green and blue do: the agents take them for obstacles, but every reset clears them to free ground, as it clears tracks and trails. Walls in grey (#808080) or any colour with more green or blue stay.</source>
+        <translation>
+            <numerusform>%n bod tohoto obrázku má hodnotu rastru (0x00BBGGRR) pod hodnotou potravy 0x008000, jako černá, červená a jiné barvy s málo zelené a modré: agenti ho berou jako překážku, ale každý reset ho vymaže na volnou plochu, jako maže stopy a stezky. Zdi v šedé (#808080) nebo v barvě s víc zelené či modré zůstanou.</numerusform>
+            <numerusform>%n body tohoto obrázku mají hodnotu rastru (0x00BBGGRR) pod hodnotou potravy 0x008000, jako černá, červená a jiné barvy s málo zelené a modré: agenti je berou jako překážky, ale každý reset je vymaže na volnou plochu, jako maže stopy a stezky. Zdi v šedé (#808080) nebo v barvě s víc zelené či modré zůstanou.</numerusform>
+            <numerusform>%n bodů tohoto obrázku má hodnotu rastru (0x00BBGGRR) pod hodnotou potravy 0x008000, jako černá, červená a jiné barvy s málo zelené a modré: agenti je berou jako překážky, ale každý reset je vymaže na volnou plochu, jako maže stopy a stezky. Zdi v šedé (#808080) nebo v barvě s víc zelené či modré zůstanou.</numerusform>
+        </translation>
     </message>
     <message>
-        <source>Nest floor</source>
-        <translation>Podlaha mraveniště</translation>
+        <source>World saved as %1.</source>
+        <translation>Prostředí uloženo jako %1.</translation>
     </message>
     <message>
-        <source>Alarm shades</source>
-        <translation>Odstíny poplachu</translation>
+        <source>Picture exported as %1.</source>
+        <translation>Obrázek exportován jako %1.</translation>
     </message>
     <message>
-        <source>Ants and their tracks</source>
-        <translation>Mravenci a jejich stopy</translation>
+        <source>paint</source>
+        <translation>malovat</translation>
     </message>
     <message>
-        <source>Trail marks</source>
-        <translation>Značky stezky</translation>
+        <source>Charts saved as %1.</source>
+        <translation>Grafy uloženy jako %1.</translation>
     </message>
     <message>
-        <source>Trail head</source>
-        <translation>Konec stezky</translation>
+        <source>Chart saved as %1.</source>
+        <translation>Graf uložen jako %1.</translation>
     </message>
     <message>
-        <source>Guards</source>
-        <translation>Stráže</translation>
+        <source>Sotrilka lab: the ant colony simulation to watch, steer and paint. Every run of the lab, with its settings, resets and paint, is the batch runner&apos;s run, tick for tick: File, Copy batch command gives the command.</source>
+        <translation>Laboratoř Sotrilka: simulace mravenčí kolonie, kterou lze sledovat, řídit a malovat. Každý běh laboratoře i s nastavením, resety a malováním je během dávkového programu, tik za tikem: příkaz dá Soubor, Kopírovat dávkový příkaz.</translation>
     </message>
     <message>
-        <source>Predators</source>
-        <translation>Predátoři</translation>
+        <source>Open se&amp;ttings...</source>
+        <translation>Otevřít nas&amp;tavení...</translation>
     </message>
     <message>
-        <source>Other dark colours</source>
-        <translation>Jiné tmavé barvy</translation>
+        <source>Save settin&amp;gs...</source>
+        <translation>Uložit nastave&amp;ní...</translation>
     </message>
     <message>
-        <source>White 0xFFFFFF: ants, guards and predators walk here. A reset keeps it.</source>
-        <translation>Bílá 0xFFFFFF: chodí po ní mravenci, stráže i predátoři. Reset ji ponechá.</translation>
+        <source>Settings to &amp;defaults</source>
+        <translation>Nastavení na &amp;výchozí</translation>
     </message>
     <message>
-        <source>Green 0x008000: ants take it pixel by pixel and carry it home. A reset keeps what is left.</source>
-        <translation>Zelená 0x008000: mravenci ji berou bod po bodu a nosí domů. Reset ponechá, co zbylo.</translation>
+        <source>&amp;Lesson view</source>
+        <translation>Pohled pro &amp;výuku</translation>
     </message>
     <message>
-        <source>Any other colour from 0x008000 up: nothing walks through it. A reset keeps it.</source>
-        <translation>Každá jiná barva od 0x008000 výše: nic jí neprojde. Reset ji ponechá.</translation>
+        <source>Agents as &amp;markers</source>
+        <translation>Agenti jako &amp;značky</translation>
     </message>
     <message>
-        <source>0x008081: the nest disc at the centre, repainted every nest repaint period. A reset keeps it and paints the nest again.</source>
-        <translation>0x008081: kotouč mraveniště uprostřed, překreslovaný s periodou překreslení mraveniště. Reset ho ponechá a namaluje znovu.</translation>
+        <source>&amp;Strong trails and tracks</source>
+        <translation>&amp;Výrazné stezky a stopy</translation>
     </message>
     <message>
-        <source>0x008082 to 0x0080FF: rings that guards paint around a predator they see; shade k is ring k. A reset keeps them, the nest repaint covers them.</source>
-        <translation>0x008082 až 0x0080FF: kruhy, které stráže malují kolem spatřeného predátora; odstín k je kruh k. Reset je ponechá, překreslení mraveniště je zakryje.</translation>
+        <source>&amp;Presentation</source>
+        <translation>&amp;Prezentace</translation>
     </message>
     <message>
-        <source>1 to 250: ant n and the track it leaves, both in the value n (near black). A reset wipes them.</source>
-        <translation>1 až 250: mravenec n a stopa, kterou zanechává, obojí v hodnotě n (skoro černá). Reset je smaže.</translation>
+        <source>&amp;Help for pupils</source>
+        <translation>Nápo&amp;věda pro žáky</translation>
     </message>
     <message>
-        <source>251 to 255: the scent trail from food to the nest, counting up toward the nest (ants 251 to 255 look the same). A reset wipes it.</source>
-        <translation>251 až 255: pachová stezka od potravy k mraveništi, čísluje se směrem k mraveništi (mravenci 251 až 255 vypadají stejně). Reset ji smaže.</translation>
+        <source>Marker si&amp;ze (screen pixels)</source>
+        <translation>Ve&amp;likost značek (body obrazovky)</translation>
     </message>
     <message>
-        <source>256: where an ant took food, the far end of a trail. A reset wipes it.</source>
-        <translation>256: místo, kde mravenec vzal potravu, vzdálený konec stezky. Reset ho smaže.</translation>
+        <source>Speed</source>
+        <translation>Rychlost</translation>
     </message>
     <message>
-        <source>0xFF0000 + k: guard k on the nest floor. A reset wipes and reseeds them.</source>
-        <translation>0xFF0000 + k: stráž k na podlaze mraveniště. Reset je smaže a rozmístí znovu.</translation>
+        <source>Speed:</source>
+        <translation>Rychlost:</translation>
     </message>
     <message>
-        <source>0x800080: a predator. A reset wipes and reseeds them.</source>
-        <translation>0x800080: predátor. Reset je smaže a rozmístí znovu.</translation>
+        <source>Ticks a second, from 1 to 10000; at the right end, the maximum speed (ticks back to back).</source>
+        <translation>Tiků za sekundu, od 1 do 10000; na pravém konci nejvyšší rychlost (tik za tikem bez čekání).</translation>
     </message>
     <message>
-        <source>Other values below 0x008000: obstacles for the agents, but a reset wipes them.</source>
-        <translation>Jiné hodnoty pod 0x008000: pro agenty překážka, ale reset je smaže.</translation>
+        <source>Milliseconds between two ticks (unless at maximum speed); the speed slider of the tool bar sets it too.</source>
+        <translation>Milisekundy mezi dvěma tiky (mimo nejvyšší rychlost); nastavuje ho i posuvník rychlosti v nástrojové liště.</translation>
     </message>
     <message>
-        <source>free ground</source>
-        <translation>volná plocha</translation>
+        <source>World reset period: the world&apos;s reset counter counts the ticks and a predator&apos;s raid on the nest puts it back a tick; once it passes this period the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
+        <translation>Perioda resetu prostředí: počítadlo resetu počítá tiky a každý nájezd predátora na mraveniště ho vrátí o tik; jakmile periodu překročí, prostředí se resetuje (mravenci, stopy, stezky a predátoři smazáni, všichni agenti rozmístěni znovu).</translation>
     </message>
     <message>
-        <source>food</source>
-        <translation>potrava</translation>
+        <source>Defaults</source>
+        <translation>Výchozí</translation>
     </message>
     <message>
-        <source>obstacle</source>
-        <translation>překážka</translation>
+        <source>Every setting back to its start-up value.</source>
+        <translation>Všechna nastavení zpět na hodnoty po spuštění.</translation>
     </message>
     <message>
-        <source>nest floor</source>
-        <translation>podlaha mraveniště</translation>
+        <source>Running at maximum speed</source>
+        <translation>Běží nejvyšší rychlostí</translation>
     </message>
     <message>
-        <source>alarm shade %1</source>
-        <translation>odstín poplachu %1</translation>
+        <source>Stopped (maximum speed on)</source>
+        <translation>Zastaveno (nejvyšší rychlost zapnuta)</translation>
     </message>
     <message>
-        <source>ant or track of ant %1</source>
-        <translation>mravenec nebo stopa mravence %1</translation>
+        <source>Ticks run: %1, since the last reset: %2, next world reset in %3 ticks</source>
+        <translation>Proběhlo tiků: %1, od posledního resetu: %2, další reset prostředí za %3 tiků</translation>
     </message>
     <message>
-        <source>trail mark %1</source>
-        <translation>značka stezky %1</translation>
+        <source>A world reset comes after the world reset period; every raid of a predator on the nest puts it off by a tick, so it can come later than the period says.</source>
+        <translation>Reset prostředí přijde po periodě resetu; každý nájezd predátora na mraveniště ho odloží o tik, takže může přijít později, než říká perioda.</translation>
     </message>
     <message>
-        <source>trail head</source>
-        <translation>konec stezky</translation>
+        <source>No batch command: %1</source>
+        <translation>Dávkový příkaz není: %1</translation>
     </message>
     <message>
-        <source>guard %1</source>
-        <translation>stráž %1</translation>
+        <source>Every setting is at its start-up value; Apply and reset to start the world with them.</source>
+        <translation>Všechna nastavení mají hodnoty po spuštění; Použít a resetovat s nimi prostředí spustí znovu.</translation>
     </message>
     <message>
-        <source>predator</source>
-        <translation>predátor</translation>
+        <source>Settings of the Sotrilka lab</source>
+        <translation>Nastavení laboratoře Sotrilka</translation>
     </message>
     <message>
-        <source>obstacle that a reset wipes</source>
-        <translation>překážka, kterou reset smaže</translation>
+        <source>Cannot write %1: %2</source>
+        <translation>Nelze zapsat %1: %2</translation>
     </message>
     <message>
-        <source>exploring</source>
-        <translation>hledá</translation>
+        <source>Settings saved as %1.</source>
+        <translation>Nastavení uloženo jako %1.</translation>
     </message>
     <message>
-        <source>returning</source>
-        <translation>vrací se</translation>
+        <source>Cannot read %1: %2</source>
+        <translation>Nelze přečíst %1: %2</translation>
     </message>
     <message>
-        <source>laying a trail</source>
-        <translation>klade stezku</translation>
+        <source>%1 is over 1 MiB: no settings file</source>
+        <translation>%1 má přes 1 MiB: není to soubor nastavení</translation>
     </message>
     <message>
-        <source>following a trail</source>
-        <translation>jde po stezce</translation>
+        <source>%1 line %2: no setting %3 in its range</source>
+        <translation>%1 řádek %2: %3 není nastavení v jeho rozsahu</translation>
     </message>
     <message>
-        <source>carrying food</source>
-        <translation>nese potravu</translation>
+        <source>%1 line %2: no 32-bit seed %3</source>
+        <translation>%1 řádek %2: %3 není 32bitové semínko</translation>
     </message>
     <message>
-        <source>lost</source>
-        <translation>ztracený</translation>
+        <source>Settings read from %1; the world starts again with them.</source>
+        <translation>Nastavení načteno z %1; prostředí s ním začíná znovu.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Settings read from %1; the world starts again with them. %n line(s) of the batch runner&apos;s other options left to it.</source>
+        <translation>
+            <numerusform>Nastavení načteno z %1; prostředí s ním začíná znovu. %n řádek s jinými volbami dávkového programu ponechán jemu.</numerusform>
+            <numerusform>Nastavení načteno z %1; prostředí s ním začíná znovu. %n řádky s jinými volbami dávkového programu ponechány jemu.</numerusform>
+            <numerusform>Nastavení načteno z %1; prostředí s ním začíná znovu. %n řádků s jinými volbami dávkového programu ponecháno jemu.</numerusform>
+        </translation>
     </message>
     <message>
-        <source>erasing a trail</source>
-        <translation>maže stezku</translation>
+        <source>Open settings</source>
+        <translation>Otevřít nastavení</translation>
     </message>
     <message>
-        <source>ant %1 %2, heading %3</source>
-        <translation>mravenec %1 %2, směr %3</translation>
+        <source>Experiment files (*.txt);;All files (*)</source>
+        <translation>Soubory experimentu (*.txt);;Všechny soubory (*)</translation>
     </message>
     <message>
-        <source>guard %1 answering an alarm</source>
-        <translation>stráž %1 odpovídá na poplach</translation>
+        <source>Save settings</source>
+        <translation>Uložit nastavení</translation>
     </message>
     <message>
-        <source>guard %1 patrolling</source>
-        <translation>stráž %1 hlídkuje</translation>
+        <source>Experiment files (*.txt)</source>
+        <translation>Soubory experimentu (*.txt)</translation>
     </message>
     <message>
-        <source>predator %1, fight ticks %2</source>
-        <translation>predátor %1, tiky souboje %2</translation>
+        <source>The world has painted changes that are not saved. Save them?</source>
+        <translation>Prostředí má namalované změny, které nejsou uložené. Uložit je?</translation>
     </message>
     <message>
-        <source>x %1, y %2: %3 %4</source>
-        <translation>x %1, y %2: %3 %4</translation>
-    </message>
-</context>
-<context>
-    <name>sotrilka::lab::Journal</name>
-    <message>
-        <source>The world was painted after the run began: a batch run starts from a picture and cannot repeat an edit made later.</source>
-        <translation>Prostředí bylo malováno až po začátku běhu: dávkový běh začíná z obrázku a pozdější úpravu zopakovat nemůže.</translation>
+        <source>The lab ended without saving a painted world (%1). Restore it?</source>
+        <translation>Laboratoř skončila bez uložení namalovaného prostředí (%1). Obnovit ho?</translation>
     </message>
     <message>
-        <source>The world was painted over the nest or an agent: a batch run started from the edited picture would not begin the same way.</source>
-        <translation>Prostředí bylo malováno přes mraveniště nebo agenta: dávkový běh z upraveného obrázku by nezačal stejně.</translation>
+        <source>The painted world is back; save it to keep it.</source>
+        <translation>Namalované prostředí je zpět; uložte ho, chcete-li ho zachovat.</translation>
+    </message>
+    <message>
+        <source>How the ants find food</source>
+        <translation>Jak mravenci hledají potravu</translation>
+    </message>
+    <message>
+        <source>The world is a picture. Each colour is a kind of ground, and the agents move over it one step each tick. Start the simulation with Space.</source>
+        <translation>Prostředí je obrázek. Každá barva je jiný druh plochy a agenti se po ní pohybují o krok za každý tik. Simulaci spustíte mezerníkem.</translation>
+    </message>
+    <message>
+        <source>Who lives here</source>
+        <translation>Kdo tu žije</translation>
+    </message>
+    <message>
+        <source>An ant looks for food. It walks straight and now and then turns at random. After a while it walks its own track back home.</source>
+        <translation>Mravenec hledá potravu. Jde rovně a tu a tam náhodně zatočí. Po čase se vrací po své stopě domů.</translation>
+    </message>
+    <message>
+        <source>An ant carrying food home. On the way it lays a scent trail, and other ants that find the trail follow it to the food.</source>
+        <translation>Mravenec nese potravu domů. Cestou klade pachovou stezku a ostatní mravenci, kteří na ni narazí, po ní dojdou k potravě.</translation>
+    </message>
+    <message>
+        <source>A guard walks on the nest floor. When it sees a predator it paints alarm rings and goes to fight it.</source>
+        <translation>Stráž chodí po podlaze mraveniště. Když uvidí predátora, namaluje poplachové kruhy a jde s ním bojovat.</translation>
+    </message>
+    <message>
+        <source>A predator roams everywhere, even over walls. It fights the guards; two guards beside it beat it.</source>
+        <translation>Predátor se toulá všude, i přes zdi. Bojuje se strážemi; dvě stráže vedle něj ho porazí.</translation>
+    </message>
+    <message>
+        <source>In the lesson view (L) the agents are shown as these marks, and tracks and trails in strong colours: tracks orange, trails crimson, the place where food was taken gold.</source>
+        <translation>V pohledu pro výuku (L) jsou agenti vidět jako tyto značky a stopy i stezky výraznými barvami: stopy oranžově, stezky karmínově, místo, kde byla vzata potrava, zlatě.</translation>
+    </message>
+    <message>
+        <source>What the colours mean</source>
+        <translation>Co znamenají barvy</translation>
+    </message>
+    <message>
+        <source>What the settings change</source>
+        <translation>Co mění nastavení</translation>
+    </message>
+    <message>
+        <source>A setting changes the world at once; Apply and reset starts the world again with all of them.</source>
+        <translation>Nastavení změní prostředí hned; Použít a resetovat spustí prostředí znovu se všemi.</translation>
+    </message>
+    <message>
+        <source>Help for pupils</source>
+        <translation>Nápověda pro žáky</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,189 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>sotrilka::lab</name>
+    <message>
+        <source>Free ground</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Food</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Obstacle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nest floor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm shades</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ants and their tracks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trail marks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trail head</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guards</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Predators</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other dark colours</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>free ground</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>food</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>obstacle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nest floor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>alarm shade %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ant or track of ant %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>trail mark %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>trail head</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>guard %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>predator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>obstacle that a reset wipes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>exploring</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>returning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>laying a trail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>following a trail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>carrying food</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>erasing a trail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ant %1 %2, heading %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>guard %1 answering an alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>guard %1 patrolling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>predator %1, fight ticks %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White #FFFFFF: ants, guards and predators walk here. A reset keeps it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Green #008000: ants take it pixel by pixel and carry it home. A reset keeps what is left.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Grey #808080 as painted, or any other colour of raster value 0x008000 or more: ants and guards do not walk through it. Predators do: they walk over it and put it back behind them, but where a predator is killed, or stands at a reset, free ground is left. A reset keeps the rest.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Olive #818000 (raster 0x008081): the nest disc at the centre, repainted every nest repaint period. A reset keeps it and paints the nest again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Olive to orange #828000 to #FF8000 (raster 0x008082 to 0x0080FF): rings that guards paint around a predator they see; shade k is ring k. A reset keeps them, the nest repaint covers them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Black to dark red #010000 to #FA0000 (raster 1 to 250): ant n and the track it leaves, both in the value n. A reset wipes them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Red #FB0000 to #FF0000 (raster 251 to 255): the scent trail from food to the nest, counting up toward the nest (ants 251 to 255 look the same). A reset wipes it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Near black #000100 (raster 256): where an ant took food, the far end of a trail. A reset wipes it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Blue #0000FF, #0100FF ... (raster 0xFF0000 + k): guard k on the nest floor. A reset wipes and reseeds them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Purple #800080: a predator. A reset wipes and reseeds them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other colours of raster value below 0x008000, black and pure red among them: obstacles for the agents, but a reset wipes them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>x %1, y %2: %3 (raster %4) %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab::TChartsPanel</name>
     <message>
         <source>ticks</source>
@@ -76,23 +259,38 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>food_taken</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>food_delivered</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>guards_killed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>predators_killed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>resets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>food (right)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>food taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>food delivered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>guards killed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>predators killed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sotrilka::lab::TLabDocument</name>
+    <message>
+        <source>A stroke was taken back for want of memory after the run went on: no batch run can repeat the pixels it gave back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An edit was undone after the run went on: no batch run can repeat the pixels it gave back.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -307,10 +505,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ticks since reset: %1, TickCount: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 ticks/s</source>
         <translation type="unfinished"></translation>
     </message>
@@ -371,10 +565,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Sotrilka lab: the ant colony simulation to watch, steer and paint. A run started from a load or a reset without edits is the batch runner&apos;s run, tick for tick.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Number of ants:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -400,10 +590,6 @@
     </message>
     <message>
         <source>Timer:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Milliseconds between two ticks (unless at maximum speed).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -451,217 +637,265 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>World reset period: once TickCount passes it, the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
+        <source>Cannot write file %1: no program reads from it</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Cannot read the PNG picture %1</source>
+        <source>Stop</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The picture is too large</source>
+        <source>Start</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The picture has transparency; its colours would not be exact</source>
+        <source>%1/s</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The picture has more than 8 bits a channel; its colours would not be exact</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>sotrilka::lab</name>
-    <message>
-        <source>Free ground</source>
+        <source>max</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Food</source>
+        <source>Not enough memory to %1; the world is as it was.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Obstacle</source>
+        <source>open %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pixel(s) of this picture have a raster value (0x00BBGGRR) below food&apos;s 0x008000, as black, red and other colours with little green and blue do: the agents take them for obstacles, but every reset clears them to free ground, as it clears tracks and trails. Walls in grey (#808080) or any colour with more green or blue stay.</source>
+        <translation>
+            <numerusform>%n pixel of this picture has a raster value (0x00BBGGRR) below food&apos;s 0x008000, as black, red and other colours with little green and blue do: the agents take them for obstacles, but every reset clears them to free ground, as it clears tracks and trails. Walls in grey (#808080) or any colour with more green or blue stay.</numerusform>
+            <numerusform>%n pixels of this picture have a raster value (0x00BBGGRR) below food&apos;s 0x008000, as black, red and other colours with little green and blue do: the agents take them for obstacles, but every reset clears them to free ground, as it clears tracks and trails. Walls in grey (#808080) or any colour with more green or blue stay.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>World saved as %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Nest floor</source>
+        <source>Picture exported as %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Alarm shades</source>
+        <source>paint</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Ants and their tracks</source>
+        <source>Charts saved as %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Trail marks</source>
+        <source>Chart saved as %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Trail head</source>
+        <source>Sotrilka lab: the ant colony simulation to watch, steer and paint. Every run of the lab, with its settings, resets and paint, is the batch runner&apos;s run, tick for tick: File, Copy batch command gives the command.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Guards</source>
+        <source>Open se&amp;ttings...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Predators</source>
+        <source>Save settin&amp;gs...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Other dark colours</source>
+        <source>Settings to &amp;defaults</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>White 0xFFFFFF: ants, guards and predators walk here. A reset keeps it.</source>
+        <source>&amp;Lesson view</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Green 0x008000: ants take it pixel by pixel and carry it home. A reset keeps what is left.</source>
+        <source>Agents as &amp;markers</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Any other colour from 0x008000 up: nothing walks through it. A reset keeps it.</source>
+        <source>&amp;Strong trails and tracks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>0x008081: the nest disc at the centre, repainted every nest repaint period. A reset keeps it and paints the nest again.</source>
+        <source>&amp;Presentation</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>0x008082 to 0x0080FF: rings that guards paint around a predator they see; shade k is ring k. A reset keeps them, the nest repaint covers them.</source>
+        <source>&amp;Help for pupils</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>1 to 250: ant n and the track it leaves, both in the value n (near black). A reset wipes them.</source>
+        <source>Marker si&amp;ze (screen pixels)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>251 to 255: the scent trail from food to the nest, counting up toward the nest (ants 251 to 255 look the same). A reset wipes it.</source>
+        <source>Speed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>256: where an ant took food, the far end of a trail. A reset wipes it.</source>
+        <source>Speed:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>0xFF0000 + k: guard k on the nest floor. A reset wipes and reseeds them.</source>
+        <source>Ticks a second, from 1 to 10000; at the right end, the maximum speed (ticks back to back).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>0x800080: a predator. A reset wipes and reseeds them.</source>
+        <source>Milliseconds between two ticks (unless at maximum speed); the speed slider of the tool bar sets it too.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Other values below 0x008000: obstacles for the agents, but a reset wipes them.</source>
+        <source>World reset period: the world&apos;s reset counter counts the ticks and a predator&apos;s raid on the nest puts it back a tick; once it passes this period the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>free ground</source>
+        <source>Defaults</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>food</source>
+        <source>Every setting back to its start-up value.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>obstacle</source>
+        <source>Running at maximum speed</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>nest floor</source>
+        <source>Stopped (maximum speed on)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>alarm shade %1</source>
+        <source>Ticks run: %1, since the last reset: %2, next world reset in %3 ticks</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ant or track of ant %1</source>
+        <source>A world reset comes after the world reset period; every raid of a predator on the nest puts it off by a tick, so it can come later than the period says.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>trail mark %1</source>
+        <source>No batch command: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>trail head</source>
+        <source>Every setting is at its start-up value; Apply and reset to start the world with them.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>guard %1</source>
+        <source>Settings of the Sotrilka lab</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>predator</source>
+        <source>Cannot write %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>obstacle that a reset wipes</source>
+        <source>Settings saved as %1.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>exploring</source>
+        <source>Cannot read %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>returning</source>
+        <source>%1 is over 1 MiB: no settings file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>laying a trail</source>
+        <source>%1 line %2: no setting %3 in its range</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>following a trail</source>
+        <source>%1 line %2: no 32-bit seed %3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>carrying food</source>
+        <source>Settings read from %1; the world starts again with them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Settings read from %1; the world starts again with them. %n line(s) of the batch runner&apos;s other options left to it.</source>
+        <translation>
+            <numerusform>Settings read from %1; the world starts again with them. %n line of the batch runner&apos;s other options left to it.</numerusform>
+            <numerusform>Settings read from %1; the world starts again with them. %n lines of the batch runner&apos;s other options left to it.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Open settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>lost</source>
+        <source>Experiment files (*.txt);;All files (*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>erasing a trail</source>
+        <source>Save settings</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ant %1 %2, heading %3</source>
+        <source>Experiment files (*.txt)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>guard %1 answering an alarm</source>
+        <source>The world has painted changes that are not saved. Save them?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>guard %1 patrolling</source>
+        <source>The lab ended without saving a painted world (%1). Restore it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>predator %1, fight ticks %2</source>
+        <source>The painted world is back; save it to keep it.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>x %1, y %2: %3 %4</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>sotrilka::lab::Journal</name>
-    <message>
-        <source>The world was painted after the run began: a batch run starts from a picture and cannot repeat an edit made later.</source>
+        <source>How the ants find food</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The world was painted over the nest or an agent: a batch run started from the edited picture would not begin the same way.</source>
+        <source>The world is a picture. Each colour is a kind of ground, and the agents move over it one step each tick. Start the simulation with Space.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Who lives here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An ant looks for food. It walks straight and now and then turns at random. After a while it walks its own track back home.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An ant carrying food home. On the way it lays a scent trail, and other ants that find the trail follow it to the food.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A guard walks on the nest floor. When it sees a predator it paints alarm rings and goes to fight it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A predator roams everywhere, even over walls. It fights the guards; two guards beside it beat it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In the lesson view (L) the agents are shown as these marks, and tracks and trails in strong colours: tracks orange, trails crimson, the place where food was taken gold.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What the colours mean</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What the settings change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A setting changes the world at once; Apply and reset starts the world again with all of them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help for pupils</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

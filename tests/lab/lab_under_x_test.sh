@@ -1,12 +1,13 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built lab on a virtual X server, clicks its Start button with a synthetic
-# mouse click and checks that the view changes. Exit 77 (skipped) without Xvfb or xdotool.
+# mouse click and checks that the view changes; the window has an icon, and at maximum speed,
+# stopped, the lab sits idle. Exit 77 (skipped) without Xvfb, xdotool or xprop.
 # Usage: lab_under_x_test.sh LAB WORLD
 set -eu
 lab=$1
 world=$2
-for tool in Xvfb xdotool xwd; do
+for tool in Xvfb xdotool xwd xprop; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
@@ -62,3 +63,27 @@ if [ "$after" = "$before" ]; then
     exit 1
 fi
 echo "the view changed after the click on Start"
+# An icon for the title bar and the task bar.
+xprop -id "$window" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL)" ||
+    { echo "FAIL: the lab window has no icon"; exit 1; }
+echo "the window has an icon"
+# Maximum speed (M), then stopped (Space): no core kept busy while it shows "Stopped".
+xdotool key --window "$window" m
+sleep 1
+xdotool key --window "$window" space
+sleep 1
+# The keys reached it: stopped, the view stays.
+first=$(snapshot)
+sleep 1
+[ "$(snapshot)" = "$first" ] || { echo "FAIL: the lab still runs after M and Space"; exit 1; }
+cpu() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }
+before=$(cpu)
+sleep 5
+after=$(cpu)
+ticks=$(getconf CLK_TCK)
+# Below 1 % of a core across 5 s: fewer than 5 % of a second's clock ticks.
+if [ $((after - before)) -ge $((ticks * 5 / 100)) ]; then
+    echo "FAIL: stopped from maximum speed, the lab used $((after - before)) of $((ticks * 5)) clock ticks"
+    exit 1
+fi
+echo "stopped from maximum speed, the lab is idle ($((after - before)) clock ticks in 5 s)"

@@ -5,25 +5,38 @@
 #include "lab/lab_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,18 +46,24 @@
 #include <QValueAxis>
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "batch/run.h"
 #include "batch/single_run.h"
+#include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
+#include "lab/colour_guide.h"
 #include "observe/state_text.h"
 #include "observe/trace.h"
 #include "picture/picture_file.h"
+#include "tests/picture/png_writer.h"
 #include "tick/tick.h"
 
 namespace sotrilka::lab {
@@ -178,22 +197,22 @@ TEST_F(LabTest, StatusTextNamesEveryColourClassAndTheAgentThere) {
         const char* Meaning;
     };
     const Case cases[] = {
-        {FreeColour, "0xFFFFFF free ground"},
-        {FoodColour, "0x008000 food"},
-        {0x808080, "0x808080 obstacle"},
-        {NestColour, "0x008081 nest floor"},
-        {AlarmShade(3), "0x0080FD alarm shade 3"},
-        {7, "0x000007 ant or track of ant 7"},
-        {252, "0x0000FC trail mark 252"},
-        {TrailHead, "0x000100 trail head"},
-        {GuardColourBase + 4, "0xFF0004 guard 4"},
-        {PredatorColour, "0x800080 predator"},
-        {0x000300, "0x000300 obstacle that a reset wipes"},
+        {FreeColour, "#FFFFFF (raster 0xFFFFFF) free ground"},
+        {FoodColour, "#008000 (raster 0x008000) food"},
+        {0x808080, "#808080 (raster 0x808080) obstacle"},
+        {NestColour, "#818000 (raster 0x008081) nest floor"},
+        {AlarmShade(3), "#FD8000 (raster 0x0080FD) alarm shade 3"},
+        {7, "#070000 (raster 0x000007) ant or track of ant 7"},
+        {252, "#FC0000 (raster 0x0000FC) trail mark 252"},
+        {TrailHead, "#000100 (raster 0x000100) trail head"},
+        {GuardColourBase + 4, "#0400FF (raster 0xFF0004) guard 4"},
+        {PredatorColour, "#800080 (raster 0x800080) predator"},
+        {0x000300, "#000300 (raster 0x000300) obstacle that a reset wipes"},
     };
     for (const Case& c : cases) {
         sim.World.SetPixel(5, 5, c.Value);
         window->hoverPixel(QPoint(5, 5));
-        EXPECT_EQ(window->cursorText(), QString("x 5, y 5: ") + c.Meaning);
+        EXPECT_EQ(window->cursorText().toStdString(), std::string("x 5, y 5: ") + c.Meaning);
     }
     // The agents standing on a pixel, with their state.
     const TAnt& ant = sim.Ants[2];
@@ -209,7 +228,10 @@ TEST_F(LabTest, StatusTextNamesEveryColourClassAndTheAgentThere) {
     window->hoverPixel(QPoint(predator.X, predator.Y));
     EXPECT_TRUE(window->cursorText().contains("predator 1, fight ticks 0"))
         << window->cursorText().toStdString();
-    EXPECT_TRUE(window->statusText().startsWith("Stopped | Ticks since reset: 0, TickCount: 1"))
+    // The ticks run, and when the next world reset comes (the reset counter, which raids
+    // of the nest put back, said in words).
+    EXPECT_TRUE(window->statusText().startsWith(
+        "Stopped | Ticks run: 0, since the last reset: 0, next world reset in 1000 ticks"))
         << window->statusText().toStdString();
 }
 
@@ -254,7 +276,9 @@ TEST_F(LabTest, TheChartsLegendNamesEverySeriesInFull) {
             if (!label->objectName().startsWith("legend_")) continue;
             const QString name = label->objectName().mid(7);
             EXPECT_TRUE(label->isVisible()) << name.toStdString();
-            EXPECT_TRUE(label->text().endsWith("&nbsp;" + name)) << label->text().toStdString();
+            // In words: "food delivered" for the column food_delivered.
+            EXPECT_TRUE(label->text().endsWith("&nbsp;" + QString(name).replace('_', ' ')))
+                << label->text().toStdString();
             // Wide enough for its text: nothing elided.
             EXPECT_GE(label->width(), label->minimumSizeHint().width()) << name.toStdString();
             named.insert(name.toStdString());
@@ -822,5 +846,623 @@ INSTANTIATE_TEST_SUITE_P(Lab, CopiedCommandTest, ::testing::ValuesIn(CommandCase
                              return name;
                          });
 
+// ---- The lab in a lesson ----------------------------------------------------------------
+
+// Answers the next message box with `button`, keeping its text.
+struct TMessageAnswer {
+    explicit TMessageAnswer(QMessageBox::StandardButton button) {
+        QObject::connect(&timer, &QTimer::timeout, [this, button] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                if (QAbstractButton* b = box->button(button)) {
+                    b->click();
+                } else {
+                    box->close();
+                }
+            }
+        });
+        timer.start(20);
+    }
+    QTimer timer;
+    QStringList texts;
+};
+
+// CPU time of this process, in seconds (user and system).
+double ProcessCpuSeconds() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n)
+        if (n >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(LabTest, StoppedFromMaximumSpeedTheWindowIsIdle) {
+    QTest::keyClick(window.get(), Qt::Key_M);
+    ASSERT_TRUE(window->maximumSpeed());
+    window->start();
+    QTest::qWait(300);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    ASSERT_FALSE(window->running());
+    EXPECT_TRUE(window->statusText().contains("Stopped (maximum speed on)"))
+        << window->statusText().toStdString();
+    QTest::qWait(200);  // the last repaint
+    const double before = ProcessCpuSeconds();
+    QElapsedTimer span;
+    span.start();
+    QTest::qWait(10000);
+    const double cpu = ProcessCpuSeconds() - before;
+    const double share = cpu / (static_cast<double>(span.elapsed()) / 1000.0);
+    EXPECT_LT(share, 0.01) << cpu << " s of CPU in " << span.elapsed() << " ms";
+    // Started again, it runs at the maximum speed it was left at.
+    const uint64_t ticks = window->ticksSinceLoad();
+    window->start();
+    QTest::qWait(300);
+    EXPECT_GT(window->ticksSinceLoad() - ticks, 100u);
+    window->stop();
+}
+
+TEST_F(LabTest, UnsavedPaintIsNotLostOnQuitOrOpen) {
+    window->setMaterial(run::Material::Obstacle);
+    window->fillRectangle(QRect(10, 10, 20, 20));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().contains("[*]"));
+    {
+        // Cancelled: the window stays with its world.
+        TMessageAnswer answer(QMessageBox::Cancel);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(answer.texts.size(), 1);
+        EXPECT_TRUE(window->isVisible());
+        // Opening a world dropped on the view asks too.
+        emit window->view()->fileDropped(QStringLiteral(SOTRILKA_ASSETS_DIR "/worlds/maze.bmp"));
+        EXPECT_EQ(answer.texts.size(), 2);
+        EXPECT_EQ(window->environment().Pixel(15, 15), TLabWindow::ObstaclePaint);
+    }
+    {
+        TMessageAnswer answer(QMessageBox::Discard);
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(answer.texts.size(), 1);
+    }
+    // Nothing painted, nothing asked.
+    window->show();
+    ASSERT_TRUE(window->openWorld(DefaultWorld));
+    TMessageAnswer answer(QMessageBox::Cancel);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(answer.texts.isEmpty());
+}
+
+TEST_F(LabTest, TheTitleFollowsSaveAsAndUndo) {
+    const QString title = window->windowTitle();
+    EXPECT_TRUE(title.contains("prostredi1.bmp")) << title.toStdString();
+    window->setMaterial(run::Material::Food);
+    window->fillRectangle(QRect(10, 10, 5, 5));
+    window->fillRectangle(QRect(30, 10, 5, 5));
+    EXPECT_TRUE(window->isWindowModified());
+    while (window->undoStack()->canUndo())
+        window->undoStack()->undo();
+    EXPECT_FALSE(window->isWindowModified());
+    window->undoStack()->redo();
+    QTemporaryDir dir;
+    ASSERT_FALSE(window->saveWorld(dir.filePath("lesson.bmp")));
+    EXPECT_TRUE(window->windowTitle().contains("lesson.bmp"))
+        << window->windowTitle().toStdString();
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("lesson.bmp"));
+    // Undone past the save: unsaved again; done again: saved.
+    window->undoStack()->undo();
+    EXPECT_TRUE(window->isWindowModified());
+    window->undoStack()->redo();
+    EXPECT_FALSE(window->isWindowModified());
+    ASSERT_FALSE(window->exportPicture(dir.filePath("shown.png")));
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains("shown.png"));
+    // The run still starts from the picture loaded: the command names it.
+    const auto command = window->batchCommand();
+    ASSERT_TRUE(command);
+    EXPECT_TRUE(command->contains("prostredi1.bmp")) << command->toStdString();
+}
+
+TEST_F(LabTest, WhyTheCommandIsMissingShowsInTheStatusBarAndTheMenu) {
+    window->setMaterial(run::Material::Food);
+    window->fillRectangle(QRect(10, 10, 5, 5));
+    window->step(1);
+    window->undoStack()->undo();
+    QString why;
+    ASSERT_FALSE(window->batchCommand(&why));
+    const auto* label = window->findChild<QLabel*>("statusCommand");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_TRUE(label->text().contains(why)) << label->text().toStdString();
+    QMenu* file = nullptr;
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        if (menu->actions().contains(window->action("copyCommand"))) file = menu;
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->toolTipsVisible());
+    EXPECT_EQ(window->action("copyCommand")->toolTip(), why);
+}
+
+TEST(ChartsPanelTest, LongRunsKeepLabelsWholeAndLinesApart) {
+    App();
+    TChartsPanel panel;
+    panel.resize(300, 420);
+    panel.show();
+    observe::TickCounts counts{};
+    for (uint64_t tick = 0; tick <= 20000; tick += 50) {
+        counts.guards = 5;
+        counts.predators = 5;  // on the guards' line
+        counts.totals.FoodDelivered = tick * 3 / 4;
+        counts.totals.PeriodicResets = tick / 1000;
+        panel.add(tick, static_cast<uint16_t>(tick % 1000), counts);
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto* tabs = panel.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->elideMode(), Qt::ElideNone);
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+        const QChart* chart = tabs->currentWidget()->findChild<QChartView*>()->chart();
+        SCOPED_TRACE(chart->title().toStdString());
+        // Every label of the time axis has room for itself.
+        const auto* x = qobject_cast<const QValueAxis*>(chart->axes(Qt::Horizontal).front());
+        const QStringList labels = TickLabels(x);
+        const QFontMetrics metrics(x->labelsFont());
+        int widest = 0;
+        for (const QString& label : labels)
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        EXPECT_LE(labels.size() * widest, chart->plotArea().width())
+            << labels.join(' ').toStdString();
+        // Later lines are drawn thinner over earlier ones: lines that coincide both show.
+        const QList<QAbstractSeries*> series = chart->series();
+        for (qsizetype k = 1; k < series.size(); ++k)
+            EXPECT_LT(qobject_cast<QLineSeries*>(series[k])->pen().widthF(),
+                      qobject_cast<QLineSeries*>(series[k - 1])->pen().widthF());
+        // The food's totals keep an axis of their own, apart from the resets'.
+        QAbstractAxis* foodAxis = nullptr;
+        QAbstractAxis* resetsAxis = nullptr;
+        for (QAbstractSeries* s : series) {
+            if (s->name() == "food delivered") foodAxis = s->attachedAxes().back();
+            if (s->name() == "resets") resetsAxis = s->attachedAxes().back();
+        }
+        if (foodAxis && resetsAxis) {
+            EXPECT_NE(foodAxis, resetsAxis);
+        }
+    }
+}
+
+TEST_F(LabTest, ChartTabsShowTheirWholeTitlesInCzech) {
+    window->setLanguage("cs");
+    auto* tabs = window->findChild<TChartsPanel*>()->findChild<QTabWidget*>();
+    QApplication::processEvents();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect rect = tabs->tabBar()->tabRect(i);
+        EXPECT_GE(rect.width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
+            << tabs->tabText(i).toStdString();
+    }
+}
+
+TEST_F(LabTest, ColoursAreWrittenAsPaintProgramsWriteThem) {
+    // #RRGGBB as a paint program shows it, the raster's 0x00BBGGRR beside it, marked.
+    TSimulation& sim = window->simulation();
+    sim.World.SetPixel(5, 5, GuardColourBase + 1);  // blue on the screen
+    window->hoverPixel(QPoint(5, 5));
+    EXPECT_TRUE(window->cursorText().startsWith("x 5, y 5: #0100FF (raster 0xFF0001) guard 1"))
+        << window->cursorText().toStdString();
+    const QImage screen =
+        QImage(reinterpret_cast<const uchar*>(&sim.World.Pixels[sim.World.Index(5, 5)]), 1, 1,
+               QImage::Format_RGBX8888);
+    EXPECT_EQ(screen.pixelColor(0, 0).name().toUpper(), "#0100FF");
+    for (size_t i = 0; i < ColourClassCount; ++i) {
+        const QString sentence = SentenceOf(static_cast<TColourClass>(i));
+        // Every raster value stands after the word "raster".
+        for (const QRegularExpressionMatch& m :
+             QRegularExpression("0x[0-9A-F]{6}").globalMatch(sentence)) {
+            EXPECT_TRUE(
+                sentence.mid(std::max<qsizetype>(0, m.capturedStart() - 20), 20).contains("raster"))
+                << sentence.toStdString();
+        }
+    }
+    EXPECT_TRUE(SentenceOf(TColourClass::Free).contains("#FFFFFF"));
+    EXPECT_TRUE(SentenceOf(TColourClass::Guard).contains("#0000FF"));
+}
+
+TEST_F(LabTest, TheLegendSaysWhatWalksThroughObstacles) {
+    // Predators walk over obstacles; where one is wiped or killed it leaves free ground.
+    const QString obstacle = SentenceOf(TColourClass::Obstacle);
+    EXPECT_TRUE(obstacle.contains("predators", Qt::CaseInsensitive)) << obstacle.toStdString();
+    EXPECT_FALSE(obstacle.contains("nothing walks")) << obstacle.toStdString();
+}
+
+TEST_F(LabTest, APictureWithBlackWallsSaysOnLoadWhatTheResetClears) {
+    EXPECT_TRUE(window->loadNotice().isEmpty());
+    TWorld picture;
+    ASSERT_FALSE(LoadPicture(DefaultWorld.toStdString(), picture));
+    for (int y = 20; y < 30; ++y)
+        for (int x = 40; x < 52; ++x)
+            picture.SetPixel(x, y, 0x000000);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("black.bmp");
+    ASSERT_FALSE(SavePicture(file.toStdString(), picture));
+    ASSERT_TRUE(window->openWorld(file));
+    EXPECT_TRUE(window->loadNotice().startsWith("120 pixels"))
+        << window->loadNotice().toStdString();
+    EXPECT_TRUE(window->loadNotice().contains("reset"));
+    auto* box = window->findChild<QMessageBox*>("loadNotice");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    box->close();
+}
+
+TEST_F(LabTest, SmallThingsOfALesson) {
+    // The cursor's read-out goes with the pointer.
+    TWorldView* view = window->view();
+    QTest::mouseMove(view->viewport(), view->viewportPosOf(QPoint(300, 200)));
+    ASSERT_FALSE(window->cursorText().isEmpty());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view->viewport(), &leave);
+    EXPECT_TRUE(window->cursorText().isEmpty());
+
+    // A number typed into a setting is the run's once, when the editing ends.
+    auto* ants = window->findChild<QSpinBox*>("settingAntCount");
+    ants->setFocus();
+    ants->selectAll();
+    const size_t journal = window->currentRun().journal().size();
+    QTest::keyClicks(ants, "60");
+    QTest::keyClick(ants, Qt::Key_Return);
+    std::vector<int> values;
+    for (size_t i = journal; i < window->currentRun().journal().size(); ++i)
+        values.push_back(window->currentRun().journal()[i].value);
+    EXPECT_EQ(values, std::vector<int>{60});
+
+    // Ctrl+Y redoes.
+    window->setMaterial(run::Material::Food);
+    window->fillRectangle(QRect(10, 10, 5, 5));
+    window->undoStack()->undo();
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(window->undoStack()->canRedo());
+
+    // An icon, magnifiers rather than arrows, shortcuts in the tooltips.
+    EXPECT_FALSE(window->windowIcon().isNull());
+    const QImage arrow = window->style()->standardIcon(QStyle::SP_ArrowUp).pixmap(32).toImage();
+    EXPECT_NE(window->action("zoomIn")->icon().pixmap(32).toImage(), arrow);
+    for (QAction* a : window->findChildren<QAction*>()) {
+        if (a->shortcut().isEmpty() || a == window->action("copyCommand")) continue;
+        EXPECT_TRUE(a->toolTip().contains(a->shortcut().toString(QKeySequence::NativeText)))
+            << a->objectName().toStdString() << ": " << a->toolTip().toStdString();
+    }
+}
+
+TEST_F(LabTest, DevicesAndFifosAreWrittenAsNamed) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // No reader: refused at once, the window not held.
+    QElapsedTimer span;
+    span.start();
+    const auto error = window->saveWorld(fifo);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains("no program reads")) << error->toStdString();
+    EXPECT_LT(span.elapsed(), 2000);
+    EXPECT_FALSE(QFile::exists(fifo + ".bmp"));
+    // A device as named: nothing beside it.
+    QFile::remove("/dev/null.bmp");
+    EXPECT_FALSE(window->saveWorld("/dev/null"));
+    EXPECT_FALSE(QFile::exists("/dev/null.bmp"));
+    EXPECT_FALSE(window->exportPicture("/dev/null"));
+    EXPECT_FALSE(QFile::exists("/dev/null.png"));
+    QFile::remove("/dev/null.bmp");
+    QFile::remove("/dev/null.png");
+}
+
+// Out of memory the lab says so and keeps its world. Each case runs in a child of its own
+// (a death test, started afresh), its address space limited to `Spare` bytes beyond what
+// it uses once the window stands on its world.
+TEST(LabMemoryDeathTest, OutOfMemoryLeavesTheWorld) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    // 16384 x 16384 white pixels of 1 bit, some 33 KiB: 1 GiB as a raster.
+    const QString big = dir.filePath("big.png");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string png =
+            test::MakePng(16384, 16384, 1, 0, false, [](int, int) { return 1u; });
+        file.write(png.data(), static_cast<qint64>(png.size()));
+    }
+    const QString large = QStringLiteral(SOTRILKA_ASSETS_DIR "/worlds/open2048.bmp");
+    struct Case {
+        const char* Name;
+        uint64_t Spare;
+        std::function<void(TLabWindow&)> Act;
+    };
+    const Case cases[] = {
+        {"open 16384 x 16384", uint64_t{768} << 20, [&](TLabWindow& w) { w.openWorld(big); }},
+        {"fill all of 2048 x 2048", uint64_t{96} << 20,
+         [](TLabWindow& w) {
+             w.setMaterial(run::Material::Obstacle);
+             w.fillRectangle(QRect(0, 0, 2048, 2048));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EXIT(
+            {
+                App();
+                TLabWindow window(TProgram::Full);
+                window.show();
+                window.openWorld(large);
+                // Painted once before the limit: the painter's threads are there.
+                window.grab();
+                const std::string before = Fingerprint(window.simulation());
+                const std::vector<int32_t> environment = window.environment().Pixels;
+                std::ifstream statm("/proc/self/statm");
+                uint64_t pages = 0;
+                statm >> pages;
+                rlimit limit{};
+                ::getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) + c.Spare;
+                ::setrlimit(RLIMIT_AS, &limit);
+                c.Act(window);
+                // The room back, for the message to be painted.
+                limit.rlim_cur = limit.rlim_max;
+                ::setrlimit(RLIMIT_AS, &limit);
+                TMessageCatcher catcher;
+                QTest::qWait(200);
+                const bool kept = Fingerprint(window.simulation()) == before &&
+                                  window.environment().Pixels == environment;
+                std::fprintf(stderr, "%s; %s\n", catcher.texts.join('|').toUtf8().constData(),
+                             kept ? "world kept" : "world changed");
+                std::_Exit(kept ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "Not enough memory.*; world kept");
+    }
+}
+
+TEST_F(LabTest, TheSpeedSliderSetsTicksASecond) {
+    auto* slider = window->findChild<QSlider*>("speedSlider");
+    auto* timer = window->findChild<QSpinBox*>("settingTimerInterval");
+    ASSERT_NE(slider, nullptr);
+    struct Case {
+        int Position;
+        int TicksPerSecond;
+        int TimerMs;  // the settings panel's Timer
+    };
+    for (const Case c : {Case{0, 1, 1000}, Case{3, 10, 100}, Case{6, 100, 10}, Case{9, 1000, 1},
+                         Case{12, 10000, 1}}) {
+        slider->setValue(c.Position);
+        EXPECT_EQ(window->speed(), c.TicksPerSecond);
+        EXPECT_EQ(timer->value(), c.TimerMs) << c.TicksPerSecond;
+        EXPECT_FALSE(window->maximumSpeed());
+    }
+    // The Timer setting moves the slider to its speed.
+    timer->setValue(200);
+    EXPECT_EQ(window->speed(), 5);
+    // The right end is the maximum speed, and the status bar says so.
+    slider->setValue(slider->maximum());
+    EXPECT_TRUE(window->maximumSpeed());
+    EXPECT_TRUE(window->action("maximum")->isChecked());
+    EXPECT_TRUE(window->statusText().contains("Stopped (maximum speed on)"));
+    QTest::keyClick(window.get(), Qt::Key_M);
+    EXPECT_FALSE(window->maximumSpeed());
+    EXPECT_LT(slider->value(), slider->maximum());
+    // Ten a second, watched for a second and a half.
+    slider->setValue(3);
+    window->start();
+    QTest::qWait(1500);
+    window->stop();
+    EXPECT_GE(window->ticksSinceLoad(), 8u);
+    EXPECT_LE(window->ticksSinceLoad(), 16u);
+}
+
+TEST_F(LabTest, MarkersAndStrongTrailsAreDrawnOnTheScreenOnly) {
+    TSimulation& sim = window->simulation();
+    TWorldView* view = window->view();
+    EXPECT_FALSE(window->agentMarkers());
+    EXPECT_FALSE(window->strongTrails());
+    view->setZoom(2);
+    const TAnt& ant = sim.Ants[0];
+    view->centreOn(QPointF(ant.X, ant.Y));
+    const QPoint trail(ant.X + 6, ant.Y + 6);
+    sim.World.SetPixel(trail.x(), trail.y(), 252);
+    const std::string before = Fingerprint(sim);
+    const auto shown = [&](QPoint pixel) {
+        QApplication::processEvents();
+        return view->viewport()->grab().toImage().pixelColor(view->viewportPosOf(pixel));
+    };
+    // Off: the raster's own colours.
+    EXPECT_EQ(shown(trail), QColor(252, 0, 0));
+    struct Case {
+        std::function<void()> TurnOn;
+        QPoint Pixel;
+        QColor Seen;
+    };
+    const Case cases[] = {
+        {[&] { window->setAgentMarkers(true); }, QPoint(ant.X, ant.Y), MarkerColour(TMarker::Ant)},
+        {[&] { window->setStrongTrails(true); }, trail, StrongColourOf(252)},
+        {[&] { window->action("lessonView")->trigger(); }, trail, StrongColourOf(252)},
+    };
+    for (const Case& c : cases) {
+        window->setLessonView(false);
+        c.TurnOn();
+        EXPECT_EQ(shown(c.Pixel), c.Seen);
+        EXPECT_EQ(Fingerprint(sim), before);  // never into the raster
+    }
+    EXPECT_TRUE(window->agentMarkers() && window->strongTrails());
+    // The exported picture is the raster's.
+    QTemporaryDir dir;
+    ASSERT_FALSE(window->exportPicture(dir.filePath("shown.png")));
+    TWorld exported;
+    ASSERT_FALSE(LoadPicture(dir.filePath("shown.png").toStdString(), exported));
+    EXPECT_TRUE(exported.Pixels == sim.World.Pixels);
+    window->setMarkerSize(40);
+    EXPECT_EQ(window->markerSize(), MarkerSizeMax);
+}
+
+TEST_F(LabTest, PresentationIsOneKeyInAndOut) {
+    auto* settings = window->findChild<QDockWidget*>("settingsDock");
+    auto* charts = window->findChild<QDockWidget*>("chartsDock");
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->presentation());
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_FALSE(window->findChild<QToolBar*>("mainToolBar")->isVisible());
+    EXPECT_TRUE(charts->isVisible());
+    EXPECT_GE(window->statusBar()->findChild<QLabel*>("statusTicks")->font().pointSizeF(), 18);
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->presentation());
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(window->findChild<QToolBar*>("mainToolBar")->isVisible());
+}
+
+TEST_F(LabTest, SettingsAreKeptAsAnExperimentTheBatchRunnerReads) {
+    const std::vector<std::pair<TSettingId, int>> settings{
+        {TSettingId::AntCount, 40}, {TSettingId::TurnPercent, 25}, {TSettingId::PredatorCount, 9}};
+    for (const auto& [id, value] : settings)
+        window->setSettingValue(id, value);
+    window->restartWithSeed(77);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("lesson.txt");
+    ASSERT_FALSE(window->saveSettings(file));
+    window->resetSettingsToDefaults();
+    for (const TSetting& s : Settings)
+        EXPECT_EQ(window->settingValue(s.Id), s.Default);
+    window->restartWithSeed(0);
+    ASSERT_FALSE(window->openSettings(file));
+    EXPECT_EQ(window->seed(), 77u);
+    for (const auto& [id, value] : settings)
+        EXPECT_EQ(window->settingValue(id), value);
+    window->step(50);
+    EXPECT_EQ(Fingerprint(window->simulation()), Fingerprint(*BatchRun(settings, 50, 77)));
+    // The batch runner takes the file as its experiment.
+    QProcess batch;
+    batch.start(SOTRILKA_BATCH_DIR "/sotrilka_batch",
+                {"--experiment", file, "--ticks", "50", "--state", dir.filePath("state.txt")});
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    QFile state(dir.filePath("state.txt"));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    // The batch run is left running; the lab stands stopped.
+    std::string batchState = state.readAll().toStdString();
+    const size_t running = batchState.find("Running 1\n");
+    ASSERT_NE(running, std::string::npos);
+    batchState.replace(running, 10, "Running 0\n");
+    EXPECT_TRUE(batchState == observe::stateText(window->simulation()));
+    // A line out of range: a message, and every setting as it was.
+    QFile bad(dir.filePath("bad.txt"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("--set AntCount=90\n--set TurnPercent=400\n");
+    bad.close();
+    const auto error = window->openSettings(bad.fileName());
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains("line 2")) << error->toStdString();
+    EXPECT_EQ(window->settingValue(TSettingId::AntCount), 40);
+}
+
+TEST_F(LabTest, APaintedWorldIsOfferedBackAfterACrash) {
+    QFile::remove(window->autosaveFile());
+    window->setMaterial(run::Material::Obstacle);
+    window->fillRectangle(QRect(50, 60, 10, 10));
+    window->autosaveNow();
+    ASSERT_TRUE(QFile::exists(window->autosaveFile()));
+    window.reset();  // ended without a word
+    window = std::make_unique<TLabWindow>(TProgram::Full);
+    window->setLanguage("en");
+    window->show();
+    {
+        TMessageAnswer answer(QMessageBox::Yes);
+        ASSERT_TRUE(window->offerRestore());
+        EXPECT_EQ(answer.texts.size(), 1);
+    }
+    EXPECT_EQ(window->environment().Pixel(55, 65), TLabWindow::ObstaclePaint);
+    EXPECT_EQ(window->simulation().World.Pixel(55, 65), TLabWindow::ObstaclePaint);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().contains("prostredi1.bmp"));
+    // Its command starts from the picture and paints the edit.
+    ASSERT_TRUE(window->batchCommand());
+    // Closed with the edits thrown away: its autosave goes with them.
+    {
+        TMessageAnswer answer(QMessageBox::Discard);
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_FALSE(QFile::exists(window->autosaveFile()));
+}
+
+TEST_F(LabTest, ThePupilsHelpShowsEveryColourAndAgentInBothLanguages) {
+    for (const QString language : {"en", "cs"}) {
+        window->setLanguage(language);
+        const QString html = window->pupilsHelpHtml();
+        for (size_t i = 0; i < ColourClassCount; ++i)
+            EXPECT_TRUE(html.contains(NameOf(static_cast<TColourClass>(i)).toHtmlEscaped()))
+                << language.toStdString() << ' ' << i;
+        // A picture for every colour and agent, and one of the world.
+        EXPECT_GE(html.count("<img src=\"data:image/png;base64,"),
+                  static_cast<qsizetype>(ColourClassCount + 4 + 1));
+        EXPECT_EQ(html.contains("How the ants find food"), language == "en");
+    }
+    window->action("pupilsHelp")->trigger();
+    auto* dialog = window->findChild<QDialog*>("pupilsHelp");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+}
+
+TEST_F(LabTest, CzechIsCompleteAndNoInternalNameShows) {
+    // What the window shows: the actions, labels, buttons, docks, menus and help.
+    const auto shown = [this] {
+        QStringList texts;
+        for (const QAction* a : window->findChildren<QAction*>())
+            texts << a->text() << a->toolTip();
+        for (const QLabel* l : window->findChildren<QLabel*>())
+            texts << l->text() << l->toolTip();
+        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            texts << b->text() << b->toolTip();
+        for (const QDockWidget* d : window->findChildren<QDockWidget*>())
+            texts << d->windowTitle();
+        for (const QMenu* m : window->findChildren<QMenu*>())
+            texts << m->title();
+        texts << window->statusText() << window->pupilsHelpHtml();
+        return texts;
+    };
+    window->step(3);
+    window->hoverPixel(QPoint(300, 200));
+    window->setLanguage("en");
+    const QStringList english = shown();
+    window->setLanguage("cs");
+    const QStringList czech = shown();
+    QStringList internal{"TickCount"};
+    for (const TSetting& s : Settings)
+        internal << QString::fromLatin1(s.Name.data(), static_cast<qsizetype>(s.Name.size()));
+    for (const std::string_view column : observe::CountColumns)
+        if (column.find('_') != std::string_view::npos)
+            internal << QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size()));
+    for (const QStringList* texts : {&english, &czech}) {
+        for (const QString& text : *texts)
+            for (const QString& name : internal)
+                EXPECT_FALSE(text.contains(name))
+                    << name.toStdString() << " in " << text.toStdString();
+    }
+    // Every action's text is Czech, but for the few that are the same in both languages.
+    const QSet<QString> same{"&1:1", "&Reset", "English", QString::fromUtf8("Čeština"),
+                             "3",    "5",      "7",       "9",
+                             "12",   "Timer:"};
+    ASSERT_EQ(english.size(), czech.size());
+    QStringList untranslated;
+    for (const QAction* a : window->findChildren<QAction*>()) {
+        if (a->text().isEmpty() || same.contains(a->text())) continue;
+        if (english.contains(a->text()) && !a->objectName().isEmpty()) untranslated << a->text();
+    }
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join(", ").toStdString();
+    EXPECT_TRUE(window->statusText().contains(QString::fromUtf8("Proběhlo tiků: 3")))
+        << window->statusText().toStdString();
+}
 }  // namespace
 }  // namespace sotrilka::lab

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # window_manager_test.sh PROGRAM WORLD MANAGER
 # The window on an X server under a window manager (openbox, icewm): its frame at
-# (305, 115), a fixed size, and close and minimise offered but not maximise or resize.
+# (305, 115), a fixed size, close and minimise offered but not maximise or resize, and an
+# icon.
 set -u
 program=$1 world=$2 manager=$3
 for tool in Xvfb "$manager" xwininfo xprop; do
@@ -87,5 +88,8 @@ done
 for action in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
     echo "$actions" | grep -q "_NET_WM_ACTION_$action\b" && fail "$action is offered"
 done
+
+# An icon for the title bar and the task bar.
+xprop -id "$id" _NET_WM_ICON | grep -q "_NET_WM_ICON(CARDINAL)" || fail "the window has no icon"
 
 exit $failed

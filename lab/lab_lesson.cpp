@@ -1,0 +1,437 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a lesson needs of the lab: the lesson view's overlays, presentation, settings kept
+// as experiment files, the question before unsaved edits are lost, the autosave, and the
+// pupils' help page.
+#include <QAction>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QSet>
+#include <cerrno>
+#include <csignal>
+#include <new>
+
+#include "lab/agent_markers.h"
+#include "lab/charts_panel.h"
+#include "lab/colour_guide.h"
+#include "lab/lab_window.h"
+#include "picture/picture_file.h"
+
+namespace sotrilka {
+namespace lab {
+
+namespace {
+
+QString NameOf(TSettingId id) {
+    const std::string_view name = SettingOf(id).Name;
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// A picture of the help page as a data URL, so that the page carries its pictures.
+QString DataUrl(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "data:image/png;base64," + QString::fromLatin1(bytes.toBase64());
+}
+
+QImage MarkerPicture(TMarker marker) {
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawMarker(painter, QPointF(12, 12), 14, marker);
+    return image;
+}
+
+QImage Swatch(const QColor& colour) {
+    QImage image(24, 24, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    painter.drawRect(0, 0, 23, 23);
+    return image;
+}
+
+}  // namespace
+
+void TLabWindow::setAgentMarkers(bool on) {
+    markers_ = on;
+    actions_.markers->setChecked(on);
+    view_->viewport()->update();
+}
+
+void TLabWindow::setMarkerSize(int pixels) {
+    markerSize_ = std::clamp(pixels, MarkerSizeMin, MarkerSizeMax);
+    if (QAction* a = action(QString("markerSize%1").arg(markerSize_))) a->setChecked(true);
+    view_->viewport()->update();
+}
+
+void TLabWindow::setStrongTrails(bool on) {
+    strongTrails_ = on;
+    actions_.strongTrails->setChecked(on);
+    view_->viewport()->update();
+}
+
+void TLabWindow::setLessonView(bool on) {
+    actions_.lesson->setChecked(on);
+    setAgentMarkers(on);
+    setStrongTrails(on);
+}
+
+void TLabWindow::setPresentation(bool on) {
+    if (on == presentation_) return;
+    presentation_ = on;
+    actions_.presentation->setChecked(on);
+    if (on) {
+        beforePresentation_ = saveState();
+        wasMaximized_ = isMaximized();
+        for (QWidget* w : {static_cast<QWidget*>(toolBar_), static_cast<QWidget*>(speedBar_),
+                           static_cast<QWidget*>(settingsDock_), static_cast<QWidget*>(legendDock_),
+                           static_cast<QWidget*>(menuBar())})
+            w->hide();
+        chartsDock_->setFloating(false);
+        chartsDock_->show();
+        chartsDock_->raise();
+        resizeDocks({chartsDock_}, {std::max(420, width() / 3)}, Qt::Horizontal);
+        statusBar()->setObjectName("presentationStatus");
+        statusBar()->setStyleSheet("QLabel { font-size: 20pt; font-weight: bold; }");
+        showFullScreen();
+    } else {
+        statusBar()->setStyleSheet(QString());
+        menuBar()->show();
+        restoreState(beforePresentation_);
+        toolBar_->show();
+        speedBar_->show();
+        if (wasMaximized_) {
+            showMaximized();
+        } else {
+            showNormal();
+        }
+    }
+}
+
+void TLabWindow::resetSettingsToDefaults() {
+    for (const TSetting& s : Settings)
+        setSettingValue(s.Id, s.Default);
+    statusBar()->showMessage(tr("Every setting is at its start-up value; Apply and reset "
+                                "to start the world with them."),
+                             5000);
+}
+
+std::optional<QString> TLabWindow::saveSettings(const QString& fileName) {
+    // An experiment file of the batch runner: one option a line.
+    QString text;
+    text += "# " + tr("Settings of the Sotrilka lab") + '\n';
+    const QString worldFile = document_->worldFile();
+    if (!worldFile.isEmpty()) {
+        const QString world = QFileInfo(fileName).absoluteDir().relativeFilePath(worldFile);
+        text += "--world " + world + '\n';
+    }
+    if (program_ == TProgram::AntsOnly) text += "--lite\n";
+    text += QString("--seed %1\n").arg(seed_);
+    for (const TSetting& s : Settings)
+        text += QString("--set %1=%2\n").arg(NameOf(s.Id)).arg(settingValue(s.Id));
+    QSaveFile file(fileName);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return tr("Cannot write %1: %2").arg(fileName, file.errorString());
+    statusBar()->showMessage(tr("Settings saved as %1.").arg(QDir::toNativeSeparators(fileName)),
+                             5000);
+    return std::nullopt;
+}
+
+std::optional<QString> TLabWindow::openSettings(const QString& fileName) {
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return tr("Cannot read %1: %2").arg(fileName, file.errorString());
+    if (file.size() > (1 << 20)) return tr("%1 is over 1 MiB: no settings file").arg(fileName);
+    // Read whole before anything changes: a bad line leaves every setting as it was.
+    std::vector<std::pair<TSettingId, int>> values;
+    std::optional<uint32_t> seed;
+    int line = 0;
+    int ignored = 0;
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split('\n')) {
+        ++line;
+        const QString text = raw.trimmed();
+        if (text.isEmpty() || text.startsWith('#')) continue;
+        const QString option = text.section(' ', 0, 0);
+        const QString value = text.section(' ', 1).trimmed();
+        if (option == "--set") {
+            const QString name = value.section('=', 0, 0);
+            bool ok = false;
+            const int v = value.section('=', 1).toInt(&ok);
+            const TSetting* s = FindSetting(name.toStdString());
+            if (!s || !ok || v < s->Min || v > s->Max)
+                return tr("%1 line %2: no setting %3 in its range")
+                    .arg(fileName)
+                    .arg(line)
+                    .arg(value);
+            values.emplace_back(s->Id, v);
+        } else if (option == "--seed") {
+            bool ok = false;
+            const qulonglong v = value.toULongLong(&ok);
+            if (!ok || v > 4294967295ULL)
+                return tr("%1 line %2: no 32-bit seed %3").arg(fileName).arg(line).arg(value);
+            seed = static_cast<uint32_t>(v);
+        } else {
+            ++ignored;  // the batch runner's own options: worlds, ticks, outputs
+        }
+    }
+    for (const auto& [id, v] : values)
+        setSettingValue(id, v);
+    if (seed) {
+        seed_ = *seed;
+        seedBox_->setValue(static_cast<double>(*seed));
+    }
+    if (!document_->worldFile().isEmpty()) restart();
+    statusBar()->showMessage(
+        ignored == 0 ? tr("Settings read from %1; the world starts again with them.")
+                           .arg(QDir::toNativeSeparators(fileName))
+                     : tr("Settings read from %1; the world starts again with them. %n line(s) "
+                          "of the batch runner's other options left to it.",
+                          nullptr, ignored)
+                           .arg(QDir::toNativeSeparators(fileName)),
+        8000);
+    return std::nullopt;
+}
+
+void TLabWindow::chooseOpenSettings() {
+    const QString file = QFileDialog::getOpenFileName(
+        this, tr("Open settings"), QString(), tr("Experiment files (*.txt);;All files (*)"));
+    if (file.isEmpty()) return;
+    if (const auto error = openSettings(file))
+        QMessageBox::critical(this, windowTitle(), *error + '.');
+}
+
+void TLabWindow::chooseSaveSettings() {
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save settings"), QString(),
+                                                      tr("Experiment files (*.txt)"));
+    if (file.isEmpty()) return;
+    if (const auto error = saveSettings(file))
+        QMessageBox::critical(this, windowTitle(), *error + '.');
+}
+
+bool TLabWindow::maybeKeepChanges() {
+    if (!document_->modified()) return true;
+    const QMessageBox::StandardButton answer = QMessageBox::warning(
+        this, windowTitle(), tr("The world has painted changes that are not saved. Save them?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::Discard) return true;
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save world"), suggestedWorldName(),
+                                                      tr("Bitmaps (*.bmp)"));
+    if (file.isEmpty()) return false;
+    if (const auto error = saveWorld(file)) {
+        QMessageBox::critical(this, windowTitle(), *error + '.');
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The autosaves of this process's windows that are open: not offered to another.
+QSet<QString>& LiveAutosaves() {
+    static QSet<QString> files;
+    return files;
+}
+
+QString AutosaveFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// "autosave-PID-N.bmp": the lab that writes it, and which of its windows.
+QString NewAutosaveName() {
+    static int windows = 0;
+    return AutosaveFolder() +
+           QString("/autosave-%1-%2.bmp").arg(QCoreApplication::applicationPid()).arg(++windows);
+}
+
+// An autosave left by a lab that is no longer running, or by a window of this one that
+// is gone.
+bool Abandoned(const QFileInfo& file) {
+    if (LiveAutosaves().contains(file.absoluteFilePath())) return false;
+    const qint64 pid = file.completeBaseName().section('-', 1, 1).toLongLong();
+    if (pid == QCoreApplication::applicationPid()) return true;
+    return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+QString SidecarOf(const QString& autosave) {
+    return QFileInfo(autosave).path() + '/' + QFileInfo(autosave).completeBaseName() + ".ini";
+}
+
+}  // namespace
+
+void TLabWindow::claimAutosave() {
+    autosaveFile_ = NewAutosaveName();
+    LiveAutosaves().insert(autosaveFile_);
+}
+
+void TLabWindow::releaseAutosave() {
+    LiveAutosaves().remove(autosaveFile_);
+}
+
+QString TLabWindow::autosaveFile() const {
+    return autosaveFile_;
+}
+
+void TLabWindow::autosaveNow() {
+    if (!document_->modified()) return;
+    QDir().mkpath(AutosaveFolder());
+    if (SavePicture(QFile::encodeName(autosaveFile_).toStdString(), document_->environment()))
+        return;
+    QSettings sidecar(SidecarOf(autosaveFile_), QSettings::IniFormat);
+    sidecar.setValue("picture", document_->worldFile());
+    sidecar.setValue("document", document_->documentFile());
+}
+
+void TLabWindow::removeAutosave() {
+    QFile::remove(autosaveFile_);
+    QFile::remove(SidecarOf(autosaveFile_));
+}
+
+bool TLabWindow::offerRestore() {
+    QString file;
+    for (const QFileInfo& found :
+         QDir(AutosaveFolder()).entryInfoList({"autosave-*.bmp"}, QDir::Files, QDir::Time)) {
+        if (Abandoned(found)) {
+            file = found.absoluteFilePath();
+            break;
+        }
+    }
+    if (file.isEmpty()) return false;
+    QString picture;
+    QString documentName;
+    {
+        const QSettings sidecar(SidecarOf(file), QSettings::IniFormat);
+        picture = sidecar.value("picture").toString();
+        documentName = sidecar.value("document").toString();
+    }
+    const auto forget = [&file] {
+        QFile::remove(file);
+        QFile::remove(SidecarOf(file));
+    };
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, windowTitle(),
+        tr("The lab ended without saving a painted world (%1). Restore it?")
+            .arg(QFileInfo(documentName.isEmpty() ? file : documentName).fileName()),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+        forget();
+        return false;
+    }
+    TWorld saved;
+    if (LoadPicture(QFile::encodeName(file).toStdString(), saved)) return false;
+    // On its picture, as edits of it, so that the run and its command start from the
+    // picture; without the picture, the autosave itself is the picture.
+    TWorld original;
+    const bool onPicture = !picture.isEmpty() &&
+                           !LoadPicture(QFile::encodeName(picture).toStdString(), original) &&
+                           original.Width == saved.Width && original.Height == saved.Height;
+    if (!openWorld(onPicture ? picture : file)) return false;
+    if (onPicture) document_->restoreEnvironment(saved);
+    if (!onPicture) document_->markModified();
+    restart();
+    forget();  // this window's own autosave keeps it from now on
+    autosaveNow();
+    statusBar()->showMessage(tr("The painted world is back; save it to keep it."), 8000);
+    return true;
+}
+
+QString TLabWindow::pupilsHelpHtml() const {
+    QString html = "<h2>" + tr("How the ants find food") + "</h2>";
+    html += "<p>" +
+            tr("The world is a picture. Each colour is a kind of ground, and the agents move "
+               "over it one step each tick. Start the simulation with Space.") +
+            "</p>";
+    // A piece of the world as the program shows it.
+    if (!view_->size().isEmpty()) {
+        const QImage shot = view_->viewport()->grab().toImage();
+        const QRect piece =
+            QRect(0, 0, 220, 150).translated(shot.rect().center() - QPoint(110, 75));
+        html += QString("<p><img src=\"%1\" width=\"220\" height=\"150\"></p>")
+                    .arg(DataUrl(shot.copy(piece.intersected(shot.rect()))));
+    }
+    html += "<h3>" + tr("Who lives here") + "</h3><table cellpadding=\"4\">";
+    const std::pair<TMarker, const char*> agents[] = {
+        {TMarker::Ant,
+         QT_TR_NOOP("An ant looks for food. It walks straight and now and then turns at random. "
+                    "After a while it walks its own track back home.")},
+        {TMarker::AntWithFood,
+         QT_TR_NOOP("An ant carrying food home. On the way it lays a scent trail, and other "
+                    "ants that find the trail follow it to the food.")},
+        {TMarker::Guard,
+         QT_TR_NOOP("A guard walks on the nest floor. When it sees a predator it paints alarm "
+                    "rings and goes to fight it.")},
+        {TMarker::Predator,
+         QT_TR_NOOP("A predator roams everywhere, even over walls. It fights the guards; two "
+                    "guards beside it beat it.")},
+    };
+    for (const auto& [marker, text] : agents)
+        html += QString("<tr><td><img src=\"%1\"></td><td>%2</td></tr>")
+                    .arg(DataUrl(MarkerPicture(marker)), tr(text).toHtmlEscaped());
+    html += "</table><p>" +
+            tr("In the lesson view (L) the agents are shown as these marks, and tracks and "
+               "trails in strong colours: tracks orange, trails crimson, the place where "
+               "food was taken gold.") +
+            "</p>";
+    html += "<h3>" + tr("What the colours mean") + "</h3><table cellpadding=\"4\">";
+    for (size_t i = 0; i < ColourClassCount; ++i) {
+        const auto c = static_cast<TColourClass>(i);
+        html += QString("<tr><td><img src=\"%1\"></td><td><b>%2</b>: %3</td></tr>")
+                    .arg(DataUrl(Swatch(SwatchOf(c))), NameOf(c).toHtmlEscaped(),
+                         SentenceOf(c).toHtmlEscaped());
+    }
+    html += "</table>";
+    html += "<h3>" + tr("What the settings change") + "</h3><ul>";
+    for (size_t i = 0; i < Settings.size(); ++i)
+        html += "<li><b>" + settingCaptions_[i]->text().toHtmlEscaped() + "</b> " +
+                settingBoxes_[i]->toolTip().toHtmlEscaped() + "</li>";
+    html += "</ul><p>" +
+            tr("A setting changes the world at once; Apply and reset starts the world again "
+               "with all of them.") +
+            "</p>";
+    return html;
+}
+
+void TLabWindow::showPupilsHelp() {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName("pupilsHelp");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("Help for pupils"));
+    auto* layout = new QVBoxLayout(dialog);
+    auto* browser = new QTextBrowser(dialog);
+    browser->setHtml(pupilsHelpHtml());
+    layout->addWidget(browser);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    layout->addWidget(buttons);
+    dialog->resize(640, 720);
+    dialog->show();
+}
+
+}  // namespace lab
+}  // namespace sotrilka
