@@ -103,6 +103,8 @@ void TLabWindow::buildActions() {
     a.exportPicture = add("export", QKeySequence("Ctrl+E"), [this] { chooseExportPicture(); });
     a.openSettings = add("openSettings", QKeySequence(), [this] { chooseOpenSettings(); });
     a.saveSettings = add("saveSettings", QKeySequence(), [this] { chooseSaveSettings(); });
+    a.openRun = add("openRun", QKeySequence(), [this] { chooseOpenRun(); });
+    a.saveRun = add("saveRun", QKeySequence(), [this] { chooseSaveRun(); });
     a.defaults = add("defaults", QKeySequence(), [this] { resetSettingsToDefaults(); });
     a.copyCommand =
         add("copyCommand", QKeySequence("Ctrl+Shift+C"), [this] { copyBatchCommand(); });
@@ -236,6 +238,9 @@ void TLabWindow::buildMenus() {
     fileMenu_->addSeparator();
     fileMenu_->addAction(a.openSettings);
     fileMenu_->addAction(a.saveSettings);
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(a.openRun);
+    fileMenu_->addAction(a.saveRun);
     fileMenu_->addSeparator();
     fileMenu_->addAction(a.copyCommand);
     fileMenu_->addSeparator();
@@ -379,6 +384,8 @@ void TLabWindow::retranslateActions() {
         {a.exportPicture, QT_TR_NOOP("&Export picture...")},
         {a.openSettings, QT_TR_NOOP("Open se&ttings...")},
         {a.saveSettings, QT_TR_NOOP("Save settin&gs...")},
+        {a.openRun, QT_TR_NOOP("Open r&un...")},
+        {a.saveRun, QT_TR_NOOP("Save ru&n...")},
         {a.defaults, QT_TR_NOOP("Settings to &defaults")},
         {a.copyCommand, QT_TR_NOOP("Copy &batch command")},
         {a.quit, QT_TR_NOOP("&Quit")},

@@ -442,6 +442,7 @@ std::vector<std::pair<TSettingId, int>> TLabWindow::startSettings() const {
 // the picture since it was loaded are painted before the first tick, so that the run is
 // the batch runner's run with those paint controls.
 void TLabWindow::restart() {
+    fromFile_.clear();
     run::RunSpec spec;
     spec.picture = document_->picture();
     spec.program = program_;
@@ -626,8 +627,12 @@ std::optional<QString> TLabWindow::batchCommand(QString* why) {
     const QString out =
         QFileInfo(worldFile).completeBaseName() + '-' + QString::number(run_.tick()) + ".png";
     const std::vector<std::string> args =
-        run::commandArguments(QFile::encodeName(worldFile).toStdString(), run_.spec(),
-                              run_.journal(), run_.tick(), QFile::encodeName(out).toStdString());
+        fromFile_.isEmpty() ? run::commandArguments(QFile::encodeName(worldFile).toStdString(),
+                                                    run_.spec(), run_.journal(), run_.tick(),
+                                                    QFile::encodeName(out).toStdString())
+                            : run::resumedArguments(QFile::encodeName(fromFile_).toStdString(),
+                                                    fromTick_, run_.ownControls(), run_.tick(),
+                                                    QFile::encodeName(out).toStdString());
     return QString::fromLocal8Bit(run::commandLine(BatchProgram().toStdString(), args));
 }
 

@@ -115,6 +115,10 @@ class TLabWindow : public QMainWindow {
 
     // A settings set as an experiment file of the batch runner (--set and --seed lines).
     std::optional<QString> saveSettings(const QString& fileName);
+    // The whole run as a checkpoint the batch runner continues with --from, and back: a
+    // message box on failure, the world then unchanged.
+    std::optional<QString> saveRun(const QString& fileName);
+    bool openRun(const QString& fileName);
     std::optional<QString> openSettings(const QString& fileName);
 
     // Unsaved edits: asks to save, discard or cancel; true when the caller may go on.
@@ -146,6 +150,8 @@ class TLabWindow : public QMainWindow {
         QAction* exportPicture = nullptr;
         QAction* openSettings = nullptr;
         QAction* saveSettings = nullptr;
+        QAction* openRun = nullptr;
+        QAction* saveRun = nullptr;
         QAction* defaults = nullptr;
         QAction* copyCommand = nullptr;
         QAction* quit = nullptr;
@@ -203,6 +209,8 @@ class TLabWindow : public QMainWindow {
     // lab_lesson.cpp
     void chooseOpenSettings();
     void chooseSaveSettings();
+    void chooseOpenRun();
+    void chooseSaveRun();
     void claimAutosave();
     void releaseAutosave();
     void removeAutosave();
@@ -234,6 +242,8 @@ class TLabWindow : public QMainWindow {
     TLabDocument* document_ = nullptr;
     TProgram program_ = TProgram::Full;
     uint32_t seed_ = 0;
+    QString fromFile_;  // the checkpoint the run goes on from, if it does
+    uint64_t fromTick_ = 0;
     uint64_t ticksSinceReset_ = 0;
     uint64_t lastPeriodicResets_ = 0;
     bool maximum_ = false;

@@ -68,6 +68,7 @@ void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
     tick_ = 0;
     stopRequested_ = false;
     journal_.clear();
+    own_.clear();
     foodStart_ = 0;
     startValues_.clear();
     startSimulation(*sim_, spec_);
@@ -117,6 +118,7 @@ void Run::resume(Checkpoint checkpoint, const std::vector<Control>& more,
     stopRequested_ = false;
     saveError_.reset();
     journal_.clear();
+    own_.clear();
     foodStart_ = checkpoint.foodStart;
     startValues_ = std::move(checkpoint.startValues);
     performDue();
@@ -189,12 +191,14 @@ void Run::perform(Control control, const TWorld* picture) {
     } else {
         performControl(*sim_, control, picture);
     }
+    own_.push_back(control);
     journal_.push_back(std::move(control));
     countsValid_ = false;
 }
 
 void Run::withdraw(size_t count) {
     journal_.resize(journal_.size() - std::min(count, journal_.size()));
+    own_.resize(own_.size() - std::min(count, own_.size()));
     countsValid_ = false;
 }
 

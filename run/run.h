@@ -171,6 +171,9 @@ class Run {
 
     // Every control performed since the start, scheduled or the program's own, in order.
     const std::vector<Control>& journal() const { return journal_; }
+    // Only the program's own, those its schedule did not hold: what a batch command that
+    // goes on from the same schedule (a checkpoint's) must add to it.
+    const std::vector<Control>& ownControls() const { return own_; }
 
   private:
     void performDue();
@@ -197,6 +200,7 @@ class Run {
     std::optional<std::string> saveError_;
     std::vector<Observer*> observers_;
     std::vector<Control> journal_;
+    std::vector<Control> own_;
 };
 
 // The simulation as a run starts it, without observers or controls: for a program that

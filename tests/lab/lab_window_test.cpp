@@ -632,6 +632,32 @@ TEST_F(LabTest, TheSeedControlsTakeEvery32BitSeed) {
     EXPECT_EQ(box->value(), 4294967295.0);
 }
 
+// A run saved and opened again goes on as it would have; a file that is no whole run is
+// refused and the world stays as it was.
+TEST_F(LabTest, ARunSavedAndOpenedGoesOnAsItWould) {
+    QTemporaryDir dir;
+    window->step(60);
+    ASSERT_FALSE(window->saveRun(dir.filePath("a.run")));
+    window->step(90);
+    const std::string later = Fingerprint(window->simulation());
+    ASSERT_TRUE(window->openRun(dir.filePath("a.run")));
+    EXPECT_EQ(window->ticksSinceLoad(), 60u);
+    window->step(90);
+    EXPECT_EQ(Fingerprint(window->simulation()), later);
+
+    QFile bad(dir.filePath("bad.run"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("SOTRILKA RUN\r\n\x1a\nnot a run");
+    bad.close();
+    const std::string before = Fingerprint(window->simulation());
+    TMessageCatcher catcher;
+    EXPECT_FALSE(window->openRun(dir.filePath("bad.run")));
+    ASSERT_EQ(catcher.texts.size(), 1);
+    EXPECT_TRUE(catcher.texts.front().startsWith("Cannot open the run "))
+        << catcher.texts.front().toStdString();
+    EXPECT_EQ(Fingerprint(window->simulation()), before);
+}
+
 TEST_F(LabTest, SaveWorldOffersTheOpenedPicturesNameAsABitmap) {
     QTemporaryDir dir;
     ASSERT_FALSE(window->exportPicture(dir.filePath("x.png")));
@@ -781,6 +807,30 @@ const TCommandCase CommandCases[] = {
          w.fillRectangle(QRect(250, 150, 20, 20));
          w.restartWithSeed(77);
          w.step(100);
+     }},
+    {"a run the batch runner saved, opened and gone on with",
+     [](TLabWindow& w, const QTemporaryDir& dir) {
+         QProcess batch;
+         batch.start(QStringLiteral(SOTRILKA_BATCH_DIR "/sotrilka_batch"),
+                     {"--world", DefaultWorld, "--ticks", "300", "--set", "AntCount=60", "--at",
+                      "120:save=" + dir.filePath("batch.run"), "--at", "200:reset"});
+         ASSERT_TRUE(batch.waitForFinished(60000));
+         ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+         ASSERT_TRUE(w.openRun(dir.filePath("batch.run")));
+         EXPECT_EQ(w.ticksSinceLoad(), 120u);
+         w.step(50);  // the reset at 200 still to come is the checkpoint's
+         w.setMaterial(run::Material::Food);
+         w.fillRectangle(QRect(100, 100, 10, 10));
+         w.step(60);
+     }},
+    {"a run saved in the lab and opened again",
+     [](TLabWindow& w, const QTemporaryDir& dir) {
+         w.step(80);
+         w.setSettingValue(TSettingId::TurnPercent, 40);
+         ASSERT_FALSE(w.saveRun(dir.filePath("lab.run")));
+         w.step(30);
+         ASSERT_TRUE(w.openRun(dir.filePath("lab.run")));
+         w.step(40);
      }},
 };
 

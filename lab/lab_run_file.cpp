@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Save run…" and "Open run…": the whole run as the batch runner's checkpoint.
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStatusBar>
+
+#include "lab/charts_panel.h"
+#include "lab/lab_document.h"
+#include "lab/lab_window.h"
+#include "picture/input_file.h"
+#include "picture/output_file.h"
+#include "run/checkpoint.h"
+
+namespace sotrilka::lab {
+
+std::optional<QString> TLabWindow::saveRun(const QString& fileName) {
+    const std::string bytes = run::checkpointBytes(run_);
+    if (const auto error = WriteWholeFile(QFile::encodeName(fileName).toStdString(), bytes))
+        return QString::fromStdString(*error);
+    statusBar()->showMessage(tr("Run saved after tick %1 in %2.")
+                                 .arg(run_.tick())
+                                 .arg(QFileInfo(fileName).fileName()),
+                             4000);
+    return std::nullopt;
+}
+
+bool TLabWindow::openRun(const QString& fileName) {
+    std::string bytes;
+    run::Checkpoint checkpoint;
+    std::optional<std::string> error =
+        ReadWholeFile(QFile::encodeName(fileName).toStdString(), bytes);
+    if (error) {
+        error = "Cannot open the run " + *error;
+    } else if (auto damaged = run::readCheckpoint(bytes, checkpoint)) {
+        error = "Cannot open the run " + QFile::encodeName(fileName).toStdString() + ": " +
+                *damaged;
+    }
+    if (error) {
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(*error) + '.');
+        return false;
+    }
+    if (!maybeKeepChanges()) return false;
+    const QString file = QFileInfo(fileName).absoluteFilePath();
+    // The raster as saved stands for the picture: painting and starting over begin there.
+    document_->setPicture(std::make_shared<TWorld>(checkpoint.sim->World), file);
+    program_ = checkpoint.spec.program;
+    actions_.antsOnly->blockSignals(true);
+    actions_.antsOnly->setChecked(program_ == TProgram::AntsOnly);
+    actions_.antsOnly->blockSignals(false);
+    seed_ = checkpoint.spec.seed;
+    seedBox_->setValue(static_cast<double>(seed_));
+    run_.resume(std::move(checkpoint));
+    fromFile_ = file;
+    fromTick_ = run_.tick();
+    ticksSinceReset_ = 0;
+    lastPeriodicResets_ = run_.sim().Totals.PeriodicResets;
+    charts_->clear();
+    view_->worldResized();
+    view_->requestShow();
+    updateRunActions();
+    updateTitle();
+    statusBar()->showMessage(
+        tr("Run opened at tick %1 of %2.").arg(run_.tick()).arg(QFileInfo(fileName).fileName()),
+        4000);
+    return true;
+}
+
+void TLabWindow::chooseSaveRun() {
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save run"), QString(),
+                                                      tr("Runs (*.run);;All files (*)"));
+    if (file.isEmpty()) return;
+    if (const auto error = saveRun(file)) QMessageBox::critical(this, windowTitle(), *error + '.');
+}
+
+void TLabWindow::chooseOpenRun() {
+    const QString file = QFileDialog::getOpenFileName(this, tr("Open run"), QString(),
+                                                      tr("Runs (*.run);;All files (*)"));
+    if (!file.isEmpty()) openRun(file);
+}
+
+}  // namespace sotrilka::lab
