@@ -21,10 +21,9 @@ std::optional<QString> TLabWindow::saveRun(const QString& fileName) {
     const std::string bytes = run::checkpointBytes(run_);
     if (const auto error = WriteWholeFile(QFile::encodeName(fileName).toStdString(), bytes))
         return QString::fromStdString(*error);
-    statusBar()->showMessage(tr("Run saved after tick %1 in %2.")
-                                 .arg(run_.tick())
-                                 .arg(QFileInfo(fileName).fileName()),
-                             4000);
+    statusBar()->showMessage(
+        tr("Run saved after tick %1 in %2.").arg(run_.tick()).arg(QFileInfo(fileName).fileName()),
+        4000);
     return std::nullopt;
 }
 
@@ -36,8 +35,8 @@ bool TLabWindow::openRun(const QString& fileName) {
     if (error) {
         error = "Cannot open the run " + *error;
     } else if (auto damaged = run::readCheckpoint(bytes, checkpoint)) {
-        error = "Cannot open the run " + QFile::encodeName(fileName).toStdString() + ": " +
-                *damaged;
+        error =
+            "Cannot open the run " + QFile::encodeName(fileName).toStdString() + ": " + *damaged;
     }
     if (error) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(*error) + '.');

@@ -22,9 +22,12 @@
 #include "observe/state_text.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
+#include "picture/input_file.h"
+#include "picture/output_file.h"
 #include "picture/picture_file.h"
 #include "picture/png_file.h"
 #include "python/sweep_table.h"
+#include "run/checkpoint.h"
 #include "run/command.h"
 #include "run/condition.h"
 #include "run/control.h"
@@ -249,6 +252,26 @@ class PyRun {
         run.start(spec);
     }
 
+    // A run that goes on from a checkpoint of the batch runner (--at T:save=FILE), the lab
+    // or save().
+    struct FromCheckpoint {};
+    PyRun(FromCheckpoint, std::string file) : world(std::move(file)) {
+        std::string bytes;
+        if (auto error = ReadWholeFile(world, bytes))
+            raise(PyExc_OSError, "Cannot go on from " + *error);
+        run::Checkpoint checkpoint;
+        if (auto error = run::readCheckpoint(bytes, checkpoint)) {
+            raise(PyExc_OSError, "Cannot go on from " + world + ": " + *error);
+        }
+        for (const TSetting& s : Settings)
+            values[static_cast<size_t>(s.Id)] = s.Default;
+        for (const run::SettingValue& s : checkpoint.spec.settings)
+            values[static_cast<size_t>(s.id)] = s.value;
+        if (!checkpoint.startValues.empty()) start = checkpoint.startValues;
+        run.addObserver(forward);
+        run.resume(std::move(checkpoint));
+    }
+
     run::Run run;
     std::string world;  // as given, the bytes of the name
     std::array<int, Settings.size()> values{};
@@ -406,15 +429,14 @@ bool endsWithAnyCase(std::string_view text, std::string_view end) {
 
 void savePicture(PyRun& r, py::handle path) {
     const std::string name = pathBytes(path);
-    if (!endsWithAnyCase(name, ".bmp") && !endsWithAnyCase(name, ".png")) {
-        // TODO(checkpoint): a name of any other kind will save a checkpoint of the whole
-        // run once the run layer can write one.
-        raise(PyExc_NotImplementedError,
-              "save writes a picture (.bmp or .png); checkpoints of a whole run are not "
-              "available yet, got '" +
-                  name + "'");
-    }
     const Busy busy(r);
+    if (!endsWithAnyCase(name, ".bmp") && !endsWithAnyCase(name, ".png")) {
+        // Any other name: the whole run, as the batch runner's --at T:save=FILE writes it.
+        if (auto error = WriteWholeFile(name, run::checkpointBytes(r.run))) {
+            raise(PyExc_OSError, *error);
+        }
+        return;
+    }
     if (auto error = SavePicture(name, r.run.sim().World)) raise(PyExc_OSError, *error);
 }
 
@@ -884,6 +906,12 @@ seed, settings, every control since the start as --at, and --ticks; with `out`, 
         .def("_repr_png_", &pngOf, "_repr_png_() -> bytes\n\nThe world as PNG, for notebooks.")
         .def("__repr__", &reprOf, "__repr__() -> str");
 
+    m.def(
+        "_open_checkpoint",
+        [](py::handle path) {
+            return std::make_unique<PyRun>(PyRun::FromCheckpoint{}, pathBytes(path));
+        },
+        py::arg("path"));
     m.def("_sweep", &sweepText, py::arg("worlds"), py::arg("sweep"), py::kw_only(),
           py::arg("program"), py::arg("settings"), py::arg("seed"), py::arg("seeds"),
           py::arg("ticks"), py::arg("until"), py::arg("events"), py::arg("at"), py::arg("stopped"),

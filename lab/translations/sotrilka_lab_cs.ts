@@ -705,6 +705,34 @@
         <translation>Uložit nastave&amp;ní...</translation>
     </message>
     <message>
+        <source>Open r&amp;un...</source>
+        <translation>Otevřít &amp;běh...</translation>
+    </message>
+    <message>
+        <source>Save ru&amp;n...</source>
+        <translation>Uložit b&amp;ěh...</translation>
+    </message>
+    <message>
+        <source>Run saved after tick %1 in %2.</source>
+        <translation>Běh uložen po tiku %1 do %2.</translation>
+    </message>
+    <message>
+        <source>Run opened at tick %1 of %2.</source>
+        <translation>Běh otevřen v tiku %1 ze souboru %2.</translation>
+    </message>
+    <message>
+        <source>Save run</source>
+        <translation>Uložit běh</translation>
+    </message>
+    <message>
+        <source>Open run</source>
+        <translation>Otevřít běh</translation>
+    </message>
+    <message>
+        <source>Runs (*.run);;All files (*)</source>
+        <translation>Běhy (*.run);;Všechny soubory (*)</translation>
+    </message>
+    <message>
         <source>Settings to &amp;defaults</source>
         <translation>Nastavení na &amp;výchozí</translation>
     </message>

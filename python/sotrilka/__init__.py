@@ -172,7 +172,8 @@ def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program=
 def open_checkpoint(path):
     """Opens a checkpoint of a whole run saved by Run.save, as a Run that goes on from it.
 
-    Not available yet: raises NotImplementedError.
+    The file may come from Run.save with a name other than .bmp or .png, from the batch
+    runner's --at T:save=FILE or from the lab's "Save run…". The run goes on at its saved
+    tick with the controls still to come; a file that is no whole checkpoint raises OSError.
     """
-    # TODO(checkpoint): wire to the run layer's checkpoint reader once it lands.
-    raise NotImplementedError("checkpoints of a whole run are not available yet.")
+    return _sotrilka._open_checkpoint(path)

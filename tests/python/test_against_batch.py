@@ -185,3 +185,13 @@ def test_messages_are_the_batch_runners(batch, worlds, tmp_path):
         with pytest.raises(ValueError) as raised:
             sotrilka.Run(worlds / "prostredi1.bmp", **keywords)
         assert str(raised.value).startswith(expected)
+
+
+def test_a_checkpoint_of_the_batch_runner_goes_on_as_its_unbroken_run(batch, default_world,
+                                                                     tmp_path):
+    subprocess.run([batch, "--world", default_world, "--ticks", "200", "--at",
+                    f"80:save={tmp_path / 'b.run'}", "--at", "150:reset", "--trace",
+                    str(tmp_path / "t.txt")], check=True)
+    continued = sotrilka.open_checkpoint(tmp_path / "b.run")
+    continued.step(120)
+    assert continued.trace_line() == (tmp_path / "t.txt").read_text().splitlines()[-1]

@@ -109,7 +109,6 @@ def test_a_picture_that_is_no_picture(tmp_path):
      "an event is NAME=CONDITION, got 'found'."),
     (lambda r: r.run(10, events={"a": "food>=1", "b": "tick>3"}, until="x==1"), ValueError,
      "until: unknown column 'x' in 'x==1'; the columns are tick, TickCount, exploring"),
-    (lambda r: r.save("world.ckpt"), NotImplementedError, "save writes a picture (.bmp or .png)"),
     (lambda r: r.save("/no/such/folder/world.png"), OSError,
      "Cannot create file /no/such/folder/world.png: No such file or directory."),
 ])
@@ -275,9 +274,19 @@ def test_rgb_and_png_are_the_pixels(default_world, tmp_path):
             assert np.array_equal(np.asarray(picture), rgb), name
 
 
-def test_checkpoints_are_not_there_yet(tmp_path):
-    with pytest.raises(NotImplementedError):
-        sotrilka.open_checkpoint(tmp_path / "run.ckpt")
+def test_a_checkpoint_goes_on_as_the_unbroken_run(default_world, tmp_path):
+    run = sotrilka.Run(default_world, AntCount=40)
+    run.step(70)
+    run.save(tmp_path / "run.ckpt")
+    run.step(50)
+    again = sotrilka.open_checkpoint(tmp_path / "run.ckpt")
+    assert again.tick == 70
+    again.step(50)
+    assert again.trace_line() == run.trace_line()
+    assert again.state_text() == run.state_text()
+    (tmp_path / "bad.run").write_bytes(b"SOTRILKA RUN\r\n\x1a\nno run")
+    with pytest.raises(OSError, match="Cannot go on from .*bad.run: the checkpoint"):
+        sotrilka.open_checkpoint(tmp_path / "bad.run")
 
 
 def test_a_second_thread_is_refused_while_the_first_steps(default_world):
