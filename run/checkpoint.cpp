@@ -228,6 +228,23 @@ void readState(Reader& r, TSimulation& sim) {
 
 }  // namespace
 
+// A message's text with its control characters as \xNN, so that it stays one line.
+static std::string oneLine(std::string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out.push_back(Hex[byte >> 4]);
+            out.push_back(Hex[byte & 15]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 uint32_t crc32(std::string_view bytes) {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
@@ -336,7 +353,7 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
         for (uint32_t i = 0; i < controls; ++i) {
             Control control;
             if (auto error = parseControl(r.text(), control)) {
-                return "the checkpoint holds a control that cannot be read: " + *error;
+                return "the checkpoint holds a control that cannot be read: " + oneLine(*error);
             }
             if (control.tick < c.tick ||
                 (!c.controls.empty() && control.tick < c.controls.back().tick)) {
