@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -66,6 +67,34 @@ void StartRun(sotrilka::TProgram program, uint32_t seed, bool stopped) {
 }  // namespace sotrilka::web
 
 using sotrilka::web::Web;
+
+namespace {
+
+// At most `most` ticks, stopping once `milliseconds` have passed (after at least one);
+// returns how many ran. The clock is read between groups of ticks that take about a
+// fiftieth of a millisecond each, so that a short tick does not cost a call out of the
+// module.
+int32_t TicksWithin(int32_t most, double milliseconds) {
+    auto& run = Web().Run;
+    const double start = emscripten_get_now();
+    const double end = start + milliseconds;
+    int32_t n = 0;
+    int32_t group = 1;
+    while (n < most) {
+        group = std::min(group, most - n);
+        for (int32_t i = 0; i < group; ++i)
+            run.step();
+        n += group;
+        const double now = emscripten_get_now();
+        if (now >= end) break;
+        const double perTick = std::max((now - start) / n, 1e-6);
+        const double fit = std::min(0.02 / perTick, (end - now) / perTick);
+        group = static_cast<int32_t>(std::clamp(fit, 1.0, 4096.0));
+    }
+    return n;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -174,41 +203,15 @@ EMSCRIPTEN_KEEPALIVE void web_ticks(int32_t n) {
         run.step();
 }
 
-// Ticks until `milliseconds` have passed (at least one); returns how many ran. The clock is
-// read between groups of ticks that take about a fiftieth of a millisecond each, so that
-// a short tick does not cost a call out of the module.
+// Ticks until `milliseconds` have passed (at least one); returns how many ran.
 EMSCRIPTEN_KEEPALIVE int32_t web_ticks_for(double milliseconds) {
-    auto& run = Web().Run;
-    const double start = emscripten_get_now();
-    const double end = start + milliseconds;
-    int32_t n = 0;
-    int32_t group = 1;
-    for (;;) {
-        for (int32_t i = 0; i < group; ++i)
-            run.step();
-        n += group;
-        const double now = emscripten_get_now();
-        if (now >= end) break;
-        const double perTick = (now - start) / n;
-        const double fit =
-            std::min(0.02 / std::max(perTick, 1e-6), (end - now) / std::max(perTick, 1e-6));
-        group = static_cast<int32_t>(std::clamp(fit, 1.0, 4096.0));
-    }
-    return n;
+    return TicksWithin(std::numeric_limits<int32_t>::max(), milliseconds);
 }
 
 // At most `most` ticks (none when it is not positive), stopping early once `milliseconds`
 // have passed; returns how many ran. A long run is sliced with it so the page stays live.
 EMSCRIPTEN_KEEPALIVE int32_t web_ticks_within(int32_t most, double milliseconds) {
-    auto& run = Web().Run;
-    const double end = emscripten_get_now() + milliseconds;
-    int32_t n = 0;
-    while (n < most) {
-        run.step();
-        ++n;
-        if ((n & 63) == 0 && emscripten_get_now() >= end) break;
-    }
-    return n;
+    return TicksWithin(most, milliseconds);
 }
 
 // The canvas's pixels, red, green, blue and an opaque alpha each, made once a frame from the
@@ -227,6 +230,18 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* web_view(int32_t width, int32_t height, dou
         const double wx = std::floor((static_cast<double>(i) + 0.5 - x) / scale);
         web.Columns[i] = wx >= 0 && wx < world.Width ? static_cast<int32_t>(wx) : -1;
     }
+    // The columns inside the world, when they are one run of world columns one after another
+    // (a scale of 1 at a whole offset): from `first`, `ones` of them.
+    size_t first = 0;
+    while (first < w && web.Columns[first] < 0)
+        ++first;
+    size_t ones = 0;
+    while (first + ones < w &&
+           web.Columns[first + ones] == web.Columns[first] + static_cast<int32_t>(ones))
+        ++ones;
+    for (size_t i = first + ones; i < w && ones > 0; ++i)
+        if (web.Columns[i] >= 0) ones = 0;
+    if (ones < 2) ones = 0;
     const uint32_t outside = static_cast<uint32_t>(background) | 0xff000000u;
     for (size_t j = 0; j < h; ++j) {
         uint32_t* to = web.Frame.data() + j * w;
@@ -236,6 +251,15 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* web_view(int32_t width, int32_t height, dou
             continue;
         }
         const int32_t* row = world.Pixels.data() + world.Index(0, static_cast<int32_t>(wy));
+        if (ones > 0) {
+            // At 1:1, the world's row is copied whole between the background on either side.
+            std::fill(to, to + first, outside);
+            const int32_t* from = row + web.Columns[first];
+            for (size_t i = 0; i < ones; ++i)
+                to[first + i] = static_cast<uint32_t>(from[i]) | 0xff000000u;
+            std::fill(to + first + ones, to + w, outside);
+            continue;
+        }
         for (size_t i = 0; i < w; ++i) {
             const int32_t c = web.Columns[i];
             to[i] = c < 0 ? outside : static_cast<uint32_t>(row[c]) | 0xff000000u;

@@ -223,7 +223,12 @@
     view.fitted = true;
   }
 
+  // The canvas is sized again only after the page's layout may have changed it (the window,
+  // its area or a new world), not every frame: reading the layout costs a layout.
+  var sized = false;
   function sizeCanvas() {
+    if (sized) return;
+    sized = true;
     var box = canvas.parentElement.getBoundingClientRect();
     var ratio = window.devicePixelRatio || 1;
     var w = Math.max(1, Math.round(box.width * ratio));
@@ -318,23 +323,53 @@
   }
 
   // The maximum mode ticks in the module in slices of MAX_SLICE_MS, task after task; the
-  // frames only draw.
+  // frames only draw. What a frame costs it is measured: the slice after a drawn frame
+  // starts late by the frame's whole work (the drawing, then the browser's layout, paint and
+  // commit). The maximum mode draws a frame only once FRAME_SHARE times that cost has passed
+  // since the last one, so that frames take at most a tenth of its time: on a machine that
+  // draws fast that is every frame, and never fewer than one each MAX_FRAME_GAP_MS.
+  var FRAME_SHARE = 9, MAX_FRAME_GAP_MS = 200;
+  var sliceEnded = 0, framedSinceSlice = false, frameCost = 0, lastFrameAt = -Infinity;
   var postMaximum = taskLoop(function () {
-    if (!maxMode || addressRun) return false;
+    if (!maxMode || addressRun) {
+      wantFrame();
+      return false;
+    }
+    var began = performance.now();
+    if (framedSinceSlice) {
+      frameCost = began - sliceEnded;
+      framedSinceSlice = false;
+    }
     window.sotrilkaTicksRun += _web_ticks_for(MAX_SLICE_MS);
+    sliceEnded = performance.now();
     dirty = true;
+    if (sliceEnded - lastFrameAt >= Math.min(FRAME_SHARE * frameCost, MAX_FRAME_GAP_MS)) wantFrame();
     return true;
   });
 
+  // The next animation frame, once. While the maximum mode ticks it asks for frames only
+  // when one is due: a frame asked for costs the browser's work even when nothing is drawn.
+  var framePending = false;
+  function wantFrame() {
+    if (!framePending) {
+      framePending = true;
+      requestAnimationFrame(frame);
+    }
+  }
+
   function frame(now) {
+    framePending = false;
+    var ticking = maxMode && !addressRun;
     if (dirty) {
       dirty = false;
       sizeCanvas();
       paint();
+      lastFrameAt = now;
+      framedSinceSlice = ticking;
     }
     if (now - lastSample > 100) { lastSample = now; sample(); drawChart(); }
-    if (maxMode && !addressRun) postMaximum();
-    requestAnimationFrame(frame);
+    if (ticking) postMaximum();
+    else wantFrame();
   }
 
   function showMessage(text) {
@@ -391,6 +426,7 @@
       changing();
       stage(picture);
       _web_take_picture();
+      sized = false;
       showWorldName(name);
       showMessage("");
       view.fitted = true; fitView(); dirty = true;
@@ -581,7 +617,9 @@
       else if (e.key === "n" || e.key === "N") $("step").click();
       else if (e.key === "r" || e.key === "R") $("reset").click();
     });
-    window.addEventListener("resize", function () { dirty = true; });
+    window.addEventListener("resize", function () { sized = false; dirty = true; });
+    if (window.ResizeObserver)
+      new ResizeObserver(function () { sized = false; dirty = true; }).observe(canvas.parentElement);
   }
 
   // The testable address: ?world=NAME&ticks=N&set=NAME=VALUE...&lite=1&seed=S runs N ticks
@@ -657,14 +695,14 @@
           resolve(true);
           return false;
         }
-        bar.max = ticks;
-        bar.value = done;
-        shown.textContent = done + " / " + ticks;
-        $("run-progress").hidden = false;
         var now = performance.now();
         if (now - lastPaint > 250) {
           lastPaint = now;
           dirty = true;
+          bar.max = ticks;
+          bar.value = done;
+          shown.textContent = done + " / " + ticks;
+          $("run-progress").hidden = false;
         }
         return true;
       }
@@ -681,7 +719,7 @@
     wire();
     updateRunButtons();
     sizeCanvas(); fitView(); paint(); sample(); drawChart();
-    requestAnimationFrame(frame);
+    wantFrame();
   }
 
   function runAddress() {

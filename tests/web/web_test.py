@@ -429,6 +429,20 @@ CANVAS_HASH = ("(async () => { const b = await new Promise(r => document.getElem
                ".toBlob(r)); const d = await crypto.subtle.digest('SHA-256', await b.arrayBuffer());"
                " return Array.from(new Uint8Array(d)).join(','); })()")
 WORLD_STATE = "[_web_width(), _web_height(), UTF8ToString(_web_trace_line(0))].join(' ')"
+# The canvas's pixels as the module makes them, against the rule written in the module: canvas
+# pixel (i, j) shows world pixel (floor((i + 0.5 - x) / scale), floor((j + 0.5 - y) / scale)),
+# opaque, or the background outside the world. The mismatches of one view.
+VIEW_MISMATCHES = """((w, h, x, y, scale, bg) => {
+  const got = new Uint32Array(HEAPU8.buffer, _web_view(w, h, x, y, scale, bg), w * h).slice();
+  const W = _web_width(), H = _web_height();
+  const world = new Int32Array(HEAPU8.buffer, _web_pixels(), W * H);
+  let bad = 0;
+  for (let j = 0; j < h; ++j) for (let i = 0; i < w; ++i) {
+    const wx = Math.floor((i + 0.5 - x) / scale), wy = Math.floor((j + 0.5 - y) / scale);
+    const want = ((wx >= 0 && wx < W && wy >= 0 && wy < H ? world[wy * W + wx] : bg) | 0xff000000) >>> 0;
+    if (got[j * w + i] !== want) ++bad;
+  }
+  return bad; })"""
 
 
 def test_clicks(o):
@@ -551,6 +565,13 @@ def test_controls(o):
         page = opened("world=odd.bmp&ticks=20")
         try:
             check("address run on a file: World list", page.eval(SHOWN)[3], "odd.bmp")
+            # The canvas's pixels, at 1:1 (whole and fractional offsets, the world wider and
+            # narrower than the canvas, cut at either side), zoomed in and out.
+            for view in [(400, 250, 40, 20, 1), (400, 250, 40.5, 20.25, 1), (200, 150, -50, -20, 1),
+                         (200, 150, 150, 0, 1), (250, 100, -60, 10, 1), (300, 300, 13, -7, 3),
+                         (320, 240, -101.5, 3, 4), (333, 222, 5.5, 9, 0.37), (64, 48, 1000, 1000, 1)]:
+                check(f"the canvas of view {view}: pixels not as the rule says",
+                      page.eval(f"{VIEW_MISMATCHES}({', '.join(map(str, view))}, 0xc8d0d4)"), 0)
             page.eval("(() => { const s = document.getElementById('world'); s.value = 'river';"
                       " s.dispatchEvent(new Event('change')); })()")
             page.wait_for("_web_width() !== 301", 20)
@@ -558,6 +579,27 @@ def test_controls(o):
             page.set_file("#file", site.odd)
             page.wait_for("_web_width() === 301", 20)
             check("own picture: World list", page.eval(SHOWN)[3], "odd.bmp")
+        finally:
+            page.close()
+        # The maximum mode draws frames as it ticks, and the frames go on at the timer's pace
+        # once it is left.
+        page = opened("ticks=0")
+        try:
+            page.click("#max")
+            page.click("#start")
+            time.sleep(1)
+            frames = []
+            for _ in range(3):
+                frames.append((page.eval(CANVAS_HASH), page.eval("document.getElementById('tick').textContent")))
+                time.sleep(0.4)
+            check("maximum mode: frames drawn", len(set(frames)), 3)
+            page.click("#max")
+            time.sleep(0.5)
+            a = page.eval("[_web_ticks_run(), document.getElementById('tick').textContent]")
+            time.sleep(1)
+            b = page.eval("[_web_ticks_run(), document.getElementById('tick').textContent]")
+            check("maximum mode left: ticks at the timer's pace (40 ms), and shown",
+                  [10 <= b[0] - a[0] <= 40, b[1] != a[1]], [True, True])
         finally:
             page.close()
         # No ticks, no trace line: the batch runner's trace file is empty.
