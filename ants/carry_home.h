@@ -43,8 +43,8 @@ constexpr bool CodesLeadBack(const std::array<TCodedOffset, N>& table) {
 template <PixelWrites Writes, typename F>
 SOTRILKA_ALWAYS_INLINE void StepOntoTrail(TWorld& world, Writes writes, TAnt& ant, F&& f) {
     const TOffset step = TrailHeadingTable[HeadingIndex(ant.Heading)];
-    const int32_t x = ant.X + step.Dx;
-    const int32_t y = ant.Y + step.Dy;
+    const int32_t x = WrapAdd(ant.X, step.Dx);
+    const int32_t y = WrapAdd(ant.Y, step.Dy);
     if (world.ContainsAround(x, y, 1)) [[likely]] {
         // The pixel left is beside the one reached, so inside the raster too.
         writes.SetAt(world, world.Index(ant.X, ant.Y), ant.UnderColour);
@@ -77,8 +77,8 @@ SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, Writes writes, TAnt& 
         ant.UnderColour = FreeColour;
     }
     SetBeside(world, writes, around, ant.X, ant.Y, dx, dy, n);
-    ant.X += dx;
-    ant.Y += dy;
+    ant.X = WrapAdd(ant.X, dx);
+    ant.Y = WrapAdd(ant.Y, dy);
 }
 
 // Restore the pixel under the ant, step back onto the trail by Heading, advance to the

@@ -41,7 +41,7 @@ SOTRILKA_NEVER_INLINE void EraseTrail(TSimulation& sim, Writes writes, TAnt& ant
         MoveBy(ant, *mark);
     } else if (const TCodedOffset* nest =
                    FirstOf<ErasingArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
-        ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
+        ant.UnderColour = world.Pixel(WrapAdd(ant.X, nest->Dx), WrapAdd(ant.Y, nest->Dy));
         MoveBy(ant, *nest);
         Face(ant, nest->Heading);
         ant.ErasingTrail = false;

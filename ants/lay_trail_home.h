@@ -50,7 +50,7 @@ SOTRILKA_NEVER_INLINE void LayTrailHome(TSimulation& sim, Writes writes, TAnt& a
     } else if (const TCodedOffset* nest =
                    FirstOf<LayingArrivalCodes>(around.Within(NestShadeFirst, NestShadeLast))) {
         leaveNextMark();
-        ant.UnderColour = world.Pixel(ant.X + nest->Dx, ant.Y + nest->Dy);
+        ant.UnderColour = world.Pixel(WrapAdd(ant.X, nest->Dx), WrapAdd(ant.Y, nest->Dy));
         MoveBy(ant, *nest);
         Face(ant, nest->Heading);
         ant.LayingTrail = false;

@@ -77,8 +77,8 @@ SOTRILKA_NEVER_INLINE bool TakeFoodBeside(TSimulation& sim, Writes writes, TAnt&
                                           const TOffset* food) {
     ant.Carrying = true;
     ant.UnderColour = TrailHead;
-    const int32_t fx = ant.X + food->Dx;
-    const int32_t fy = ant.Y + food->Dy;
+    const int32_t fx = WrapAdd(ant.X, food->Dx);
+    const int32_t fy = WrapAdd(ant.Y, food->Dy);
     if (ant.Exploring) {
         writes.Set(sim.World, fx, fy, TrailHead);
         ant.LayingTrail = true;
@@ -118,13 +118,13 @@ SOTRILKA_NEVER_INLINE bool ReachFoodNearby(TSimulation& sim, Writes writes, TAnt
     TOffset bridge = food->Bridges[food->BridgeCount - 1u];
     for (size_t i = 0; i + 1 < food->BridgeCount; ++i) {
         const TOffset b = food->Bridges[i];
-        if (world.Pixel(ant.X + b.Dx, ant.Y + b.Dy) == FreeColour) {
+        if (world.Pixel(WrapAdd(ant.X, b.Dx), WrapAdd(ant.Y, b.Dy)) == FreeColour) {
             bridge = b;
             break;
         }
     }
-    writes.Set(world, ant.X + bridge.Dx, ant.Y + bridge.Dy, ant.UnderColour);
-    writes.Set(world, ant.X + food->Dx, ant.Y + food->Dy, TrailHead);
+    writes.Set(world, WrapAdd(ant.X, bridge.Dx), WrapAdd(ant.Y, bridge.Dy), ant.UnderColour);
+    writes.Set(world, WrapAdd(ant.X, food->Dx), WrapAdd(ant.Y, food->Dy), TrailHead);
     MoveBy(ant, food->Move);
     writes.Set(world, ant.X, ant.Y, ant.UnderColour);
     ++sim.Totals.FoodTaken;

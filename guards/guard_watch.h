@@ -23,8 +23,8 @@ SOTRILKA_NEVER_INLINE bool RaiseAlarm(TSimulation& sim, Writes writes, TGuard& g
     for (int32_t r = 1; r <= ringCount; ++r) {
         const int32_t shade = AlarmShade(r);
         for (const TRingPixel p : rings.Ring(r)) {
-            const int32_t x = guard.X + p.Dx;
-            const int32_t y = guard.Y + p.Dy;
+            const int32_t x = WrapAdd(guard.X, p.Dx);
+            const int32_t y = WrapAdd(guard.Y, p.Dy);
             if (world.Pixel(x, y) == NestColour) writes.Set(world, x, y, shade);
         }
     }

@@ -26,7 +26,7 @@ SOTRILKA_ALWAYS_INLINE void CountGuards(const TWorld& world, TPredator& predator
     static_assert(ClockwiseRotationOf(RaidDirections) == 0);
     predator.AdjacentGuards = static_cast<uint8_t>(predator.AdjacentGuards + std::popcount(guards));
     const TCodedOffset& last = RaidDirections[static_cast<size_t>(31 - std::countl_zero(guards))];
-    predator.Opponent = world.Pixel(predator.X + last.Dx, predator.Y + last.Dy);
+    predator.Opponent = world.Pixel(WrapAdd(predator.X, last.Dx), WrapAdd(predator.Y, last.Dy));
 }
 
 // Counts the ticks in a row with the same single guard beside the predator; true when
@@ -88,8 +88,8 @@ SOTRILKA_ALWAYS_INLINE void Roam(TSimulation& sim, Writes writes, TPredator& pre
     if (!around.Inside()) {
         const int32_t maxX = 2 * (world.Width / 2);
         const int32_t maxY = 2 * (world.Height / 2);
-        const int32_t x = predator.X + d.Dx;
-        const int32_t y = predator.Y + d.Dy;
+        const int32_t x = WrapAdd(predator.X, d.Dx);
+        const int32_t y = WrapAdd(predator.Y, d.Dy);
         d.Dx = static_cast<int8_t>(d.Dx + (x < 0) - (x > maxX));
         d.Dy = static_cast<int8_t>(d.Dy + (y < 0) - (y > maxY));
     }

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "world/colours.h"
+#include "world/settings.h"
+
 namespace sotrilka::run {
 
 namespace {
@@ -177,6 +180,26 @@ void writeState(Writer& w, const TSimulation& sim) {
     w.raster(sim.World);
 }
 
+// Whether the parameters are ones the settings give, every value within its setting's
+// range: nothing else changes them, and out of range they divide by zero or overflow.
+bool parametersPossible(const TParameters& p) {
+    const auto within = [](int64_t v, TSettingId id) {
+        const TSetting& s = Settings[static_cast<size_t>(id)];
+        return v >= s.Min && v <= s.Max;
+    };
+    bool turn = false;
+    for (int percent = 0; percent <= 100; ++percent)
+        turn = turn || floatBits(TurnProbabilityOfPercent(percent)) == floatBits(p.TurnProbability);
+    return turn && within(p.AntCount, TSettingId::AntCount) &&
+           within(p.ActionRadius, TSettingId::ActionRadius) &&
+           within(p.NestRedrawPeriod, TSettingId::NestRedrawPeriod) &&
+           within(int64_t{p.GuardLimit} - GuardColourBase, TSettingId::GuardCount) &&
+           within(p.PredatorCount, TSettingId::PredatorCount) &&
+           within(p.FightLength, TSettingId::FightLength) &&
+           within(p.NestRadius, TSettingId::NestRadius) &&
+           within(p.WorldResetPeriod, TSettingId::WorldResetPeriod);
+}
+
 void readState(Reader& r, TSimulation& sim) {
     TParameters& p = sim.Params;
     p.Running = r.flag();
@@ -347,6 +370,8 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
             c.startValues.push_back(r.number<uint64_t>());
         readState(r, *c.sim);
         if (r.failed()) return std::string("the checkpoint is damaged");
+        if (!parametersPossible(c.sim->Params))
+            return std::string("the checkpoint's parameters are out of their settings' ranges");
         const uint32_t controls = r.number<uint32_t>();
         if (controls > MaxListed || controls > r.left() / 5)
             return std::string("the checkpoint is damaged");

@@ -8,6 +8,7 @@
 #include "ants/ant_step.h"
 #include "guards/guard_step.h"
 #include "predators/predator_tick.h"
+#include "world/grid.h"
 
 namespace sotrilka {
 
@@ -73,10 +74,10 @@ void SimulationTick(TSimulation& sim) {
         for (int32_t p = 0; p < predators; ++p) {
             const TPredator& predator = sim.Predators[p];
             if (!predator.Active) continue;
-            const int32_t x0 = std::max(predator.X - 2, 0);
-            const int32_t x1 = std::min(predator.X + 2, world.Width - 1);
+            const int32_t x0 = std::max(WrapAdd(predator.X, -2), 0);
+            const int32_t x1 = std::min(WrapAdd(predator.X, 2), world.Width - 1);
             if (x0 > x1) continue;
-            for (const int32_t y : {predator.Y - 2, predator.Y + 2}) {
+            for (const int32_t y : {WrapAdd(predator.Y, -2), WrapAdd(predator.Y, 2)}) {
                 if (y < 0 || y >= world.Height) continue;
                 __builtin_prefetch(pixels + world.Index(x0, y));
                 __builtin_prefetch(pixels + world.Index(x1, y));

@@ -92,11 +92,18 @@ void Face(Agent& agent, uint8_t code) {
     agent.Heading = static_cast<decltype(agent.Heading)>(code);
 }
 
+// A coordinate moved by d. Coordinates are int32 and wrap as their type does: an agent
+// beyond the raster (a smaller world loaded under it) may walk on for as long as a run
+// lasts, and a checkpoint may place it anywhere.
+constexpr int32_t WrapAdd(int32_t coordinate, int32_t d) {
+    return static_cast<int32_t>(static_cast<uint32_t>(coordinate) + static_cast<uint32_t>(d));
+}
+
 // Moves an agent (anything with X and Y) by a table entry (anything with Dx and Dy).
 template <typename Agent, typename Entry>
 void MoveBy(Agent& agent, const Entry& step) {
-    agent.X += step.Dx;
-    agent.Y += step.Dy;
+    agent.X = WrapAdd(agent.X, step.Dx);
+    agent.Y = WrapAdd(agent.Y, step.Dy);
 }
 
 // One draw to turn clockwise by `bounds`, a second one to turn anticlockwise.
@@ -162,7 +169,7 @@ SOTRILKA_ALWAYS_INLINE const Entry* FirstNeighbour(const TWorld& world, int32_t 
         return nullptr;
     }
     for (const Entry& e : order) {
-        if (qualifies(world.Pixel(x + e.Dx, y + e.Dy))) return &e;
+        if (qualifies(world.Pixel(WrapAdd(x, e.Dx), WrapAdd(y, e.Dy)))) return &e;
     }
     return nullptr;
 }
@@ -395,7 +402,7 @@ SOTRILKA_ALWAYS_INLINE void SetBeside(TWorld& world, Writes writes, const TNeigh
         writes.SetAt(world, static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset),
                      colour);
     } else {
-        writes.Set(world, x + dx, y + dy, colour);
+        writes.Set(world, WrapAdd(x, dx), WrapAdd(y, dy), colour);
     }
 }
 
@@ -407,7 +414,7 @@ SOTRILKA_ALWAYS_INLINE int32_t PixelBeside(const TWorld& world, const TNeighbour
         const ptrdiff_t offset = ptrdiff_t{dy} * world.Width + dx;
         return world.Pixels[static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset)];
     }
-    return world.Pixel(x + dx, y + dy);
+    return world.Pixel(WrapAdd(x, dx), WrapAdd(y, dy));
 }
 
 // What (x + dx, y + dy), dx and dy within one, holds once `colour` has been written there,
@@ -416,7 +423,7 @@ SOTRILKA_ALWAYS_INLINE int32_t PixelBeside(const TWorld& world, const TNeighbour
 SOTRILKA_ALWAYS_INLINE int32_t HeldAfterWriting(const TWorld& world, const TNeighbours& around,
                                                 int32_t x, int32_t y, int32_t dx, int32_t dy,
                                                 int32_t colour) {
-    if (around.Inside() || world.Contains(x + dx, y + dy)) return colour;
+    if (around.Inside() || world.Contains(WrapAdd(x, dx), WrapAdd(y, dy))) return colour;
     return OutsideColour;
 }
 

@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ants/carry_home.h"
 #include "observe/state_text.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
 #include "run/checkpoint.h"
 #include "run/observers.h"
 #include "tick/tick.h"
+#include "world/colours.h"
+#include "world/grid.h"
+#include "world/settings.h"
 
 namespace sotrilka::run {
 namespace {
@@ -240,6 +247,78 @@ TEST(RunTest, ACheckpointReadAndSavedAgainIsTheSameFile) {
     failing.runTo(20);
     EXPECT_EQ(failing.tick(), 5u);
     EXPECT_EQ(failing.saveError(), "Cannot create file a: Permission denied");
+}
+
+// An ant beyond the raster (a smaller world loaded under it, or a checkpoint that places
+// it there) walks on as a carrying ant does, and its coordinates wrap as int32 does.
+TEST(RunTest, AnAntBeyondTheRasterWalksOnAcrossTheWrapOfItsCoordinates) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    spec.settings = {{TSettingId::AntCount, 1}};
+    sotrilka::run::Run run;
+    run.start(spec);
+    const auto left = std::find_if(TrailHeadingTable.begin(), TrailHeadingTable.end(),
+                                   [](const TOffset& o) { return o.Dx == -1 && o.Dy == 0; });
+    ASSERT_NE(left, TrailHeadingTable.end());
+    TAnt& ant = run.sim().Ants[0];
+    ant = TAnt{};
+    ant.X = std::numeric_limits<int32_t>::min();
+    ant.Y = 10;
+    ant.Carrying = true;
+    ant.Heading = static_cast<int8_t>(left - TrailHeadingTable.begin());
+    const std::vector<int32_t> before = run.sim().World.Pixels;
+    run.step();
+    EXPECT_EQ(run.sim().Ants[0].X, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(run.sim().Ants[0].Y, 10);
+    run.step();
+    EXPECT_EQ(run.sim().Ants[0].X, std::numeric_limits<int32_t>::max() - 1);
+}
+
+// A checkpoint whose parameters no settings give is refused with its reason: out of their
+// ranges they divide by zero (a reset period of 0) or overflow (the guards' limit).
+TEST(RunTest, ACheckpointOfImpossibleParametersIsRefused) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    sotrilka::run::Run run;
+    run.start(spec);
+    run.runTo(3);
+    Checkpoint good;
+    ASSERT_FALSE(readCheckpoint(checkpointBytes(run), good));
+    const TParameters saved = run.sim().Params;
+    const std::vector<std::pair<const char*, void (*)(TParameters&)>> cases{
+        {"guard limit far below the guard colours",
+         [](TParameters& p) { p.GuardLimit = std::numeric_limits<int32_t>::min() + 923; }},
+        {"guard count 1", [](TParameters& p) { p.GuardLimit = GuardColourBase + 1; }},
+        {"guard count 101", [](TParameters& p) { p.GuardLimit = GuardColourBase + 101; }},
+        {"reset period 0", [](TParameters& p) { p.WorldResetPeriod = 0; }},
+        {"nest redraw period 49", [](TParameters& p) { p.NestRedrawPeriod = 49; }},
+        {"no ants", [](TParameters& p) { p.AntCount = 0; }},
+        {"action radius 1001", [](TParameters& p) { p.ActionRadius = 1001; }},
+        {"predators 101", [](TParameters& p) { p.PredatorCount = 101; }},
+        {"fight length 49", [](TParameters& p) { p.FightLength = 49; }},
+        {"nest radius 9", [](TParameters& p) { p.NestRadius = 9; }},
+        {"turn probability not a percentage",
+         [](TParameters& p) { p.TurnProbability = std::nextafter(p.TurnProbability, 1.0f); }},
+        {"turn probability NaN",
+         [](TParameters& p) { p.TurnProbability = std::numeric_limits<float>::quiet_NaN(); }},
+    };
+    for (const auto& [what, change] : cases) {
+        run.sim().Params = saved;
+        change(run.sim().Params);
+        Checkpoint checkpoint;
+        EXPECT_EQ(readCheckpoint(checkpointBytes(run), checkpoint),
+                  std::optional<std::string>(
+                      "the checkpoint's parameters are out of their settings' ranges"))
+            << what;
+        EXPECT_EQ(checkpoint.sim, nullptr) << what;
+    }
+    // Every value at the ends of the ranges is one a run may hold.
+    run.sim().Params = saved;
+    run.sim().Params.GuardLimit = GuardColourBase + 100;
+    run.sim().Params.WorldResetPeriod = 500;
+    run.sim().Params.TurnProbability = TurnProbabilityOfPercent(100);
+    Checkpoint ends;
+    EXPECT_FALSE(readCheckpoint(checkpointBytes(run), ends));
 }
 
 }  // namespace
