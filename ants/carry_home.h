@@ -43,19 +43,17 @@ constexpr bool CodesLeadBack(const std::array<TCodedOffset, N>& table) {
 template <PixelWrites Writes, typename F>
 SOTRILKA_ALWAYS_INLINE void StepOntoTrail(TWorld& world, Writes writes, TAnt& ant, F&& f) {
     const TOffset step = TrailHeadingTable[HeadingIndex(ant.Heading)];
-    const int32_t x = WrapAdd(ant.X, step.Dx);
-    const int32_t y = WrapAdd(ant.Y, step.Dy);
-    if (world.ContainsAround(x, y, 1)) [[likely]] {
-        // The pixel left is beside the one reached, so inside the raster too.
+    if (world.ContainsAround(ant.X, ant.Y, 2)) [[likely]] {
+        // Two pixels inside the edge: the pixel reached and its neighbours are inside too.
         writes.SetAt(world, world.Index(ant.X, ant.Y), ant.UnderColour);
-        ant.X = x;
-        ant.Y = y;
-        f(TNeighbours::Inside(world, x, y));
+        ant.X += step.Dx;
+        ant.Y += step.Dy;
+        f(TNeighbours::Inside(world, ant.X, ant.Y));
     } else {
         writes.Set(world, ant.X, ant.Y, ant.UnderColour);
-        ant.X = x;
-        ant.Y = y;
-        f(TNeighbours::NearEdge(world, x, y));
+        ant.X = WrapAdd(ant.X, step.Dx);
+        ant.Y = WrapAdd(ant.Y, step.Dy);
+        f(TNeighbours::NearEdge(world, ant.X, ant.Y));
     }
 }
 
@@ -77,8 +75,7 @@ SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, Writes writes, TAnt& 
         ant.UnderColour = FreeColour;
     }
     SetBeside(world, writes, around, ant.X, ant.Y, dx, dy, n);
-    ant.X = WrapAdd(ant.X, dx);
-    ant.Y = WrapAdd(ant.Y, dy);
+    MoveBeside(ant, around, dx, dy);
 }
 
 // Restore the pixel under the ant, step back onto the trail by Heading, advance to the
@@ -100,7 +97,7 @@ SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, 
                            : FirstOf<CarryScanOrder>(around.Equal(sought));
         if (v != TrailHead) ant.UnderColour = sought;
         if (mark) {
-            MoveBy(ant, *mark);
+            MoveBeside(ant, around, mark->Dx, mark->Dy);
             WithNeighbours(world, ant.X, ant.Y,
                            [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
                                SideStepAndDraw(world, writes, ant, there, n);

@@ -36,8 +36,7 @@ SOTRILKA_ALWAYS_INLINE void ReturnAlongTrack(TSimulation& sim, Writes writes, TA
         ant.UnderColour = PixelBeside(world, around, ant.X, ant.Y, dx, dy);
     }
     SetBeside(world, writes, around, ant.X, ant.Y, dx, dy, n);
-    ant.X = WrapAdd(ant.X, dx);
-    ant.Y = WrapAdd(ant.Y, dy);
+    MoveBeside(ant, around, dx, dy);
 }
 
 }  // namespace sotrilka

@@ -391,8 +391,8 @@ SOTRILKA_ALWAYS_INLINE decltype(auto) WithNeighbours(const TWorld& world, int32_
 // Writes `colour` at (x + dx, y + dy), dx and dy within one, where `around` was read
 // around (x, y): without a bounds test when the neighbourhood is inside the raster.
 //
-// With PixelBeside and HeldAfterWriting, the access through which a rule is written once
-// for both kinds of neighbourhood: under WithNeighbours each copy knows which it has.
+// With MoveBeside, PixelBeside and HeldAfterWriting, the access through which a rule is written
+// once for both kinds of neighbourhood: under WithNeighbours each copy knows which it has.
 template <PixelWrites Writes>
 SOTRILKA_ALWAYS_INLINE void SetBeside(TWorld& world, Writes writes, const TNeighbours& around,
                                       int32_t x, int32_t y, int32_t dx, int32_t dy,
@@ -415,6 +415,20 @@ SOTRILKA_ALWAYS_INLINE int32_t PixelBeside(const TWorld& world, const TNeighbour
         return world.Pixels[static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset)];
     }
     return world.Pixel(WrapAdd(x, dx), WrapAdd(y, dy));
+}
+
+// Moves an agent standing where `around` was read by (dx, dy), each within one: inside the
+// raster the step stays inside, so it needs no wrap.
+template <typename Agent>
+SOTRILKA_ALWAYS_INLINE void MoveBeside(Agent& agent, const TNeighbours& around, int32_t dx,
+                                       int32_t dy) {
+    if (around.Inside()) {
+        agent.X += dx;
+        agent.Y += dy;
+    } else {
+        agent.X = WrapAdd(agent.X, dx);
+        agent.Y = WrapAdd(agent.Y, dy);
+    }
 }
 
 // What (x + dx, y + dy), dx and dy within one, holds once `colour` has been written there,
