@@ -255,7 +255,7 @@
     view.y = cy - (cy - view.y) * (s / view.scale);
     view.scale = s;
     view.fitted = false;
-    dirty = true;
+    redraw();
   }
 
   // ---- the chart ----
@@ -310,7 +310,7 @@
   function restartTimer() {
     if (timer !== null) clearInterval(timer);
     timer = null;
-    if (!maxMode && !addressRun) timer = setInterval(function () { _web_ticks(1); ++window.sotrilkaTicksRun; dirty = true; }, settings[TIMER]);
+    if (!maxMode && !addressRun) timer = setInterval(function () { _web_ticks(1); ++window.sotrilkaTicksRun; redraw(); }, settings[TIMER]);
   }
 
   // Tasks of their own, one after another: a message to the page itself, which the browser
@@ -347,6 +347,12 @@
     return true;
   });
 
+  // The canvas drawn again at the next animation frame.
+  function redraw() {
+    dirty = true;
+    wantFrame();
+  }
+
   // The next animation frame, once. While the maximum mode ticks it asks for frames only
   // when one is due: a frame asked for costs the browser's work even when nothing is drawn.
   var framePending = false;
@@ -359,7 +365,7 @@
 
   function frame(now) {
     framePending = false;
-    var ticking = maxMode && !addressRun;
+    var ticking = maxMode && !addressRun, painted = dirty;
     if (dirty) {
       dirty = false;
       sizeCanvas();
@@ -367,9 +373,19 @@
       lastFrameAt = now;
       framedSinceSlice = ticking;
     }
-    if (now - lastSample > 100) { lastSample = now; sample(); drawChart(); }
+    // An address run takes its own samples, spread over its ticks, and draws them as it
+    // paints.
+    if (addressRun) {
+      if (painted) drawChart();
+    } else if (now - lastSample > 100) {
+      lastSample = now;
+      sample();
+      drawChart();
+    }
+    // The frames go on by themselves but in the maximum mode and an address run, which ask
+    // for theirs when they are due.
     if (ticking) postMaximum();
-    else wantFrame();
+    else if (!addressRun) wantFrame();
   }
 
   function showMessage(text) {
@@ -389,6 +405,7 @@
     addressRun.ended = true;
     addressRun = null;
     $("run-progress").hidden = true;
+    wantFrame();
   }
   // Before a control that changes the simulation.
   function changing() { endAddressRun(); clearTrace(); }
@@ -429,7 +446,7 @@
       sized = false;
       showWorldName(name);
       showMessage("");
-      view.fitted = true; fitView(); dirty = true;
+      view.fitted = true; fitView(); redraw();
     }).catch(function (e) {
       showMessage(T.loadFailed + ": " + e.message + ".");
     });
@@ -499,15 +516,15 @@
       _web_set_running(1); updateRunButtons();
       if (timer === null && !maxMode) restartTimer();
     };
-    $("stop").onclick = function () { changing(); _web_set_running(0); updateRunButtons(); dirty = true; };
+    $("stop").onclick = function () { changing(); _web_set_running(0); updateRunButtons(); redraw(); };
     $("step").onclick = function () {
       changing();
       var running = _web_running();
       _web_set_running(1); _web_ticks(1); _web_set_running(running);
       updateRunButtons();
-      dirty = true;
+      redraw();
     };
-    $("reset").onclick = function () { changing(); _web_reset(); dirty = true; };
+    $("reset").onclick = function () { changing(); _web_reset(); redraw(); };
     $("settings").onclick = function () {
       var panel = $("panel");
       panel.hidden = !panel.hidden;
@@ -517,7 +534,7 @@
     $("ok").onclick = function () {
       $("panel").hidden = true;
       $("settings").setAttribute("aria-expanded", "false");
-      changing(); _web_ok(); dirty = true;
+      changing(); _web_ok(); redraw();
       $("settings").focus();
     };
     $("ants-only").onchange = function () {
@@ -527,7 +544,7 @@
       _web_clear_start_settings();
       settings.forEach(function (v, i) { if (i !== TIMER && v !== SETTINGS[i].def) _web_add_start_setting(i, v); });
       _web_restart($("ants-only").checked ? 1 : 0, running ? 0 : 1);
-      dirty = true;
+      redraw();
     };
     $("max").onchange = function () { maxMode = $("max").checked; restartTimer(); if (maxMode) postMaximum(); };
     var select = $("world");
@@ -549,7 +566,7 @@
     };
     $("zoom-in").onclick = function () { zoomAt(2, canvas.width / 2, canvas.height / 2); };
     $("zoom-out").onclick = function () { zoomAt(0.5, canvas.width / 2, canvas.height / 2); };
-    $("fit").onclick = function () { fitView(); dirty = true; };
+    $("fit").onclick = function () { fitView(); redraw(); };
 
     var area = $("world-area");
     area.addEventListener("dragover", function (e) { e.preventDefault(); area.classList.add("dropping"); });
@@ -590,7 +607,7 @@
         view.x += (e.clientX - p.x) * ratio;
         view.y += (e.clientY - p.y) * ratio;
         view.fitted = false;
-        dirty = true;
+        redraw();
       }
       p.x = e.clientX; p.y = e.clientY;
     });
@@ -607,7 +624,7 @@
       else if (e.key === "-") zoomAt(0.5, canvas.width / 2, canvas.height / 2);
       else if (e.key === "0") fitView();
       else handled = false;
-      if (handled) { e.preventDefault(); view.fitted = e.key === "0"; dirty = true; }
+      if (handled) { e.preventDefault(); view.fitted = e.key === "0"; redraw(); }
     });
     document.addEventListener("keydown", function (e) {
       var t = e.target;
@@ -617,9 +634,9 @@
       else if (e.key === "n" || e.key === "N") $("step").click();
       else if (e.key === "r" || e.key === "R") $("reset").click();
     });
-    window.addEventListener("resize", function () { sized = false; dirty = true; });
+    window.addEventListener("resize", function () { sized = false; redraw(); });
     if (window.ResizeObserver)
-      new ResizeObserver(function () { sized = false; dirty = true; }).observe(canvas.parentElement);
+      new ResizeObserver(function () { sized = false; redraw(); }).observe(canvas.parentElement);
   }
 
   // The testable address: ?world=NAME&ticks=N&set=NAME=VALUE...&lite=1&seed=S runs N ticks
@@ -677,7 +694,7 @@
     return new Promise(function (resolve) {
       var post = taskLoop(slice);
       function slice() {
-        if (run.ended) { resolve(false); return false; }
+        if (run.ended) { redraw(); resolve(false); return false; }
         var until = performance.now() + RUN_SLICE_MS;
         do {
           var most = Math.min(nextSample - done, 2147483647);
@@ -691,6 +708,7 @@
           // How long the run took, for measuring the page's speed against the batch runner's.
           window.sotrilkaAddressRun = { ticks: ticks, ms: performance.now() - began };
           addressRun = null;
+          redraw();
           $("run-progress").hidden = true;
           resolve(true);
           return false;
@@ -698,7 +716,7 @@
         var now = performance.now();
         if (now - lastPaint > 250) {
           lastPaint = now;
-          dirty = true;
+          redraw();
           bar.max = ticks;
           bar.value = done;
           shown.textContent = done + " / " + ticks;
@@ -745,7 +763,7 @@
       // The world stays as the run left it until Start.
       _web_set_running(0);
       updateRunButtons();
-      dirty = true;
+      redraw();
     });
   }
 

@@ -628,6 +628,13 @@ def test_controls(o):
             time.sleep(0.5)
             check("long run: Space ends it", [page.eval("_web_ticks_run()") == a, page.eval(SHOWN)[0:3]],
                   [True, ["", 0, "false"]])
+            # The frames go on after it: Start shows the ticks as they run.
+            page.click("#start")
+            time.sleep(0.5)
+            shown = page.eval("document.getElementById('tick').textContent")
+            time.sleep(0.5)
+            check("long run ended: Start, the ticks shown as they run",
+                  page.eval("document.getElementById('tick').textContent") != shown, True)
         finally:
             page.close()
     finally:
