@@ -377,8 +377,14 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
             return std::string("the checkpoint is damaged");
         for (uint32_t i = 0; i < controls; ++i) {
             Control control;
-            if (auto error = parseControl(r.text(), control)) {
+            const std::string text = r.text();
+            if (auto error = parseControl(text, control)) {
                 return "the checkpoint holds a control that cannot be read: " + oneLine(*error);
+            }
+            // Written as this program writes it, so that the checkpoint saved again is the same.
+            if (controlText(control) != text) {
+                return "the checkpoint holds a control not written as this program writes it: " +
+                       oneLine(text);
             }
             if (control.tick < c.tick ||
                 (!c.controls.empty() && control.tick < c.controls.back().tick)) {

@@ -321,5 +321,31 @@ TEST(RunTest, ACheckpointOfImpossibleParametersIsRefused) {
     EXPECT_FALSE(readCheckpoint(checkpointBytes(run), ends));
 }
 
+// A control due in a checkpoint is refused unless it is written as the writer writes it
+// (here "05:reset" for "5:reset"): read and saved again, a checkpoint is the same file.
+TEST(RunTest, ACheckpointsControlInAnotherFormIsRefused) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    sotrilka::run::Run run;
+    run.start(spec, std::make_shared<Schedule>(std::vector<Control>{At("5:reset")}));
+    run.runTo(2);
+    const std::string bytes = checkpointBytes(run);
+    const std::string text = "5:reset";
+    const size_t at = bytes.find(text);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.substr(at - 4, 4), std::string("\x07\0\0\0", 4));
+    std::string other = bytes.substr(0, at - 4) + std::string("\x08\0\0\0", 4) + "0" +
+                        bytes.substr(at, bytes.size() - 4 - at);
+    const uint32_t crc = crc32(other);
+    for (int i = 0; i < 4; ++i)
+        other.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
+    Checkpoint checkpoint;
+    EXPECT_FALSE(readCheckpoint(bytes, checkpoint));
+    EXPECT_EQ(readCheckpoint(other, checkpoint),
+              std::optional<std::string>(
+                  "the checkpoint holds a control not written as this program writes it: "
+                  "05:reset"));
+}
+
 }  // namespace
 }  // namespace sotrilka::run
