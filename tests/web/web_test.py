@@ -303,10 +303,10 @@ def test_address(o):
 # ---- the DevTools protocol, enough to click and to read back ----
 
 class DevTools:
-    def __init__(self, url):
+    def __init__(self, url, size="1200,900", flags=()):
         self.profile = tempfile.mkdtemp(prefix="sotrilka-chromium-")
         self.proc = subprocess.Popen(chromium_flags(self.profile) + [
-            "--remote-debugging-port=0", "--window-size=1200,900", "about:blank"],
+            "--remote-debugging-port=0", "--window-size=" + size, *flags, "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         endpoint = None
         deadline = time.time() + 60
@@ -682,15 +682,18 @@ def test_bench(o):
 
 
 def screenshot(o):
+    # In real time, once the page is ready (a virtual time budget shows frames of its own
+    # choosing, not the page as it stands).
     site = Site(o.web, o.assets)
-    profile = tempfile.mkdtemp(prefix="sotrilka-chromium-")
+    page = DevTools(site.base + "index.html?" + o.query, size=o.size, flags=["--hide-scrollbars"])
     try:
-        subprocess.run(chromium_flags(profile) + ["--virtual-time-budget=20000", "--hide-scrollbars",
-                                                  f"--window-size={o.size}", "--screenshot=" + o.out,
-                                                  site.base + "index.html?" + o.query],
-                       check=True, capture_output=True, timeout=240)
+        page.wait_for(READY, 300)
+        time.sleep(0.5)
+        shot = page.call("Page.captureScreenshot", format="png")
+        with open(o.out, "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
     finally:
-        shutil.rmtree(profile, ignore_errors=True)
+        page.close()
         site.close()
 
 
