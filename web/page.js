@@ -754,7 +754,7 @@
       });
       goLive();
       showWorldName(address.world);
-      return runTicks(address.ticks);
+      return shown().then(function () { return runTicks(address.ticks); });
     }).then(function (whole) {
       if (!whole) return;
       window.sotrilkaTicksRun = address.ticks;
@@ -764,6 +764,18 @@
       _web_set_running(0);
       updateRunButtons();
       redraw();
+    });
+  }
+
+  // Resolves once the page as it stands has been drawn (the frame after the next one), or
+  // after 200 ms where the page gets no frames (a tab in the background): an address run
+  // begins after the page has shown its world, not among the work of its loading.
+  function shown() {
+    return new Promise(function (resolve) {
+      var done = false;
+      function once() { if (!done) { done = true; resolve(); } }
+      requestAnimationFrame(function () { requestAnimationFrame(once); });
+      setTimeout(once, 200);
     });
   }
 

@@ -48,13 +48,16 @@ constexpr bool IsTrailMark(int32_t v) {
 // The trail's marks count up from the food toward the nest and start again after the
 // last: v + 1, or the first mark past the last (after the head, and after the white
 // that an ant may stand on, too).
+// A value of any pixel may come here (a checkpoint may hold any); v + 1 wraps as int32 does.
 constexpr int32_t NextMark(int32_t v) {
-    return v + 1 > TrailMarkLast ? TrailMarkFirst : v + 1;
+    const auto next = static_cast<int32_t>(static_cast<uint32_t>(v) + 1u);
+    return next > TrailMarkLast ? TrailMarkFirst : next;
 }
 
-// v - 1, or the last mark below the first.
+// v - 1, or the last mark below the first; v - 1 wraps as int32 does.
 constexpr int32_t PreviousMark(int32_t v) {
-    return v - 1 < TrailMarkFirst ? TrailMarkLast : v - 1;
+    const auto previous = static_cast<int32_t>(static_cast<uint32_t>(v) - 1u);
+    return previous < TrailMarkFirst ? TrailMarkLast : previous;
 }
 
 // What a world reset wipes: ants, tracks, trails and predators.

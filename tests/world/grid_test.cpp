@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -150,8 +151,18 @@ TEST(GridTest, NeighbourMasksAreThoseOfSinglePixelReads) {
 TEST(GridTest, TrailMarksCycle) {
     const struct {
         int32_t v, next, previous;
-    } cases[] = {{251, 252, 255}, {254, 255, 253}, {255, 251, 254},
-                 {256, 251, 255}, {250, 251, 255}, {FreeColour, 251, FreeColour - 1}};
+    } cases[] = {{251, 252, 255},
+                 {254, 255, 253},
+                 {255, 251, 254},
+                 {256, 251, 255},
+                 {250, 251, 255},
+                 {FreeColour, 251, FreeColour - 1},
+                 // Any value a checkpoint's raster may hold: v + 1 and v - 1 wrap as int32.
+                 {OutsideColour, 0, 255},
+                 {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min() + 1,
+                  std::numeric_limits<int32_t>::max()},
+                 {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(),
+                  std::numeric_limits<int32_t>::max() - 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(NextMark(c.v), c.next) << c.v;
         EXPECT_EQ(PreviousMark(c.v), c.previous) << c.v;
