@@ -231,7 +231,7 @@ EMSCRIPTEN_KEEPALIVE const uint32_t* web_view(int32_t width, int32_t height, dou
         web.Columns[i] = wx >= 0 && wx < world.Width ? static_cast<int32_t>(wx) : -1;
     }
     // The columns inside the world, when they are one run of world columns one after another
-    // (a scale of 1 at a whole offset): from `first`, `ones` of them.
+    // (a scale of 1, whatever the offset): from `first`, `ones` of them.
     size_t first = 0;
     while (first < w && web.Columns[first] < 0)
         ++first;
