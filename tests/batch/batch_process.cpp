@@ -110,14 +110,38 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+namespace {
+
+// The folder of this process's test folders, removed with everything in it when the
+// process ends; a child a test forks shares it and leaves it alone.
+struct TProcessTempDir {
+    pid_t owner = ::getpid();
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("sotrilka_batch_tests_" + std::to_string(owner));
+    TProcessTempDir() = default;
+    TProcessTempDir(const TProcessTempDir&) = delete;
+    TProcessTempDir& operator=(const TProcessTempDir&) = delete;
+    ~TProcessTempDir() {
+        if (::getpid() != owner) return;
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
+const std::filesystem::path& ProcessTempDir() {
+    static const TProcessTempDir dir;
+    return dir.path;
+}
+
+}  // namespace
+
 std::string TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("sotrilka_batch_tests_" + std::to_string(::getpid())) / name;
+    const std::filesystem::path dir = ProcessTempDir() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

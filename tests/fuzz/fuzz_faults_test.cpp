@@ -126,6 +126,7 @@ TEST(OptionValueFaultTest, AJoinPartNamedTooLongIsRefused) {
     std::ofstream(file) << "--join a " << std::string(5000, 'x') << ".csv\n";
     const std::vector<std::string_view> args{"--experiment", file};
     const batch::ParseResult parsed = batch::parseOptions(args);
+    fs::remove(file);
     ASSERT_TRUE(parsed.error);
     EXPECT_NE(parsed.error->find("--join takes one part a line"), std::string::npos)
         << *parsed.error;

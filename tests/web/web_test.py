@@ -25,6 +25,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -307,7 +308,7 @@ class DevTools:
         self.profile = tempfile.mkdtemp(prefix="sotrilka-chromium-")
         self.proc = subprocess.Popen(chromium_flags(self.profile) + [
             "--remote-debugging-port=0", "--window-size=" + size, *flags, "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True)
         endpoint = None
         deadline = time.time() + 60
         lines = []
@@ -413,9 +414,16 @@ class DevTools:
         self.call("DOM.setFileInputFiles", files=[path], objectId=obj["result"]["objectId"])
 
     def close(self):
+        # The browser and every process it started (renderers, the crash handler), which
+        # would otherwise go on writing into the profile as it is removed.
         try:
-            self.proc.kill()
+            os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait(timeout=30)
+            for _ in range(100):
+                os.killpg(self.proc.pid, 0)
+                time.sleep(0.05)
+        except ProcessLookupError:
+            pass
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
 
@@ -709,6 +717,11 @@ def main():
     p.add_argument("--size", default="1280,860")
     p.add_argument("--query", default="lang=cs&ticks=900&set=AntCount=80&set=GuardCount=20")
     o = p.parse_args()
+    page = os.path.join(o.web, "index.html")
+    if o.what not in ("bench", "screenshot") and not os.path.isfile(page):
+        # The tests' exit status for "skipped" (SKIP_RETURN_CODE): the page is another build.
+        print(f"SKIP: no page {page}: `make web` builds it, `make web-test` runs these tests")
+        sys.exit(77)
     {"trace": test_trace, "clicks": test_clicks, "address": test_address, "controls": test_controls,
      "bench": test_bench,
      "screenshot": screenshot}[o.what](o)
