@@ -61,13 +61,13 @@ test: PACKAGES += $(TEST_PACKAGES) $(PYTHON_PACKAGES)
 # Every run of ctest ends with a line naming the tests it skipped. The tests by their labels
 # (tests/CMakeLists.txt): all but the page's (`make web-test`) and the slow ones.
 test: build
-	@QT_QPA_PLATFORM=offscreen ./scripts/run-ctest $(BUILD) --output-on-failure -j $(JOBS) \
+	@QT_QPA_PLATFORM=offscreen ./scripts/run-ctest $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) \
 	  -LE 'web|slow'
 
 # The slow tests: 100 000 runs over 2 000 tasks of a real local Slurm, joined.
 test-scale: PACKAGES += $(TEST_PACKAGES)
 test-scale: build
-	@./scripts/run-ctest $(BUILD) --output-on-failure -L slow
+	@./scripts/run-ctest $(BUILD) --output-on-failure --no-tests=error -L slow
 
 # index.html and sotrilka.js in $(WEB_BUILD): the page, the module and the worlds.
 web:
