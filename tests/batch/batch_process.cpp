@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace sotrilka::test {
 
@@ -112,13 +114,21 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 namespace {
 
-// The folder of this process's test folders, removed with everything in it when the
-// process ends; a child a test forks shares it and leaves it alone.
+// The folder of this process's test folders, made afresh (never one another run left) and
+// removed with everything in it when the process ends; a child a test forks shares it and
+// leaves it alone.
 struct TProcessTempDir {
     pid_t owner = ::getpid();
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("sotrilka_batch_tests_" + std::to_string(owner));
-    TProcessTempDir() = default;
+    std::filesystem::path path;
+    TProcessTempDir() {
+        std::string name =
+            (std::filesystem::temp_directory_path() / "sotrilka_batch_tests_XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) {
+            throw std::filesystem::filesystem_error(
+                "cannot make a folder", name, std::error_code(errno, std::generic_category()));
+        }
+        path = name;
+    }
     TProcessTempDir(const TProcessTempDir&) = delete;
     TProcessTempDir& operator=(const TProcessTempDir&) = delete;
     ~TProcessTempDir() {
