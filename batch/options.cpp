@@ -237,9 +237,10 @@ constexpr OptionSpec Options[] = {
      "start, stop or load=FILE (repeatable, in the order given)",
      handleAt, true},
     {"--until", "CONDITION",
-     "end a run once CONDITION holds, at the start or after a tick: COLUMN OP NUMBER or "
-     "COLUMN OP P%COLUMN_start, OP one of < <= == >= > (repeatable: the first that holds; "
-     "--ticks stays the ceiling)",
+     "end a run once CONDITION holds, at the start or after a tick: comparisons COLUMN OP "
+     "NUMBER or COLUMN OP P%COLUMN_start, OP one of < <= == >= >, joined by 'and' and 'or' "
+     "('and' binds tighter; parentheses group), e.g. 'food_delivered>=25 and "
+     "lost<50%lost_start' (repeatable: the first that holds; --ticks stays the ceiling)",
      handleUntil, true},
     {"--event", "NAME=CONDITION",
      "a summary column NAME: the first tick at which CONDITION holds, empty when it never "

@@ -15,12 +15,12 @@ constexpr size_t FirstCount = 2;
 
 constexpr struct {
     std::string_view text;
-    Condition::Compare compare;
+    Comparison::Compare compare;
 } Operators[] = {
     // The two-character operators first, so that "<=" is not read as "<".
-    {"<=", Condition::Compare::LessEqual}, {">=", Condition::Compare::GreaterEqual},
-    {"==", Condition::Compare::Equal},     {"<", Condition::Compare::Less},
-    {">", Condition::Compare::Greater},
+    {"<=", Comparison::Compare::LessEqual}, {">=", Comparison::Compare::GreaterEqual},
+    {"==", Comparison::Compare::Equal},     {"<", Comparison::Compare::Less},
+    {">", Comparison::Compare::Greater},
 };
 
 bool parseWhole(std::string_view text, uint64_t& out) {
@@ -72,13 +72,14 @@ std::vector<std::string> conditionColumns() {
     return columns;
 }
 
-std::optional<std::string> parseCondition(std::string_view text, Condition& condition) {
+namespace {
+
+std::optional<std::string> parseComparison(std::string_view text, Comparison& comparison) {
     const std::string shape =
         "a condition is COLUMN OP NUMBER or COLUMN OP P%COLUMN_start "
         "(OP one of <, <=, ==, >=, >), got '" +
         std::string(text) + "'";
-    Condition c;
-    c.text = text;
+    Comparison c;
     size_t at = std::string_view::npos;
     size_t length = 0;
     for (const auto& o : Operators) {
@@ -101,7 +102,7 @@ std::optional<std::string> parseCondition(std::string_view text, Condition& cond
     const size_t percent = right.find('%');
     if (percent == std::string_view::npos) {
         if (!parseWhole(right, c.number)) return shape;
-        condition = std::move(c);
+        comparison = c;
         return std::nullopt;
     }
     // P%COLUMN_start, P a whole or decimal number of percent.
@@ -131,6 +132,192 @@ std::optional<std::string> parseCondition(std::string_view text, Condition& cond
     for (size_t i = 0; i < fraction.size(); ++i)
         c.denominator *= 10;
     c.numerator = w * (c.denominator / 100) + f;
+    comparison = c;
+    return std::nullopt;
+}
+
+// A condition's words: comparisons (the words between the keywords and parentheses, their
+// spaces taken out), "and", "or", "(" and ")", each with its place in the text.
+struct Token {
+    enum class Kind : uint8_t { Comparison, And, Or, Open, Close, End };
+    Kind kind = Kind::End;
+    size_t place = 0;  // counted from 1
+    std::string text;
+};
+
+std::vector<Token> tokens(std::string_view text) {
+    std::vector<Token> out;
+    const auto space = [](char c) { return c == ' ' || c == '\t'; };
+    size_t i = 0;
+    while (i < text.size()) {
+        if (space(text[i])) {
+            ++i;
+        } else if (text[i] == '(' || text[i] == ')') {
+            out.push_back({text[i] == '(' ? Token::Kind::Open : Token::Kind::Close, i + 1, {}});
+            ++i;
+        } else {
+            const size_t begin = i;
+            while (i < text.size() && !space(text[i]) && text[i] != '(' && text[i] != ')')
+                ++i;
+            const std::string_view word = text.substr(begin, i - begin);
+            if (word == "and" || word == "or") {
+                out.push_back({word == "and" ? Token::Kind::And : Token::Kind::Or, begin + 1, {}});
+            } else if (!out.empty() && out.back().kind == Token::Kind::Comparison) {
+                out.back().text += word;  // "food >= 3": one comparison
+            } else {
+                out.push_back({Token::Kind::Comparison, begin + 1, std::string(word)});
+            }
+        }
+    }
+    out.push_back({Token::Kind::End, text.size() + 1, {}});
+    return out;
+}
+
+// Reads   condition := all ("or" all)*,   all := one ("and" one)*,
+//         one := "(" condition ")" | comparison.
+class ConditionReader {
+  public:
+    ConditionReader(std::string_view text, Condition& condition)
+        : text_(text), tokens_(tokens(text)), condition_(condition) {}
+
+    std::optional<std::string> read() {
+        // One comparison alone says what is wrong with it as it always has.
+        const bool alone = tokens_.size() == 2 && tokens_[0].kind == Token::Kind::Comparison;
+        if (tokens_.size() == 1) {
+            Comparison c;
+            return parseComparison(text_, c);  // nothing but spaces
+        }
+        uint32_t root = 0;
+        if (auto error = either(0, root)) {
+            if (alone && !atomError_.empty()) return atomError_;
+            return error;
+        }
+        if (tokens_[next_].kind != Token::Kind::End) {
+            return expected("'and', 'or' or the end", tokens_[next_]);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    std::optional<std::string> either(size_t depth, uint32_t& node) {
+        if (auto error = all(depth, node)) return error;
+        while (tokens_[next_].kind == Token::Kind::Or) {
+            ++next_;
+            uint32_t right = 0;
+            if (auto error = all(depth, right)) return error;
+            node = join(Condition::Node::Kind::Or, node, right);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> all(size_t depth, uint32_t& node) {
+        if (auto error = one(depth, node)) return error;
+        while (tokens_[next_].kind == Token::Kind::And) {
+            ++next_;
+            uint32_t right = 0;
+            if (auto error = one(depth, right)) return error;
+            node = join(Condition::Node::Kind::And, node, right);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> one(size_t depth, uint32_t& node) {
+        const Token& t = tokens_[next_];
+        if (t.kind == Token::Kind::Open) {
+            if (depth == Condition::MaxDepth) {
+                return "more than " + std::to_string(Condition::MaxDepth) +
+                       " parentheses inside each other at character " + std::to_string(t.place) +
+                       " of '" + std::string(text_) + "'";
+            }
+            ++next_;
+            if (auto error = either(depth + 1, node)) return error;
+            if (tokens_[next_].kind != Token::Kind::Close) {
+                return "the parenthesis at character " + std::to_string(t.place) + " of '" +
+                       std::string(text_) + "' is not closed";
+            }
+            ++next_;
+            return std::nullopt;
+        }
+        if (t.kind != Token::Kind::Comparison) return expected("a comparison", t);
+        if (condition_.comparisons.size() == Condition::MaxComparisons) {
+            return "more than " + std::to_string(Condition::MaxComparisons) + " comparisons in '" +
+                   std::string(text_) + "'";
+        }
+        Comparison c;
+        if (auto error = parseComparison(t.text, c)) {
+            atomError_ = *error;
+            return *error + " at character " + std::to_string(t.place) + " of '" +
+                   std::string(text_) + "'";
+        }
+        ++next_;
+        condition_.comparisons.push_back(c);
+        condition_.nodes.push_back({Condition::Node::Kind::Compare,
+                                    static_cast<uint32_t>(condition_.comparisons.size() - 1), 0});
+        node = static_cast<uint32_t>(condition_.nodes.size() - 1);
+        return std::nullopt;
+    }
+
+    uint32_t join(Condition::Node::Kind kind, uint32_t left, uint32_t right) {
+        condition_.nodes.push_back({kind, left, right});
+        return static_cast<uint32_t>(condition_.nodes.size() - 1);
+    }
+
+    std::string expected(std::string_view what, const Token& t) const {
+        std::string found;
+        switch (t.kind) {
+            case Token::Kind::End:
+                found = "the end";
+                break;
+            case Token::Kind::Comparison:
+                found = "'" + t.text + "'";
+                break;
+            case Token::Kind::And:
+                found = "'and'";
+                break;
+            case Token::Kind::Or:
+                found = "'or'";
+                break;
+            case Token::Kind::Open:
+                found = "'('";
+                break;
+            case Token::Kind::Close:
+                found = "')'";
+                break;
+        }
+        return "expected " + std::string(what) + " at character " + std::to_string(t.place) +
+               " of '" + std::string(text_) + "', found " + found +
+               " (a condition is comparisons joined by 'and' and 'or', in parentheses where "
+               "needed)";
+    }
+
+    std::string_view text_;
+    std::vector<Token> tokens_;
+    Condition& condition_;
+    size_t next_ = 0;
+    std::string atomError_;
+};
+
+bool evaluate(const Condition& c, uint32_t node, const std::vector<uint64_t>& values,
+              const std::vector<uint64_t>& start) {
+    const Condition::Node& n = c.nodes[node];
+    switch (n.kind) {
+        case Condition::Node::Kind::Compare:
+            return holds(c.comparisons[n.first], values, start);
+        case Condition::Node::Kind::And:
+            return evaluate(c, n.first, values, start) && evaluate(c, n.second, values, start);
+        case Condition::Node::Kind::Or:
+            return evaluate(c, n.first, values, start) || evaluate(c, n.second, values, start);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> parseCondition(std::string_view text, Condition& condition) {
+    Condition c;
+    c.text = text;
+    ConditionReader reader(text, c);
+    if (auto error = reader.read()) return error;
     condition = std::move(c);
     return std::nullopt;
 }
@@ -144,29 +331,37 @@ std::vector<uint64_t> columnValues(Run& run) {
     return values;
 }
 
-bool holds(const Condition& c, const std::vector<uint64_t>& values,
+bool holds(const Comparison& c, const std::vector<uint64_t>& values,
            const std::vector<uint64_t>& start) {
     // Exact: value * denominator against numerator * start, both as 128-bit products.
     const Wide left = multiply(values[c.column], c.ofStart ? c.denominator : 1);
     const Wide right = c.ofStart ? multiply(c.numerator, start[c.startColumn]) : Wide{0, c.number};
     switch (c.compare) {
-        case Condition::Compare::Less:
+        case Comparison::Compare::Less:
             return left < right;
-        case Condition::Compare::LessEqual:
+        case Comparison::Compare::LessEqual:
             return left <= right;
-        case Condition::Compare::Equal:
+        case Comparison::Compare::Equal:
             return left == right;
-        case Condition::Compare::GreaterEqual:
+        case Comparison::Compare::GreaterEqual:
             return left >= right;
-        case Condition::Compare::Greater:
+        case Comparison::Compare::Greater:
             return left > right;
     }
     return false;
 }
 
+bool holds(const Condition& c, const std::vector<uint64_t>& values,
+           const std::vector<uint64_t>& start) {
+    return !c.nodes.empty() &&
+           evaluate(c, static_cast<uint32_t>(c.nodes.size() - 1), values, start);
+}
+
 bool needsCounts(const std::vector<Condition>& conditions) {
     return std::any_of(conditions.begin(), conditions.end(), [](const Condition& c) {
-        return c.column >= FirstCount || (c.ofStart && c.startColumn >= FirstCount);
+        return std::any_of(c.comparisons.begin(), c.comparisons.end(), [](const Comparison& k) {
+            return k.column >= FirstCount || (k.ofStart && k.startColumn >= FirstCount);
+        });
     });
 }
 

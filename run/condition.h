@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Conditions on a run's counts: when a run stops (--until) and when something happened in
-// it (--event). A condition compares a statistics column with a whole number, or with a
+// it (--event). A comparison sets a statistics column against a whole number, or against a
 // percentage of a column's value at the run's start: "food_delivered>=1",
-// "food<=50%food_start", "exploring==0".
+// "food<=50%food_start", "exploring==0". A condition is one comparison, or comparisons
+// joined by "and" and "or" and grouped by parentheses; "and" binds tighter than "or":
+// "food_delivered>=25 and lost<50%lost_start or tick>=5000".
 #pragma once
 
 #include <cstdint>
@@ -19,9 +21,8 @@ namespace sotrilka::run {
 // The columns a condition may name: "tick", "TickCount" and the count columns.
 std::vector<std::string> conditionColumns();
 
-struct Condition {
+struct Comparison {
     enum class Compare : uint8_t { Less, LessEqual, Equal, GreaterEqual, Greater };
-    std::string text;   // as written
     size_t column = 0;  // into conditionColumns()
     Compare compare = Compare::Equal;
     // The right side: `number`, or numerator / denominator percent of `startColumn`'s
@@ -33,12 +34,34 @@ struct Condition {
     size_t startColumn = 0;
 };
 
-// Reads a condition; returns the message (naming the columns when a name is unknown).
+struct Condition {
+    using Compare = Comparison::Compare;
+    // A node of the condition's tree: a comparison, or "and" / "or" of two nodes.
+    struct Node {
+        enum class Kind : uint8_t { Compare, And, Or };
+        Kind kind = Kind::Compare;
+        uint32_t first = 0;   // the comparison, or the left node
+        uint32_t second = 0;  // the right node
+    };
+    // The most comparisons and the deepest nesting of parentheses a condition may have.
+    static constexpr size_t MaxComparisons = 64;
+    static constexpr size_t MaxDepth = 16;
+
+    std::string text;  // as written
+    std::vector<Comparison> comparisons;
+    std::vector<Node> nodes;  // the root last
+};
+
+// Reads a condition; returns the message (naming the columns when a name is unknown, and
+// the place, counted in characters from 1, of what cannot be read in a condition of more
+// than one comparison).
 std::optional<std::string> parseCondition(std::string_view text, Condition& condition);
 
 // The values of conditionColumns() in a run as it stands.
 std::vector<uint64_t> columnValues(Run& run);
 
+bool holds(const Comparison& comparison, const std::vector<uint64_t>& values,
+           const std::vector<uint64_t>& start);
 bool holds(const Condition& condition, const std::vector<uint64_t>& values,
            const std::vector<uint64_t>& start);
 
