@@ -5,6 +5,8 @@
 #include <charconv>
 #include <compare>
 
+#include "run/areas.h"
+
 namespace sotrilka::run {
 
 namespace {
@@ -56,6 +58,22 @@ std::string columnList() {
     return list;
 }
 
+// The columns of regions and patches (run/areas.h), known only once a run's regions and
+// patches are: food@NAME, ants@NAME, patches_touched, patches_empty.
+bool isAreaColumn(std::string_view name) {
+    if (name == "patches_touched" || name == "patches_empty") return true;
+    const size_t at = name.find('@');
+    if (at == std::string_view::npos) return false;
+    const std::string_view what = name.substr(0, at);
+    const std::string_view area = name.substr(at + 1);
+    const auto nameChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    return (what == "food" || what == "ants") && !area.empty() &&
+           std::all_of(area.begin(), area.end(), nameChar);
+}
+
 std::optional<size_t> columnOf(std::string_view name) {
     const std::vector<std::string> columns = conditionColumns();
     const auto it = std::find(columns.begin(), columns.end(), name);
@@ -94,30 +112,47 @@ std::optional<std::string> parseComparison(std::string_view text, Comparison& co
     const std::string_view left = text.substr(0, at);
     const std::string_view right = text.substr(at + length);
     const auto column = columnOf(left);
-    if (!column) {
+    if (column) {
+        c.column = *column;
+    } else if (isAreaColumn(left)) {
+        c.column = Comparison::Unbound;
+        c.area = left;
+    } else {
         return "unknown column '" + std::string(left) + "' in '" + std::string(text) +
                "'; the columns are " + columnList();
     }
-    c.column = *column;
     const size_t percent = right.find('%');
     if (percent == std::string_view::npos) {
         if (!parseWhole(right, c.number)) return shape;
         comparison = c;
         return std::nullopt;
     }
-    // P%COLUMN_start, P a whole or decimal number of percent.
+    // P%COLUMN_start, P a whole or decimal number of percent; P% alone is of the column's
+    // own start.
     constexpr std::string_view suffix = "_start";
     const std::string_view share = right.substr(0, percent);
     std::string_view of = right.substr(percent + 1);
-    if (of.size() <= suffix.size() || of.substr(of.size() - suffix.size()) != suffix) return shape;
-    of.remove_suffix(suffix.size());
-    const auto startColumn = columnOf(of);
-    if (!startColumn || *startColumn == TickColumn) {
-        return "unknown column '" + std::string(of) + "' in '" + std::string(text) +
-               "'; the columns are " + columnList();
+    if (of.empty()) {
+        c.startColumn = c.column;
+        c.areaStart = c.area;
+        if (c.column == TickColumn) return shape;
+    } else {
+        if (of.size() <= suffix.size() || of.substr(of.size() - suffix.size()) != suffix) {
+            return shape;
+        }
+        of.remove_suffix(suffix.size());
+        const auto startColumn = columnOf(of);
+        if (startColumn && *startColumn != TickColumn) {
+            c.startColumn = *startColumn;
+        } else if (isAreaColumn(of)) {
+            c.startColumn = Comparison::Unbound;
+            c.areaStart = of;
+        } else {
+            return "unknown column '" + std::string(of) + "' in '" + std::string(text) +
+                   "'; the columns are " + columnList();
+        }
     }
     c.ofStart = true;
-    c.startColumn = *startColumn;
     const size_t point = share.find('.');
     const std::string_view whole = share.substr(0, point);
     const std::string_view fraction =
@@ -331,8 +366,34 @@ std::vector<uint64_t> columnValues(Run& run) {
     return values;
 }
 
+std::optional<std::string> bindAreaColumns(Condition& condition,
+                                           const std::vector<std::string>& areaColumns) {
+    const size_t base = 2 + observe::CountColumns.size();
+    const auto bind = [&](const std::string& name, size_t& column) -> std::optional<std::string> {
+        if (name.empty()) return std::nullopt;
+        const auto it = std::find(areaColumns.begin(), areaColumns.end(), name);
+        if (it == areaColumns.end()) {
+            std::string list;
+            for (const std::string& c : areaColumns)
+                list += (list.empty() ? "" : ", ") + c;
+            return "unknown column '" + name + "' in '" + condition.text + "'; " +
+                   (list.empty() ? std::string("there are no regions or patches (--region, "
+                                               "--patches)")
+                                 : "the columns of regions and patches are " + list);
+        }
+        column = base + static_cast<size_t>(it - areaColumns.begin());
+        return std::nullopt;
+    };
+    for (Comparison& c : condition.comparisons) {
+        if (auto error = bind(c.area, c.column)) return error;
+        if (auto error = bind(c.areaStart, c.startColumn)) return error;
+    }
+    return std::nullopt;
+}
+
 bool holds(const Comparison& c, const std::vector<uint64_t>& values,
            const std::vector<uint64_t>& start) {
+    if (c.column >= values.size() || (c.ofStart && c.startColumn >= start.size())) return false;
     // Exact: value * denominator against numerator * start, both as 128-bit products.
     const Wide left = multiply(values[c.column], c.ofStart ? c.denominator : 1);
     const Wide right = c.ofStart ? multiply(c.numerator, start[c.startColumn]) : Wide{0, c.number};
@@ -360,13 +421,15 @@ bool holds(const Condition& c, const std::vector<uint64_t>& values,
 bool needsCounts(const std::vector<Condition>& conditions) {
     return std::any_of(conditions.begin(), conditions.end(), [](const Condition& c) {
         return std::any_of(c.comparisons.begin(), c.comparisons.end(), [](const Comparison& k) {
-            return k.column >= FirstCount || (k.ofStart && k.startColumn >= FirstCount);
+            return (k.area.empty() && k.column >= FirstCount) ||
+                   (k.ofStart && k.areaStart.empty() && k.startColumn >= FirstCount);
         });
     });
 }
 
-ConditionWatch::ConditionWatch(std::vector<Condition> until, std::vector<Condition> events)
-    : until_(std::move(until)), events_(std::move(events)) {
+ConditionWatch::ConditionWatch(std::vector<Condition> until, std::vector<Condition> events,
+                               const AreaWatch* areas)
+    : areas_(areas), until_(std::move(until)), events_(std::move(events)) {
     std::vector<Condition> all = until_;
     all.insert(all.end(), events_.begin(), events_.end());
     counts_ = needsCounts(all);
@@ -377,7 +440,28 @@ ConditionWatch::ConditionWatch(std::vector<Condition> until, std::vector<Conditi
 void ConditionWatch::started(Run& run) {
     // The run's own start, also when it goes on from a checkpoint.
     start_ = run.startValues();
+    if (areas_) {
+        bindAreas();
+        start_.insert(start_.end(), areas_->values().begin(), areas_->values().end());
+    }
     check(run);
+}
+
+void ConditionWatch::bindAreas() {
+    // A load may bring another number of patches, and so other columns.
+    const size_t count = areas_->values().size();
+    if (count == areaColumnsBound_) return;
+    areaColumnsBound_ = count;
+    const std::vector<std::string> columns = areaColumns(areas_->spec(), areas_->patches().size());
+    for (std::vector<Condition>* list : {&until_, &events_}) {
+        for (Condition& c : *list) {
+            if (!bindAreaColumns(c, columns)) continue;
+            for (Comparison& k : c.comparisons) {
+                if (!k.area.empty()) k.column = Comparison::Unbound;
+                if (!k.areaStart.empty()) k.startColumn = Comparison::Unbound;
+            }
+        }
+    }
 }
 
 void ConditionWatch::ticked(Run& run) {
@@ -392,6 +476,10 @@ void ConditionWatch::check(Run& run) {
         values_.assign(2 + observe::CountColumns.size(), 0);
         values_[TickColumn] = run.tick();
         values_[TickCountColumn] = run.sim().Params.TickCount;
+    }
+    if (areas_) {
+        bindAreas();
+        values_.insert(values_.end(), areas_->values().begin(), areas_->values().end());
     }
     for (size_t i = 0; pending_ != 0 && i < events_.size(); ++i) {
         if (!eventTicks_[i] && holds(events_[i], values_, start_)) {

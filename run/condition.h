@@ -2,7 +2,9 @@
 // Conditions on a run's counts: when a run stops (--until) and when something happened in
 // it (--event). A comparison sets a statistics column against a whole number, or against a
 // percentage of a column's value at the run's start: "food_delivered>=1",
-// "food<=50%food_start", "exploring==0". A condition is one comparison, or comparisons
+// "food<=50%food_start", "exploring==0", and the columns of regions and patches
+// (run/areas.h): "food@river<=50%" (P% alone: of the column's own start),
+// "patches_empty>=1". A condition is one comparison, or comparisons
 // joined by "and" and "or" and grouped by parentheses; "and" binds tighter than "or":
 // "food_delivered>=25 and lost<50%lost_start or tick>=5000".
 #pragma once
@@ -23,7 +25,13 @@ std::vector<std::string> conditionColumns();
 
 struct Comparison {
     enum class Compare : uint8_t { Less, LessEqual, Equal, GreaterEqual, Greater };
-    size_t column = 0;  // into conditionColumns()
+    static constexpr size_t Unbound = SIZE_MAX;
+    // Into conditionColumns() and then the columns of the run's regions and patches; a
+    // column of a region or patch is named in `area` (`areaStart`) and Unbound until
+    // bindAreaColumns.
+    size_t column = 0;
+    std::string area;
+    std::string areaStart;
     Compare compare = Compare::Equal;
     // The right side: `number`, or numerator / denominator percent of `startColumn`'s
     // value at the start.
@@ -57,6 +65,12 @@ struct Condition {
 // than one comparison).
 std::optional<std::string> parseCondition(std::string_view text, Condition& condition);
 
+// Binds the conditions' columns of regions and patches to their place after
+// conditionColumns() among `areaColumns` (run/areas.h: areaColumns); returns the message
+// when one is not there.
+std::optional<std::string> bindAreaColumns(Condition& condition,
+                                           const std::vector<std::string>& areaColumns);
+
 // The values of conditionColumns() in a run as it stands.
 std::vector<uint64_t> columnValues(Run& run);
 
@@ -71,9 +85,15 @@ bool needsCounts(const std::vector<Condition>& conditions);
 // Watches a run for its stop conditions and its events. The first stop condition that
 // holds, at the start or after a tick, asks the run to stop; an event's tick is the first
 // at which its condition holds (the start is tick 0).
+class AreaWatch;
+
 class ConditionWatch final : public Observer {
   public:
-    ConditionWatch(std::vector<Condition> until, std::vector<Condition> events);
+    // With `areas`, added to the run before this watch, the conditions may name the
+    // columns of its regions and patches; those that name a column it does not have never
+    // hold (the programs refuse them first: bindAreaColumns).
+    ConditionWatch(std::vector<Condition> until, std::vector<Condition> events,
+                   const AreaWatch* areas = nullptr);
 
     void started(Run& run) override;
     void ticked(Run& run) override;
@@ -85,7 +105,10 @@ class ConditionWatch final : public Observer {
 
   private:
     void check(Run& run);
+    void bindAreas();
 
+    const AreaWatch* areas_;
+    size_t areaColumnsBound_ = SIZE_MAX;
     std::vector<Condition> until_;
     std::vector<Condition> events_;
     bool counts_;
