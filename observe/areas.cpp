@@ -34,6 +34,22 @@ uint64_t antsOn(const TSimulation& sim, const Rectangle& box) {
     return count;
 }
 
+// Food a predator stands on: it holds the food's colour and puts it back as it walks on,
+// so the food is still there. Calls `on(index)` with the raster index of each.
+template <typename On>
+void foodUnderPredators(const TSimulation& sim, On on) {
+    if (sim.Program != TProgram::Full) return;
+    const int predators = PredatorsInUse(sim.Params);
+    const TWorld& world = sim.World;
+    for (int p = 0; p < predators; ++p) {
+        const TPredator& predator = sim.Predators[p];
+        if (!predator.Active || predator.UnderColour != FoodColour) continue;
+        if (!world.Contains(predator.X, predator.Y)) continue;
+        if (world.Pixels[world.Index(predator.X, predator.Y)] != PredatorColour) continue;
+        on(world.Index(predator.X, predator.Y));
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> parseRegion(std::string_view text, Region& region) {
@@ -116,6 +132,11 @@ AreaValues regionValues(const TSimulation& sim, const Rectangle& box) {
         for (int64_t x = x0; x < x1; ++x)
             v.Food += row[x] == FoodColour;
     }
+    foodUnderPredators(sim, [&](size_t at) {
+        const auto x = static_cast<int64_t>(at % static_cast<size_t>(world.Width));
+        const auto y = static_cast<int64_t>(at / static_cast<size_t>(world.Width));
+        v.Food += x >= x0 && x < x1 && y >= y0 && y < y1;
+    });
     v.Ants = antsOn(sim, box);
     return v;
 }
@@ -125,6 +146,9 @@ AreaValues patchValues(const TSimulation& sim, const Patch& patch) {
     const std::vector<int32_t>& pixels = sim.World.Pixels;
     for (const uint32_t at : patch.Pixels)
         v.Food += at < pixels.size() && pixels[at] == FoodColour;
+    foodUnderPredators(sim, [&](size_t at) {
+        v.Food += std::binary_search(patch.Pixels.begin(), patch.Pixels.end(), at);
+    });
     const Rectangle around = {patch.Box.X - 1, patch.Box.Y - 1, patch.Box.Width + 2,
                               patch.Box.Height + 2};
     v.Ants = antsOn(sim, around);

@@ -45,6 +45,7 @@ std::vector<Patch> findPatches(const TWorld& world);
 
 // The food in a part now, and the ants in it: for a region the ants on its rectangle, for
 // a patch the ants on its rectangle widened by one pixel (where an ant takes food from).
+// Food that a predator stands on counts: the predator puts it back as it walks on.
 struct AreaValues {
     uint64_t Food = 0;
     uint64_t Ants = 0;

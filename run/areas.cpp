@@ -48,12 +48,12 @@ void AreaWatch::ticked(Run& run) {
 void AreaWatch::findPatches(Run& run) {
     if (!spec_.patches) return;
     patches_ = observe::findPatches(run.sim().World);
-    patchTicks_.assign(2 * patches_.size(), std::nullopt);
-    values_.assign(areaColumns(spec_, patches_.size()).size(), 0);
+    if (!columnPatches_) columnPatches_ = patches_.size();
+    patchTicks_.assign(2 * *columnPatches_, std::nullopt);
 }
 
 void AreaWatch::measure(Run& run) {
-    values_.resize(areaColumns(spec_, patches_.size()).size());
+    values_.assign(areaColumns(spec_, columnPatches_.value_or(0)).size(), 0);
     size_t at = 0;
     const TSimulation& sim = run.sim();
     for (const observe::Region& r : spec_.regions) {
@@ -64,7 +64,11 @@ void AreaWatch::measure(Run& run) {
     if (!spec_.patches) return;
     uint64_t touched = 0;
     uint64_t empty = 0;
-    for (size_t k = 0; k < patches_.size(); ++k) {
+    for (size_t k = 0; k < *columnPatches_; ++k) {
+        if (k >= patches_.size()) {
+            at += 2;  // a patch the picture loaded since has not
+            continue;
+        }
         const observe::AreaValues v = observe::patchValues(sim, patches_[k]);
         values_[at++] = v.Food;
         values_[at++] = v.Ants;

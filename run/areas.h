@@ -12,9 +12,11 @@
 // patch had less food than at the start, and none left (empty while it has not happened).
 //
 // The patches are found on the raster as it is when the first tick begins; a load finds
-// them again on the new picture (their ticks start over); a reset, a paint and the other
-// controls keep them: food painted afterwards belongs to the regions it lies in, not to a
-// patch. A region keeps its rectangle whatever is loaded.
+// them again on the new picture (their ticks start over), under the columns of the start:
+// patch K is the new picture's K-th, 0 where it has fewer, and those beyond the start's
+// number have no columns. A reset, a paint and the other controls keep them: food painted
+// afterwards belongs to the regions it lies in, not to a patch. A region keeps its
+// rectangle whatever is loaded.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +50,9 @@ class AreaWatch final : public Observer {
 
     const AreaSpec& spec() const { return spec_; }
     const std::vector<observe::Patch>& patches() const { return patches_; }
-    // The values of areaColumns(spec(), patches().size()) after the last tick told.
+    // The patches the columns have: those of the start.
+    size_t columnPatches() const { return columnPatches_.value_or(0); }
+    // The values of areaColumns(spec(), columnPatches()) after the last tick told.
     const std::vector<uint64_t>& values() const { return values_; }
     // Each patch's first tick touched and emptied, in the order of patchEventColumns.
     const std::vector<std::optional<uint64_t>>& patchTicks() const { return patchTicks_; }
@@ -61,6 +65,7 @@ class AreaWatch final : public Observer {
     std::vector<observe::Patch> patches_;
     std::vector<uint64_t> values_;
     std::vector<std::optional<uint64_t>> patchTicks_;
+    std::optional<size_t> columnPatches_;
     size_t journalSeen_ = 0;
 };
 

@@ -452,7 +452,7 @@ void ConditionWatch::bindAreas() {
     const size_t count = areas_->values().size();
     if (count == areaColumnsBound_) return;
     areaColumnsBound_ = count;
-    const std::vector<std::string> columns = areaColumns(areas_->spec(), areas_->patches().size());
+    const std::vector<std::string> columns = areaColumns(areas_->spec(), areas_->columnPatches());
     for (std::vector<Condition>* list : {&until_, &events_}) {
         for (Condition& c : *list) {
             if (!bindAreaColumns(c, columns)) continue;

@@ -60,6 +60,21 @@ TEST(AreasTest, FoodAndAntsAreCountedOnTheirRectangles) {
     EXPECT_EQ(regionValues(sim, {-10, -10, 12, 12}).Food, 3u);  // clipped to the raster
     EXPECT_EQ(regionValues(sim, {-10, -10, 12, 12}).Ants, 1u);  // the ant beyond it
     EXPECT_EQ(regionValues(sim, {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}).Food, 0u);
+
+    // A predator on food holds it and puts it back: still food of the patch and region.
+    sim.Program = TProgram::Full;
+    sim.Params.PredatorCount = 1;
+    sim.Predators[0] = {};
+    sim.Predators[0].Active = true;
+    sim.Predators[0].X = 2;
+    sim.Predators[0].Y = 1;
+    sim.Predators[0].UnderColour = FoodColour;
+    sim.World.Pixels[10] = PredatorColour;
+    EXPECT_EQ(patchValues(sim, patches[0]).Food, 5u);
+    EXPECT_EQ(regionValues(sim, {2, 1, 1, 1}).Food, 1u);
+    EXPECT_EQ(regionValues(sim, {0, 0, 2, 2}).Food, 3u);
+    sim.Program = TProgram::AntsOnly;  // no predators phase: none stands anywhere
+    EXPECT_EQ(patchValues(sim, patches[0]).Food, 4u);
 }
 
 TEST(AreasTest, RegionsAreReadAndWrittenBack) {

@@ -112,9 +112,11 @@ TEST(AreasRunTest, ALoadFindsThePatchesOfItsPicture) {
     run.runTo(5);
     EXPECT_EQ(areas.patches().size(), 2u);
     run.runTo(6);
+    // The new picture has no patches; the columns stay those of the start.
     EXPECT_TRUE(areas.patches().empty());
-    EXPECT_EQ(areas.values(), (std::vector<uint64_t>{0, 0}));
-    // patch 2 is gone: a condition naming it no longer holds, nor fails.
+    EXPECT_EQ(areas.columnPatches(), 2u);
+    EXPECT_EQ(areas.values(), (std::vector<uint64_t>(6, 0)));
+    EXPECT_EQ(areas.patchTicks(), (std::vector<std::optional<uint64_t>>(4)));
     EXPECT_EQ(watch.eventTicks()[0], 0u);
 }
 
