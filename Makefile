@@ -66,7 +66,7 @@ web-test: CMAKE_ARGS += -DSOTRILKA_WEB_DIR=$(abspath $(WEB_BUILD))
 web-test: web build
 	@./scripts/run-ctest $(BUILD) --output-on-failure -L web
 
-# The fuzz targets (fuzz/README.md) with clang's libFuzzer, address and undefined-behaviour
+# The fuzz targets (docs/robustness.md) with clang's libFuzzer, address and undefined-behaviour
 # sanitizers, in a folder of their own; each runs FUZZ_SECONDS on its corpus, FUZZ_PARALLEL
 # at once. libclang-rt-dev brings the libFuzzer runtime of Debian's own clang version.
 FUZZ_BUILD ?= build-fuzz

@@ -234,7 +234,8 @@ constexpr OptionSpec Options[] = {
      handleSet, true},
     {"--at", "T:ACTION",
      "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
-     "start, stop or load=FILE (repeatable, in the order given)",
+     "start, stop, load=FILE, paint=MATERIAL@X,Y,W,H or save=FILE (repeatable, in the order "
+     "given)",
      handleAt, true},
     {"--until", "CONDITION",
      "end a run once CONDITION holds, at the start or after a tick: comparisons COLUMN OP "
@@ -1016,8 +1017,9 @@ std::string usageText() {
         text += "\n";
     }
     text +=
-        "\nThe --stats and --summary columns are described in the README. The counts observe\n"
-        "the run and never change it: --trace is the same with or without them.\n"
+        "\nThe --stats and --summary columns are described in docs/researchers.md. The\n"
+        "counts observe the run and never change it: --trace is the same with or without\n"
+        "them.\n"
         "\nExit status: 0 success, 1 the world could not be loaded or an output not written,\n"
         "2 bad usage.\n";
     return text;
