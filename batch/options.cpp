@@ -325,15 +325,27 @@ constexpr OptionSpec Options[] = {
      [](BatchOptions& o, std::string_view v) { return setOnce(o.aggregate, "--aggregate", v); }},
     {"--sweep-plot", "FILE", "draw a column against the first swept setting as a PNG chart",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.sweepPlot, "--sweep-plot", v); }},
-    {"--y", "COLUMN", "the column --sweep-plot draws (default food_delivered)",
+    {"--y", "COLUMN",
+     "a column --sweep-plot draws (default food_delivered; repeatable: a panel each, one above "
+     "the other)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
          const std::vector<std::string> columns = measuredColumns();
          if (std::find(columns.begin(), columns.end(), v) == columns.end()) {
              return "--y needs a count or total of the summary, got '" + std::string(v) + "'";
          }
-         o.y = v;
+         // The first --y takes the place of the default.
+         if (!o.yGiven) o.y.clear();
+         o.yGiven = true;
+         if (std::find(o.y.begin(), o.y.end(), v) != o.y.end()) {
+             return "--y " + std::string(v) + " is given twice";
+         }
+         if (o.y.size() == MaxSweepPlotPanels) {
+             return "--y draws at most " + std::to_string(MaxSweepPlotPanels) + " columns";
+         }
+         o.y.emplace_back(v);
          return std::nullopt;
-     }},
+     },
+     true},
     {"--experiment", "FILE",
      "read options from FILE, one a line, # comments; paths relative to FILE; an option on "
      "the command line takes the place of the file's (--set and --sweep per setting; --at, "
@@ -789,8 +801,9 @@ std::vector<std::string> measuredColumns() {
 namespace {
 
 // What the command line gives takes the place of what the experiment file gives: an
-// option taken once, every --world, and a --set or --sweep of the same setting. The other
-// repeatable options (--at, --until, --event, --join) are added to the file's.
+// option taken once, every --world, every --y, and a --set or --sweep of the same setting.
+// The other repeatable options (--at, --until, --event, --region, --join) are added to the
+// file's.
 void overrideExperiment(std::vector<Argument>& expanded) {
     struct Entry {
         size_t first;
@@ -816,7 +829,7 @@ void overrideExperiment(std::vector<Argument>& expanded) {
         const std::string_view b = command.spec->name;
         const bool setting = (a == "--set" || a == "--sweep") && (b == "--set" || b == "--sweep");
         if (setting) return settingOf(line) == settingOf(command);
-        return a == b && (!line.spec->repeatable || a == "--world");
+        return a == b && (!line.spec->repeatable || a == "--world" || a == "--y");
     };
     std::vector<bool> dropped(expanded.size(), false);
     for (const Entry& line : entries) {
