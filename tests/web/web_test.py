@@ -308,7 +308,8 @@ class DevTools:
         self.profile = tempfile.mkdtemp(prefix="sotrilka-chromium-")
         self.proc = subprocess.Popen(chromium_flags(self.profile) + [
             "--remote-debugging-port=0", "--window-size=" + size, *flags, "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True)
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True,
+            env=dict(os.environ, TMPDIR=self.profile))  # its singleton's socket in the profile
         endpoint = None
         deadline = time.time() + 60
         lines = []
@@ -414,18 +415,26 @@ class DevTools:
         self.call("DOM.setFileInputFiles", files=[path], objectId=obj["result"]["objectId"])
 
     def close(self):
-        # The browser and every process it started (renderers, the crash handler), which
-        # would otherwise go on writing into the profile as it is removed.
+        # Asked to end, the browser ends its helpers and removes what it keeps in /tmp (its
+        # singleton's socket); whatever of its process group is left after that is killed,
+        # so that nothing writes into the profile as it is removed.
         try:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                pass
             os.killpg(self.proc.pid, signal.SIGKILL)
-            self.proc.wait(timeout=30)
-            for _ in range(100):
-                os.killpg(self.proc.pid, 0)
-                time.sleep(0.05)
         except ProcessLookupError:
             pass
         finally:
-            shutil.rmtree(self.profile, ignore_errors=True)
+            self.proc.wait(timeout=30)
+            # A helper killed a moment ago may still have had a file open in it.
+            for _ in range(5):
+                shutil.rmtree(self.profile, ignore_errors=True)
+                time.sleep(0.2)
+                if not os.path.exists(self.profile):
+                    break
 
 
 SETTINGS_ROWS = [["set-AntCount", 1, 255, 10], ["set-ActionRadius", 50, 1000, 100],
