@@ -6,7 +6,7 @@
 # icon.
 set -u
 program=$1 world=$2 manager=$3
-for tool in Xvfb "$manager" xwininfo xprop xlogo; do
+for tool in Xvfb "$manager" xwininfo xprop xdpyinfo xlogo; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is not installed (Debian: xvfb, $manager, x11-utils, x11-apps)"
         exit 77
@@ -43,11 +43,15 @@ DISPLAY=:$(head -n 1 "$tmp/display")
 export DISPLAY
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# A loaded machine can take seconds before the server answers.
+wait_for xdpyinfo || wait_for xdpyinfo || wait_for xdpyinfo ||
+    { echo "FAIL: Xvfb on $DISPLAY does not answer"; cat "$tmp/xvfb.log"; exit 1; }
 
 # Its own settings only, none of the machine's user.
 HOME=$tmp "$manager" >"$tmp/manager.log" 2>&1 &
 pids="$! $pids"
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+wait_for managed || wait_for managed || wait_for managed ||
     { echo "FAIL: $manager did not start"; cat "$tmp/manager.log"; exit 1; }
 
 window_id() { xwininfo -name "$1" 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'; }
