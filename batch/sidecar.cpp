@@ -20,6 +20,7 @@
 
 #include "batch/sweep.h"
 #include "observe/decimal.h"
+#include "observe/trace.h"
 #include "picture/output_file.h"
 #include "sotrilka/version.h"
 
@@ -170,6 +171,7 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar = {};
     sidecar.program = options.lite ? "lite" : "full";
     sidecar.version = std::string(FullVersion);
+    sidecar.hashes = observe::TraceHashName;
     sidecar.commandLine = options.commandLine;
     const std::vector<std::string> single = {options.from.empty() ? options.world : options.from};
     const std::vector<std::string>& files = options.worlds.empty() ? single : options.worlds;
@@ -223,6 +225,7 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
     QJsonObject object{
         {"program", text(sidecar.program)},
         {"version", text(sidecar.version)},
+        {"hashes", text(sidecar.hashes)},
         {"command_line", textArray(sidecar.commandLine)},
         {"worlds", worlds},
         {"seed", static_cast<qint64>(sidecar.seed)},
@@ -309,6 +312,11 @@ SidecarRead readSidecar(const std::string& path) {
     s.program = stdText(o.value("program"));
     need("version", o.value("version").isString());
     s.version = stdText(o.value("version"));
+    // Named since the hashes changed: a sidecar without the name had the first ones.
+    if (o.contains("hashes")) {
+        need("hashes", o.value("hashes").isString());
+        s.hashes = stdText(o.value("hashes"));
+    }
     texts("command_line", s.commandLine);
     auto files = [&](const char* key, std::vector<SidecarWorld>& target) {
         need(key, o.value(key).isArray());
@@ -363,6 +371,8 @@ SidecarRead readSidecar(const std::string& path) {
 }
 
 std::optional<std::string> sweepDifference(const Sidecar& a, const Sidecar& b) {
+    // First, as the likeliest reason when versions differ too.
+    if (a.hashes != b.hashes) return "hashes: " + b.hashes + ", not " + a.hashes;
     if (a.program != b.program) return "program";
     if (a.version != b.version) return "version";
     if (a.worlds.size() != b.worlds.size()) return "worlds";

@@ -195,6 +195,7 @@ void TLabDocument::rollBackStroke() {
         environment_.Pixels[index] = old.first;
         run_.sim().World.Pixels[index] = old.second;
     }
+    run_.sim().World.TellRewritten();
     if (sameTick) {
         run_.withdraw(strokeControls_);
     } else {

@@ -4,7 +4,9 @@
 namespace sotrilka::run {
 
 void TraceLines::ticked(Run& run) {
-    writer_.appendLine(run.tick(), run.sim(), out_.text);
+    const Run::TraceHashes hashes = run.traceHashes();
+    observe::appendTraceLine(run.tick(), run.sim().Params.TickCount, hashes.raster, hashes.state,
+                             out_.text);
     out_.spillIfFull();
 }
 

@@ -31,7 +31,6 @@ struct TWebRun {
     std::vector<int32_t> Staging;
     int32_t StagingWidth = 0;
     int32_t StagingHeight = 0;
-    observe::TraceWriter Trace;
     std::string Line;
     std::array<double, 12> Counts{};
     std::vector<uint32_t> Frame;   // the canvas's pixels
@@ -293,7 +292,9 @@ EMSCRIPTEN_KEEPALIVE int32_t web_running() {
 EMSCRIPTEN_KEEPALIVE const char* web_trace_line(double i) {
     auto& web = Web();
     web.Line.clear();
-    web.Trace.appendLine(static_cast<uint64_t>(i), web.Run.sim(), web.Line);
+    const run::Run::TraceHashes hashes = web.Run.traceHashes();
+    observe::appendTraceLine(static_cast<uint64_t>(i), web.Run.sim().Params.TickCount,
+                             hashes.raster, hashes.state, web.Line);
     if (!web.Line.empty() && web.Line.back() == '\n') web.Line.pop_back();
     return web.Line.c_str();
 }

@@ -52,8 +52,10 @@ constexpr int32_t ChangeAfter(TPixelChange change) {
 // when the log is full and whenever its owner asks (FlushLog).
 class TPixelWatch {
   public:
-    void Changed(int32_t before, int32_t after) {
+    // The pixel at `index` (TWorld::Index) changed from `before` to `after`.
+    void Changed(size_t index, int32_t before, int32_t after) {
         m_log[m_logged] = PixelChange(before, after);
+        m_where[m_logged] = static_cast<uint32_t>(index);
         if (++m_logged == m_log.size()) [[unlikely]]
             FlushLog();
     }
@@ -61,18 +63,23 @@ class TPixelWatch {
     void FlushLog() {
         const size_t count = m_logged;
         m_logged = 0;
-        if (count != 0) ChangesLogged(m_log.data(), count);
+        if (count == 0) return;
+        if (m_keepsHash) AddToHash(count);
+        ChangesLogged(m_log.data(), count);
     }
     // The values this watch follows, as two ranges (first <= last): every value unless
-    // the watch says otherwise (FollowOnly).
+    // the watch says otherwise (FollowOnly) and keeps no raster hash.
     struct TValueRange {
         int32_t First = INT32_MIN;
         int32_t Last = INT32_MAX;
     };
-    const std::array<TValueRange, 2>& Follows() const { return m_follows; }
+    const std::array<TValueRange, 2>& Follows() const {
+        static constexpr std::array<TValueRange, 2> Every{};
+        return m_keepsHash ? Every : m_follows;
+    }
     bool Follows(int32_t v) const {
-        return (v >= m_follows[0].First && v <= m_follows[0].Last) ||
-               (v >= m_follows[1].First && v <= m_follows[1].Last);
+        const std::array<TValueRange, 2>& f = Follows();
+        return (v >= f[0].First && v <= f[0].Last) || (v >= f[1].First && v <= f[1].Last);
     }
     // Forgets the logged changes: for a watch that counts the raster afresh.
     void DropLog() { m_logged = 0; }
@@ -80,14 +87,34 @@ class TPixelWatch {
     // is part of what the raster now is, and is dropped.
     void Rewritten(const TWorld& world) {
         m_logged = 0;
+        if (m_keepsHash) m_hash = WholeRasterHash(world);
         RasterRewritten(world);
     }
+    // Whether the reset's pass must tell this watch of every pixel it clears (Changed):
+    // a watch that keeps the raster hash needs their places.
+    bool WantsEveryChange() const { return m_keepsHash; }
     // The reset's pass was made: every pixel that IsClearedByReset held is now
-    // FreeColour, and no other pixel changed. The log is handed on first.
+    // FreeColour, and no other pixel changed. The log is handed on first. A watch that
+    // WantsEveryChange has been told of each of them.
     void ResetPassed(const TWorld& world) {
         FlushLog();
-        ClearedByReset(world);
+        if (!m_keepsHash) ClearedByReset(world);
     }
+
+    // The raster hash of world/raster_hash.h, kept from now on as the raster changes:
+    // worked out whole here and at every rewrite, and by the changes in between.
+    void KeepRasterHash(const TWorld& world) {
+        FlushLog();
+        m_keepsHash = true;
+        m_hash = WholeRasterHash(world);
+    }
+    bool KeepsRasterHash() const { return m_keepsHash; }
+    // The hash of the raster as it stands (the log handed on first).
+    uint64_t RasterHash() {
+        FlushLog();
+        return m_hash;
+    }
+    static uint64_t WholeRasterHash(const TWorld& world);
 
   protected:
     ~TPixelWatch() = default;
@@ -100,9 +127,14 @@ class TPixelWatch {
     virtual void ClearedByReset(const TWorld& world) { RasterRewritten(world); }
 
   private:
+    void AddToHash(size_t count);
+
     std::array<TPixelChange, 256> m_log;
+    std::array<uint32_t, 256> m_where;  // the index of each logged change
     std::array<TValueRange, 2> m_follows{};
     size_t m_logged = 0;
+    bool m_keepsHash = false;
+    uint64_t m_hash = 0;
 };
 
 // Holds a raster's watch. The watch belongs to the raster it was attached to: a copy
@@ -201,7 +233,7 @@ class TWatchedWrites {
     }
     void SetAt(TWorld& world, size_t index, int32_t colour) const {
         int32_t& pixel = world.Pixels[index];
-        m_watch->Changed(pixel, colour);
+        m_watch->Changed(index, pixel, colour);
         pixel = colour;
     }
 
