@@ -181,6 +181,11 @@ void TWorld::Assign(int32_t width, int32_t height, std::vector<int32_t> pixels) 
     Width = width;
     Height = height;
     Pixels = std::move(pixels);
+    for (size_t r = 0; r < InnerSpans.size(); ++r) {
+        const int64_t twice = 2 * static_cast<int64_t>(r);
+        InnerSpans[r].Width = static_cast<uint32_t>(std::max<int64_t>(width - twice, 0));
+        InnerSpans[r].Height = static_cast<uint32_t>(std::max<int64_t>(height - twice, 0));
+    }
     TellRewritten();
 }
 

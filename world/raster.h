@@ -161,6 +161,12 @@ struct TWorld {
     // Row-major (y outer). In little-endian memory a pixel is the bytes R, G, B, 0,
     // so a display can show the buffer as it stands.
     std::vector<int32_t> Pixels;
+    // Width - 2 r and Height - 2 r (0 where negative) for the reaches r = 0, 1 and 2.
+    struct TInnerSpan {
+        uint32_t Width = 0;
+        uint32_t Height = 0;
+    };
+    std::array<TInnerSpan, 3> InnerSpans{};
 
     bool Contains(int32_t x, int32_t y) const {
         return static_cast<uint32_t>(x) < static_cast<uint32_t>(Width) &&
@@ -171,8 +177,15 @@ struct TWorld {
     }
     // Writes outside the raster are ignored; the watch, if any, is told.
     void SetPixel(int32_t x, int32_t y, int32_t colour);
-    // True when every pixel within `reach` of (x, y), both ways, is inside the raster.
+    // True when every pixel within `reach` of (x, y), both ways, is inside the raster. For
+    // the reaches the agents use, one unsigned comparison a coordinate: x - reach below
+    // Width - 2 reach (InnerSpans, kept by Assign).
     bool ContainsAround(int32_t x, int32_t y, int32_t reach) const {
+        if (reach >= 0 && reach < static_cast<int32_t>(InnerSpans.size())) {
+            const TInnerSpan& span = InnerSpans[static_cast<size_t>(reach)];
+            return static_cast<uint32_t>(x) - static_cast<uint32_t>(reach) < span.Width &&
+                   static_cast<uint32_t>(y) - static_cast<uint32_t>(reach) < span.Height;
+        }
         return x >= reach && y >= reach && x < Width - reach && y < Height - reach;
     }
     size_t Index(int32_t x, int32_t y) const {
