@@ -292,9 +292,9 @@ EMSCRIPTEN_KEEPALIVE int32_t web_running() {
 EMSCRIPTEN_KEEPALIVE const char* web_trace_line(double i) {
     auto& web = Web();
     web.Line.clear();
-    const run::Run::TraceHashes hashes = web.Run.traceHashes();
-    observe::appendTraceLine(static_cast<uint64_t>(i), web.Run.sim().Params.TickCount,
-                             hashes.raster, hashes.state, web.Line);
+    const sotrilka::run::Run::TraceHashes hashes = web.Run.traceHashes();
+    sotrilka::observe::appendTraceLine(static_cast<uint64_t>(i), web.Run.sim().Params.TickCount,
+                                       hashes.raster, hashes.state, web.Line);
     if (!web.Line.empty() && web.Line.back() == '\n') web.Line.pop_back();
     return web.Line.c_str();
 }
