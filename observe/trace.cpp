@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "observe/decimal.h"
 #include "world/processor.h"
 
@@ -15,11 +19,25 @@ namespace {
 
 // 16 lowercase hex digits at `at`.
 void writeHex(uint64_t hash, char* at) {
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+    // The bytes most significant first, each split into its two nibbles, high first; a
+    // nibble above 9 is a letter.
+    const __m128i bytes = _mm_cvtsi64_si128(static_cast<int64_t>(__builtin_bswap64(hash)));
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low4);
+    const __m128i low = _mm_and_si128(bytes, low4);
+    const __m128i nibbles = _mm_unpacklo_epi8(high, low);
+    const __m128i letters =
+        _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                     _mm_add_epi8(nibbles, _mm_add_epi8(letters, _mm_set1_epi8('0'))));
+#else
     static constexpr char Digits[] = "0123456789abcdef";
     for (int k = 15; k >= 0; --k) {
         at[k] = Digits[hash & 0xF];
         hash >>= 4;
     }
+#endif
 }
 
 constexpr uint64_t Bits32(int32_t v) {
@@ -163,59 +181,61 @@ template <int K, __mmask16 High>
 // The terms of `count` records of `Size` bytes from `records` on, eight at a time, their
 // words read as the scalar terms read them (w3 as 32 bits where `NarrowThird`): the sum
 // of the first `done` of them.
-template <size_t Size, bool NarrowThird>
+template <size_t Size>
 [[gnu::target("avx512f,avx512dq")]] uint64_t TermsAvx512(const void* records, size_t count,
                                                          const uint64_t* seeds, uint64_t mask2,
-                                                         uint64_t mask3, size_t& done) {
-    const __m512i offsets =
-        _mm512_set_epi64(7 * Size, 6 * Size, 5 * Size, 4 * Size, 3 * Size, 2 * Size, Size, 0);
+                                                         uint64_t mask3) {
+    static_assert(Size == 24 || Size == 20);
     const __m512i c1 = _mm512_set1_epi64(static_cast<int64_t>(C1));
     const __m512i c2 = _mm512_set1_epi64(static_cast<int64_t>(C2));
     const __m512i c3 = _mm512_set1_epi64(static_cast<int64_t>(C3));
     const __m512i m2 = _mm512_set1_epi64(static_cast<int64_t>(mask2));
     const __m512i m3 = _mm512_set1_epi64(static_cast<int64_t>(mask3));
     __m512i acc = _mm512_setzero_si512();
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (size_t i = 0; i < count; i += 8) {
+        // The last block may hold fewer than eight: only their words are read (the
+        // masked lanes read nothing), and only their terms are added.
+        const size_t n = count - i < 8 ? count - i : 8;
         const char* at = static_cast<const char*>(records) + i * Size;
         __m512i w1, w2, w3;
         if constexpr (Size == 24) {
             // Eight records are 24 words in three vectors: word k of record j is word
             // 3 j + k, taken from the first two by one permutation and from the third by
             // another where it lies there.
-            const __m512i v0 = _mm512_loadu_si512(at);
-            const __m512i v1 = _mm512_loadu_si512(at + 64);
-            const __m512i v2 = _mm512_loadu_si512(at + 128);
+            const uint32_t words = static_cast<uint32_t>(3 * n);
+            auto part = [words](uint32_t from) {
+                const uint32_t k = words > from ? words - from : 0;
+                return static_cast<__mmask8>(k >= 8 ? 0xFF : (1u << k) - 1);
+            };
+            const __m512i v0 = _mm512_maskz_loadu_epi64(part(0), at);
+            const __m512i v1 = _mm512_maskz_loadu_epi64(part(8), at + 64);
+            const __m512i v2 = _mm512_maskz_loadu_epi64(part(16), at + 128);
             w1 = Word24<0>(v0, v1, v2);
             w2 = Word24<1>(v0, v1, v2);
             w3 = Word24<2>(v0, v1, v2);
-        } else if constexpr (Size == 20) {
-            // Eight records are 40 double words: record j's are 5 j .. 5 j + 4. The third
-            // vector is read under a mask, so that nothing past the eighth is touched.
-            const __m512i v0 = _mm512_loadu_si512(at);
-            const __m512i v1 = _mm512_loadu_si512(at + 64);
-            const __m512i v2 = _mm512_maskz_loadu_epi32(0x00FF, at + 128);
+        } else {
+            // Eight records are 40 double words: record j's are 5 j .. 5 j + 4.
+            const uint32_t words = static_cast<uint32_t>(5 * n);
+            auto part = [words](uint32_t from) {
+                const uint32_t k = words > from ? words - from : 0;
+                return static_cast<__mmask16>(k >= 16 ? 0xFFFF : (1u << k) - 1);
+            };
+            const __m512i v0 = _mm512_maskz_loadu_epi32(part(0), at);
+            const __m512i v1 = _mm512_maskz_loadu_epi32(part(16), at + 64);
+            const __m512i v2 = _mm512_maskz_loadu_epi32(part(32), at + 128);
             w1 = Pairs20<0, 0xC000>(v0, v1, v2);
             w2 = Pairs20<2, 0xF000>(v0, v1, v2);
             w3 = Pairs20<4, 0xF000>(v0, v1, v2);
-        } else {
-            w1 = _mm512_i64gather_epi64(offsets, at, 1);
-            w2 = _mm512_i64gather_epi64(offsets, at + 8, 1);
-            if constexpr (NarrowThird) {
-                w3 = _mm512_cvtepu32_epi64(_mm512_i64gather_epi32(offsets, at + 16, 1));
-            } else {
-                w3 = _mm512_i64gather_epi64(offsets, at + 16, 1);
-            }
         }
         w2 = _mm512_and_si512(w2, m2);
         w3 = _mm512_and_si512(w3, m3);
-        __m512i z = _mm512_loadu_si512(seeds + i);
+        const auto lanes = static_cast<__mmask8>((1u << n) - 1);
+        __m512i z = _mm512_maskz_loadu_epi64(lanes, seeds + i);
         z = _mm512_add_epi64(z, _mm512_mullo_epi64(w1, c1));
         z = _mm512_add_epi64(z, _mm512_mullo_epi64(w2, c2));
         z = _mm512_add_epi64(z, _mm512_mullo_epi64(w3, c3));
-        acc = _mm512_add_epi64(acc, MixAvx512(z));
+        acc = _mm512_mask_add_epi64(acc, lanes, acc, MixAvx512(z));
     }
-    done = i;
     return static_cast<uint64_t>(_mm512_reduce_add_epi64(acc));
 }
 #pragma GCC diagnostic pop
@@ -232,48 +252,48 @@ bool WideTerms() {
 
 // The terms of ants from + 1 .. to, guards [from, to) and predators [from, to).
 uint64_t AntTerms(const TSimulation& sim, int from, int to) {
-    uint64_t sum = 0;
-    size_t done = 0;
+    if (to <= from) return 0;
 #if SOTRILKA_HAS_AVX2_PATHS
-    if (WideTerms() && to > from) {
-        sum = TermsAvx512<sizeof(TAnt), false>(
+    if (WideTerms()) {
+        return TermsAvx512<sizeof(TAnt)>(
             &sim.Ants[static_cast<size_t>(from)], static_cast<size_t>(to - from),
-            &RecordSeeds[static_cast<size_t>(from + 1)], 0xFFFFFFFFFFFFu, 0xFFFFFFFFFFFFu, done);
+            &RecordSeeds[static_cast<size_t>(from + 1)], 0xFFFFFFFFFFFFu, 0xFFFFFFFFFFFFu);
     }
 #endif
-    for (int n = from + 1 + static_cast<int>(done); n <= to; ++n)
+    uint64_t sum = 0;
+    for (int n = from + 1; n <= to; ++n)
         sum += AntTerm(n, sim.Ants[static_cast<size_t>(n - 1)]);
     return sum;
 }
 
 uint64_t GuardTerms(const TSimulation& sim, int32_t from, int32_t to) {
-    uint64_t sum = 0;
-    size_t done = 0;
+    if (to <= from) return 0;
 #if SOTRILKA_HAS_AVX2_PATHS
-    if (WideTerms() && to > from) {
-        sum = TermsAvx512<sizeof(TGuard), true>(
+    if (WideTerms()) {
+        return TermsAvx512<sizeof(TGuard)>(
             &sim.Guards[static_cast<size_t>(from)], static_cast<size_t>(to - from),
             &RecordSeeds[static_cast<size_t>(FirstGuardRecord + from)], 0xFFFFFFFF0000FFFFu,
-            0xFFFFu, done);
+            0xFFFFu);
     }
 #endif
-    for (int32_t k = from + static_cast<int32_t>(done); k < to; ++k)
+    uint64_t sum = 0;
+    for (int32_t k = from; k < to; ++k)
         sum += GuardTerm(k, sim.Guards[static_cast<size_t>(k)]);
     return sum;
 }
 
 uint64_t PredatorTerms(const TSimulation& sim, int32_t from, int32_t to) {
-    uint64_t sum = 0;
-    size_t done = 0;
+    if (to <= from) return 0;
 #if SOTRILKA_HAS_AVX2_PATHS
-    if (WideTerms() && to > from) {
-        sum = TermsAvx512<sizeof(TPredator), false>(
+    if (WideTerms()) {
+        return TermsAvx512<sizeof(TPredator)>(
             &sim.Predators[static_cast<size_t>(from)], static_cast<size_t>(to - from),
             &RecordSeeds[static_cast<size_t>(FirstPredatorRecord + from)], 0xFFFFFFFF0000FFFFu,
-            0xFFFFFFFFFFFFFFu, done);
+            0xFFFFFFFFFFFFFFu);
     }
 #endif
-    for (int32_t i = from + static_cast<int32_t>(done); i < to; ++i)
+    uint64_t sum = 0;
+    for (int32_t i = from; i < to; ++i)
         sum += PredatorTerm(i, sim.Predators[static_cast<size_t>(i)]);
     return sum;
 }
