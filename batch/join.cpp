@@ -16,6 +16,7 @@
 #include "batch/run.h"
 #include "batch/sweep.h"
 #include "batch/sweep_plot.h"
+#include "observe/decimal.h"
 #include "picture/output_file.h"
 
 namespace sotrilka::batch {
@@ -43,11 +44,7 @@ std::string shown(std::string_view text) {
 }
 
 bool parseRun(std::string_view text, uint64_t& run) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), run);
-    return ec == std::errc() && end == text.data() + text.size();
+    return observe::parseWhole(text, run);
 }
 
 // The sweep a sidecar describes, as options, so that each run's place in its grid is known.

@@ -10,6 +10,7 @@
 
 #include "run/condition.h"
 #include "run/control.h"
+#include "run/sweep.h"
 #include "world/settings.h"
 
 namespace sotrilka::batch {
@@ -38,10 +39,7 @@ struct TimedAction {
 
 // --event NAME=CONDITION: the first tick at which CONDITION holds, as the summary's
 // column NAME.
-struct NamedCondition {
-    std::string name;
-    run::Condition condition;
-};
+using run::NamedCondition;
 
 enum class ProgressMode : uint8_t {
     Auto,  // shown when stderr is a terminal

@@ -2,7 +2,6 @@
 #include "run/control.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "observe/decimal.h"
 
@@ -10,15 +9,7 @@ namespace sotrilka::run {
 
 namespace {
 
-template <typename T>
-bool parseWhole(std::string_view text, T& out) {
-    // Digits only: from_chars would take a minus sign, and we want no '+' or spaces either.
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
+using observe::parseWhole;
 
 constexpr struct {
     std::string_view name;

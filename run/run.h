@@ -20,6 +20,7 @@
 // a control does first shows in tick T + 1's.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,9 +128,15 @@ class Run {
     // One tick, its observers and its controls.
     void step();
     // Steps until `ticks` ticks have run, or until an observer asks the run to stop (the
-    // tick it asked at ends with its controls).
-    void runTo(uint64_t ticks) {
-        while (tick_ < ticks && !stopRequested_)
+    // tick it asked at ends with its controls), or until `cancel` is set (looked at between
+    // two ticks: a sweep cancelled from another thread ends a long run at once).
+    void runTo(uint64_t ticks, const std::atomic<bool>* cancel = nullptr) {
+        if (cancel == nullptr) {
+            while (tick_ < ticks && !stopRequested_)
+                step();
+            return;
+        }
+        while (tick_ < ticks && !stopRequested_ && !cancel->load(std::memory_order_relaxed))
             step();
     }
     void requestStop() { stopRequested_ = true; }
