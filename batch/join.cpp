@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <QDateTime>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -321,7 +320,7 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     sidecar.commandLine = options.commandLine;
     sidecar.shardIndex = 0;
     sidecar.shardCount = 1;
-    sidecar.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    sidecar.date = utcDate();
     if (auto error = WriteWholeFile(options.summary, text)) return fail(*error);
     if (auto error = writeSidecarBeside(options.summary, sidecar)) return fail(*error);
     if (options.aggregate.empty() && options.sweepPlot.empty()) return ExitOk;

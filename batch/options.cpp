@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "batch/plot.h"
 #include "observe/statistics.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
@@ -508,6 +509,7 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         return "--series - and the summary would both go to standard output: give --summary FILE";
     }
     if (given.y && o.sweepPlot.empty()) return "--y needs --sweep-plot";
+
     for (const TimedAction& action : o.actions) {
         // Going on from a checkpoint, the ticks are counted from its own.
         if (o.from.empty()) {
@@ -571,7 +573,15 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
             }
         }
     }
-    return checkOutputNames(o);
+    if (auto error = checkOutputNames(o)) return error;
+    // Last: a command that is wrong anyway is told so in any build.
+    for (const auto& [file, option] :
+         {std::pair{&o.plot, "--plot"}, std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+        if (!file->empty()) {
+            if (auto missing = chartsMissing(option)) return missing;
+        }
+    }
+    return std::nullopt;
 }
 
 // One option or value with where it came from, for messages.

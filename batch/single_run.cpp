@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/single_run.h"
 
-#include <QFile>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -63,8 +62,7 @@ namespace {
 
 std::string plotTitle(const BatchOptions& options) {
     const std::string name = std::filesystem::path(options.world).filename().string();
-    return "Sotrilka: " + QFile::decodeName(name.c_str()).toStdString() + ", " +
-           std::to_string(options.ticks) + " ticks, " +
+    return "Sotrilka: " + name + ", " + std::to_string(options.ticks) + " ticks, " +
            (options.lite ? "ants only" : "ants, guards and predators");
 }
 
