@@ -270,7 +270,6 @@ class PyRun {
             values[static_cast<size_t>(s.Id)] = s.Default;
         for (const run::SettingValue& s : checkpoint.spec.settings)
             values[static_cast<size_t>(s.id)] = s.value;
-        if (!checkpoint.startValues.empty()) start = checkpoint.startValues;
         run.addObserver(forward);
         run.resume(std::move(checkpoint));
     }
@@ -280,7 +279,6 @@ class PyRun {
     std::array<int, Settings.size()> values{};
     Forward forward;
     std::mutex busy;
-    std::optional<std::vector<uint64_t>> start;  // the columns when the first tick began
     std::weak_ptr<RasterEpoch> epoch;
 };
 
@@ -296,23 +294,9 @@ class Busy {
     std::unique_lock<std::mutex> lock_;
 };
 
-// The condition columns as they stand, counted afresh (the run's own counter is attached
-// only by what reads the counts).
-std::vector<uint64_t> columnsNow(const run::Run& run) {
-    std::vector<uint64_t> values{run.tick(), run.sim().Params.TickCount};
-    const auto counts = observe::countValues(observe::countTick(run.sim()));
-    values.insert(values.end(), counts.begin(), counts.end());
-    return values;
-}
-
-void noteStart(PyRun& r) {
-    if (!r.start) r.start = columnsNow(r.run);
-}
-
 // Up to `n` ticks, or until `watch` stops the run; the interpreter's lock is released
 // while they run, and signals are looked at between slices. Returns the ticks run.
 uint64_t advance(PyRun& r, uint64_t n, const run::ConditionWatch* watch) {
-    noteStart(r);
     constexpr uint64_t Slice = 2048;
     uint64_t done = 0;
     while (done < n) {
@@ -348,7 +332,6 @@ RunOutcome runFor(PyRun& r, py::handle ticksValue, py::handle until, py::handle 
     const std::vector<run::Condition> stops = untilOf(until);
     const std::vector<run::NamedCondition> named = eventsOf(events);
     const Busy busy(r);
-    noteStart(r);
     std::vector<run::Condition> conditions;
     for (const run::NamedCondition& e : named)
         conditions.push_back(e.condition);
@@ -544,8 +527,7 @@ py::str commandOf(PyRun& r, py::handle out) {
 
 uint64_t foodStart(PyRun& r) {
     const Busy busy(r);
-    if (r.start) return (*r.start)[2 + 7];  // tick, TickCount, the seven ant states, food
-    return observe::countRaster(r.run.sim().World).food;
+    return r.run.foodStart();
 }
 
 std::string reprOf(PyRun& r) {
