@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run: a picture, the program (full or ants only), settings, a seed, a schedule of
-// controls and the observers that watch it. Every program starts, steers and watches its
-// runs through this one loop.
+// controls and the observers that watch it. The batch runner, the lab, the page and the
+// Python module start, steer and watch their runs through this one loop, and sweep them
+// through run/sweep.h. The two window programs of ui/ do not: they keep their own timer
+// loop on the core, as the windows they reproduce do, tick for tick and draw for draw.
 //
 // The order of events, the same for every program:
 //
