@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""readme_examples_test.py SOURCE-DIR BUILD-DIR
+"""readme_examples_test.py SOURCE-DIR BUILD-DIR [--without-charts]
 
 Every example of the README that runs the batch runner or a sweep script runs as written:
 the shell blocks' sotrilka_batch, cluster/parallel-sweep and mkdir lines, in the order the
 README gives them, in a fresh folder that holds the source's assets (and the experiment
 file of the walk-through, as the README shows it, as turn.txt). Each must exit 0. Lines of
 other programs (make, ffmpeg, convert, sudo, cmake, cd) and the Slurm script are left to
-their own tests.
+their own tests. With --without-charts (a build without Qt), an example that draws a chart
+must be refused with the message that says the charts need the Qt build.
 """
 import os
 import re
@@ -31,6 +32,7 @@ def commands(readme):
 
 def main():
     source, build = sys.argv[1], sys.argv[2]
+    without_charts = "--without-charts" in sys.argv[3:]
     readme = open(os.path.join(source, "README.md"), encoding="utf-8").read()
     experiment = re.search(r"```\n(# Does a more wandering ant.*?)```", readme, re.S)
     if not experiment:
@@ -52,7 +54,10 @@ def main():
             result = subprocess.run(["bash", "-c", command], cwd=work, env=env,
                                     capture_output=True, text=True, timeout=600)
             ran += 1
-            if result.returncode != 0:
+            refused = (without_charts and result.returncode == 2 and
+                       "draws with Qt Charts; this sotrilka_batch was built without Qt"
+                       in result.stderr)
+            if result.returncode != 0 and not refused:
                 failures.append(f"{command}\n  exit {result.returncode}: {result.stderr.strip()}")
     for failure in failures:
         print("FAIL:", failure)
