@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -294,27 +295,21 @@ class Busy {
     std::unique_lock<std::mutex> lock_;
 };
 
-// Up to `n` ticks, or until `watch` stops the run; the interpreter's lock is released
-// while they run, and signals are looked at between slices. Returns the ticks run.
-uint64_t advance(PyRun& r, uint64_t n, const run::ConditionWatch* watch) {
-    constexpr uint64_t Slice = 2048;
+// Up to `n` ticks, or until what watches the run asks it to stop; the interpreter's lock
+// is released while they run, and signals are looked at between slices of the run's time
+// slicing. Returns the ticks run.
+uint64_t advance(PyRun& r, uint64_t n) {
+    constexpr std::chrono::milliseconds Slice{50};
+    // A stop asked for during an earlier call is over: this call's watch asks anew.
+    r.run.clearStopRequest();
     uint64_t done = 0;
     while (done < n) {
-        const uint64_t slice = std::min(n - done, Slice);
-        bool stopped = false;
         {
             std::optional<py::gil_scoped_release> release;
-            if (slice > 8) release.emplace();
-            for (uint64_t i = 0; i < slice; ++i) {
-                r.run.step();
-                ++done;
-                if (watch != nullptr && watch->stoppedBy() != nullptr) {
-                    stopped = true;
-                    break;
-                }
-            }
+            if (n - done > 8) release.emplace();
+            done += r.run.stepFor(n - done, Slice);
         }
-        if (stopped || done == n) break;
+        if (done == n || r.run.stopRequested()) break;
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
     return done;
@@ -344,7 +339,7 @@ RunOutcome runFor(PyRun& r, py::handle ticksValue, py::handle until, py::handle 
             ~Attach() { forward.target = nullptr; }
         } attach{r.forward};
         r.forward.target = &watch;
-        outcome.ticksRun = advance(r, ticks, &watch);
+        outcome.ticksRun = advance(r, ticks);
     }
     outcome.tick = r.run.tick();
     if (watch.stoppedBy() != nullptr) outcome.stoppedBy = watch.stoppedBy()->text;
@@ -821,7 +816,7 @@ second thread while the first one steps raises RuntimeError.)")
             [](PyRun& r, py::handle n) {
                 const uint64_t ticks = wholeNumber(n, "n", 0, UINT64_MAX);
                 const Busy busy(r);
-                advance(r, ticks, nullptr);
+                advance(r, ticks);
             },
             py::arg("n") = 1, R"(step(n=1)
 
