@@ -807,8 +807,8 @@ const TCommandCase CommandCases[] = {
          Ticks(w, 60);
          w.setMaterial(run::Material::Food);
          w.setBrushSize(9);
-         w.brushAt(QPoint(300, 200), true);  // over the nest and the ants about it
-         w.brushAt(QPoint(330, 210), false);
+         w.brushAt(QPoint(300, 190), true);  // from the nest out over the ants about it
+         w.brushAt(QPoint(360, 175), false);
          w.endStroke();
          w.setMaterial(run::Material::Obstacle);
          w.fillRectangle(QRect(100, 100, 30, 4));
