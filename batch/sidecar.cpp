@@ -178,7 +178,6 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
     Json object{
         {"program", sidecar.program},
         {"version", sidecar.version},
-        {"hashes", sidecar.hashes},
         {"command_line", textArray(sidecar.commandLine)},
         {"worlds", filesArray(sidecar.worlds)},
         {"seed", sidecar.seed},
@@ -196,6 +195,8 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
         {"date", sidecar.date},
         {"stats_every", sidecar.statsEvery},
     };
+    // Named from the hashes after the first ones on; a sidecar that names none had those.
+    if (sidecar.hashes != LegacyHashes) object["hashes"] = sidecar.hashes;
     if (sidecar.run) {
         const SidecarRun& r = *sidecar.run;
         object["run"] = {{"number", r.number},
