@@ -40,7 +40,8 @@ void writeHex(uint64_t hash, char* at) {
 #endif
 }
 
-constexpr uint64_t Bits32(int32_t v) {
+// Both are used field by field only where the words are not read from memory.
+[[maybe_unused]] constexpr uint64_t Bits32(int32_t v) {
     return static_cast<uint32_t>(v);
 }
 
@@ -67,7 +68,7 @@ SOTRILKA_ALWAYS_INLINE uint64_t HeaderTerm(const TSimulation& sim) {
     return HashMix(RecordSeeds[0] + w1 * C1);
 }
 
-SOTRILKA_ALWAYS_INLINE uint64_t Byte(bool b) {
+[[maybe_unused]] SOTRILKA_ALWAYS_INLINE uint64_t Byte(bool b) {
     return b ? 1u : 0u;
 }
 
@@ -241,14 +242,12 @@ template <size_t Size>
 #pragma GCC diagnostic pop
 #endif
 
+#if SOTRILKA_HAS_AVX2_PATHS
 // Whether the terms may be worked out eight at a time.
 bool WideTerms() {
-#if SOTRILKA_HAS_AVX2_PATHS
     return WordsInMemory && ProcessorHasAvx512();
-#else
-    return false;
-#endif
 }
+#endif
 
 // The terms of ants from + 1 .. to, guards [from, to) and predators [from, to).
 uint64_t AntTerms(const TSimulation& sim, int from, int to) {
