@@ -57,7 +57,7 @@ class TPixelWatch {
         m_log[m_logged] = PixelChange(before, after);
         m_where[m_logged] = static_cast<uint32_t>(index);
         if (++m_logged == m_log.size()) [[unlikely]]
-            FlushLog();
+            LogFull();
     }
     // Hands the logged changes to ChangesLogged and empties the log.
     void FlushLog() {
@@ -127,6 +127,8 @@ class TPixelWatch {
     virtual void ClearedByReset(const TWorld& world) { RasterRewritten(world); }
 
   private:
+    // FlushLog, out of the writers' way.
+    SOTRILKA_NEVER_INLINE void LogFull() { FlushLog(); }
     void AddToHash(size_t count);
 
     std::array<TPixelChange, 256> m_log;
