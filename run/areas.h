@@ -43,7 +43,10 @@ std::vector<std::string> patchEventColumns(size_t patchCount);
 
 class AreaWatch final : public Observer {
   public:
-    explicit AreaWatch(AreaSpec spec) : spec_(std::move(spec)) {}
+    // `columnPatches` fixes the number of patches the columns have (a sweep's, the same for
+    // all its runs); without it they are the patches found at the start.
+    explicit AreaWatch(AreaSpec spec, std::optional<size_t> columnPatches = std::nullopt)
+        : spec_(std::move(spec)), columnPatches_(columnPatches) {}
 
     void started(Run& run) override;
     void ticked(Run& run) override;
@@ -63,9 +66,9 @@ class AreaWatch final : public Observer {
 
     AreaSpec spec_;
     std::vector<observe::Patch> patches_;
+    std::optional<size_t> columnPatches_;
     std::vector<uint64_t> values_;
     std::vector<std::optional<uint64_t>> patchTicks_;
-    std::optional<size_t> columnPatches_;
     size_t journalSeen_ = 0;
 };
 
