@@ -57,6 +57,8 @@ class AreaWatch final : public Observer {
     size_t columnPatches() const { return columnPatches_.value_or(0); }
     // The values of areaColumns(spec(), columnPatches()) after the last tick told.
     const std::vector<uint64_t>& values() const { return values_; }
+    // The values when the run started, which conditions take their shares of.
+    const std::vector<uint64_t>& startValues() const { return startValues_; }
     // Each patch's first tick touched and emptied, in the order of patchEventColumns.
     const std::vector<std::optional<uint64_t>>& patchTicks() const { return patchTicks_; }
 
@@ -68,6 +70,7 @@ class AreaWatch final : public Observer {
     std::vector<observe::Patch> patches_;
     std::optional<size_t> columnPatches_;
     std::vector<uint64_t> values_;
+    std::vector<uint64_t> startValues_;
     std::vector<std::optional<uint64_t>> patchTicks_;
     size_t journalSeen_ = 0;
 };
