@@ -93,15 +93,19 @@ def write_png_with_alpha(path):
                 chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+PAGE_FILES = ("index.html", "sotrilka.js", "sw.js", "manifest.webmanifest", "icon.svg", "icon-192.png",
+              "icon-512.png")
+
+
 class Site:
     """A copy of the web folder with test worlds beside it, served on 127.0.0.1."""
 
     def __init__(self, web, assets):
-        for name in ("index.html", "sotrilka.js"):
+        for name in PAGE_FILES:
             if not os.path.isfile(os.path.join(web, name)):
                 fail(f"{web}/{name} is missing: run `make web` first")
         self.dir = tempfile.mkdtemp(prefix="sotrilka-web-")
-        for name in ("index.html", "sotrilka.js"):
+        for name in PAGE_FILES:
             shutil.copy(os.path.join(web, name), self.dir)
         # A world of odd size, cut from the default one around its centre.
         w, h, rows = read_bmp(os.path.join(assets, "prostredi1.bmp"))
@@ -233,7 +237,7 @@ REFUSED_CASES = [
     ("ticks=10&set=AntCount=256", "got '256'"),
     ("ticks=10&set=AntCount=0", "got '0'"),
     ("ticks=10&set=AntCount= 5", "got ' 5'"),
-    ("set=Bogus=1", "needs ticks=N"),
+    ("set=Bogus=1", "Unknown setting: Bogus"),
     ("world=nowhere&ticks=10", "Unknown world: nowhere"),
 ]
 READY = "!!document.body && document.body.dataset.ready === '1'"
@@ -495,8 +499,9 @@ def test_clicks(o):
         for kind in ("rawKeyDown", "keyUp"):
             page.call("Input.dispatchKeyEvent", type=kind, key="ArrowRight", code="ArrowRight",
                       windowsVirtualKeyCode=39)
-        shown = page.eval("document.querySelector('output[for=set-TurnPercent]').textContent")
-        if shown != "11%":
+        shown = page.eval("[document.getElementById('set-TurnPercent').getAttribute('aria-valuetext'), "
+                          "document.getElementById('num-TurnPercent').value].join(' / ')")
+        if shown != "11 % / 11":
             problems.append(f"one step right on the turn row shows '{shown}'")
         page.click("#ok")
         if not page.eval("document.getElementById('panel').hidden"):
