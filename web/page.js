@@ -368,6 +368,11 @@
     redraw();
   }
 
+  // The view as it stands, for whoever drives the page (its tests).
+  window.sotrilkaView = function () {
+    return { scale: view.scale, x: view.x, y: view.y, ratio: ratio, width: cssWidth, height: cssHeight };
+  };
+
   // ---- the chart ----
 
   // Samples [tick, the seven states, food], at most HISTORY; when full, every other one
@@ -1154,6 +1159,8 @@
     }).then(function () {
       goLive();
       changed();
+      return shownFrame();
+    }).then(function () {
       document.body.dataset.ready = "1";
     });
     if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol))
