@@ -24,7 +24,26 @@ namespace sotrilka::web {
 
 namespace {
 
+// The trace line of one tick, taken as the batch runner takes it: after the tick, before
+// the controls due after it.
+class TTraceAt final : public run::Observer {
+  public:
+    uint64_t Tick = 0;
+    std::string Line;
+    void ticked(run::Run& run) override {
+        if (run.tick() != Tick) return;
+        Line.clear();
+        Writer.appendLine(Tick, run.sim(), Line);
+        if (!Line.empty() && Line.back() == '\n') Line.pop_back();
+    }
+
+  private:
+    observe::TraceWriter Writer;
+};
+
 struct TWebRun {
+    TWebRun() { Run.addObserver(TraceAt); }
+    TTraceAt TraceAt;  // before Run: it outlives the run's ticks
     run::Run Run;
     std::shared_ptr<const TWorld> Picture;  // the last picture handed over, for a start over
     std::vector<run::SettingValue> StartSettings;
@@ -66,11 +85,21 @@ void StartRun(sotrilka::TProgram program, uint32_t seed, bool stopped) {
 
 // Whether `bytes` more can be had: the module is built without exceptions, so a vector
 // that cannot grow would end it; a block asked for and given back tells beforehand.
-bool CanHave(size_t bytes) {
-    void* block = std::malloc(bytes);
-    if (block == nullptr) return false;
-    std::free(block);
-    return true;
+// The blocks asked for are kept where the compiler must write them: a block only asked for
+// and given back may be left out, and its pointer taken as never null.
+void* volatile Probes[2];
+
+bool CanHave(size_t bytes, int blocks = 1) {
+    bool all = true;
+    for (int i = 0; i < blocks; ++i) {
+        Probes[i] = all ? std::malloc(bytes) : nullptr;
+        all = all && Probes[i] != nullptr;
+    }
+    for (int i = 0; i < blocks; ++i) {
+        std::free(Probes[i]);
+        Probes[i] = nullptr;
+    }
+    return all;
 }
 
 }  // namespace
@@ -130,9 +159,11 @@ EMSCRIPTEN_KEEPALIVE double web_world_bytes(double width, double height) {
     return 2.0 * width * height * sizeof(int32_t);
 }
 EMSCRIPTEN_KEEPALIVE int32_t web_can_hold(int32_t width, int32_t height) {
-    const double bytes = web_world_bytes(width, height);
-    if (bytes > static_cast<double>(std::numeric_limits<size_t>::max() / 2)) return 0;
-    return CanHave(static_cast<size_t>(bytes)) ? 1 : 0;
+    const uint64_t bytes =
+        uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) * sizeof(int32_t);
+    if (bytes > std::numeric_limits<size_t>::max()) return 0;
+    // Two blocks, as the picture and the raster are.
+    return CanHave(static_cast<size_t>(bytes), 2) ? 1 : 0;
 }
 
 // A staged picture not taken: its memory given back.
@@ -374,6 +405,17 @@ EMSCRIPTEN_KEEPALIVE double web_tick_count() {
 }
 EMSCRIPTEN_KEEPALIVE int32_t web_running() {
     return Web().Run.sim().Params.Running ? 1 : 0;
+}
+
+// The batch runner's trace line of tick `tick`, taken as that tick ends, before its
+// controls: asked for before the tick, read after it (empty when it has not run).
+EMSCRIPTEN_KEEPALIVE void web_trace_at(double tick) {
+    auto& web = Web();
+    web.TraceAt.Tick = static_cast<uint64_t>(tick);
+    web.TraceAt.Line.clear();
+}
+EMSCRIPTEN_KEEPALIVE const char* web_traced() {
+    return Web().TraceAt.Line.c_str();
 }
 
 // The batch runner's trace line "<i> <TickCount> <rasterhash> <statehash>" for tick i.

@@ -289,15 +289,48 @@
     return b;
   }
 
-  // Pixels of 0x00BBGGRR as a PNG file (the browser's encoder, which writes no profile).
+  // Pixels of 0x00BBGGRR as an 8-bit RGB PNG of the chunks IHDR, IDAT and IEND alone, as
+  // the programs write theirs: no alpha, profile or gamma, so that every reader gives the
+  // colours back exactly. The browser's deflate makes the data.
+  var CRC = (function () {
+    var t = new Uint32Array(256);
+    for (var n = 0; n < 256; ++n) {
+      var c = n;
+      for (var k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      t[n] = c >>> 0;
+    }
+    return t;
+  })();
+  function crc32(bytes) {
+    var c = 0xffffffff;
+    for (var i = 0; i < bytes.length; ++i) c = CRC[(c ^ bytes[i]) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+  function pngChunk(kind, body) {
+    var out = new Uint8Array(12 + body.length), dv = new DataView(out.buffer);
+    dv.setUint32(0, body.length);
+    for (var i = 0; i < 4; ++i) out[4 + i] = kind.charCodeAt(i);
+    out.set(body, 8);
+    dv.setUint32(8 + body.length, crc32(out.subarray(4, 8 + body.length)));
+    return out;
+  }
   function pngOf(pixels, w, h) {
-    var c = document.createElement("canvas");
-    c.width = w; c.height = h;
-    var g = c.getContext("2d");
-    var image = g.createImageData(w, h), d = new Uint32Array(image.data.buffer);
-    for (var i = 0; i < pixels.length; ++i) d[i] = (pixels[i] | 0xff000000) >>> 0;
-    g.putImageData(image, 0, 0);
-    return new Promise(function (resolve) { c.toBlob(resolve, "image/png"); });
+    var raw = new Uint8Array(h * (1 + 3 * w));
+    for (var y = 0, at = 0; y < h; ++y) {
+      raw[at++] = 0;
+      for (var x = 0, p = y * w; x < w; ++x, ++p) {
+        var v = pixels[p];
+        raw[at++] = v & 255; raw[at++] = (v >> 8) & 255; raw[at++] = (v >> 16) & 255;
+      }
+    }
+    var header = new Uint8Array(13), dv = new DataView(header.buffer);
+    dv.setUint32(0, w); dv.setUint32(4, h);
+    header[8] = 8; header[9] = 2;
+    var zipped = new Blob([raw]).stream().pipeThrough(new CompressionStream("deflate"));
+    return new Response(zipped).arrayBuffer().then(function (data) {
+      return new Blob([new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), pngChunk("IHDR", header),
+                       pngChunk("IDAT", new Uint8Array(data)), pngChunk("IEND", new Uint8Array(0))], { type: "image/png" });
+    });
   }
 
   // ---- drawing ----
@@ -1074,7 +1107,8 @@
     var address = readAddress();
     _web_clear_controls();
     address.at.forEach(function (text) {
-      var error = _web_add_control(text);
+      var error = text.length > 1000 ? null : ccall("web_add_control", "number", ["string"], [text]);
+      if (text.length > 1000) throw addressError(T.badControl + shown(text));
       if (error) throw addressError(T.badControl + shown(text) + ": " + shown(UTF8ToString(error)));
     });
     var blob;
@@ -1102,11 +1136,12 @@
       setWorld(address.world, example, picture.bytes);
       clearChart();
       if (!run) { changed(); return; }
+      _web_trace_at(address.ticks);
       return shownFrame().then(function () { return runTicks(address.ticks); }).then(function (whole) {
         if (!whole) return;
         window.sotrilkaTicksRun = address.ticks;
         // The batch runner writes a line a tick: none for no ticks.
-        $("trace").textContent = address.ticks > 0 ? UTF8ToString(_web_trace_line(_web_ticks_run())) : "";
+        $("trace").textContent = address.ticks > 0 ? UTF8ToString(_web_traced()) : "";
         // The world stays as the run left it until Start: no tick after this stop, so that
         // the world shown is the one of the trace line.
         _web_set_running(0);

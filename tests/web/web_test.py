@@ -1018,14 +1018,14 @@ def test_pictures(o):
     write_white_png(os.path.join(site.dir, "largest.png"), 16384, 16384)
     try:
         # Refused addresses: the message names what is wrong, cut when long; no run starts.
-        long_name = "x" * 100000
+        long_name = "x" * 30000  # the test server takes request lines up to 64 KiB
         for query, words in [
                 ("ticks=3&sed=7", ["unknown parameters", "sed"]),
                 ("sed=7&foo=1&world=maze", ["unknown parameters", "sed, foo"]),
                 (f"world={other.base}odd.bmp&ticks=5", ["this page's site", other.base]),
                 ("world=//127.0.0.1:1/odd.bmp", ["this page's site"]),
-                (f"world={long_name}.bmp&ticks=5", ["Unknown world: xxxx", "… (100004)"]),
-                (f"ticks=5&set={long_name}=1", ["Unknown setting: xxx", "… (100000)"]),
+                (f"world={long_name}.bmp&ticks=5", ["Unknown world: xxxx", "… (30004)"]),
+                (f"ticks=5&set={long_name}=1", ["Unknown setting: xxx", "… (30000)"]),
                 ("ticks=5&at=3:load=odd.bmp", ["at=3:load=odd.bmp", "cannot read or write"]),
                 ("ticks=5&at=3:Bogus=1", ["at=3:Bogus=1", "unknown setting 'Bogus'"]),
                 ("ticks=5&at=x", ["at=x", "T:ACTION"]),
@@ -1075,6 +1075,15 @@ def test_pictures(o):
                       [16384, 16384, 1])
                 check("16384 x 16384: the World list names it",
                       page.eval("document.getElementById('world').selectedOptions[0].textContent"), "largest.png")
+                # A second one beside it would need more memory than the page can have.
+                before = page.eval(WORLD_STATE)
+                page.set_file("#file", os.path.join(site.dir, "largest.png"))
+                page.wait_for("!document.getElementById('message').hidden", 300)
+                message = page.eval(MESSAGE)
+                print("16384 x 16384 beside another:", message)
+                check("16384 x 16384 beside another: refused with the memory it needs",
+                      "needs 2\u00a0048 MiB of memory" in message, True)
+                check("16384 x 16384 beside another: the world as it was", page.eval(WORLD_STATE), before)
             else:
                 print("16384 x 16384 refused:", message)
                 check("16384 x 16384 refused: the memory it needs", "MiB of memory" in message, True)
@@ -1273,15 +1282,18 @@ def test_share(o):
             # Kopírovat odkaz: the address replays the run as it stands, in the page and in the
             # batch runner.
             link = copied_link(page)
-            here = page.eval("UTF8ToString(_web_trace_line(_web_ticks_run()))")
+            # The raster as it stands; the state differs by the Stop after the last tick, which
+            # its trace line, taken before the tick's controls, does not see.
+            here = page.eval("UTF8ToString(_web_trace_line(_web_ticks_run()))").rsplit(" ", 1)[0]
             check("the link names its parts", [x in link for x in ("world=maze", "set=AntCount=40", "seed=5",
                                                                    "at=30%3AAntCount%3D80", "ticks=")], [True] * 5)
         finally:
             page.close()
         message, trace, _ = replay(site, link)
         world, args = address_args(link, site, o.assets, out)
-        check("the link replays the run in the page", [message, trace], [None, here])
-        check("the link replays the run in the batch runner", batch_trace(o.batch, world, args), here)
+        want = batch_trace(o.batch, world, args)
+        check("the link replays the run in the page as in the batch runner", [message, trace], [None, want])
+        check("the link replays the run", want.rsplit(" ", 1)[0], here)
         # An own picture, changed during the run and the ants-only program: the link carries it.
         page = DevTools(site.base + "index.html?lang=en")
         try:
@@ -1293,9 +1305,10 @@ def test_share(o):
             page.eval("(() => { const i = document.getElementById('set-TurnPercent'); i.value = '55';"
                       " i.dispatchEvent(new Event('input')); })()")
             page.wait_for("_web_ticks_run() >= 30", 30)
+            page.click("#stop")
             page.click("#step")
             link = copied_link(page)
-            here = page.eval("UTF8ToString(_web_trace_line(_web_ticks_run()))")
+            here = page.eval("UTF8ToString(_web_trace_line(_web_ticks_run()))").rsplit(" ", 1)[0]
             check("own picture: the link carries it", ["world=odd.bmp" in link, "#png=" in link, "lite=1" in link],
                   [True, True, True])
             # Uložit obrázek: the world as PNG, pixel for pixel.
@@ -1318,8 +1331,9 @@ def test_share(o):
             page.close()
         message, trace, _ = replay(site, link)
         world, args = address_args(link, site, o.assets, out)
-        check("own picture: the link replays the run in the page", [message, trace], [None, here])
-        check("own picture: the link replays the run in the batch runner", batch_trace(o.batch, world, args), here)
+        want = batch_trace(o.batch, world, args)
+        check("own picture: the link replays the run in the page as in the batch runner", [message, trace], [None, want])
+        check("own picture: the link replays the run", want.rsplit(" ", 1)[0], here)
         # The language switch, remembered; the manifest, icons and the service worker: the
         # page once opened works with its server gone.
         page = DevTools(site.base + "index.html")
