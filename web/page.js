@@ -1050,12 +1050,14 @@
 
   // Runs `ticks` ticks in slices of about RUN_SLICE_MS, yielding to the browser between
   // them, so that the page stays live, its controls work and it shows how far the run is;
-  // the chart takes a sample at each look, at most one in four a second. Counts are
+  // the chart takes HISTORY samples spread over the run, and one at each look at the page
+  // (at most four a second), so that a long run fills it as it goes. Counts are
   // doubles (exact up to MAX_TICKS); no call runs more than 2^31 - 1 ticks. Resolves to
   // whether the run went to its end: a control that changes the simulation ends it before.
   function runTicks(ticks) {
     var bar = $("progress"), text = $("progress-text");
-    var done = 0, lastPaint = performance.now();
+    var piece = Math.max(1, Math.ceil(ticks / HISTORY));
+    var done = 0, nextSample = Math.min(piece, ticks), lastPaint = performance.now();
     var run = addressRun = { ended: false };
     var began = performance.now();
     return new Promise(function (resolve) {
@@ -1064,8 +1066,12 @@
         if (run.ended) { redraw(); resolve(false); return false; }
         var until = performance.now() + RUN_SLICE_MS;
         do {
-          var most = Math.min(ticks - done, 2147483647);
+          var most = Math.min(nextSample - done, 2147483647);
           if (most > 0) done += _web_ticks_within(most, Math.max(0, until - performance.now()));
+          if (done === nextSample && done > 0) {
+            sample();
+            nextSample = Math.min(nextSample + piece, ticks);
+          }
         } while (done < ticks && performance.now() < until);
         var now = performance.now();
         if (done >= ticks) {

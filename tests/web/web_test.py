@@ -694,7 +694,12 @@ def screenshot(o):
     # In real time, once the page is ready (a virtual time budget shows frames of its own
     # choosing, not the page as it stands).
     site = Site(o.web, o.assets)
-    page = DevTools(site.base + "index.html?" + o.query, size=o.size, flags=["--hide-scrollbars"])
+    # WIDTHxHEIGHT@RATIO emulates a screen (a phone's, with touch); WIDTH,HEIGHT is the window.
+    m = re.fullmatch(r"([0-9]+)x([0-9]+)@([0-9.]+)", o.size)
+    setup = [("Emulation.setDeviceMetricsOverride", {"width": int(m[1]), "height": int(m[2]),
+                                                     "deviceScaleFactor": float(m[3]), "mobile": float(m[3]) > 1})] if m else []
+    page = DevTools(site.base + "index.html?" + o.query, size=o.size if not m else "1200,900",
+                    flags=["--hide-scrollbars"], setup=setup)
     try:
         page.wait_for(READY, 300)
         time.sleep(0.5)
@@ -1350,6 +1355,7 @@ def test_share(o):
                               ".map(f => fetch(f).then(r => r.status)))")
             check("the icons and manifest served", icons, [200] * 4)
             site.server.shutdown()
+            site.server.server_close()
             page.call("Page.navigate", url=site.base + "index.html")
             time.sleep(0.5)
             page.wait_for(READY, 60)
