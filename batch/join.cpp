@@ -349,12 +349,9 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     }
     if (!options.sweepPlot.empty()) {
         std::string png;
-        const SweepPlotInfo info{
-            "Sotrilka: " + grid.y + " after " + std::to_string(grid.ticks) + " ticks",
-            "mean of the seeds (dots), band: 95% confidence interval of the "
-            "mean (Student's t)",
-            std::string(grid.sweeps.front().setting->Name), grid.y};
-        if (auto error = sweepPlotPng(aggregator.lines(), info, png)) return fail(*error);
+        if (auto error = sweepPlotPng(aggregator.panels(), sweepPlotInfo(grid), png)) {
+            return fail(*error);
+        }
         if (auto error = WriteWholeFile(options.sweepPlot, png)) return fail(*error);
     }
     return ExitOk;

@@ -121,12 +121,23 @@ run::RunOutcome outcomeOf(const run::Run& run, const run::ConditionWatch* watch)
     return outcome;
 }
 
-std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options) {
+std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options,
+                                                  const run::AreaWatch* areas) {
     if (options.until.empty() && options.events.empty()) return std::nullopt;
     std::vector<run::Condition> events;
     for (const NamedCondition& e : options.events)
         events.push_back(e.condition);
-    return std::make_optional<run::ConditionWatch>(options.until, std::move(events));
+    return std::make_optional<run::ConditionWatch>(options.until, std::move(events), areas);
+}
+
+std::vector<std::pair<std::string, const run::Condition*>> conditionsOf(
+    const BatchOptions& options) {
+    std::vector<std::pair<std::string, const run::Condition*>> all;
+    for (const run::Condition& c : options.until)
+        all.emplace_back("--until", &c);
+    for (const NamedCondition& e : options.events)
+        all.emplace_back("--event " + e.name, &e.condition);
+    return all;
 }
 
 RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
@@ -173,17 +184,22 @@ std::optional<std::string> writeRunFile(const BatchOptions& options, uint64_t ru
 
 std::string sweepPlotTitle(const BatchOptions& options) {
     std::string worlds;
-    for (const std::string& w : options.worlds) {
+    for (const std::string& w : options.worldNames.empty() ? options.worlds : options.worldNames) {
         if (!worlds.empty()) worlds += ", ";
         worlds += std::filesystem::path(w).filename().string();
     }
-    return "Sotrilka: " + options.y + " after " + std::to_string(options.ticks) + " ticks, " +
+    std::string columns;
+    for (size_t k = 0; k < options.y.size(); ++k)
+        columns += (k == 0 ? "" : k + 1 == options.y.size() ? " and " : ", ") + options.y[k];
+    return "Sotrilka: " + columns + " after " + std::to_string(options.ticks) + " ticks, " +
            worlds + ", " + (options.lite ? "ants only" : "ants, guards and predators");
 }
 
 std::string sweepPlotDetail(const BatchOptions& options) {
-    return "mean of " + std::to_string(options.seeds) + (options.seeds == 1 ? " seed" : " seeds") +
-           " (dots), band: 95% confidence interval of the mean (Student's t)";
+    if (options.seeds == 1) return "line: the one run of each value (one seed)";
+    return "line: the mean of " + std::to_string(options.seeds) +
+           " seeds; dots: each seed's run; band: the 95% confidence interval of the mean "
+           "(Student's t)";
 }
 
 // Puts the summary's rows so far in place, with its sidecar, at most every few seconds and
@@ -487,14 +503,17 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     }
     if (plotFile) {
         std::string png;
-        const SweepPlotInfo info{sweepPlotTitle(options), sweepPlotDetail(options),
-                                 std::string(options.sweeps.front().setting->Name), options.y};
-        if (!failed(sweepPlotPng(aggregator.lines(), info, png))) {
+        if (!failed(sweepPlotPng(aggregator.panels(), sweepPlotInfo(options), png))) {
             plotFile->Write(png);
             failed(plotFile->Commit());
         }
     }
     return status;
+}
+
+SweepPlotInfo sweepPlotInfo(const BatchOptions& options) {
+    return {sweepPlotTitle(options), sweepPlotDetail(options),
+            std::string(options.sweeps.front().setting->Name), options.y};
 }
 
 }  // namespace sotrilka::batch

@@ -896,8 +896,9 @@ A copy of the raster as an (height, width, 3) uint8 array of red, green and blue
         .def("save", &savePicture, py::arg("path"), R"(save(path)
 
 Writes the world as a 24-bit BMP or an 8-bit RGB PNG (by the name's ending), whole or not
-at all, every pixel exact; a file that cannot be written raises OSError. Other names are
-kept for checkpoints of the whole run, which are not available yet (NotImplementedError).)")
+at all, every pixel exact; a file that cannot be written raises OSError. Any other name
+gets a checkpoint of the whole run, as the batch runner's --at T:save=FILE writes it, which
+open_checkpoint() opens again.)")
         .def("command", &commandOf, py::arg("out") = py::none(), R"(command(out=None) -> str
 
 The sotrilka_batch command line that repeats this run up to its tick: the world, program,
