@@ -136,7 +136,7 @@ void Aggregator::close(std::string& out) {
         observe::appendDecimal(combination_, out);
         out +=
             "," + csvCell(worldName(options_, choice)) + "," + std::string(programName(options_));
-        for (const SettingValue& v : choice.swept) {
+        for (const run::SettingValue& v : choice.swept) {
             out.push_back(',');
             observe::appendDecimal(int64_t{v.value}, out);
         }
@@ -178,7 +178,7 @@ void Aggregator::close(std::string& out) {
         }
         if (choice.swept.size() > 1) {
             if (!name.empty()) name += ", ";
-            name += std::string(choice.swept[1].setting->Name) + " " +
+            name += std::string(SettingOf(choice.swept[1].id).Name) + " " +
                     std::to_string(choice.swept[1].value);
         }
         for (size_t k = 0; k < yColumns_.size(); ++k) {

@@ -11,6 +11,7 @@
 #include "run/areas.h"
 #include "run/condition.h"
 #include "run/control.h"
+#include "run/sweep.h"
 #include "world/settings.h"
 
 namespace sotrilka::batch {
@@ -39,10 +40,7 @@ struct TimedAction {
 
 // --event NAME=CONDITION: the first tick at which CONDITION holds, as the summary's
 // column NAME.
-struct NamedCondition {
-    std::string name;
-    run::Condition condition;
-};
+using run::NamedCondition;
 
 enum class ProgressMode : uint8_t {
     Auto,  // shown when stderr is a terminal

@@ -15,19 +15,18 @@
 #include "run/condition.h"
 #include "run/run.h"
 #include "run/summary.h"
+#include "run/sweep.h"
 #include "world/simulation.h"
 
 namespace sotrilka::batch {
 
-// What sets one run of a sweep apart: its seed, the swept values and its world (an index
-// into the options' worlds).
-struct RunChoice {
-    uint32_t seed = 0;
-    std::vector<SettingValue> swept;
-    size_t world = 0;
-};
+using run::RunChoice;
 
-// The value each of the ten settings has in a run: its default, then --set, then swept.
+// The plan of `options`' grid: its worlds' names, settings, axes, seeds, ticks, conditions
+// and events; without pictures or schedule, which runSweep reads.
+run::SweepPlan sweepPlan(const BatchOptions& options);
+
+// The value each setting of the table has in a run: its default, then --set, then swept.
 std::vector<int> settingValues(const BatchOptions& options, const RunChoice& choice);
 
 // The --summary header and one row of run `index`.

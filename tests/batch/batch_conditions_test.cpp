@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "batch/aggregate.h"
+#include "batch/plot.h"
 #include "tests/batch/batch_process.h"
+#include "tests/batch/batch_support.h"
 
 namespace sotrilka::test {
 namespace {
@@ -188,14 +190,16 @@ TEST(BatchConditionsTest, SweepsWithConditionsGiveTheSameBytesWithAnyJobsAndJoin
         run("shard", {"--shard", std::to_string(k) + "/3", "--summary",
                       dir + "/part-" + std::to_string(k) + ".csv"});
     }
-    const BatchResult joined =
-        RunBatch({"--join", dir + "/part-0.csv", dir + "/part-1.csv", dir + "/part-2.csv",
-                  "--summary", dir + "/joined.csv", "--aggregate", dir + "/joined-agg.csv",
-                  "--sweep-plot", dir + "/joined.png", "--y", "food_delivered"});
+    const BatchResult joined = RunBatch(ChartsIfBuilt<std::string>(
+        {"--join", dir + "/part-0.csv", dir + "/part-1.csv", dir + "/part-2.csv", "--summary",
+         dir + "/joined.csv", "--aggregate", dir + "/joined-agg.csv", "--sweep-plot",
+         dir + "/joined.png", "--y", "food_delivered"}));
     ASSERT_EQ(joined.exitCode, 0) << joined.err;
     EXPECT_EQ(ReadFile(dir + "/joined.csv"), ReadFile(dir + "/one.csv"));
     EXPECT_EQ(ReadFile(dir + "/joined-agg.csv"), ReadFile(dir + "/one-agg.csv"));
-    EXPECT_EQ(ReadFile(dir + "/joined.png").substr(1, 3), "PNG");
+    if (batch::chartsBuilt()) {
+        EXPECT_EQ(ReadFile(dir + "/joined.png").substr(1, 3), "PNG");
+    }
 
     // The aggregate: each event's reached count and median, from the summary's cells.
     const Table summary(ReadFile(dir + "/one.csv"));
