@@ -312,7 +312,7 @@ class DevTools:
         self.profile = tempfile.mkdtemp(prefix="sotrilka-chromium-")
         self.proc = subprocess.Popen(chromium_flags(self.profile) + [
             "--remote-debugging-port=0", "--window-size=" + size, *flags, "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True)
         endpoint = None
         deadline = time.time() + 60
         lines = []
@@ -421,9 +421,21 @@ class DevTools:
         self.call("DOM.setFileInputFiles", files=[path], objectId=obj["result"]["objectId"])
 
     def close(self):
+        # The browser and every process it started (a group of their own), so that none
+        # writes into the profile once it is removed.
         try:
-            self.proc.kill()
+            try:
+                os.killpg(self.proc.pid, 9)
+            except ProcessLookupError:
+                pass
             self.proc.wait(timeout=30)
+            deadline = time.time() + 10
+            while time.time() < deadline:
+                try:
+                    os.killpg(self.proc.pid, 0)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.05)
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
 
