@@ -584,9 +584,7 @@ py::dict settingsDict(PyRun& r) {
 
 std::string traceLine(PyRun& r) {
     const Busy busy(r);
-    observe::TraceWriter writer;
-    std::string line;
-    writer.appendLine(r.run.tick(), r.run.sim(), line);
+    std::string line = observe::traceLine(r.run.tick(), r.run.sim());
     if (!line.empty() && line.back() == '\n') line.pop_back();
     return line;
 }

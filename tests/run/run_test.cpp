@@ -120,7 +120,6 @@ TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
         sim->Params.Running = true;
         sim->Totals = {};
         std::string expected;
-        observe::TraceWriter writer;
         size_t next = 0;
         auto perform = [&](uint64_t tick) {
             for (; next < controls.size() && controls[next].tick == tick; ++next)
@@ -131,7 +130,7 @@ TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
         EXPECT_EQ(run.foodStart(), observe::countRaster(sim->World).food);
         for (uint64_t t = 1; t <= 60; ++t) {
             SimulationTick(*sim);
-            writer.appendLine(t, *sim, expected);
+            expected += observe::traceLine(t, *sim);
             perform(t);
             run.step();
             const observe::TickCounts counts = run.counts();
