@@ -17,6 +17,7 @@
 
 #include "batch/plot.h"
 #include "observe/statistics.h"
+#include "run/aggregate.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
 
@@ -313,7 +314,7 @@ constexpr OptionSpec Options[] = {
      "a column --sweep-plot draws (default food_delivered; repeatable: a panel each, one above "
      "the other)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
-         const std::vector<std::string> columns = measuredColumns();
+         const std::vector<std::string> columns = run::measuredColumns();
          if (std::find(columns.begin(), columns.end(), v) == columns.end()) {
              return "--y needs a count or total of the summary, got '" + std::string(v) + "'";
          }
@@ -779,13 +780,6 @@ std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
 }
 
 }  // namespace
-
-std::vector<std::string> measuredColumns() {
-    std::vector<std::string> columns = {"TickCount", "food_start"};
-    for (const std::string_view c : observe::CountColumns)
-        columns.emplace_back(c);
-    return columns;
-}
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "observe/decimal.h"
 #include "observe/state_text.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
@@ -28,11 +29,13 @@
 #include "picture/picture_file.h"
 #include "picture/png_file.h"
 #include "python/sweep_table.h"
+#include "run/aggregate.h"
 #include "run/areas.h"
 #include "run/checkpoint.h"
 #include "run/command.h"
 #include "run/condition.h"
 #include "run/control.h"
+#include "run/csv.h"
 #include "run/run.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
@@ -808,6 +811,49 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
     return std::move(*rows);
 }
 
+// The aggregate of a summary's text, as --aggregate writes it.
+std::string aggregateText(const std::string& summary, py::handle by, py::handle events,
+                          py::handle seeds) {
+    size_t position = 0;
+    std::vector<std::string> header;
+    if (run::readCsvRecord(summary, position, header) != run::CsvRecord::Read) {
+        raise(PyExc_ValueError, "the summary has no header line");
+    }
+    run::AggregateSpec spec;
+    spec.summaryHeader = header;
+    spec.by = texts(by, "by");
+    spec.events = texts(events, "events");
+    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
+    const auto runColumn = std::find(header.begin(), header.end(), "run");
+    if (runColumn == header.end()) raise(PyExc_ValueError, "the summary has no run column");
+    std::string out;
+    try {
+        run::Aggregator aggregator(spec);
+        out = aggregator.header();
+        std::vector<std::string> cells;
+        for (size_t line = 2; position < summary.size(); ++line) {
+            cells.clear();
+            if (run::readCsvRecord(summary, position, cells) != run::CsvRecord::Read) {
+                raise(PyExc_ValueError,
+                      "line " + std::to_string(line) + " of the summary cannot be read");
+            }
+            const std::string& run = cells.at(static_cast<size_t>(runColumn - header.begin()));
+            uint64_t index = 0;
+            if (!observe::parseWhole(run, index)) {
+                raise(PyExc_ValueError, "line " + std::to_string(line) + ": the run '" + run +
+                                            "' is not a whole number");
+            }
+            aggregator.add(index, cells, out);
+        }
+        aggregator.finish(out);
+    } catch (const std::invalid_argument& e) {
+        raise(PyExc_ValueError, e.what());
+    } catch (const std::out_of_range&) {
+        raise(PyExc_ValueError, "a summary row has fewer cells than its header");
+    }
+    return out;
+}
+
 py::object sweepText(py::handle worlds, py::handle axes, py::handle program, py::handle settings,
                      py::handle seed, py::handle seeds, py::handle ticks, py::handle until,
                      py::handle events, py::handle at, py::handle stopped, py::handle jobs,
@@ -1058,6 +1104,11 @@ seed, settings, every control since the start as --at, and --ticks; with `out`, 
           "runner's --summary (every=0) "
           "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
           "sotrilka.series.");
+
+    m.def("_aggregate", &aggregateText, py::arg("summary"), py::kw_only(), py::arg("by"),
+          py::arg("events"), py::arg("seeds"),
+          "_aggregate(summary, *, by, events, seeds) -> str\n\nThe --aggregate text of a "
+          "summary's text: use sotrilka.aggregate.");
 
     // The sweep engine for an executor of its own (a cluster's futures): a plan, then the
     // rows of any runs of it, each call on threads of this process. The rows of every run
