@@ -246,6 +246,10 @@ SidecarRead readSidecar(const std::string& path) {
         result.error = "Sidecar " + path + " is not a JSON object: it cannot be read at byte " +
                        std::to_string(error.byte);
         return result;
+    } catch (const Json::exception&) {
+        // A number past what a double holds, say.
+        result.error = "Sidecar " + path + " is not a JSON object: it holds a number too large";
+        return result;
     }
     if (!o.is_object()) {
         result.error = "Sidecar " + path + " is not a JSON object";

@@ -629,45 +629,12 @@ std::vector<int> axisValues(const TSetting& s, py::handle given) {
         }
         values.push_back(v);
     };
-    auto valueOfText = [&](const std::string& text) {
-        int v = 0;
-        if (auto error = run::parseSettingValue(s, text, v)) raise(PyExc_ValueError, *error);
-        return v;
-    };
     if (py::isinstance<py::str>(given)) {
         const std::string text = py::str(given);
-        const size_t c1 = text.find(':');
-        if (c1 == std::string::npos) {
-            for (size_t begin = 0;;) {
-                const size_t comma = std::min(text.find(',', begin), text.size());
-                add(valueOfText(text.substr(begin, comma - begin)));
-                if (comma == text.size()) break;
-                begin = comma + 1;
-            }
-            return values;
-        }
-        const size_t c2 = text.find(':', c1 + 1);
-        if (c2 == std::string::npos) {
-            raise(PyExc_ValueError,
-                  "sweep " + name + " needs FROM:TO:STEP or V1,V2,..., got '" + text + "'");
-        }
-        const int from = valueOfText(text.substr(0, c1));
-        const int to = valueOfText(text.substr(c1 + 1, c2 - c1 - 1));
-        const std::string stepText = text.substr(c2 + 1);
-        if (stepText.empty() || stepText.size() > 9 ||
-            stepText.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(stepText) < 1) {
-            raise(PyExc_ValueError,
-                  "sweep step must be a whole number of at least 1, got '" + stepText + "'");
-        }
-        const int step = std::stoi(stepText);
-        if (from > to) {
-            raise(PyExc_ValueError, "sweep " + name + " goes from " + std::to_string(from) +
-                                        " down to " + std::to_string(to) + "; give FROM <= TO");
-        }
-        for (int v = from; v <= to; v += step) {
-            add(v);
-            if (to - v < step) break;
+        const std::string shape =
+            "sweep " + name + " needs FROM:TO:STEP or V1,V2,..., got '" + text + "'";
+        if (auto error = run::parseAxisValues(s, text, "sweep", shape, values)) {
+            raise(PyExc_ValueError, *error);
         }
         return values;
     }
