@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <QDateTime>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -12,11 +11,12 @@
 #include <sstream>
 
 #include "batch/aggregate.h"
-#include "batch/csv.h"
 #include "batch/run.h"
 #include "batch/sweep.h"
 #include "batch/sweep_plot.h"
+#include "observe/decimal.h"
 #include "picture/output_file.h"
+#include "run/csv.h"
 
 namespace sotrilka::batch {
 
@@ -43,11 +43,7 @@ std::string shown(std::string_view text) {
 }
 
 bool parseRun(std::string_view text, uint64_t& run) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), run);
-    return ec == std::errc() && end == text.data() + text.size();
+    return observe::parseWhole(text, run);
 }
 
 // The sweep a sidecar describes, as options, so that each run's place in its grid is known.
@@ -64,6 +60,9 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
         args.insert(args.end(), {"--until", until});
     for (const std::string& event : s.events)
         args.insert(args.end(), {"--event", event});
+    for (const std::string& region : s.regions)
+        args.insert(args.end(), {"--region", region});
+    if (s.patches) args.emplace_back("--patches");
     if (s.program == "lite") args.emplace_back("--lite");
     args.insert(args.end(), {"--ticks", std::to_string(s.ticks)});
     const std::vector<std::string_view> views(args.begin(), args.end());
@@ -132,7 +131,7 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
 
     std::vector<std::string> columns;
     size_t next = 0;
-    if (readCsvRecord(text, next, columns) != CsvRecord::Read) {
+    if (run::readCsvRecord(text, next, columns) != run::CsvRecord::Read) {
         return "Summary " + path + " has no header line";
     }
     part.header = lfRecord(std::string_view(text).substr(0, next));
@@ -144,12 +143,12 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
     for (size_t line = 2; next < text.size();) {
         // A record starts on `line`; a quoted cell may carry it over further lines.
         const size_t start = next;
-        const CsvRecord got = readCsvRecord(text, next, values);
+        const run::CsvRecord got = run::readCsvRecord(text, next, values);
         const std::string where = path + " line " + std::to_string(line);
-        if (got == CsvRecord::CutShort && keepCutEnd) break;
-        if (got == CsvRecord::CutShort) return "Summary " + where + " is cut short";
+        if (got == run::CsvRecord::CutShort && keepCutEnd) break;
+        if (got == run::CsvRecord::CutShort) return "Summary " + where + " is cut short";
         uint64_t run = 0;
-        if (got != CsvRecord::Read || values.size() != columns.size() ||
+        if (got != run::CsvRecord::Read || values.size() != columns.size() ||
             !parseRun(values[runIndex], run)) {
             return "Summary " + where + " is not a row of its columns";
         }
@@ -324,7 +323,7 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     sidecar.commandLine = options.commandLine;
     sidecar.shardIndex = 0;
     sidecar.shardCount = 1;
-    sidecar.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    sidecar.date = utcDate();
     if (auto error = WriteWholeFile(options.summary, text)) return fail(*error);
     if (auto error = writeSidecarBeside(options.summary, sidecar)) return fail(*error);
     if (options.aggregate.empty() && options.sweepPlot.empty()) return ExitOk;
@@ -338,10 +337,11 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     if (!options.sweepPlot.empty() && grid.sweeps.empty()) {
         return fail("--sweep-plot needs a sweep with a --sweep; " + options.summary + " has none");
     }
-    Aggregator aggregator(grid, !options.aggregate.empty(), !options.sweepPlot.empty());
+    Aggregator aggregator(aggregateSpec(grid, parts.front().header, !options.aggregate.empty(),
+                                        !options.sweepPlot.empty()));
     std::string aggregate = aggregator.header();
     for (const auto& [run, part] : owner)
-        aggregator.add(run, part->rows.at(run), aggregate);
+        aggregator.add(run, summaryCells(part->rows.at(run)), aggregate);
     aggregator.finish(aggregate);
     if (!options.aggregate.empty()) {
         if (auto error = WriteWholeFile(options.aggregate, aggregate)) return fail(*error);

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "run/aggregate.h"
 #include "run/areas.h"
 #include "run/condition.h"
 #include "run/control.h"
+#include "run/sweep.h"
 #include "world/settings.h"
 
 namespace sotrilka::batch {
@@ -39,10 +41,7 @@ struct TimedAction {
 
 // --event NAME=CONDITION: the first tick at which CONDITION holds, as the summary's
 // column NAME.
-struct NamedCondition {
-    std::string name;
-    run::Condition condition;
-};
+using run::NamedCondition;
 
 enum class ProgressMode : uint8_t {
     Auto,  // shown when stderr is a terminal
@@ -126,7 +125,7 @@ ParseResult parseOptions(const std::vector<std::string_view>& args);
 std::string printableText(std::string_view text);
 
 // The summary columns an --aggregate averages and a --sweep-plot may draw.
-std::vector<std::string> measuredColumns();
+using run::measuredColumns;
 
 // The text --help prints.
 std::string usageText();

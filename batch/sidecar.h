@@ -13,6 +13,9 @@
 
 namespace sotrilka::batch {
 
+// The hashes of sidecars that name none: those written before they were named.
+inline constexpr const char* LegacyHashes = "fnv1a-64";
+
 struct SidecarWorld {
     std::string name;    // as BatchOptions::worldNames has it
     uint64_t size = 0;   // bytes
@@ -32,6 +35,7 @@ struct SidecarRun {
 struct Sidecar {
     std::string program;                   // "full" or "lite"
     std::string version;                   // the batch runner's version
+    std::string hashes = LegacyHashes;     // the raster hash of the summary's raster_hash
     std::vector<std::string> commandLine;  // every argument after the program name
     std::vector<SidecarWorld> worlds;
     uint32_t seed = 0;
@@ -42,6 +46,8 @@ struct Sidecar {
     std::vector<SidecarWorld> loads;    // the picture of each --at T:load=FILE, in order
     std::vector<std::string> until;     // --until as given
     std::vector<std::string> events;    // --event as NAME=CONDITION
+    std::vector<std::string> regions;   // --region as NAME=X,Y,W,H
+    bool patches = false;               // --patches
     uint64_t ticks = 0;
     bool stopped = false;
     uint64_t runs = 0;  // runs of the whole sweep, every shard together
@@ -63,6 +69,9 @@ struct SidecarRead {
 
 // NAME=VALUE, as a sidecar lists a setting.
 std::string settingText(const SettingValue& value);
+
+// Now, UTC, as a sidecar's date has it: 2025-01-31T12:00:00Z.
+std::string utcDate();
 
 // The sidecar's name for an output: FILE.json.
 std::string sidecarPath(const std::string& output);

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <limits>
 
-#include "batch/plot.h"
+#include "batch/chart_render.h"
 
 namespace sotrilka::batch {
 

@@ -35,6 +35,7 @@ __all__ = [
     "CONDITION_COLUMNS",
     "STATS_COLUMNS",
     "SUMMARY_DTYPES",
+    "aggregate",
     "sweep",
     "series",
     "open_checkpoint",
@@ -114,7 +115,8 @@ def _table(text, dtypes):
 
 
 def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", settings=None,
-          until=None, events=None, at=None, stopped=False, jobs=None, text=False):
+          until=None, events=None, at=None, stopped=False, jobs=None, text=False, regions=None,
+          patches=False):
     """Runs every combination of the swept settings on every world, each with `seeds`
     replicates, on threads; returns the summary as a pandas DataFrame.
 
@@ -142,18 +144,24 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
     jobs      threads (--jobs); None for one per core. The rows are in the order of the
               runs whatever the number of threads; the ticks run with the interpreter's
               lock released, and Ctrl-C ends the sweep after the runs under way.
+    regions   parts of the world to measure (--region): {NAME: (X, Y, W, H)} or
+              ["NAME=X,Y,W,H", ...], giving the columns food@NAME and ants@NAME.
+    patches   measure each food patch (--patches): food@patchK, ants@patchK,
+              patches_touched, patches_empty, touched@patchK and emptied@patchK.
 
     A world that does not load raises OSError with the batch runner's message; an unknown
     setting or a value out of range raises ValueError naming the range.
     """
     csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
                            seeds=seeds, ticks=ticks, until=until, events=events, at=at,
-                           stopped=stopped, jobs=jobs, every=0)
+                           stopped=stopped, jobs=jobs, every=0, regions=regions,
+                           patches=patches)
     return csv if text else _table(csv, SUMMARY_DTYPES)
 
 
 def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program="full",
-           settings=None, until=None, at=None, stopped=False, jobs=None, text=False):
+           settings=None, until=None, at=None, stopped=False, jobs=None, text=False,
+           regions=None, patches=False):
     """The long series table of a sweep, as the batch runner's --series writes it: for
     every run, a row every `every` ticks (--stats-every) with the run's number, world,
     program, seed and swept values, then tick, TickCount and the counts.
@@ -165,8 +173,61 @@ def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program=
         raise ValueError(f"every must be a whole number of at least 1, got {every!r}.")
     csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
                            seeds=seeds, ticks=ticks, until=until, events=None, at=at,
-                           stopped=stopped, jobs=jobs, every=every)
+                           stopped=stopped, jobs=jobs, every=every, regions=regions,
+                           patches=patches)
     return csv if text else _table(csv, SERIES_DTYPES)
+
+
+def _summary_text(table):
+    if isinstance(table, str):
+        return table
+    # Whole numbers stay whole, and the empty cells of events stay empty, as a summary has
+    # them (pandas reads a column with empty cells as floats).
+    whole = table.copy()
+    for column in whole.columns:
+        values = whole[column]
+        if values.dtype.kind == "f" and (values.dropna() % 1 == 0).all():
+            whole[column] = values.astype("Int64")
+    return whole.to_csv(index=False, lineterminator="\n")
+
+
+def aggregate(table, by=None, *, events=None, seeds=None, text=False):
+    """The batch runner's --aggregate of a sweep's summary: one row per combination (world,
+    program and swept values) with each count's mean, standard deviation and 95 %
+    interval (Student's t, cut at 0), each event's reached count and censored median, and
+    the share of runs with food home, a guard or a predator killed (Wilson's interval).
+
+    table   sweep()'s DataFrame, in the order of its runs, or a summary's CSV text
+            (sweep(..., text=True), a --summary file read whole).
+    by      the swept settings, the slowest first; None: the settings whose values vary,
+            those that change least often first, as sweep() orders its grid.
+    events  the event columns; None: every column after raster_hash that is not a region's
+            or a patch's.
+    seeds   the runs of a combination; None: the rows of the first combination.
+
+    With text=True the CSV text itself is returned, byte for byte what --aggregate writes
+    for the same sweep; otherwise a DataFrame.
+    """
+    csv = _summary_text(table)
+    header = csv.split("\n", 1)[0].split(",")
+    for name in [*(by or []), *(events or [])]:
+        if name not in header:
+            raise ValueError(f"the summary has no column {name}")
+    if by is None or events is None or seeds is None:
+        frame = _table(csv, SUMMARY_DTYPES)
+        if by is None:
+            names = [name for name, *_ in _sotrilka._settings]
+            varying = [c for c in names if c in frame and frame[c].nunique() > 1]
+            changes = {c: int((frame[c] != frame[c].shift()).sum()) for c in varying}
+            by = sorted(varying, key=lambda c: (changes[c], header.index(c)))
+        if events is None:
+            after = header[header.index("raster_hash") + 1:] if "raster_hash" in header else []
+            events = [c for c in after if "@" not in c and not c.startswith("patches_")]
+        if seeds is None:
+            keys = frame[["world", "program", *by]].astype(str).agg("\x00".join, axis=1)
+            seeds = int((keys == keys.iloc[0]).cummin().sum()) if len(keys) else 1
+    out = _sotrilka._aggregate(csv, by=list(by), events=list(events), seeds=seeds)
+    return out if text else _table(out, {"world": str, "program": str})
 
 
 def open_checkpoint(path):
