@@ -156,21 +156,37 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
         return ExitFailed;
     }
     if (checkpoint) {
+        // Misuses found once the checkpoint is read, told as the options' are.
+        const auto usage = [&err](const std::string& message) {
+            err << "sotrilka_batch: " << message << " (see --help)\n";
+            return ExitUsage;
+        };
+        if (options.ticks > UINT64_MAX - checkpoint->tick) {
+            return usage("--ticks " + std::to_string(options.ticks) +
+                         " more ticks go past the last tick a run counts (" +
+                         std::to_string(UINT64_MAX) + ") from the checkpoint's tick " +
+                         std::to_string(checkpoint->tick));
+        }
         for (const TimedAction& a : options.actions) {
             if (a.control.tick < checkpoint->tick ||
                 a.control.tick > checkpoint->tick + options.ticks) {
-                err << "--at " << a.text << " is not within the ticks after the checkpoint ("
-                    << checkpoint->tick << " to " << checkpoint->tick + options.ticks << ").\n";
-                return ExitUsage;
+                return usage("--at " + a.text + " is not within the ticks after the checkpoint (" +
+                             std::to_string(checkpoint->tick) + " to " +
+                             std::to_string(checkpoint->tick + options.ticks) + ")");
             }
         }
     }
-    // The checkpoints the run saves, made before its first tick like every output.
+    // The checkpoints the run saves, those still to come in the checkpoint among them, made
+    // before its first tick like every output.
+    std::vector<run::Control> toSave;
+    if (checkpoint) toSave = checkpoint->controls;
+    for (const TimedAction& a : options.actions)
+        toSave.push_back(a.control);
     std::map<std::string, std::unique_ptr<TOutputFile>> saves;
-    for (const TimedAction& a : options.actions) {
-        if (a.control.kind != run::ControlKind::Save || saves.count(a.control.file) != 0) continue;
-        auto& file = saves[a.control.file];
-        file = std::make_unique<TOutputFile>(a.control.file);
+    for (const run::Control& c : toSave) {
+        if (c.kind != run::ControlKind::Save || saves.count(c.file) != 0) continue;
+        auto& file = saves[c.file];
+        file = std::make_unique<TOutputFile>(c.file);
         if (auto error = file->Open()) {
             err << *error << ".\n";
             return ExitFailed;
@@ -238,7 +254,9 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     if (progress.shown()) run.addObserver(progressObserver);
 
     run.setCheckpointWriter([&saves](const std::string& name, const std::string& bytes) {
-        auto& file = saves.at(name);
+        const auto found = saves.find(name);
+        if (found == saves.end()) return std::optional<std::string>(name + ": not opened to save");
+        auto& file = found->second;
         file->Write(bytes);
         std::optional<std::string> error = file->Commit();
         // A second save to the same file writes it anew.

@@ -348,6 +348,12 @@ void TLabWindow::maximumSlice() {
 
 void TLabWindow::tickOnce() {
     run_.step();
+    if (run_.saveError() && !saveErrorShown_) {
+        // A save the opened run had still to come could not be written: the run stops.
+        saveErrorShown_ = true;
+        stop();
+        statusBar()->showMessage(QString::fromStdString(*run_.saveError()) + '.');
+    }
     ++ticksSinceReset_;
     if (run_.sim().Totals.PeriodicResets != lastPeriodicResets_) {
         lastPeriodicResets_ = run_.sim().Totals.PeriodicResets;

@@ -269,7 +269,20 @@ class PyRun {
             values[static_cast<size_t>(s.id)] = s.value;
         if (!checkpoint.startValues.empty()) start = checkpoint.startValues;
         run.addObserver(forward);
+        // The saves still to come are written when due, as the batch runner writes them.
+        run.setCheckpointWriter([](const std::string& name, const std::string& saved) {
+            return WriteWholeFile(name, saved);
+        });
         run.resume(std::move(checkpoint));
+        reportSaveError();
+    }
+
+    // A scheduled save that failed, raised once: the run stays where it stopped.
+    void reportSaveError() {
+        if (run.saveError() && !saveErrorReported) {
+            saveErrorReported = true;
+            raise(PyExc_OSError, *run.saveError());
+        }
     }
 
     run::Run run;
@@ -279,6 +292,7 @@ class PyRun {
     std::mutex busy;
     std::optional<std::vector<uint64_t>> start;  // the columns when the first tick began
     std::weak_ptr<RasterEpoch> epoch;
+    bool saveErrorReported = false;
 };
 
 // One call at a time: a second thread is refused while a first one steps the run with the
@@ -321,12 +335,14 @@ uint64_t advance(PyRun& r, uint64_t n, const run::ConditionWatch* watch) {
             for (uint64_t i = 0; i < slice; ++i) {
                 r.run.step();
                 ++done;
-                if (watch != nullptr && watch->stoppedBy() != nullptr) {
+                if ((watch != nullptr && watch->stoppedBy() != nullptr) ||
+                    (r.run.saveError() && !r.saveErrorReported)) {
                     stopped = true;
                     break;
                 }
             }
         }
+        r.reportSaveError();
         if (stopped || done == n) break;
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }

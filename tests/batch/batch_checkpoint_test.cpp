@@ -3,6 +3,7 @@
 // picture as the unbroken run; checkpoints that are not whole are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,6 +157,57 @@ TEST(BatchCheckpointTest, ConditionsGoOnFromTheRunsOwnStart) {
     EXPECT_EQ(a[16], "food<=99.5%food_start");
 }
 
+// A checkpoint with saves still to come writes them as the unbroken run does, at the
+// saved tick and after it; it once ended with an exception and a temporary file left.
+TEST(BatchCheckpointTest, TheSavesStillToComeAreWritten) {
+    for (const char* later : {"5", "8"}) {
+        SCOPED_TRACE(later);
+        const std::string dir = TempDir();
+        ASSERT_EQ(RunBatch({"--world", World("prostredi1.bmp"), "--ticks", "10", "--at",
+                            "5:save=" + dir + "/z1.run", "--at",
+                            std::string(later) + ":save=" + dir + "/whole-z2.run"})
+                      .exitCode,
+                  0);
+        // The second save named in the checkpoint is the unbroken run's, renamed.
+        std::string z1 = ReadFile(dir + "/z1.run");
+        const std::string whole = ReadFile(dir + "/whole-z2.run");
+        std::filesystem::rename(dir + "/whole-z2.run", dir + "/kept.run");
+        const BatchResult r =
+            RunBatch({"--from", dir + "/z1.run", "--ticks", "5", "--trace", dir + "/t.txt"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(std::filesystem::exists(dir + "/t.txt"));
+        EXPECT_TRUE(ReadFile(dir + "/whole-z2.run") == whole);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"kept.run", "t.txt", "whole-z2.run", "z1.run"}));
+    }
+}
+
+// Ticks past the last a run can count are refused, not wrapped to none.
+TEST(BatchCheckpointTest, TicksPastTheLastAreRefused) {
+    const std::string dir = TempDir();
+    ASSERT_EQ(RunBatch({"--world", World("prostredi1.bmp"), "--ticks", "10", "--at",
+                        "10:save=" + dir + "/c.run"})
+                  .exitCode,
+              0);
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{"--ticks", "18446744073709551615"},
+          std::vector<std::string>{"--ticks", "18446744073709551606", "--at", "12:reset"}}) {
+        std::vector<std::string> args = {"--from", dir + "/c.run", "--trace", dir + "/t.txt"};
+        args.insert(args.end(), more.begin(), more.end());
+        const BatchResult r = RunBatch(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err,
+                  "sotrilka_batch: --ticks " + more[1] +
+                      " more ticks go past the last tick a run counts (18446744073709551615) "
+                      "from the checkpoint's tick 10 (see --help)\n");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt"));
+    }
+}
+
 TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten) {
     const std::string dir = TempDir();
     ASSERT_EQ(RunBatch({"--world", World("prostredi1.bmp"), "--ticks", "50", "--at",
@@ -200,7 +252,11 @@ TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten)
                         "5:save=" + dir + "/s.run"})
                   .exitCode,
               2);
-    EXPECT_EQ(RunBatch({"--from", dir + "/c.run", "--at", "10:reset"}).exitCode, 2);
+    const BatchResult early = RunBatch({"--from", dir + "/c.run", "--at", "10:reset"});
+    EXPECT_EQ(early.exitCode, 2);
+    EXPECT_EQ(early.err,
+              "sotrilka_batch: --at 10:reset is not within the ticks after the checkpoint (50 "
+              "to 1050) (see --help)\n");
 }
 
 }  // namespace

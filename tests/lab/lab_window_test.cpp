@@ -658,6 +658,28 @@ TEST_F(LabTest, ARunSavedAndOpenedGoesOnAsItWould) {
     EXPECT_EQ(Fingerprint(window->simulation()), before);
 }
 
+// A run the batch runner saved with a later save still to come writes that save when its
+// tick comes, beside the run opened, as the batch runner would have written it.
+TEST_F(LabTest, AnOpenedRunsLaterSaveIsWrittenBesideIt) {
+    QTemporaryDir dir;
+    QProcess batch;
+    batch.setWorkingDirectory(dir.path());
+    batch.start(QStringLiteral(SOTRILKA_BATCH_DIR "/sotrilka_batch"),
+                {"--world", DefaultWorld, "--ticks", "40", "--at", "20:save=first.run", "--at",
+                 "30:save=second.run"});
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    QFile second(dir.filePath("second.run"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    const QByteArray unbroken = second.readAll();
+    second.close();
+    ASSERT_TRUE(second.remove());
+    ASSERT_TRUE(window->openRun(dir.filePath("first.run")));
+    window->step(15);
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(second.readAll() == unbroken);
+}
+
 TEST_F(LabTest, SaveWorldOffersTheOpenedPicturesNameAsABitmap) {
     QTemporaryDir dir;
     ASSERT_FALSE(window->exportPicture(dir.filePath("x.png")));
