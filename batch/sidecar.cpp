@@ -206,6 +206,7 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.statsEvery = options.statsEvery;
     sidecar.experiment = options.experiment;
     sidecar.experimentText = options.experimentText;
+    if (!options.from.empty()) sidecar.from = Sidecar::From{options.fromTick, options.world};
     return std::nullopt;
 }
 
@@ -247,6 +248,10 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
                                          {"world", text(r.world)},
                                          {"seed", static_cast<qint64>(r.seed)},
                                          {"swept", textArray(r.swept)}});
+    }
+    if (sidecar.from) {
+        object.insert("from", QJsonObject{{"tick", unsignedValue(sidecar.from->tick)},
+                                          {"world", text(sidecar.from->world)}});
     }
     if (!sidecar.experiment.empty()) {
         object.insert("experiment", QJsonObject{{"file", text(sidecar.experiment)},
@@ -357,6 +362,14 @@ SidecarRead readSidecar(const std::string& path) {
         need("experiment", e.value("file").isString() && e.value("contents").isString());
         s.experiment = stdText(e.value("file"));
         s.experimentText = stdText(e.value("contents"));
+    }
+    if (o.contains("from")) {
+        const QJsonObject f = o.value("from").toObject();
+        need("from", f.value("world").isString());
+        Sidecar::From from;
+        number(f, "tick", from.tick, UINT64_MAX);
+        from.world = stdText(f.value("world"));
+        s.from = from;
     }
     if (!bad.empty()) result.error = "Sidecar " + path + " has no valid \"" + bad + "\"";
     return result;

@@ -50,7 +50,8 @@ std::vector<int> settingValues(const BatchOptions& options, const RunChoice& cho
 }
 
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
-    if (options.worlds.empty()) return options.from.empty() ? options.world : options.from;
+    // A continued run names the world it started on, when its checkpoint names one.
+    if (options.worlds.empty()) return options.world.empty() ? options.from : options.world;
     // Options made without parsing may name no worlds: the files' names then.
     const auto& names =
         choice.world < options.worldNames.size() ? options.worldNames : options.worlds;

@@ -456,6 +456,7 @@ void TLabWindow::restart() {
         spec.settings.push_back({id, value});
     spec.seed = seed_;
     spec.stopped = true;
+    spec.world = QFile::encodeName(document_->worldFile()).toStdString();
     run_.start(spec);
     for (size_t i = 0; i < Settings.size(); ++i)
         performedSettings_[i] = settingBoxes_[i]->value();

@@ -248,6 +248,7 @@ class PyRun {
         spec.settings = std::move(settings);
         spec.seed = seed;
         spec.stopped = stopped;
+        spec.world = world;
         run.addObserver(forward);
         run.start(spec);
     }

@@ -334,6 +334,7 @@ std::string checkpointBytes(const Run& run) {
         w.number(static_cast<uint8_t>(s.id));
         w.number<int32_t>(s.value);
     }
+    w.text(run.spec().world);
     w.number(run.tick());
     w.number(run.foodStart());
     w.number(static_cast<uint32_t>(run.startValues().size()));
@@ -360,9 +361,9 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
     Reader versionReader(bytes.substr(Magic.size()));
     const uint32_t version = versionReader.number<uint32_t>();
     if (versionReader.failed()) return std::string("the checkpoint is cut short");
-    if (version != CheckpointVersion) {
+    if (version < OldestCheckpointVersion || version > CheckpointVersion) {
         return "the checkpoint is of version " + std::to_string(version) + "; this program reads " +
-               std::to_string(CheckpointVersion);
+               std::to_string(OldestCheckpointVersion) + " to " + std::to_string(CheckpointVersion);
     }
     Reader tail(bytes.substr(body.size()));
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
@@ -396,6 +397,10 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
             const TSetting& s = Settings[id];
             if (value < s.Min || value > s.Max) return std::string("the checkpoint is damaged");
             c.spec.settings.push_back({s.Id, value});
+        }
+        if (version >= 2) {
+            c.spec.world = r.text();
+            if (r.failed()) return std::string("the checkpoint is damaged");
         }
         c.tick = r.number<uint64_t>();
         // No tick can follow the last one a run counts.

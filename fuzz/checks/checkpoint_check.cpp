@@ -34,7 +34,9 @@ TFailure CheckCheckpoint(std::string_view input) {
             !reread.controls.empty() && reread.controls.front().tick == reread.tick;
         // Saved among the controls before the first tick, the run takes its start anew.
         const bool started = !reread.startValues.empty();
-        if (!pending && started) again = run::checkpointBytes(run);
+        // A file of an older version is saved again as the current one.
+        const bool current = static_cast<unsigned char>(input[16]) == run::CheckpointVersion;
+        if (!pending && started && current) again = run::checkpointBytes(run);
     }
     if (!again.empty() &&
         (again.size() != input.size() ||

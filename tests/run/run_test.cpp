@@ -375,9 +375,9 @@ TEST(RunTest, ACheckpointOfAStateNoRunMakesIsRefused) {
     Checkpoint checkpoint;
     ASSERT_FALSE(readCheckpoint(good, checkpoint));
 
-    // The count of start values at byte 46 (no settings), the values after it; the tick
-    // at byte 30.
-    const size_t countAt = 46;
+    // The count of start values at byte 50 (no settings, no world's name), the values after
+    // it; the tick at byte 34.
+    const size_t countAt = 50;
     const size_t columns = 2 + observe::CountColumns.size();
     ASSERT_EQ(static_cast<unsigned char>(good[countAt]), columns);
     const std::string head = good.substr(0, countAt);
@@ -394,7 +394,7 @@ TEST(RunTest, ACheckpointOfAStateNoRunMakesIsRefused) {
             << n;
     }
     std::string last = good.substr(0, good.size() - 4);
-    last.replace(30, 8, std::string(8, '\xff'));
+    last.replace(34, 8, std::string(8, '\xff'));
     EXPECT_EQ(readCheckpoint(WithChecksum(last), checkpoint),
               std::optional<std::string>("the checkpoint's tick is past the last"));
 }
