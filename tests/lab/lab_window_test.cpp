@@ -520,14 +520,12 @@ TEST_F(LabTest, APictureWhoseColoursWouldNotBeExactIsRefused) {
     onePixel.setPixelColor(7, 9, QColor(0, 128, 0, 254));
     QImage fine = filled(QImage::Format_RGBA64, QColor(0, 128, 0));
     fine.setPixelColor(3, 3, QColor::fromRgba64(0x1234, 0x8080, 0, 0xffff));
-    // As every program reads them: an alpha channel, even one opaque everywhere, and 16
-    // bits a channel, even when they are 8 bits widened.
+    // As every program reads them: a pixel that is not opaque, and 16 bits a channel that
+    // are not 8 bits widened.
     const std::vector<std::pair<const char*, QImage>> refused{
         {"transparent green", filled(QImage::Format_ARGB32, QColor(0, 128, 0, 0))},
         {"one pixel nearly opaque", onePixel},
         {"16 bits a channel", fine},
-        {"opaque alpha", filled(QImage::Format_ARGB32, QColor(0, 128, 0))},
-        {"8 bits widened", filled(QImage::Format_RGBX64, QColor(0, 128, 0))},
     };
     window->step(3);
     const std::string before = Fingerprint(window->simulation());
@@ -544,10 +542,14 @@ TEST_F(LabTest, APictureWhoseColoursWouldNotBeExactIsRefused) {
         EXPECT_EQ(Fingerprint(window->simulation()), before) << name;
         EXPECT_EQ(window->ticksSinceLoad(), 3u) << name;
     }
-    const QString plain = dir.filePath("plain.png");
-    ASSERT_TRUE(filled(QImage::Format_RGB32, QColor(0, 128, 0)).save(plain, "PNG"));
-    ASSERT_TRUE(window->openWorld(plain));
-    EXPECT_EQ(window->environment().Pixel(20, 15), FoodColour);
+    // Plain, an alpha channel opaque everywhere, 8 bits widened to 16: the colours painted.
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGBX64}) {
+        const QString plain = dir.filePath("plain.png");
+        ASSERT_TRUE(filled(format, QColor(0, 128, 0)).save(plain, "PNG"));
+        ASSERT_TRUE(window->openWorld(plain)) << format;
+        EXPECT_EQ(window->environment().Pixel(20, 15), FoodColour) << format;
+    }
 }
 
 TEST_F(LabTest, AFastDragPaintsAContinuousStroke) {
