@@ -613,8 +613,11 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
     std::string text;
     {
         struct stat named {};
-        if (::stat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
-            return "Cannot open file " + file;
+        if (::stat(file.c_str(), &named) != 0) {
+            return "cannot read --experiment " + file + ": " + std::strerror(errno);
+        }
+        if (!S_ISREG(named.st_mode)) {
+            return "cannot read --experiment " + file + ": it is not a regular file";
         }
         std::FILE* f = std::fopen(file.c_str(), "rb");
         if (f == nullptr) {
@@ -623,7 +626,7 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
         struct stat opened {};
         if (::fstat(::fileno(f), &opened) != 0 || !S_ISREG(opened.st_mode)) {
             std::fclose(f);
-            return "Cannot open file " + file;
+            return "cannot read --experiment " + file + ": it is not a regular file";
         }
         char buffer[4096];
         for (size_t n; text.size() <= MaxExperimentBytes &&
@@ -701,14 +704,16 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
             return origin + "--join takes one part a line (a --join line for each part), and " + v +
                    " is no file";
         }
-        // The picture of --at T:load=FILE, too.
+        // The picture of --at T:load=FILE and the checkpoint of --at T:save=FILE, too.
         if (spec->name == "--at") {
             const size_t colon = v.find(':');
-            constexpr std::string_view load = "load=";
-            if (colon != std::string::npos && v.compare(colon + 1, load.size(), load) == 0 &&
-                relative(std::string_view(v).substr(colon + 1 + load.size()))) {
-                const size_t at = colon + 1 + load.size();
-                v = v.substr(0, at) + (folder / v.substr(at)).string();
+            for (const std::string_view named :
+                 {std::string_view("load="), std::string_view("save=")}) {
+                if (colon != std::string::npos && v.compare(colon + 1, named.size(), named) == 0 &&
+                    relative(std::string_view(v).substr(colon + 1 + named.size()))) {
+                    const size_t at = colon + 1 + named.size();
+                    v = v.substr(0, at) + (folder / v.substr(at)).string();
+                }
             }
         }
         out.push_back({std::move(v), origin, std::string(value)});

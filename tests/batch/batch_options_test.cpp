@@ -60,7 +60,7 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
         {{"--world", "w.bmp", "--sweep", "AntCount=1,2", "--summary", "a", "--aggregate", "a"},
          "--summary and --aggregate name the same file a"},
         {{"--world", "w.bmp", "--experiment", "/no/such/experiment"},
-         "Cannot open file /no/such/experiment"},
+         "cannot read --experiment /no/such/experiment: No such file or directory"},
         {{"--world", "w.bmp", "--set"}, "--set needs NAME=VALUE"},
         {{"--world", "w.bmp", "--set", "AntCount"}, "--set needs NAME=VALUE, got 'AntCount'"},
         {{"--world", "w.bmp", "--set", "antcount=5"}, "unknown setting 'antcount'"},

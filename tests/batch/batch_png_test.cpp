@@ -143,9 +143,11 @@ TEST(BatchPngTest, APngWithAPixelNotOpaqueIsRefused) {
     const test::BatchResult r =
         test::RunBatch({"--world", dir + "/world.png", "--ticks", "10", "--trace", dir + "/t.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
-              "Cannot load the picture: 1 pixel not fully opaque, the first at (3, 2); "
-              "save it without transparency.\n");
+    EXPECT_EQ(
+        r.err,
+        dir +
+            "/world.png: Cannot load the picture: 1 pixel not fully opaque, the first at (3, 2); "
+            "save it without transparency.\n");
     EXPECT_TRUE(r.out.empty());
     EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt"));
 }

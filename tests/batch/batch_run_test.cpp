@@ -31,6 +31,13 @@ TEST(BatchRunTest, ActionsAtTicks) {
          "--state", dir + "/s.txt", "--trace", dir + "/t.txt"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.err, "Cannot open file " + dir + "/none.bmp: No such file or directory.\n");
+    // A picture that --at loads is named too.
+    test::WriteFile(dir + "/notes.bmp", "this is not a picture\n");
+    const test::BatchResult load =
+        test::RunBatch({"--world", test::DefaultWorld(), "--ticks", "5", "--at",
+                        "2:load=" + dir + "/notes.bmp", "--state", dir + "/s.txt"});
+    EXPECT_EQ(load.exitCode, 1);
+    EXPECT_EQ(load.err, dir + "/notes.bmp: Bitmap image is not valid.\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/s.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt"));
 
@@ -68,7 +75,7 @@ TEST(BatchRunTest, FailedLoadsExitOneWithTheMessageAndAFullStop) {
         {"no-such-world.bmp", "Cannot open file no-such-world.bmp: No such file or directory.\n"},
         {dir + "/missing/x.bmp",
          "Cannot open file " + dir + "/missing/x.bmp: No such file or directory.\n"},
-        {dir + "/notes.bmp", "Bitmap image is not valid.\n"},
+        {dir + "/notes.bmp", dir + "/notes.bmp: Bitmap image is not valid.\n"},
     };
     for (const auto& c : cases) {
         const test::BatchResult r = test::RunBatch(

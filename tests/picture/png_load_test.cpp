@@ -371,11 +371,11 @@ TEST(PngLoadTest, BadPicturesGiveTheirFaultAndLeaveTheWorld) {
         TWorld world = Previous();
         EXPECT_EQ(LoadPictureFromBytes(c.File, world), c.Message);
         ExpectUnchanged(world);
-        // From a file, read a block at a time, the same.
+        // From a file, read a block at a time, the same after the file's name.
         const auto path = dir / "bad.png";
         std::ofstream(path, std::ios::binary) << c.File;
         TWorld fromFile = Previous();
-        EXPECT_EQ(LoadPicture(path.string(), fromFile), c.Message);
+        EXPECT_EQ(LoadPicture(path.string(), fromFile), path.string() + ": " + c.Message);
         ExpectUnchanged(fromFile);
     }
     std::filesystem::remove_all(dir);
