@@ -511,6 +511,20 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
                    "single run";
         }
     }
+    // "-" is standard output for --series only; any other output named so is refused
+    // rather than written as a file named "-" (./- names such a file).
+    for (const auto& [name, option] :
+         {std::pair{&o.state, "--state"}, std::pair{&o.trace, "--trace"},
+          std::pair{&o.out, "--out"}, std::pair{&o.stats, "--stats"}, std::pair{&o.plot, "--plot"},
+          std::pair{&o.frames, "--frames"}, std::pair{&o.summary, "--summary"},
+          std::pair{&o.statsDir, "--stats-dir"}, std::pair{&o.aggregate, "--aggregate"},
+          std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+        if (*name == "-") {
+            return std::string(option) +
+                   " - : only --series writes to standard output; name a file (./- for one "
+                   "named -)";
+        }
+    }
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
     if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
         return "--resume continues a sweep; a single run has nothing to keep";
