@@ -44,6 +44,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QValueAxis>
+#include <QXmlStreamReader>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -1487,6 +1488,55 @@ TEST_F(LabTest, ThePupilsHelpShowsEveryColourAndAgentInBothLanguages) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     dialog->close();
+}
+
+// Both translation files list every string the lab shows, context by context, and the
+// Czech one translates each (the English one may leave a string as its source is).
+TEST(LabTranslationTest, BothFilesListEveryStringAndCzechTranslatesEach) {
+    struct Strings {
+        QSet<QString> sources;  // "context / source"
+        QStringList untranslated;
+    };
+    const auto read = [](const QString& name) {
+        Strings strings;
+        QFile file(QStringLiteral(SOTRILKA_LAB_TRANSLATIONS "/") + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QXmlStreamReader xml(&file);
+        QString context;
+        QString source;
+        while (!xml.atEnd()) {
+            if (!xml.readNextStartElement()) continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+                strings.sources.insert(context + " / " + source);
+            } else if (xml.name() == QLatin1String("translation")) {
+                const bool unfinished =
+                    xml.attributes().value("type") == QLatin1String("unfinished");
+                if (xml.readElementText(QXmlStreamReader::IncludeChildElements)
+                        .trimmed()
+                        .isEmpty() ||
+                    unfinished) {
+                    strings.untranslated << source;
+                }
+            }
+        }
+        EXPECT_FALSE(xml.hasError())
+            << name.toStdString() << ": " << xml.errorString().toStdString() << " line "
+            << xml.lineNumber();
+        return strings;
+    };
+    const Strings czech = read("sotrilka_lab_cs.ts");
+    const Strings english = read("sotrilka_lab_en.ts");
+    EXPECT_GT(czech.sources.size(), 100);
+    QStringList onlyCzech = QStringList(czech.sources.begin(), czech.sources.end());
+    QStringList onlyEnglish = QStringList(english.sources.begin(), english.sources.end());
+    onlyCzech.removeIf([&](const QString& s) { return english.sources.contains(s); });
+    onlyEnglish.removeIf([&](const QString& s) { return czech.sources.contains(s); });
+    EXPECT_TRUE(onlyCzech.isEmpty()) << "not in English: " << onlyCzech.join(" | ").toStdString();
+    EXPECT_TRUE(onlyEnglish.isEmpty()) << "not in Czech: " << onlyEnglish.join(" | ").toStdString();
+    EXPECT_TRUE(czech.untranslated.isEmpty()) << czech.untranslated.join(" | ").toStdString();
 }
 
 TEST_F(LabTest, CzechIsCompleteAndNoInternalNameShows) {
