@@ -1505,7 +1505,7 @@ TEST(LabTranslationTest, BothFilesListEveryStringAndCzechTranslatesEach) {
         QString context;
         QString source;
         while (!xml.atEnd()) {
-            if (!xml.readNextStartElement()) continue;
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
             if (xml.name() == QLatin1String("name")) {
                 context = xml.readElementText();
             } else if (xml.name() == QLatin1String("source")) {
