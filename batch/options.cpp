@@ -317,7 +317,9 @@ constexpr OptionSpec Options[] = {
      "the command line takes the place of the file's (--set and --sweep per setting; --at, "
      "--until and --event are added)",
      nullptr},
-    {"--check", "", "check the options (an experiment file's too) and run nothing: exit 0 or 2",
+    {"--check", "",
+     "check the options (an experiment file's too) and that every input can be read, and run "
+     "nothing: exit 0, 2 (the options) or 1 (an input)",
      setFlag<&BatchOptions::check>},
     {"--resume", "", "with --summary: keep the complete rows already in it, run only the others",
      setFlag<&BatchOptions::resume>},
