@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // A run stopped by the user or by a cluster's scheduler leaves no half-written output.
     sotrilka::RemoveTemporaryFilesOnSignals();
-    std::unique_ptr<QApplication> charts;
+    std::shared_ptr<void> charts;
     if (!parsed.options.plot.empty() || !parsed.options.sweepPlot.empty())
-        charts = makeOffscreenApplication(argc, argv);
+        charts = startCharts(argc, argv);
     // The options are sound: a check reads the inputs, and runs nothing.
     if (parsed.options.check) return checkInputs(parsed.options, std::cerr);
     return runBatch(parsed.options, std::cout, std::cerr);
