@@ -898,5 +898,33 @@
         <source>Help for pupils</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open r&amp;un...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save ru&amp;n...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run saved after tick %1 in %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run opened at tick %1 of %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Runs (*.run);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open run</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
