@@ -5,16 +5,15 @@
 //
 // The file, all numbers little-endian:
 //   "SOTRILKA RUN\r\n\x1a\n"  16 bytes: the magic (a text-mode copy or a cut-off shows)
-//   u32 version               1
+//   u32 version               2 (version 1 is read too; see below)
 //   u8  program               0 full, 1 ants only
-//   u32 seed, u8 stopped, u32 n, n x (u8 setting, i32 value)   how the run started
+//   u32 seed, u8 stopped, u32 n, n x (setting, i32 value)   how the run started
 //   u64 tick                  ticks run
 //   u64 food at the start
 //   u32 n, n x u64            the statistics columns' values at the start
-//   the parameter block       u8 running, u8 AntCount, u16 ActionRadius, u32 the bits of
-//                             TurnProbability, u16 TickCount, i32 GuardLimit,
-//                             u8 PredatorCount, u8 NestRadius, u16 FightLength,
-//                             u16 WorldResetPeriod, u16 NestRedrawPeriod
+//   the parameter block       u8 running, u16 TickCount, u32 n, n x (setting, i32 position):
+//                             every setting that stores a parameter, in the settings table's
+//                             order, with the position that stored it
 //   u32 random state
 //   5 x u64                   totals: food taken, guards killed, predators killed, periodic
 //                             resets, food delivered
@@ -28,6 +27,15 @@
 //   u32 n, n x control        controls still to come: u32 length, the "T:ACTION" text,
 //                             and for a load u8 1 and its picture as a raster, else u8 0
 //   u32 CRC-32                of every byte before it
+// A setting is its name as text (u32 length, the name). Settings are found by name, so a
+// setting added to the table keeps the checkpoints readable that hold it, and one that a
+// checkpoint lacks is refused with its name, never taken as 0.
+//
+// Version 1 named a setting by a u8, its row in the table of ten settings then, and held
+// the parameter block field by field: u8 running, u8 AntCount, u16 ActionRadius, u32 the
+// bits of TurnProbability, u16 TickCount, i32 GuardLimit, u8 PredatorCount, u8 NestRadius,
+// u16 FightLength, u16 WorldResetPeriod, u16 NestRedrawPeriod. It is read, and saved again
+// as version 2.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +49,7 @@
 
 namespace sotrilka::run {
 
-inline constexpr uint32_t CheckpointVersion = 1;
+inline constexpr uint32_t CheckpointVersion = 2;
 
 // Everything a checkpoint holds.
 struct Checkpoint {
