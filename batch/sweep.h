@@ -26,7 +26,7 @@ struct RunChoice {
     size_t world = 0;
 };
 
-// The value each of the ten settings has in a run: its default, then --set, then swept.
+// The value each setting has in a run: its default, then --set, then swept.
 std::vector<int> settingValues(const BatchOptions& options, const RunChoice& choice);
 
 // The --summary header and one row of run `index`.

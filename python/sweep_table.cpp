@@ -101,7 +101,7 @@ run::RunSpec specOf(const SweepPlan& plan, const SweepInputs& inputs, const RunC
     return spec;
 }
 
-// The ten settings' values: the defaults, then the settings given, then the swept values.
+// Every setting's value: the defaults, then the settings given, then the swept values.
 std::vector<int> settingValues(const run::RunSpec& spec) {
     std::vector<int> values;
     for (const TSetting& s : Settings)
