@@ -322,6 +322,31 @@ TEST(RunTest, ACheckpointOfImpossibleParametersIsRefused) {
     EXPECT_FALSE(readCheckpoint(checkpointBytes(run), ends));
 }
 
+// Every setting comes back from a checkpoint: the run's start settings and, of each setting
+// that is a parameter, the value the block holds (at each end of the range, none a default).
+TEST(RunTest, EverySettingComesBackFromACheckpoint) {
+    for (const bool atMax : {false, true}) {
+        RunSpec spec;
+        spec.picture = SmallWorld();
+        for (const TSetting& s : Settings) {
+            const int value = atMax || s.Min == s.Default ? s.Max : s.Min;
+            spec.settings.push_back({s.Id, value});
+        }
+        sotrilka::run::Run run;
+        run.start(spec);
+        run.runTo(2);
+        Checkpoint read;
+        ASSERT_FALSE(readCheckpoint(checkpointBytes(run), read));
+        EXPECT_EQ(read.spec.settings, spec.settings);
+        for (const TSetting& s : Settings) {
+            if (s.Store.Position == nullptr) continue;
+            EXPECT_EQ(s.Store.Position(read.sim->Params), s.Store.Position(run.sim().Params))
+                << s.Name;
+            EXPECT_NE(s.Store.Position(read.sim->Params), s.Default) << s.Name;
+        }
+    }
+}
+
 // The bytes with their checksum made anew.
 std::string Sealed(std::string bytes) {
     bytes.resize(bytes.size() - 4);
