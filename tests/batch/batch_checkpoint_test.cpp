@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/batch/batch_process.h"
+#include "world/settings.h"
 
 namespace sotrilka::test {
 namespace {
@@ -166,10 +167,26 @@ TEST(BatchCheckpointTest, ConditionsGoOnFromTheRunsOwnStart) {
 }
 
 // A checkpoint of version 1 (settings by their row, the parameter block field by field)
-// goes on as the run it was saved from, and saved again it is of the current version.
+// goes on as the run it was saved from, and saved again it is of the current version. A
+// setting of the table that version 1 did not have is refused by its name.
 TEST(BatchCheckpointTest, AVersionOneCheckpointGoesOnAsItsRunWould) {
     const std::string dir = TempDir();
     const std::string fuzz = std::string(SOTRILKA_SOURCE_DIR) + "/fuzz/";
+    const std::string checkpoint = fuzz + "regressions/checkpoint/version_1_full";
+    const std::vector<std::string_view> version1 = {
+        "AntCount",   "ActionRadius",  "TurnPercent", "TimerInterval", "NestRedrawPeriod",
+        "GuardCount", "PredatorCount", "FightLength", "NestRadius",    "WorldResetPeriod"};
+    for (const TSetting& s : Settings) {
+        if (s.Store.Store == nullptr ||
+            std::find(version1.begin(), version1.end(), s.Name) != version1.end())
+            continue;
+        const BatchResult r = RunBatch({"--from", checkpoint, "--ticks", "20"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("the checkpoint gives no value of the setting " + std::string(s.Name)),
+                  std::string::npos)
+            << r.err;
+        return;
+    }
     // As fuzz/make_seeds.sh made it.
     std::filesystem::copy_file(fuzz + "corpus/picture/pal8.bmp", dir + "/v.bmp");
     const BatchResult unbroken =
@@ -177,8 +194,8 @@ TEST(BatchCheckpointTest, AVersionOneCheckpointGoesOnAsItsRunWould) {
                   "20:load=" + dir + "/v.bmp", "--trace", dir + "/whole.txt"});
     ASSERT_EQ(unbroken.exitCode, 0) << unbroken.err;
     const BatchResult continued =
-        RunBatch({"--from", fuzz + "regressions/checkpoint/version_1_full", "--ticks", "20",
-                  "--trace", dir + "/part.txt", "--at", "20:save=" + dir + "/again.run"});
+        RunBatch({"--from", checkpoint, "--ticks", "20", "--trace", dir + "/part.txt", "--at",
+                  "20:save=" + dir + "/again.run"});
     ASSERT_EQ(continued.exitCode, 0) << continued.err;
     const std::string part = ReadFile(dir + "/part.txt");
     EXPECT_EQ(std::count(part.begin(), part.end(), '\n'), 20);

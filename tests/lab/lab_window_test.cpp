@@ -398,12 +398,12 @@ TEST_F(LabTest, TheSettingsDockShowsTheTablesTextsInBothLanguages) {
             ASSERT_TRUE(caption && box && slider);
             const TSettingText& c = s.Caption;
             const TSettingText& t = s.Tip;
-            EXPECT_EQ(caption->text(), QString::fromUtf8(language == "cs" ? c.Czech : c.English));
-            const QString tip = QString::fromUtf8(language == "cs" ? t.Czech : t.English);
-            EXPECT_EQ(caption->toolTip(), tip);
-            EXPECT_EQ(box->toolTip(), tip);
-            EXPECT_EQ(slider->toolTip(), tip);
-            EXPECT_EQ(box->suffix(), text(s.Unit));
+            const std::string tip = language == "cs" ? t.Czech : t.English;
+            EXPECT_EQ(caption->text().toStdString(), language == "cs" ? c.Czech : c.English);
+            EXPECT_EQ(caption->toolTip().toStdString(), tip);
+            EXPECT_EQ(box->toolTip().toStdString(), tip);
+            EXPECT_EQ(slider->toolTip().toStdString(), tip);
+            EXPECT_EQ(box->suffix().toStdString(), s.Unit);
             EXPECT_EQ(box->minimum(), s.Min);
             EXPECT_EQ(box->maximum(), s.Max);
             EXPECT_EQ(slider->maximum(), s.Max);
@@ -432,7 +432,7 @@ TEST_F(LabTest, TheSettingsDockShowsTheTablesTextsInBothLanguages) {
                 ASSERT_NE(found, messages.end()) << language << ": " << t.English;
                 if (std::string_view(language) == "cs") {
                     EXPECT_TRUE(found->second.second) << t.English;
-                    EXPECT_EQ(found->second.first, QString::fromUtf8(t.Czech));
+                    EXPECT_EQ(found->second.first.toStdString(), t.Czech);
                 }
             }
         }
