@@ -115,7 +115,7 @@ constexpr ControlSpec Controls[] = {
 constexpr bool ControlsInKindOrder() {
     for (size_t i = 0; i < std::size(Controls); ++i)
         if (static_cast<size_t>(Controls[i].kind) != i) return false;
-    return static_cast<size_t>(ControlKind::Save) + 1 == std::size(Controls);
+    return static_cast<size_t>(ControlKind::Count) == std::size(Controls);
 }
 static_assert(ControlsInKindOrder(), "one row of Controls for each ControlKind, in its order");
 

@@ -26,6 +26,7 @@ enum class ControlKind : uint8_t {
     Load,     // a confirmed picture dialog: the picture, then a reset
     Paint,    // a rectangle painted into the raster, no reset
     Save,     // the whole run written to a checkpoint file
+    Count,    // the number of kinds, kept last: no control
 };
 
 struct Control;
