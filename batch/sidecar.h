@@ -64,6 +64,9 @@ struct SidecarRead {
 // NAME=VALUE, as a sidecar lists a setting.
 std::string settingText(const SettingValue& value);
 
+// Now, UTC, as a sidecar's date has it: 2025-01-31T12:00:00Z.
+std::string utcDate();
+
 // The sidecar's name for an output: FILE.json.
 std::string sidecarPath(const std::string& output);
 

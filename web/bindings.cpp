@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -71,27 +72,12 @@ using sotrilka::web::Web;
 namespace {
 
 // At most `most` ticks, stopping once `milliseconds` have passed (after at least one);
-// returns how many ran. The clock is read between groups of ticks that take about a
-// fiftieth of a millisecond each, so that a short tick does not cost a call out of the
-// module.
+// returns how many ran: the run's own time slicing.
 int32_t TicksWithin(int32_t most, double milliseconds) {
-    auto& run = Web().Run;
-    const double start = emscripten_get_now();
-    const double end = start + milliseconds;
-    int32_t n = 0;
-    int32_t group = 1;
-    while (n < most) {
-        group = std::min(group, most - n);
-        for (int32_t i = 0; i < group; ++i)
-            run.step();
-        n += group;
-        const double now = emscripten_get_now();
-        if (now >= end) break;
-        const double perTick = std::max((now - start) / n, 1e-6);
-        const double fit = std::min(0.02 / perTick, (end - now) / perTick);
-        group = static_cast<int32_t>(std::clamp(fit, 1.0, 4096.0));
-    }
-    return n;
+    if (most <= 0) return 0;
+    const auto budget =
+        std::chrono::nanoseconds(static_cast<int64_t>(std::clamp(milliseconds, 0.0, 1e12) * 1e6));
+    return static_cast<int32_t>(Web().Run.stepFor(static_cast<uint64_t>(most), budget));
 }
 
 }  // namespace
