@@ -169,8 +169,8 @@ constexpr ControlSpec Controls[] = {
      [](std::string_view v, Control& c) { return readFile("save", v, c); }, writeFile,
      [](TSimulation&, const Control&, const TWorld*) {}},
     {ControlKind::Pixels, "pixels", "RRGGBB@X,Y,W/...",
-     "paint runs of pixels of a row back as they were, each its colour (red first), from "
-     "X, Y, W wide (the lab's undo of an edit after later ticks), no reset",
+     "paint each run of W pixels from X, Y in its colour RRGGBB, as they were before an "
+     "edit (the lab's undo after later ticks), no reset",
      readPixels, writePixels,
      [](TSimulation& sim, const Control& c, const TWorld*) { paintRuns(sim.World, c.pixels); }},
 };
