@@ -60,10 +60,13 @@ web:
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The page in headless Chromium against the batch runner (CTest label web).
+# The page in headless Chromium against the batch runner (CTest label web); axe-core, which
+# checks the page's accessibility, comes from npm into tests/web/node_modules, as its lockfile
+# pins it.
 web-test: PACKAGES += $(TEST_PACKAGES) $(WEB_TEST_PACKAGES)
 web-test: CMAKE_ARGS += -DSOTRILKA_WEB_DIR=$(abspath $(WEB_BUILD))
 web-test: web build
+	@npm ci --prefix tests/web --no-audit --no-fund --silent
 	@./scripts/run-ctest $(BUILD) --output-on-failure -L web
 
 # The fuzz targets (docs/robustness.md) with clang's libFuzzer, address and undefined-behaviour

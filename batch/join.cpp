@@ -60,6 +60,9 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
         args.insert(args.end(), {"--until", until});
     for (const std::string& event : s.events)
         args.insert(args.end(), {"--event", event});
+    for (const std::string& region : s.regions)
+        args.insert(args.end(), {"--region", region});
+    if (s.patches) args.emplace_back("--patches");
     if (s.program == "lite") args.emplace_back("--lite");
     args.insert(args.end(), {"--ticks", std::to_string(s.ticks)});
     const std::vector<std::string_view> views(args.begin(), args.end());

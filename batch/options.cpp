@@ -527,10 +527,6 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
             return "--at " + *error;
         }
     }
-    if (!o.areas.empty() && o.isSweep()) {
-        return std::string(o.areas.patches ? "--patches" : "--region") +
-               " measures single runs; a sweep cannot take it yet";
-    }
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
     if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
         return "--resume continues a sweep; a single run has nothing to keep";

@@ -154,6 +154,9 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
         sidecar.events.push_back(e.name + "=" + e.condition.text);
     for (const SweepRange& s : options.sweeps)
         sidecar.sweeps.push_back(s.text);
+    for (const observe::Region& r : options.areas.regions)
+        sidecar.regions.push_back(observe::regionText(r));
+    sidecar.patches = options.areas.patches;
     sidecar.ticks = options.ticks;
     sidecar.stopped = options.stopped;
     sidecar.runs = combinationCount(options);
@@ -193,6 +196,9 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
         {"date", sidecar.date},
         {"stats_every", sidecar.statsEvery},
     };
+    // Only when given, so that a sidecar of a sweep without them is as it always was.
+    if (!sidecar.regions.empty()) object["regions"] = textArray(sidecar.regions);
+    if (sidecar.patches) object["patches"] = true;
     if (sidecar.run) {
         const SidecarRun& r = *sidecar.run;
         object["run"] = {{"number", r.number},
@@ -284,6 +290,11 @@ SidecarRead readSidecar(const std::string& path) {
     if (o.contains("loads")) files("loads", s.loads);
     if (o.contains("until")) texts(o, "until", s.until);
     if (o.contains("events")) texts(o, "events", s.events);
+    if (o.contains("regions")) texts(o, "regions", s.regions);
+    if (const Json* patches = member(o, "patches"); patches != nullptr) {
+        need("patches", patches->is_boolean());
+        s.patches = patches->is_boolean() && patches->get<bool>();
+    }
     number(o, "seed", s.seed, UINT32_MAX);
     number(o, "seeds", s.seeds, UINT32_MAX);
     texts(o, "settings", s.settings);
@@ -348,6 +359,8 @@ std::optional<std::string> sweepDifference(const Sidecar& a, const Sidecar& b) {
     }
     if (a.until != b.until) return "until";
     if (a.events != b.events) return "events";
+    if (a.regions != b.regions) return "regions";
+    if (a.patches != b.patches) return "patches";
     if (a.ticks != b.ticks) return "ticks";
     if (a.stopped != b.stopped) return "stopped";
     if (a.runs != b.runs) return "runs";

@@ -42,6 +42,8 @@ struct Sidecar {
     std::vector<SidecarWorld> loads;    // the picture of each --at T:load=FILE, in order
     std::vector<std::string> until;     // --until as given
     std::vector<std::string> events;    // --event as NAME=CONDITION
+    std::vector<std::string> regions;   // --region as NAME=X,Y,W,H
+    bool patches = false;               // --patches
     uint64_t ticks = 0;
     bool stopped = false;
     uint64_t runs = 0;  // runs of the whole sweep, every shard together

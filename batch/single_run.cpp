@@ -224,8 +224,8 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     if (statsFile) run.addObserver(countsRows.emplace(stats, options.statsEvery, areaWatch));
     if (!options.series.empty()) {
         series.text = seriesHeader(options);
-        run.addObserver(
-            seriesRows.emplace(series, options.statsEvery, seriesPrefix(0, options, choice)));
+        run.addObserver(seriesRows.emplace(series, options.statsEvery,
+                                           seriesPrefix(0, options, choice), areaWatch));
     }
     std::optional<run::ConditionWatch> watch = conditionWatch(options, areaWatch);
     if (watch) run.addObserver(*watch);
@@ -267,12 +267,15 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> areaColumns =
         areas ? run::areaColumns(options.areas, areas->columnPatches())
               : std::vector<std::string>();
-    for (const auto& [option, condition] : conditionsOf(options)) {
-        run::Condition c = *condition;
-        if (auto error = run::bindAreaColumns(c, areaColumns)) {
-            err << "sotrilka_batch: " << option << ": " << *error << " (see --help)\n";
-            return ExitUsage;
-        }
+    if (auto error = checkAreaColumns(options, areaColumns)) {
+        err << "sotrilka_batch: " << *error << " (see --help)\n";
+        return ExitUsage;
+    }
+    if (areas && !options.series.empty()) {
+        // The series' header names the patches, found as the run started.
+        std::vector<std::string> swept;
+        series.text = run::seriesHeader(swept, areaColumns) +
+                      series.text.substr(seriesHeader(options).size());
     }
     run.runTo(lastTick);
     progress.finish(run.tick());

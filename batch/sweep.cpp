@@ -46,6 +46,7 @@ run::SweepPlan sweepPlan(const BatchOptions& options) {
     plan.until = options.until;
     plan.events = options.events;
     plan.stopped = options.stopped;
+    plan.areas = options.areas;
     return plan;
 }
 
@@ -94,7 +95,9 @@ uint64_t combinationCount(const BatchOptions& options) {
 }
 
 std::string seriesHeader(const BatchOptions& options) {
-    return run::seriesHeader(sweepPlan(options));
+    run::SweepPlan plan = sweepPlan(options);
+    plan.areas = {};  // their columns are known once the pictures are read
+    return run::seriesHeader(plan);
 }
 
 std::string seriesPrefix(uint64_t index, const BatchOptions& options, const RunChoice& choice) {
@@ -119,6 +122,15 @@ std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options,
     for (const NamedCondition& e : options.events)
         events.push_back(e.condition);
     return std::make_optional<run::ConditionWatch>(options.until, std::move(events), areas);
+}
+
+std::optional<std::string> checkAreaColumns(const BatchOptions& options,
+                                            const std::vector<std::string>& areaColumns) {
+    for (const auto& [option, condition] : conditionsOf(options)) {
+        run::Condition c = *condition;
+        if (auto error = run::bindAreaColumns(c, areaColumns)) return option + ": " + *error;
+    }
+    return std::nullopt;
 }
 
 std::vector<std::pair<std::string, const run::Condition*>> conditionsOf(
@@ -214,9 +226,10 @@ class SummaryPublisher {
 };
 
 // The complete rows of a summary to resume, checked as a join checks its parts.
-std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& sidecar,
-                                    std::map<uint64_t, std::string>& kept, std::ostream& err) {
-    if (auto error = resumableRows(options.summary, sidecar, summaryHeader(options), kept)) {
+std::optional<std::string> keptRows(const BatchOptions& options, const run::SweepPlan& plan,
+                                    const Sidecar& sidecar, std::map<uint64_t, std::string>& kept,
+                                    std::ostream& err) {
+    if (auto error = resumableRows(options.summary, sidecar, run::summaryHeader(plan), kept)) {
         return error;
     }
     if (kept.empty() || options.statsDir.empty()) return std::nullopt;
@@ -268,6 +281,11 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     }
     plan.seriesEvery = options.series.empty() ? 0 : options.statsEvery;
     plan.countsEvery = options.statsDir.empty() ? 0 : options.statsEvery;
+    run::measurePatches(plan);
+    if (auto error = checkAreaColumns(options, run::areaColumnsOf(plan))) {
+        err << "sotrilka_batch: " << *error << " (see --help)\n";
+        return ExitUsage;
+    }
     Sidecar sidecar;
     if (!options.summary.empty() || !options.statsDir.empty() || !options.aggregate.empty() ||
         !options.series.empty()) {
@@ -278,7 +296,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     }
     std::map<uint64_t, std::string> kept;  // by combination
     if (options.resume) {
-        if (auto error = keptRows(options, sidecar, kept, err)) {
+        if (auto error = keptRows(options, plan, sidecar, kept, err)) {
             err << *error << ".\n";
             return ExitFailed;
         }
@@ -331,7 +349,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     const uint64_t toRun = runs - keptAt.size();
 
     // The engine hands the rows over in the order of the runs, whichever run ends first.
-    std::string pendingText = summaryHeader(options);
+    std::string pendingText = run::summaryHeader(plan);
     auto writeText = [&](const std::string& text) {
         if (summaryFile) {
             summaryFile->Write(text);
@@ -340,7 +358,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
     };
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", toRun);
-    std::string pendingSeries = options.series.empty() ? std::string() : seriesHeader(options);
+    std::string pendingSeries = options.series.empty() ? std::string() : run::seriesHeader(plan);
     auto writeSeries = [&](const std::string& text) {
         if (seriesFile) {
             seriesFile->Write(text);

@@ -35,6 +35,7 @@ std::string summaryRow(uint64_t index, const BatchOptions& options, const RunCho
                        const run::RunOutcome& outcome, const TSimulation& sim);
 
 // The --series header, and the cells of run `index` before each of its counts rows.
+// Without the columns of regions and patches, which are known once the pictures are read.
 std::string seriesHeader(const BatchOptions& options);
 std::string seriesPrefix(uint64_t index, const BatchOptions& options, const RunChoice& choice);
 
@@ -45,6 +46,11 @@ std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options,
 // The sweep plot's title (the columns, ticks, worlds and program), its line of detail (what
 // the line, the dots and the band are) and its axes.
 SweepPlotInfo sweepPlotInfo(const BatchOptions& options);
+
+// The message when a condition names a column of regions or patches that the runs do not
+// have ("--until: unknown column 'food@lake' in ...").
+std::optional<std::string> checkAreaColumns(const BatchOptions& options,
+                                            const std::vector<std::string>& areaColumns);
 
 // Every --until and --event condition, with the option that gave it ("--event NAME").
 std::vector<std::pair<std::string, const run::Condition*>> conditionsOf(

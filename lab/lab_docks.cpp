@@ -78,7 +78,10 @@ void TLabWindow::buildSettingsDock() {
         // A value typed digit by digit is the run's once the editing ends (Enter, Tab,
         // the focus elsewhere); the arrows and the slider give theirs at once.
         box->setKeyboardTracking(false);
-        box->setSuffix(QString::fromUtf8(s.Unit.data(), static_cast<qsizetype>(s.Unit.size())));
+        // After the number as the window writes it: "10%", "40 ms".
+        const QString unit =
+            QString::fromUtf8(s.Unit.data(), static_cast<qsizetype>(s.Unit.size()));
+        box->setSuffix(unit.isEmpty() || unit == "%" ? unit : " " + unit);
         connect(slider, &QSlider::valueChanged, box, &QSpinBox::setValue);
         connect(box, &QSpinBox::valueChanged, slider, &QSlider::setValue);
         connect(box, &QSpinBox::valueChanged, this,

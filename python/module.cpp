@@ -28,6 +28,7 @@
 #include "picture/picture_file.h"
 #include "picture/png_file.h"
 #include "python/sweep_table.h"
+#include "run/areas.h"
 #include "run/checkpoint.h"
 #include "run/command.h"
 #include "run/condition.h"
@@ -172,6 +173,72 @@ std::vector<std::string> texts(py::handle value, const std::string& what) {
     return out;
 }
 
+// The regions and patches a run measures: `regions` a dict {NAME: (X, Y, W, H)} or a list
+// of "NAME=X,Y,W,H" (as --region takes them), `patches` a bool (--patches).
+run::AreaSpec areasOf(py::handle regions, py::handle patches) {
+    run::AreaSpec spec;
+    std::vector<std::string> given;
+    if (!regions.is_none() && py::hasattr(regions, "items")) {
+        for (const py::handle item : regions.attr("items")()) {
+            const py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
+            if (!py::isinstance<py::str>(pair[0])) {
+                raise(PyExc_TypeError, "a region's name is a str, got " + typeName(pair[0]));
+            }
+            std::string text = std::string(py::str(pair[0])) + "=";
+            if (!py::isinstance<py::sequence>(pair[1]) || py::isinstance<py::str>(pair[1]) ||
+                py::len(pair[1]) != 4) {
+                raise(PyExc_TypeError, "region " + std::string(py::str(pair[0])) +
+                                           " is (X, Y, W, H), got " + typeName(pair[1]));
+            }
+            const py::sequence box = py::reinterpret_borrow<py::sequence>(pair[1]);
+            for (size_t i = 0; i < 4; ++i) {
+                const py::object v = box[i];
+                int overflow = 0;
+                const bool whole = !PyBool_Check(v.ptr()) && PyLong_Check(v.ptr());
+                const long long n = whole ? PyLong_AsLongLongAndOverflow(v.ptr(), &overflow) : 0;
+                if (!whole || overflow != 0 || n < INT32_MIN || n > INT32_MAX) {
+                    raise(PyExc_TypeError, "region " + std::string(py::str(pair[0])) +
+                                               "'s X, Y, W and H are whole numbers of 32 bits, "
+                                               "got " +
+                                               std::string(py::repr(v)));
+                }
+                text += (i != 0 ? "," : "") + std::to_string(n);
+            }
+            given.push_back(std::move(text));
+        }
+    } else {
+        given = texts(regions, "regions");
+    }
+    for (const std::string& text : given) {
+        observe::Region r;
+        if (auto error = observe::parseRegion(text, r)) raise(PyExc_ValueError, *error);
+        for (const observe::Region& other : spec.regions) {
+            if (other.Name == r.Name)
+                raise(PyExc_ValueError, "region " + r.Name + " is given twice");
+        }
+        spec.regions.push_back(std::move(r));
+    }
+    if (!py::isinstance<py::bool_>(patches)) {
+        raise(PyExc_TypeError, "patches is a bool, got " + typeName(patches));
+    }
+    spec.patches = py::cast<bool>(patches);
+    return spec;
+}
+
+// Refuses the conditions that name a column of regions or patches the run has not.
+void checkAreaColumns(const std::vector<run::Condition>& until,
+                      const std::vector<run::NamedCondition>& events,
+                      const std::vector<std::string>& columns) {
+    for (run::Condition c : until)
+        if (auto error = run::bindAreaColumns(c, columns))
+            raise(PyExc_ValueError, "until: " + *error);
+    for (run::NamedCondition e : events) {
+        if (auto error = run::bindAreaColumns(e.condition, columns)) {
+            raise(PyExc_ValueError, "event " + e.name + ": " + *error);
+        }
+    }
+}
+
 run::Condition conditionOf(const std::string& text, const std::string& what) {
     run::Condition c;
     if (auto error = run::parseCondition(text, c)) raise(PyExc_ValueError, what + ": " + *error);
@@ -238,7 +305,7 @@ class Forward final : public run::Observer {
 class PyRun {
   public:
     PyRun(std::string worldFile, TProgram program, uint32_t seed,
-          std::vector<run::SettingValue> settings, bool stopped)
+          std::vector<run::SettingValue> settings, bool stopped, run::AreaSpec areaSpec = {})
         : world(std::move(worldFile)) {
         auto picture = std::make_shared<TWorld>();
         if (auto error = LoadPicture(world, *picture)) raise(PyExc_OSError, *error);
@@ -252,8 +319,15 @@ class PyRun {
         spec.settings = std::move(settings);
         spec.seed = seed;
         spec.stopped = stopped;
+        if (!areaSpec.empty()) run.addObserver(areas.emplace(std::move(areaSpec)));
         run.addObserver(forward);
         run.start(spec);
+    }
+
+    // The columns of its regions and patches, none without them.
+    std::vector<std::string> areaColumns() const {
+        return areas ? run::areaColumns(areas->spec(), areas->columnPatches())
+                     : std::vector<std::string>();
     }
 
     // A run that goes on from a checkpoint of the batch runner (--at T:save=FILE), the lab
@@ -276,7 +350,8 @@ class PyRun {
     }
 
     run::Run run;
-    std::string world;  // as given, the bytes of the name
+    std::optional<run::AreaWatch> areas;  // told before what forward points at
+    std::string world;                    // as given, the bytes of the name
     std::array<int, Settings.size()> values{};
     Forward forward;
     std::mutex busy;
@@ -327,10 +402,11 @@ RunOutcome runFor(PyRun& r, py::handle ticksValue, py::handle until, py::handle 
     const std::vector<run::Condition> stops = untilOf(until);
     const std::vector<run::NamedCondition> named = eventsOf(events);
     const Busy busy(r);
+    checkAreaColumns(stops, named, r.areaColumns());
     std::vector<run::Condition> conditions;
     for (const run::NamedCondition& e : named)
         conditions.push_back(e.condition);
-    run::ConditionWatch watch(stops, std::move(conditions));
+    run::ConditionWatch watch(stops, std::move(conditions), r.areas ? &*r.areas : nullptr);
     watch.started(r.run);
     RunOutcome outcome;
     if (watch.stoppedBy() == nullptr) {
@@ -492,6 +568,9 @@ py::dict countsOf(PyRun& r) {
     const auto values = observe::countValues(counts);
     for (size_t i = 0; i < values.size(); ++i)
         out[py::str(std::string(observe::CountColumns[i]))] = values[i];
+    const std::vector<std::string> areas = r.areaColumns();
+    for (size_t i = 0; i < areas.size(); ++i)
+        out[py::str(areas[i])] = r.areas->values()[i];
     return out;
 }
 
@@ -674,22 +753,31 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
     plan.stopped = py::cast<bool>(a["stopped"]);
     plan.seriesEvery = wholeNumber(a["every"], "every", 0, UINT64_MAX);
     plan.summary = plan.seriesEvery == 0;
+    // Plans pickled before regions and patches were there have neither.
+    const py::object regions = a.contains("regions") ? py::object(a["regions"]) : py::none();
+    const py::object patches =
+        a.contains("patches") ? py::object(a["patches"]) : py::object(py::bool_(false));
+    plan.areas = areasOf(regions, patches);
     if (auto error = run::checkRunCount(plan)) raise(PyExc_ValueError, *error);
     made->runs = *run::runCount(plan);
     if (auto error = readInputs(request)) raise(PyExc_OSError, *error);
+    run::measurePatches(plan);
+    checkAreaColumns(plan.until, plan.events, run::areaColumnsOf(plan));
     return made;
 }
 
 std::unique_ptr<PySweepPlan> planOf(py::handle worlds, py::handle axes, py::handle program,
                                     py::handle settings, py::handle seed, py::handle seeds,
                                     py::handle ticks, py::handle until, py::handle events,
-                                    py::handle at, py::handle stopped, py::handle every) {
+                                    py::handle at, py::handle stopped, py::handle every,
+                                    py::handle regions, py::handle patches) {
     py::dict a;
     for (const auto& [name, value] :
          {std::pair{"worlds", worlds}, std::pair{"sweep", axes}, std::pair{"program", program},
           std::pair{"settings", settings}, std::pair{"seed", seed}, std::pair{"seeds", seeds},
           std::pair{"ticks", ticks}, std::pair{"until", until}, std::pair{"events", events},
-          std::pair{"at", at}, std::pair{"stopped", stopped}, std::pair{"every", every}}) {
+          std::pair{"at", at}, std::pair{"stopped", stopped}, std::pair{"every", every},
+          std::pair{"regions", regions}, std::pair{"patches", patches}}) {
         a[name] = value;
     }
     if (!py::isinstance<py::str>(program)) {
@@ -725,10 +813,11 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
 py::object sweepText(py::handle worlds, py::handle axes, py::handle program, py::handle settings,
                      py::handle seed, py::handle seeds, py::handle ticks, py::handle until,
                      py::handle events, py::handle at, py::handle stopped, py::handle jobs,
-                     py::handle every) {
+                     py::handle every, py::handle regions, py::handle patches) {
     const unsigned threads = jobsOf(jobs);
-    const std::unique_ptr<PySweepPlan> plan = planOf(worlds, axes, program, settings, seed, seeds,
-                                                     ticks, until, events, at, stopped, every);
+    const std::unique_ptr<PySweepPlan> plan =
+        planOf(worlds, axes, program, settings, seed, seeds, ticks, until, events, at, stopped,
+               every, regions, patches);
     std::vector<std::string> rows = rowsOf(*plan, py::none(), threads);
     std::string text = rowsHeader(plan->request.plan);
     size_t size = text.size();
@@ -794,23 +883,31 @@ settings  the settings panel's values as a dict, and/or as keyword arguments
           (AntCount=50): applied as --set is, in the order given, then one reset.
           An unknown name or a value out of range raises ValueError naming the range.
 stopped   do not press "Spusť" at the start (--stopped).
+regions   parts of the world to measure (--region): {NAME: (X, Y, W, H)} or
+          ["NAME=X,Y,W,H", ...]; their columns food@NAME and ants@NAME are in counts and
+          can be named in conditions.
+patches   measure each food patch (--patches): food@patchK, ants@patchK,
+          patches_touched and patches_empty in counts and conditions.
 
 The run starts as the batch runner's does; step() and run() then tick it, and the
 controls (set, reset, ok, start, stop, load, paint) act between two ticks, as --at does
 after the tick the run stands at. A run is used by one thread at a time: a call from a
 second thread while the first one steps raises RuntimeError.)")
         .def(py::init([](py::handle world, const std::string& program, py::handle seed,
-                         py::handle settings, bool stopped, const py::kwargs& keywords) {
+                         py::handle settings, bool stopped, py::handle regions, py::handle patches,
+                         const py::kwargs& keywords) {
                  const std::string file = pathBytes(world);
                  const TProgram p = programOf(program);
                  const auto s = static_cast<uint32_t>(wholeNumber(seed, "seed", 0, UINT32_MAX));
-                 return std::make_unique<PyRun>(file, p, s, settingsOf(settings, keywords),
-                                                stopped);
+                 return std::make_unique<PyRun>(file, p, s, settingsOf(settings, keywords), stopped,
+                                                areasOf(regions, patches));
              }),
              py::arg("world"), py::kw_only(), py::arg("program") = "full", py::arg("seed") = 0,
              py::arg("settings") = py::none(), py::arg("stopped") = false,
+             py::arg("regions") = py::none(), py::arg("patches") = false,
              "__init__(world, *, program='full', seed=0, settings=None, stopped=False, "
-             "**settings)\n\nStarts the run: see help(sotrilka.Run).")
+             "regions=None, patches=False, **settings)\n\nStarts the run: see "
+             "help(sotrilka.Run).")
         .def(
             "step",
             [](PyRun& r, py::handle n) {
@@ -956,9 +1053,11 @@ seed, settings, every control since the start as --at, and --ticks; with `out`, 
     m.def("_sweep", &sweepText, py::arg("worlds"), py::arg("sweep"), py::kw_only(),
           py::arg("program"), py::arg("settings"), py::arg("seed"), py::arg("seeds"),
           py::arg("ticks"), py::arg("until"), py::arg("events"), py::arg("at"), py::arg("stopped"),
-          py::arg("jobs"), py::arg("every"),
+          py::arg("jobs"), py::arg("every"), py::arg("regions") = py::none(),
+          py::arg("patches") = false,
           "_sweep(worlds, sweep, *, program, settings, seed, seeds, ticks, until, events, at, "
-          "stopped, jobs, every) -> str\n\nThe text of the batch runner's --summary (every=0) "
+          "stopped, jobs, every, regions=None, patches=False) -> str\n\nThe text of the batch "
+          "runner's --summary (every=0) "
           "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
           "sotrilka.series.");
 
@@ -978,9 +1077,10 @@ seed, settings, every control since the start as --at, and --ticks; with `out`, 
           py::arg("program") = "full", py::arg("settings") = py::none(), py::arg("seed") = 0,
           py::arg("seeds") = 1, py::arg("ticks") = 1000, py::arg("until") = py::none(),
           py::arg("events") = py::none(), py::arg("at") = py::none(), py::arg("stopped") = false,
-          py::arg("every") = 0,
+          py::arg("every") = 0, py::arg("regions") = py::none(), py::arg("patches") = false,
           "_sweep_plan(worlds, sweep=None, *, program='full', settings=None, seed=0, seeds=1, "
-          "ticks=1000, until=None, events=None, at=None, stopped=False, every=0) -> _SweepPlan"
+          "ticks=1000, until=None, events=None, at=None, stopped=False, every=0, regions=None, "
+          "patches=False) -> _SweepPlan"
           "\n\nThe plan of sotrilka.sweep (every=0) or sotrilka.series with these arguments, "
           "its worlds and pictures read; refused as they refuse it.");
     m.def(

@@ -436,7 +436,7 @@ void ConditionWatch::started(Run& run) {
     start_ = run.startValues();
     if (areas_) {
         bindAreas();
-        start_.insert(start_.end(), areas_->values().begin(), areas_->values().end());
+        start_.insert(start_.end(), areas_->startValues().begin(), areas_->startValues().end());
     }
     check(run);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -66,18 +67,51 @@ std::vector<int> settingValues(const SweepPlan& plan, const RunChoice& choice) {
     return values;
 }
 
+namespace {
+
+// The plan's number of patch columns, which measurePatches must have set.
+size_t patchColumnsOf(const SweepPlan& plan) {
+    if (!plan.areas.patches) return 0;
+    if (!plan.patchColumns) throw std::logic_error("a plan with patches not measured");
+    return *plan.patchColumns;
+}
+
+}  // namespace
+
+void measurePatches(SweepPlan& plan) {
+    if (!plan.areas.patches) return;
+    const std::optional<uint64_t> runs = runCount(plan);
+    size_t most = 0;
+    const uint64_t perWorld = plan.pictures.empty() || !runs ? 0 : *runs / plan.pictures.size();
+    for (size_t w = 0; w < plan.pictures.size() && perWorld != 0; ++w) {
+        Run run;
+        AreaWatch areas(plan.areas);
+        run.addObserver(areas);
+        run.start(specOf(plan, choiceOf(plan, w * perWorld)), plan.schedule);
+        most = std::max(most, areas.patches().size());
+    }
+    plan.patchColumns = most;
+}
+
+std::vector<std::string> areaColumnsOf(const SweepPlan& plan) {
+    return areaColumns(plan.areas, patchColumnsOf(plan));
+}
+
 std::string summaryHeader(const SweepPlan& plan) {
     std::vector<std::string> names;
     for (const NamedCondition& e : plan.events)
         names.push_back(e.name);
-    return summaryHeader(names);
+    std::vector<std::string> areas = areaColumnsOf(plan);
+    for (const std::string& c : patchEventColumns(patchColumnsOf(plan)))
+        areas.push_back(c);
+    return summaryHeader(names, areas);
 }
 
 std::string seriesHeader(const SweepPlan& plan) {
     std::vector<std::string> swept;
     for (const SweepAxis& axis : plan.axes)
         swept.emplace_back(SettingOf(axis.id).Name);
-    return seriesHeader(swept);
+    return seriesHeader(swept, areaColumnsOf(plan));
 }
 
 std::string seriesPrefix(const SweepPlan& plan, uint64_t index, const RunChoice& choice) {
@@ -135,19 +169,25 @@ RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* c
     Run run;
     TextOut counts;
     TextOut series;
+    // The regions and patches first: the rows and conditions after them read their values.
+    std::optional<AreaWatch> areas;
+    if (!plan.areas.empty()) run.addObserver(areas.emplace(plan.areas, patchColumnsOf(plan)));
+    const AreaWatch* areaWatch = areas ? &*areas : nullptr;
     std::optional<CountsRows> countsRows;
     std::optional<SeriesRows> seriesRows;
-    if (plan.countsEvery != 0) run.addObserver(countsRows.emplace(counts, plan.countsEvery));
+    if (plan.countsEvery != 0) {
+        run.addObserver(countsRows.emplace(counts, plan.countsEvery, areaWatch));
+    }
     if (plan.seriesEvery != 0) {
-        run.addObserver(
-            seriesRows.emplace(series, plan.seriesEvery, seriesPrefix(plan, index, choice)));
+        run.addObserver(seriesRows.emplace(series, plan.seriesEvery,
+                                           seriesPrefix(plan, index, choice), areaWatch));
     }
     std::optional<ConditionWatch> watch;
     if (!plan.until.empty() || !plan.events.empty()) {
         std::vector<Condition> events;
         for (const NamedCondition& e : plan.events)
             events.push_back(e.condition);
-        run.addObserver(watch.emplace(plan.until, std::move(events)));
+        run.addObserver(watch.emplace(plan.until, std::move(events), areaWatch));
     }
     run.start(specOf(plan, choice), plan.schedule);
     RunRows rows;
@@ -166,6 +206,10 @@ RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* c
         if (watch) {
             if (watch->stoppedBy()) outcome.stoppedBy = watch->stoppedBy()->text;
             outcome.eventTicks = watch->eventTicks();
+        }
+        if (areas) {
+            outcome.areaValues = areas->values();
+            outcome.patchTicks = areas->patchTicks();
         }
         rows.summary = summaryRow(index, plan.worldNames[choice.world], plan.program, choice.seed,
                                   settingValues(plan, choice), plan.ticks, outcome, run.sim());

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/areas.h"
 #include "run/condition.h"
 #include "run/control.h"
 #include "run/run.h"
@@ -53,6 +54,10 @@ struct SweepPlan {
     std::vector<NamedCondition> events;
     std::shared_ptr<const Schedule> schedule;  // the controls, their pictures read
     bool stopped = false;
+    // The regions and patches each run measures (run/areas.h). With patches, the number of
+    // patches the columns have: set by measurePatches once the pictures are read.
+    AreaSpec areas;
+    std::optional<size_t> patchColumns;
 
     // The rows each run gives: its summary row, its series rows (a row every
     // `seriesEvery` ticks, 0 for none) and its counts rows (every `countsEvery` ticks, 0
@@ -61,6 +66,15 @@ struct SweepPlan {
     uint64_t seriesEvery = 0;
     uint64_t countsEvery = 0;
 };
+
+// Sets the plan's patchColumns, when it measures patches: the most patches any world has
+// when its first run's first tick begins. Every run then has their columns (patch K of a
+// world with fewer is 0 and never touched). The plan's pictures and schedule must be in.
+void measurePatches(SweepPlan& plan);
+
+// The columns of the plan's regions and patches in the counts, series and summary rows
+// (areaColumns), and the summary's patch ticks after them (patchEventColumns).
+std::vector<std::string> areaColumnsOf(const SweepPlan& plan);
 
 // The world's name as a summary writes it: lexically normalised ("a/../b.bmp" is "b.bmp").
 std::string worldColumn(std::string_view given);

@@ -74,7 +74,7 @@ struct TSetting {
     int Min;
     int Max;
     int Default;
-    std::string_view Unit;  // shown after the number: "%", " ms" or nothing
+    std::string_view Unit;  // of the number: "%", "ms" or nothing
     TSettingText Caption;
     TSettingText Tip;
     TSettingStore Store;
@@ -108,25 +108,26 @@ inline constexpr std::array Settings{
                            "Exploring steps after which an ant walks its track back home."),
               "Počet kroků hledání, po kterých se mravenec vrací po své stopě domů."},
              FieldStore<&TParameters::ActionRadius>()},
-    TSetting{TSettingId::TurnPercent,
-             "TurnPercent",
-             3,
-             0,
-             100,
-             10,
-             "%",
-             {Translatable("sotrilka::Settings", "Probability of a turn:"), "Pravd. změny směru:"},
-             {Translatable("sotrilka::Settings",
-                           "The chance, in percent, that an exploring ant changes its heading."),
-              "Pravděpodobnost v procentech, že hledající mravenec změní směr."},
-             {StoreTurnPercent, PositionOfTurnPercent}},
+    TSetting{
+        TSettingId::TurnPercent,
+        "TurnPercent",
+        3,
+        0,
+        100,
+        10,
+        "%",
+        {Translatable("sotrilka::Settings", "Chance of a turn:"), "Pravděpodobnost změny směru:"},
+        {Translatable("sotrilka::Settings",
+                      "The chance, in percent, that an exploring ant changes its heading."),
+         "Pravděpodobnost v procentech, že hledající mravenec změní směr."},
+        {StoreTurnPercent, PositionOfTurnPercent}},
     TSetting{TSettingId::TimerInterval,
              "TimerInterval",
              4,
              1,
              2000,
              40,
-             " ms",
+             "ms",
              {Translatable("sotrilka::Settings", "Timer:"), "Timer:"},
              {Translatable("sotrilka::Settings",
                            "Milliseconds between two ticks (unless at maximum speed); the speed "
@@ -141,7 +142,8 @@ inline constexpr std::array Settings{
              1000,
              100,
              "",
-             {Translatable("sotrilka::Settings", "Nest repaint:"), "Překr. mrav.:"},
+             {Translatable("sotrilka::Settings", "Nest repaint period:"),
+              "Perioda překreslení mraveniště:"},
              {Translatable("sotrilka::Settings",
                            "Nest repaint period: every this many ticks the nest disc is painted "
                            "again over whatever lies on it."),
@@ -194,23 +196,24 @@ inline constexpr std::array Settings{
                            "Radius of the nest disc; shows at the next nest repaint."),
               "Poloměr kotouče mraveniště; projeví se při příštím překreslení mraveniště."},
              FieldStore<&TParameters::NestRadius>()},
-    TSetting{TSettingId::WorldResetPeriod,
-             "WorldResetPeriod",
-             10,
-             500,
-             10000,
-             1000,
-             "",
-             {Translatable("sotrilka::Settings", "World reset period:"), "Překr. prostředí:"},
-             {Translatable("sotrilka::Settings",
-                           "World reset period: the world's reset counter counts the ticks and "
-                           "a predator's raid on the nest puts it back a tick; once it passes "
-                           "this period the world is reset (ants, tracks, trails and predators "
-                           "wiped, all agents seeded again)."),
-              "Perioda resetu prostředí: počítadlo resetu počítá tiky a každý nájezd predátora "
-              "na mraveniště ho vrátí o tik; jakmile periodu překročí, prostředí se resetuje "
-              "(mravenci, stopy, stezky a predátoři smazáni, všichni agenti rozmístěni znovu)."},
-             FieldStore<&TParameters::WorldResetPeriod>()},
+    TSetting{
+        TSettingId::WorldResetPeriod,
+        "WorldResetPeriod",
+        10,
+        500,
+        10000,
+        1000,
+        "",
+        {Translatable("sotrilka::Settings", "World reset period:"), "Perioda obnovy prostředí:"},
+        {Translatable("sotrilka::Settings",
+                      "World reset period: the world's reset counter counts the ticks and "
+                      "a predator's raid on the nest puts it back a tick; once it passes "
+                      "this period the world is reset (ants, tracks, trails and predators "
+                      "wiped, all agents seeded again)."),
+         "Perioda resetu prostředí: počítadlo resetu počítá tiky a každý nájezd predátora "
+         "na mraveniště ho vrátí o tik; jakmile periodu překročí, prostředí se resetuje "
+         "(mravenci, stopy, stezky a predátoři smazáni, všichni agenti rozmístěni znovu)."},
+        FieldStore<&TParameters::WorldResetPeriod>()},
 };
 
 // SettingOf reads the table by TSettingId.

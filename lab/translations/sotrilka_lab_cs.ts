@@ -20,8 +20,8 @@
         <translation>Počet kroků hledání, po kterých se mravenec vrací po své stopě domů.</translation>
     </message>
     <message>
-        <source>Probability of a turn:</source>
-        <translation>Pravd. změny směru:</translation>
+        <source>Chance of a turn:</source>
+        <translation>Pravděpodobnost změny směru:</translation>
     </message>
     <message>
         <source>The chance, in percent, that an exploring ant changes its heading.</source>
@@ -36,8 +36,8 @@
         <translation>Milisekundy mezi dvěma tiky (mimo nejvyšší rychlost); nastavuje ho i posuvník rychlosti v nástrojové liště.</translation>
     </message>
     <message>
-        <source>Nest repaint:</source>
-        <translation>Překr. mrav.:</translation>
+        <source>Nest repaint period:</source>
+        <translation>Perioda překreslení mraveniště:</translation>
     </message>
     <message>
         <source>Nest repaint period: every this many ticks the nest disc is painted again over whatever lies on it.</source>
@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>World reset period:</source>
-        <translation>Překr. prostředí:</translation>
+        <translation>Perioda obnovy prostředí:</translation>
     </message>
     <message>
         <source>World reset period: the world&apos;s reset counter counts the ticks and a predator&apos;s raid on the nest puts it back a tick; once it passes this period the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>

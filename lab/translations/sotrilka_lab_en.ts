@@ -20,7 +20,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Probability of a turn:</source>
+        <source>Chance of a turn:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -36,7 +36,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Nest repaint:</source>
+        <source>Nest repaint period:</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -373,7 +373,7 @@ TEST_F(LabTest, TheLanguageSwitchChangesTheTexts) {
     for (const QLabel* label : window->findChildren<QLabel*>())
         captions << label->text();
     EXPECT_TRUE(captions.contains(QString::fromUtf8("Počet mravenců:")));
-    EXPECT_TRUE(captions.contains(QString::fromUtf8("Překr. prostředí:")));
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("Perioda obnovy prostředí:")));
     EXPECT_NE(window->action("open")->text(), "&Open world...");
     EXPECT_TRUE(window->statusText().startsWith(QString::fromUtf8("Zastaveno")))
         << window->statusText().toStdString();
@@ -404,7 +404,7 @@ TEST_F(LabTest, TheSettingsDockShowsTheTablesTextsInBothLanguages) {
             EXPECT_EQ(caption->toolTip().toStdString(), tip);
             EXPECT_EQ(box->toolTip().toStdString(), tip);
             EXPECT_EQ(slider->toolTip().toStdString(), tip);
-            EXPECT_EQ(box->suffix().toStdString(), s.Unit);
+            EXPECT_EQ(box->suffix().trimmed().toStdString(), s.Unit);
             EXPECT_EQ(box->minimum(), s.Min);
             EXPECT_EQ(box->maximum(), s.Max);
             EXPECT_EQ(slider->maximum(), s.Max);
