@@ -299,7 +299,9 @@ constexpr OptionSpec Options[] = {
      "the command line takes the place of the file's (--set and --sweep per setting; --at, "
      "--until and --event are added)",
      nullptr},
-    {"--check", "", "check the options (an experiment file's too) and run nothing: exit 0 or 2",
+    {"--check", "",
+     "check the options (an experiment file's too) and that every input can be read, and run "
+     "nothing: exit 0, 2 (the options) or 1 (an input)",
      setFlag<&BatchOptions::check>},
     {"--resume", "", "with --summary: keep the complete rows already in it, run only the others",
      setFlag<&BatchOptions::resume>},
@@ -492,6 +494,20 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
             return "--at " + *error;
         }
     }
+    // "-" is standard output for --series only; any other output named so is refused
+    // rather than written as a file named "-" (./- names such a file).
+    for (const auto& [name, option] :
+         {std::pair{&o.state, "--state"}, std::pair{&o.trace, "--trace"},
+          std::pair{&o.out, "--out"}, std::pair{&o.stats, "--stats"}, std::pair{&o.plot, "--plot"},
+          std::pair{&o.frames, "--frames"}, std::pair{&o.summary, "--summary"},
+          std::pair{&o.statsDir, "--stats-dir"}, std::pair{&o.aggregate, "--aggregate"},
+          std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+        if (*name == "-") {
+            return std::string(option) +
+                   " - : only --series writes to standard output; name a file (./- for one "
+                   "named -)";
+        }
+    }
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
     if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
         return "--resume continues a sweep; a single run has nothing to keep";
@@ -604,8 +620,11 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
     std::string text;
     {
         struct stat named {};
-        if (::stat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
-            return "Cannot open file " + file;
+        if (::stat(file.c_str(), &named) != 0) {
+            return "cannot read --experiment " + file + ": " + std::strerror(errno);
+        }
+        if (!S_ISREG(named.st_mode)) {
+            return "cannot read --experiment " + file + ": it is not a regular file";
         }
         std::FILE* f = std::fopen(file.c_str(), "rb");
         if (f == nullptr) {
@@ -614,7 +633,7 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
         struct stat opened {};
         if (::fstat(::fileno(f), &opened) != 0 || !S_ISREG(opened.st_mode)) {
             std::fclose(f);
-            return "Cannot open file " + file;
+            return "cannot read --experiment " + file + ": it is not a regular file";
         }
         char buffer[4096];
         for (size_t n; text.size() <= MaxExperimentBytes &&
@@ -692,14 +711,16 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
             return origin + "--join takes one part a line (a --join line for each part), and " + v +
                    " is no file";
         }
-        // The picture of --at T:load=FILE, too.
+        // The picture of --at T:load=FILE and the checkpoint of --at T:save=FILE, too.
         if (spec->name == "--at") {
             const size_t colon = v.find(':');
-            constexpr std::string_view load = "load=";
-            if (colon != std::string::npos && v.compare(colon + 1, load.size(), load) == 0 &&
-                relative(std::string_view(v).substr(colon + 1 + load.size()))) {
-                const size_t at = colon + 1 + load.size();
-                v = v.substr(0, at) + (folder / v.substr(at)).string();
+            for (const std::string_view named :
+                 {std::string_view("load="), std::string_view("save=")}) {
+                if (colon != std::string::npos && v.compare(colon + 1, named.size(), named) == 0 &&
+                    relative(std::string_view(v).substr(colon + 1 + named.size()))) {
+                    const size_t at = colon + 1 + named.size();
+                    v = v.substr(0, at) + (folder / v.substr(at)).string();
+                }
             }
         }
         out.push_back({std::move(v), origin, std::string(value)});

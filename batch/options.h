@@ -93,6 +93,7 @@ struct BatchOptions {
     bool yGiven = false;
 
     std::string from;            // a checkpoint to go on from, in place of --world
+    uint64_t fromTick = 0;       // not an option: the checkpoint's tick, once it is read
     std::string experiment;      // the --experiment file as given, empty without one
     std::string experimentText;  // its contents
     bool resume = false;         // keep the rows already in --summary, run the others

@@ -168,6 +168,7 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.statsEvery = options.statsEvery;
     sidecar.experiment = options.experiment;
     sidecar.experimentText = options.experimentText;
+    if (!options.from.empty()) sidecar.from = Sidecar::From{options.fromTick, options.world};
     return std::nullopt;
 }
 
@@ -210,6 +211,8 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
                          {"seed", r.seed},
                          {"swept", textArray(r.swept)}};
     }
+    if (sidecar.from)
+        object["from"] = {{"tick", sidecar.from->tick}, {"world", sidecar.from->world}};
     if (!sidecar.experiment.empty()) {
         object["experiment"] = {{"file", sidecar.experiment}, {"contents", sidecar.experimentText}};
     }
@@ -343,6 +346,14 @@ SidecarRead readSidecar(const std::string& path) {
         need("experiment", isText(member(e, "file")) && isText(member(e, "contents")));
         s.experiment = textOf(member(e, "file"));
         s.experimentText = textOf(member(e, "contents"));
+    }
+    if (o.contains("from")) {
+        const Json& f = o["from"];
+        need("from", isText(member(f, "world")));
+        Sidecar::From from;
+        number(f, "tick", from.tick, UINT64_MAX);
+        from.world = textOf(member(f, "world"));
+        s.from = from;
     }
     if (!bad.empty()) result.error = "Sidecar " + path + " has no valid \"" + bad + "\"";
     return result;

@@ -60,6 +60,13 @@ struct Sidecar {
     std::optional<SidecarRun> run;  // the run of a --stats-dir file
     std::string experiment;         // the --experiment file as given, empty without one
     std::string experimentText;     // its contents when the sweep was run
+    // A run continued from a checkpoint (--from, hashed as the only world): the tick it was
+    // continued at and the world its run started on. None for a run from its start.
+    struct From {
+        uint64_t tick = 0;
+        std::string world;
+    };
+    std::optional<From> from;
 };
 
 struct SidecarRead {

@@ -340,6 +340,12 @@ void TLabWindow::maximumSlice() {
 }
 
 void TLabWindow::readEvents(uint64_t ticks) {
+    if (run_.saveError() && !saveErrorShown_) {
+        // A save the opened run had still to come could not be written: the run stops.
+        saveErrorShown_ = true;
+        stop();
+        statusBar()->showMessage(QString::fromStdString(*run_.saveError()) + '.');
+    }
     const run::Run::Events now = run_.events();
     if (now.periodicResets != seen_.periodicResets) {
         ticksSinceReset_ = run_.tick() - now.lastPeriodicReset + 1;
@@ -448,6 +454,7 @@ void TLabWindow::restart() {
         spec.settings.push_back({id, value});
     spec.seed = seed_;
     spec.stopped = true;
+    spec.world = QFile::encodeName(document_->worldFile()).toStdString();
     run_.start(spec);
     for (size_t i = 0; i < Settings.size(); ++i)
         performedSettings_[i] = settingBoxes_[i]->value();

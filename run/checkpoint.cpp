@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "observe/statistics.h"
 #include "world/colours.h"
 #include "world/settings.h"
 
@@ -18,7 +19,9 @@ constexpr std::string_view Magic{"SOTRILKA RUN\r\n\x1a\n", 16};
 
 // The largest raster a checkpoint may hold, as the picture readers allow.
 constexpr uint64_t MaxPixels = uint64_t{16384} * 16384;
-constexpr uint32_t MaxListed = 1u << 24;  // settings, start values, controls
+constexpr uint32_t MaxListed = 1u << 24;  // settings, controls
+// The statistics columns' values at the start: tick, TickCount and the counts.
+constexpr uint32_t StartColumns = 2 + observe::CountColumns.size();
 
 class Writer {
   public:
@@ -120,6 +123,11 @@ class Reader {
     bool failed_ = false;
 };
 
+bool rasterPossible(const TWorld& w) {
+    return std::all_of(w.Pixels.begin(), w.Pixels.end(),
+                       [](int32_t v) { return v >= 0 && v <= 0xFFFFFF; });
+}
+
 // A message's text with its control characters as \xNN, so that it stays one line.
 std::string oneLine(std::string_view text) {
     static constexpr char Hex[] = "0123456789abcdef";
@@ -205,16 +213,16 @@ void writeState(Writer& w, const TSimulation& sim) {
     w.raster(sim.World);
 }
 
-// Version 1 named a setting by its row in the table as it then was, and held the parameter
-// block field by field.
+// Versions 1 and 2 named a setting by its row in the table as it then was, and held the
+// parameter block field by field.
 constexpr std::string_view SettingsOfVersion1[] = {
     "AntCount",   "ActionRadius",  "TurnPercent", "TimerInterval", "NestRedrawPeriod",
     "GuardCount", "PredatorCount", "FightLength", "NestRadius",    "WorldResetPeriod"};
 
-// A setting's name: its text (version 2 on), or its row in version 1's table.
+// A setting's name: its text (version 3 on), or its row in version 1's table.
 std::optional<std::string> readSettingName(Reader& r, uint32_t version, const TSetting*& setting) {
     std::string name;
-    if (version == 1) {
+    if (version < 3) {
         const uint8_t row = r.number<uint8_t>();
         if (row >= std::size(SettingsOfVersion1))
             return std::string("the checkpoint names an unknown setting");
@@ -234,7 +242,7 @@ std::optional<std::string> readSettingName(Reader& r, uint32_t version, const TS
 // ranges they divide by zero or overflow).
 std::optional<std::string> readParameters(Reader& r, uint32_t version, TParameters& p) {
     std::array<std::optional<int64_t>, Settings.size()> positions;
-    if (version == 1) {
+    if (version < 3) {
         p.Running = r.flag();
         p.AntCount = r.number<uint8_t>();
         p.ActionRadius = r.number<uint16_t>();
@@ -279,6 +287,33 @@ std::optional<std::string> readParameters(Reader& r, uint32_t version, TParamete
         s.Store.Store(p, static_cast<int>(*position));
     }
     return std::nullopt;
+}
+
+// A colour a pixel can hold, and one an agent can hold as what lies under it or beside it
+// (the colour beyond the raster among them).
+bool pixelPossible(int32_t v) {
+    return v >= 0 && v <= 0xFFFFFF;
+}
+bool heldColourPossible(int32_t v) {
+    return v == OutsideColour || pixelPossible(v);
+}
+
+// Whether every agent record and pixel holds what a run can make: colours of 24 bits,
+// headings 0..7, at most 8 guards beside a predator.
+bool statePossible(const TSimulation& sim) {
+    for (const TAnt& a : sim.Ants) {
+        if (!heldColourPossible(a.UnderColour) || a.Heading < 0 || a.Heading > 7) return false;
+    }
+    for (const TGuard& g : sim.Guards) {
+        if (!heldColourPossible(g.UnderColour) || g.Heading > 7) return false;
+    }
+    for (const TPredator& q : sim.Predators) {
+        if (!heldColourPossible(q.UnderColour) || !heldColourPossible(q.Opponent) ||
+            q.Heading > 7 || q.AdjacentGuards > 8) {
+            return false;
+        }
+    }
+    return rasterPossible(sim.World);
 }
 
 void readState(Reader& r, TSimulation& sim) {
@@ -350,6 +385,7 @@ std::string checkpointBytes(const Run& run) {
         w.text(SettingOf(s.id).Name);
         w.number<int32_t>(s.value);
     }
+    w.text(run.spec().world);
     w.number(run.tick());
     w.number(run.foodStart());
     w.number(static_cast<uint32_t>(run.startValues().size()));
@@ -376,9 +412,9 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
     Reader versionReader(bytes.substr(Magic.size()));
     const uint32_t version = versionReader.number<uint32_t>();
     if (versionReader.failed()) return std::string("the checkpoint is cut short");
-    if (version < 1 || version > CheckpointVersion) {
-        return "the checkpoint is of version " + std::to_string(version) +
-               "; this program reads versions 1 to " + std::to_string(CheckpointVersion);
+    if (version < OldestCheckpointVersion || version > CheckpointVersion) {
+        return "the checkpoint is of version " + std::to_string(version) + "; this program reads " +
+               std::to_string(OldestCheckpointVersion) + " to " + std::to_string(CheckpointVersion);
     }
     Reader tail(bytes.substr(body.size()));
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
@@ -402,7 +438,7 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
         c.spec.seed = r.number<uint32_t>();
         c.spec.stopped = r.flag();
         const uint32_t settings = r.number<uint32_t>();
-        if (settings > MaxListed || settings > r.left() / (version == 1 ? 5 : 8))
+        if (settings > MaxListed || settings > r.left() / (version < 3 ? 5 : 8))
             return std::string("the checkpoint is damaged");
         for (uint32_t i = 0; i < settings; ++i) {
             const TSetting* s = nullptr;
@@ -411,16 +447,31 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
             if (value < s->Min || value > s->Max) return std::string("the checkpoint is damaged");
             c.spec.settings.push_back({s->Id, value});
         }
+        if (version >= 2) {
+            c.spec.world = r.text();
+            if (r.failed()) return std::string("the checkpoint is damaged");
+        }
         c.tick = r.number<uint64_t>();
+        // No tick can follow the last one a run counts.
+        if (c.tick == UINT64_MAX) return std::string("the checkpoint's tick is past the last");
         c.foodStart = r.number<uint64_t>();
         const uint32_t values = r.number<uint32_t>();
-        if (values > MaxListed || values > r.left() / 8)
-            return std::string("the checkpoint is damaged");
+        // None when saved before the first tick, else one for each statistics column.
+        if (values != 0 && values != StartColumns) {
+            return "the checkpoint holds " + std::to_string(values) +
+                   " values at the start where a run has " + std::to_string(StartColumns);
+        }
+        if (values > r.left() / 8) return std::string("the checkpoint is damaged");
         for (uint32_t i = 0; i < values; ++i)
             c.startValues.push_back(r.number<uint64_t>());
         if (auto error = readParameters(r, version, c.sim->Params)) return error;
         readState(r, *c.sim);
         if (r.failed()) return std::string("the checkpoint is damaged");
+        if (!statePossible(*c.sim)) {
+            return std::string(
+                "the checkpoint holds an agent or pixel no run can make (a colour beyond 24 "
+                "bits, a heading beyond 7)");
+        }
         const uint32_t controls = r.number<uint32_t>();
         if (controls > MaxListed || controls > r.left() / 5)
             return std::string("the checkpoint is damaged");
@@ -443,6 +494,10 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
             if (r.flag()) {
                 picture = std::make_shared<TWorld>();
                 if (!r.raster(*picture)) return std::string("the checkpoint is damaged");
+                if (!rasterPossible(*picture)) {
+                    return std::string(
+                        "the checkpoint holds a picture to load with a colour beyond 24 bits");
+                }
             }
             if ((control.kind == ControlKind::Load) != (picture != nullptr)) {
                 return std::string("the checkpoint is damaged");

@@ -5,9 +5,10 @@
 //
 // The file, all numbers little-endian:
 //   "SOTRILKA RUN\r\n\x1a\n"  16 bytes: the magic (a text-mode copy or a cut-off shows)
-//   u32 version               2 (version 1 is read too; see below)
+//   u32 version               3 (versions 1 and 2 are read too; see below)
 //   u8  program               0 full, 1 ants only
 //   u32 seed, u8 stopped, u32 n, n x (setting, i32 value)   how the run started
+//   u32 length, the name      the world it started on, as given
 //   u64 tick                  ticks run
 //   u64 food at the start
 //   u32 n, n x u64            the statistics columns' values at the start
@@ -31,11 +32,11 @@
 // setting added to the table keeps the checkpoints readable that hold it, and one that a
 // checkpoint lacks is refused with its name, never taken as 0.
 //
-// Version 1 named a setting by a u8, its row in the table of ten settings then, and held
-// the parameter block field by field: u8 running, u8 AntCount, u16 ActionRadius, u32 the
-// bits of TurnProbability, u16 TickCount, i32 GuardLimit, u8 PredatorCount, u8 NestRadius,
-// u16 FightLength, u16 WorldResetPeriod, u16 NestRedrawPeriod. It is read, and saved again
-// as version 2.
+// Versions 1 and 2 named a setting by a u8, its row in the table of ten settings then, and
+// held the parameter block field by field: u8 running, u8 AntCount, u16 ActionRadius, u32
+// the bits of TurnProbability, u16 TickCount, i32 GuardLimit, u8 PredatorCount,
+// u8 NestRadius, u16 FightLength, u16 WorldResetPeriod, u16 NestRedrawPeriod; version 1 has
+// no world's name. Both are read, and saved again as version 3.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +50,9 @@
 
 namespace sotrilka::run {
 
-inline constexpr uint32_t CheckpointVersion = 2;
+inline constexpr uint32_t CheckpointVersion = 3;
+// The oldest version read: version 1 has no world's name, versions 1 and 2 no setting's.
+inline constexpr uint32_t OldestCheckpointVersion = 1;
 
 // Everything a checkpoint holds.
 struct Checkpoint {

@@ -68,6 +68,7 @@ void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
     nextControl_ = 0;
     tick_ = 0;
     stopRequested_ = false;
+    saveError_.reset();
     journal_.clear();
     own_.clear();
     foodStart_ = 0;
@@ -167,6 +168,11 @@ void Run::save(const std::string& file) {
 }
 
 void Run::step() {
+    // No tick follows the last one the run can count.
+    if (tick_ == UINT64_MAX) {
+        requestStop();
+        return;
+    }
     if (tick_ == 0) noteStartIfChanged();
     ++tick_;
     const uint64_t resets = sim_->Totals.PeriodicResets;

@@ -51,6 +51,8 @@ struct RunSpec {
     std::vector<SettingValue> settings;  // in the order given (--set, then a sweep's values)
     uint32_t seed = 0;                   // the random state before start-up; 0 is the window's
     bool stopped = false;                // do not press "Spusť" at the start
+    std::string
+        world;  // the picture's file as given, for what the outputs say: a checkpoint keeps it
 };
 
 // Reads a picture file into a raster, or returns the message (no full stop). The programs

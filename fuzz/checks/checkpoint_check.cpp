@@ -2,12 +2,13 @@
 // A checkpoint, as --from and the lab's "Open run…" read it.
 //
 // Checked: a refusal is one line; an accepted checkpoint goes on as a run (a few ticks,
-// which the sanitizers watch), and the run it makes, saved again before its first tick,
-// gives the same bytes (in the fuzz build, where the reader takes any checksum, the same
-// bytes before the checksum); one of an older version, saved again, gives a current one
-// that does so.
+// which the sanitizers watch, each counted and a condition on the run's start weighed), and the run
+// it makes, saved again before its first tick, gives the same bytes (in the fuzz build, where the
+// reader takes any checksum, the same bytes before the checksum); one of an older version, saved
+// again, gives a current one that does so.
 #include "fuzz/checks/checks.h"
 #include "run/checkpoint.h"
+#include "run/condition.h"
 #include "run/run.h"
 
 namespace sotrilka::fuzz {
@@ -55,7 +56,14 @@ TFailure CheckCheckpoint(std::string_view input) {
     }
     run.setCheckpointWriter(
         [](const std::string&, const std::string&) { return std::optional<std::string>(); });
-    run.runTo(run.tick() + 3);
+    // What the outputs read of it as well: the counts (--stats) and a condition on the
+    // values at its start (--until).
+    run::Condition condition;
+    if (run::parseCondition("food<=50%food_start", condition)) return "a condition not read";
+    for (int i = 0; i < 3 && run.tick() != UINT64_MAX; ++i) {
+        run.step();
+        (void)run::holds(condition, run::columnValues(run), run.startValues());
+    }
     return std::nullopt;
 }
 

@@ -233,8 +233,11 @@ def aggregate(table, by=None, *, events=None, seeds=None, text=False):
 def open_checkpoint(path):
     """Opens a checkpoint of a whole run saved by Run.save, as a Run that goes on from it.
 
-    The file may come from Run.save with a name other than .bmp or .png, from the batch
-    runner's --at T:save=FILE or from the lab's "Save run…". The run goes on at its saved
-    tick with the controls still to come; a file that is no whole checkpoint raises OSError.
+    The file may come from Run.save of a .run name, from the batch runner's
+    --at T:save=FILE or from the lab's "Save run…". The run goes on at its saved tick with
+    the controls still to come; a save among them is written when its tick comes (a name
+    without a folder in the current folder, as the batch runner writes it), and one that
+    cannot be written raises OSError there. A file that is no whole checkpoint raises
+    OSError.
     """
     return _sotrilka._open_checkpoint(path)

@@ -386,13 +386,12 @@ TEST(RunTest, EverySettingComesBackFromACheckpoint) {
     }
 }
 
-// The bytes with their checksum made anew.
-std::string Sealed(std::string bytes) {
-    bytes.resize(bytes.size() - 4);
-    const uint32_t crc = crc32(bytes);
+// The bytes of a checkpoint with its checksum made anew.
+std::string WithChecksum(std::string body) {
+    const uint32_t crc = crc32(body);
     for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
-    return bytes;
+        body.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
+    return body;
 }
 
 // A setting's entry as a checkpoint holds it: its name's length, the name, the value.
@@ -429,13 +428,13 @@ TEST(RunTest, ACheckpointsParametersAreFoundByName) {
         std::memcpy(&n, out.data() + at - 4, 4);
         n = static_cast<uint32_t>(static_cast<int32_t>(n) + more);
         std::memcpy(out.data() + at - 4, &n, 4);
-        return Sealed(out);
+        return WithChecksum(out.substr(0, out.size() - 4));
     };
     std::string reordered = bytes;
     reordered.erase(reordered.find(nest), nest.size());
     reordered.insert(at, nest);
     Checkpoint read;
-    ASSERT_FALSE(readCheckpoint(Sealed(reordered), read));
+    ASSERT_FALSE(readCheckpoint(WithChecksum(reordered.substr(0, reordered.size() - 4)), read));
     EXPECT_EQ(read.sim->Params.NestRadius, 40);
     EXPECT_EQ(read.sim->Params.AntCount, run.sim().Params.AntCount);
     const struct {
@@ -463,6 +462,76 @@ TEST(RunTest, ACheckpointsParametersAreFoundByName) {
         EXPECT_EQ(readCheckpoint(c.bytes, checkpoint), std::optional<std::string>(c.message))
             << c.what;
     }
+}
+
+// A checkpoint that holds what no run makes is refused with its reason, behind a valid
+// checksum: a colour beyond 24 bits under a guard once overflowed its climb, and a pixel
+// beyond them the counts; a count of start values unlike the columns' was read past its
+// end; the last tick a run counts has no tick after it.
+TEST(RunTest, ACheckpointOfAStateNoRunMakesIsRefused) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    sotrilka::run::Run run;
+    run.start(spec);
+    run.runTo(3);
+    const TSimulation saved = run.sim();
+    const std::string agents =
+        "the checkpoint holds an agent or pixel no run can make (a colour beyond 24 bits, a "
+        "heading beyond 7)";
+    const std::vector<std::pair<const char*, void (*)(TSimulation&)>> cases{
+        {"a guard on a colour past 24 bits",
+         [](TSimulation& s) { s.Guards[0].UnderColour = 0x7FFFFFFF; }},
+        {"an ant on a negative colour", [](TSimulation& s) { s.Ants[4].UnderColour = -2; }},
+        {"a predator's opponent past 24 bits",
+         [](TSimulation& s) { s.Predators[1].Opponent = 0x1000000; }},
+        {"a pixel past 24 bits", [](TSimulation& s) { s.World.Pixels[7] = 0x01000000; }},
+        {"a negative pixel", [](TSimulation& s) { s.World.Pixels.back() = INT32_MIN; }},
+        {"an ant heading 8", [](TSimulation& s) { s.Ants[0].Heading = 8; }},
+        {"a guard heading 200", [](TSimulation& s) { s.Guards[3].Heading = 200; }},
+        {"nine guards beside a predator",
+         [](TSimulation& s) { s.Predators[0].AdjacentGuards = 9; }},
+    };
+    for (const auto& [what, change] : cases) {
+        run.sim() = saved;
+        change(run.sim());
+        Checkpoint checkpoint;
+        EXPECT_EQ(readCheckpoint(checkpointBytes(run), checkpoint),
+                  std::optional<std::string>(agents))
+            << what;
+        EXPECT_EQ(checkpoint.sim, nullptr) << what;
+    }
+    // What lies beyond the raster, and every 24-bit colour, a run may hold.
+    run.sim() = saved;
+    run.sim().Guards[0].UnderColour = OutsideColour;
+    run.sim().Predators[0].Opponent = OutsideColour;
+    run.sim().World.Pixels[0] = 0xFFFFFF;
+    run.sim().World.Pixels[1] = 0;
+    const std::string good = checkpointBytes(run);
+    Checkpoint checkpoint;
+    ASSERT_FALSE(readCheckpoint(good, checkpoint));
+
+    // The count of start values at byte 50 (no settings, no world's name), the values after
+    // it; the tick at byte 34.
+    const size_t countAt = 50;
+    const size_t columns = 2 + observe::CountColumns.size();
+    ASSERT_EQ(static_cast<unsigned char>(good[countAt]), columns);
+    const std::string head = good.substr(0, countAt);
+    const std::string tail =
+        good.substr(countAt + 4 + 8 * columns, good.size() - 4 - countAt - 4 - 8 * columns);
+    for (const uint32_t n : {3u, 8u, static_cast<uint32_t>(columns) + 1}) {
+        std::string bytes = head;
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
+        bytes += std::string(8 * n, '\0') + tail;
+        EXPECT_EQ(readCheckpoint(WithChecksum(bytes), checkpoint),
+                  "the checkpoint holds " + std::to_string(n) +
+                      " values at the start where a run has " + std::to_string(columns))
+            << n;
+    }
+    std::string last = good.substr(0, good.size() - 4);
+    last.replace(34, 8, std::string(8, '\xff'));
+    EXPECT_EQ(readCheckpoint(WithChecksum(last), checkpoint),
+              std::optional<std::string>("the checkpoint's tick is past the last"));
 }
 
 // A control due in a checkpoint is refused unless it is written as the writer writes it
