@@ -640,10 +640,11 @@ std::vector<std::string> worldsOf(py::handle worlds) {
     return files;
 }
 
-std::string sweepText(py::handle worlds, py::handle axes, const std::string& program,
-                      py::handle settings, py::handle seed, py::handle seeds, py::handle ticks,
-                      py::handle until, py::handle events, py::handle at, bool stopped,
-                      py::handle jobs, py::handle seriesEvery) {
+// A sweep's plan from sweep()'s arguments, every one checked.
+SweepPlan planOf(py::handle worlds, py::handle axes, const std::string& program,
+                 py::handle settings, py::handle seed, py::handle seeds, py::handle ticks,
+                 py::handle until, py::handle events, py::handle at, bool stopped, py::handle jobs,
+                 py::handle seriesEvery) {
     SweepPlan plan;
     plan.worldFiles = worldsOf(worlds);
     for (const std::string& file : plan.worldFiles)
@@ -687,18 +688,90 @@ std::string sweepText(py::handle worlds, py::handle axes, const std::string& pro
     if (!runCount(plan)) {
         raise(PyExc_ValueError, "the sweep has more than " + std::to_string(MaxRuns) + " runs");
     }
+    return plan;
+}
 
+// Looks at signals while a sweep runs with the interpreter's lock released.
+bool noSignal() {
+    const py::gil_scoped_acquire acquire;
+    return PyErr_CheckSignals() == 0;
+}
+
+std::string sweepText(py::handle worlds, py::handle axes, const std::string& program,
+                      py::handle settings, py::handle seed, py::handle seeds, py::handle ticks,
+                      py::handle until, py::handle events, py::handle at, bool stopped,
+                      py::handle jobs, py::handle seriesEvery) {
+    const SweepPlan plan = planOf(worlds, axes, program, settings, seed, seeds, ticks, until,
+                                  events, at, stopped, jobs, seriesEvery);
     SweepInputs inputs;
     if (auto error = readInputs(plan, inputs)) raise(PyExc_OSError, *error);
     std::optional<std::string> text;
     {
         const py::gil_scoped_release release;
-        text = runSweep(plan, inputs, [] {
-            const py::gil_scoped_acquire acquire;
-            return PyErr_CheckSignals() == 0;
-        });
+        text = runSweep(plan, inputs, noSignal);
     }
     if (!text) throw py::error_already_set();  // the signal's exception
+    return std::move(*text);
+}
+
+// What a cluster's tasks need of a sweep, worked out where it is called: the number of
+// runs, the header of its text, and every picture file the runs read (the worlds and the
+// pictures of the loads), name -> the file's bytes, so that the tasks read no file.
+py::tuple sweepParts(py::handle worlds, py::handle axes, const std::string& program,
+                     py::handle settings, py::handle seed, py::handle seeds, py::handle ticks,
+                     py::handle until, py::handle events, py::handle at, bool stopped,
+                     py::handle seriesEvery) {
+    const SweepPlan plan = planOf(worlds, axes, program, settings, seed, seeds, ticks, until,
+                                  events, at, stopped, py::none(), seriesEvery);
+    std::vector<std::pair<std::string, std::string>> files;
+    SweepInputs inputs;
+    auto error = readInputs(plan, inputs, [&files](const std::string& name, TWorld& world) {
+        if (auto message = LoadPicture(name, world)) return message;
+        for (const auto& [known, bytes] : files) {
+            if (known == name) return std::optional<std::string>();
+        }
+        std::string bytes;
+        if (auto message = ReadWholeFile(name, bytes)) return message;
+        files.emplace_back(name, std::move(bytes));
+        return std::optional<std::string>();
+    });
+    if (error) raise(PyExc_OSError, *error);
+    py::dict pictures;
+    for (const auto& [name, bytes] : files)
+        pictures[py::bytes(name)] = py::bytes(bytes);
+    return py::make_tuple(*runCount(plan), sweepHeader(plan), pictures);
+}
+
+// The rows of runs first..last-1 of a sweep, on `jobs` threads, the pictures taken from
+// `pictures` as sweepParts gave them.
+std::string sweepRows(py::handle worlds, py::handle axes, const std::string& program,
+                      py::handle settings, py::handle seed, py::handle seeds, py::handle ticks,
+                      py::handle until, py::handle events, py::handle at, bool stopped,
+                      py::handle jobs, py::handle seriesEvery, py::handle firstRun,
+                      py::handle lastRun, const py::dict& pictures) {
+    const SweepPlan plan = planOf(worlds, axes, program, settings, seed, seeds, ticks, until,
+                                  events, at, stopped, jobs, seriesEvery);
+    const uint64_t runs = *runCount(plan);
+    const uint64_t first = wholeNumber(firstRun, "first", 0, runs);
+    const uint64_t last = wholeNumber(lastRun, "last", first, runs);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [name, bytes] : pictures)
+        files.emplace_back(py::bytes(py::reinterpret_borrow<py::object>(name)),
+                           py::bytes(py::reinterpret_borrow<py::object>(bytes)));
+    SweepInputs inputs;
+    auto error = readInputs(plan, inputs, [&files](const std::string& name, TWorld& world) {
+        for (const auto& [known, bytes] : files) {
+            if (known == name) return LoadPictureFromBytes(bytes, world);
+        }
+        return std::optional<std::string>(name + ": not among the pictures sent with the sweep");
+    });
+    if (error) raise(PyExc_OSError, *error);
+    std::optional<std::string> text;
+    {
+        const py::gil_scoped_release release;
+        text = runSweepRows(plan, inputs, first, last, noSignal);
+    }
+    if (!text) throw py::error_already_set();
     return std::move(*text);
 }
 
@@ -920,6 +993,21 @@ seed, settings, every control since the start as --at, and --ticks; with `out`, 
           "stopped, jobs, every) -> str\n\nThe text of the batch runner's --summary (every=0) "
           "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
           "sotrilka.series.");
+    m.def("_sweep_parts", &sweepParts, py::arg("worlds"), py::arg("sweep"), py::kw_only(),
+          py::arg("program"), py::arg("settings"), py::arg("seed"), py::arg("seeds"),
+          py::arg("ticks"), py::arg("until"), py::arg("events"), py::arg("at"), py::arg("stopped"),
+          py::arg("every"),
+          "_sweep_parts(worlds, sweep, *, program, settings, seed, seeds, ticks, until, events, "
+          "at, stopped, every) -> (int, str, dict)\n\nThe number of runs of a sweep, the "
+          "header of its text and its picture files (name -> bytes), for the tasks of a "
+          "cluster.");
+    m.def("_sweep_rows", &sweepRows, py::arg("worlds"), py::arg("sweep"), py::kw_only(),
+          py::arg("program"), py::arg("settings"), py::arg("seed"), py::arg("seeds"),
+          py::arg("ticks"), py::arg("until"), py::arg("events"), py::arg("at"), py::arg("stopped"),
+          py::arg("jobs"), py::arg("every"), py::arg("first"), py::arg("last"), py::arg("pictures"),
+          "_sweep_rows(worlds, sweep, *, program, settings, seed, seeds, ticks, until, events, "
+          "at, stopped, jobs, every, first, last, pictures) -> str\n\nThe rows of the runs "
+          "first..last-1 of a sweep, its pictures those _sweep_parts gave.");
 
     py::list settings;
     for (const TSetting& s : Settings)

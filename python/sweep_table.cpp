@@ -50,18 +50,19 @@ std::optional<std::string> checkEventName(std::string_view name,
     return std::nullopt;
 }
 
-std::optional<std::string> readInputs(const SweepPlan& plan, SweepInputs& inputs) {
+std::optional<std::string> readInputs(const SweepPlan& plan, SweepInputs& inputs,
+                                      const run::PictureReader& reader) {
+    const run::PictureReader load = reader ? reader : [](const std::string& name, TWorld& world) {
+        return LoadPicture(name, world);
+    };
     SweepInputs read;
     for (const std::string& file : plan.worldFiles) {
         auto picture = std::make_shared<TWorld>();
-        if (auto error = LoadPicture(file, *picture)) return error;
+        if (auto error = load(file, *picture)) return error;
         read.pictures.push_back(std::move(picture));
     }
     auto schedule = std::make_shared<run::Schedule>(plan.controls);
-    if (auto error = schedule->readPictures(
-            [](const std::string& name, TWorld& world) { return LoadPicture(name, world); })) {
-        return error;
-    }
+    if (auto error = schedule->readPictures(load)) return error;
     read.schedule = std::move(schedule);
     inputs = std::move(read);
     return std::nullopt;
@@ -159,9 +160,31 @@ std::string runOne(const SweepPlan& plan, const SweepInputs& inputs, uint64_t in
 
 }  // namespace
 
+std::string sweepHeader(const SweepPlan& plan) {
+    if (plan.seriesEvery != 0) {
+        std::vector<std::string> swept;
+        for (const Axis& axis : plan.axes)
+            swept.emplace_back(SettingOf(axis.id).Name);
+        return run::seriesHeader(swept);
+    }
+    std::vector<std::string> names;
+    for (const NamedCondition& e : plan.events)
+        names.push_back(e.name);
+    return run::summaryHeader(names);
+}
+
 std::optional<std::string> runSweep(const SweepPlan& plan, const SweepInputs& inputs,
                                     const std::function<bool()>& poll) {
-    const uint64_t runs = runCount(plan).value_or(0);
+    std::optional<std::string> rows =
+        runSweepRows(plan, inputs, 0, runCount(plan).value_or(0), poll);
+    if (!rows) return std::nullopt;
+    return sweepHeader(plan) + *rows;
+}
+
+std::optional<std::string> runSweepRows(const SweepPlan& plan, const SweepInputs& inputs,
+                                        uint64_t first, uint64_t last,
+                                        const std::function<bool()>& poll) {
+    const uint64_t runs = last > first ? last - first : 0;
     std::vector<std::string> texts(runs);
     std::atomic<uint64_t> next{0};
     std::mutex mutex;
@@ -172,7 +195,7 @@ std::optional<std::string> runSweep(const SweepPlan& plan, const SweepInputs& in
     auto work = [&] {
         try {
             for (uint64_t i = next++; i < runs; i = next++) {
-                std::string text = runOne(plan, inputs, i);
+                std::string text = runOne(plan, inputs, first + i);
                 const std::lock_guard lock(mutex);
                 texts[i] = std::move(text);
                 ++finished;
@@ -221,21 +244,10 @@ std::optional<std::string> runSweep(const SweepPlan& plan, const SweepInputs& in
     if (failure) std::rethrow_exception(failure);
     if (cancelled) return std::nullopt;
 
-    std::string text;
-    if (plan.seriesEvery != 0) {
-        std::vector<std::string> swept;
-        for (const Axis& axis : plan.axes)
-            swept.emplace_back(SettingOf(axis.id).Name);
-        text = run::seriesHeader(swept);
-    } else {
-        std::vector<std::string> names;
-        for (const NamedCondition& e : plan.events)
-            names.push_back(e.name);
-        text = run::summaryHeader(names);
-    }
-    size_t size = text.size();
+    size_t size = 0;
     for (const std::string& t : texts)
         size += t.size();
+    std::string text;
     text.reserve(size);
     for (std::string& t : texts) {
         text += t;

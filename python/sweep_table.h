@@ -66,11 +66,16 @@ std::optional<std::string> checkEventName(std::string_view name,
 
 // What the runs share once read: every world's picture and the schedule of the controls,
 // its pictures read. The message of the first picture that cannot be read (no full stop).
+// The pictures are read by `read` (the files themselves when none is given).
 struct SweepInputs {
     std::vector<std::shared_ptr<const TWorld>> pictures;
     std::shared_ptr<const run::Schedule> schedule;
 };
-std::optional<std::string> readInputs(const SweepPlan& plan, SweepInputs& inputs);
+std::optional<std::string> readInputs(const SweepPlan& plan, SweepInputs& inputs,
+                                      const run::PictureReader& read = nullptr);
+
+// The header of the sweep's text: the summary's, or the series' (plan.seriesEvery != 0).
+std::string sweepHeader(const SweepPlan& plan);
 
 // Runs the sweep on plan.jobs threads and returns its text: the summary's header and one
 // row a run, or the series' header and rows, in the order of the runs whatever the number
@@ -79,5 +84,11 @@ std::optional<std::string> readInputs(const SweepPlan& plan, SweepInputs& inputs
 // returned. Throws std::bad_alloc when memory runs out.
 std::optional<std::string> runSweep(const SweepPlan& plan, const SweepInputs& inputs,
                                     const std::function<bool()>& poll);
+
+// The rows of the runs numbered first..last-1 alone (last at most the number of runs), as
+// runSweep gives them: the part of a sweep that one task of a cluster runs.
+std::optional<std::string> runSweepRows(const SweepPlan& plan, const SweepInputs& inputs,
+                                        uint64_t first, uint64_t last,
+                                        const std::function<bool()>& poll);
 
 }  // namespace sotrilka::python

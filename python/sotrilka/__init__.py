@@ -113,8 +113,21 @@ def _table(text, dtypes):
     return pandas.read_csv(_io.StringIO(text), dtype=dtypes)
 
 
+def _sweep_text(executor, jobs, batch, progress, **arguments):
+    if executor is None:
+        if batch is not None:
+            raise ValueError("batch is the runs of one task of an executor: give executor= too.")
+        return _sotrilka._sweep(**arguments, jobs=jobs)
+    if jobs is not None:
+        raise ValueError("jobs and executor do not go together: the executor's workers run "
+                         "the batches, each on one thread.")
+    from ._cluster import sweep_text
+    return sweep_text(executor, arguments, batch, progress)
+
+
 def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", settings=None,
-          until=None, events=None, at=None, stopped=False, jobs=None, text=False):
+          until=None, events=None, at=None, stopped=False, jobs=None, executor=None,
+          batch=None, progress=True, text=False):
     """Runs every combination of the swept settings on every world, each with `seeds`
     replicates, on threads; returns the summary as a pandas DataFrame.
 
@@ -142,30 +155,41 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
     jobs      threads (--jobs); None for one per core. The rows are in the order of the
               runs whatever the number of threads; the ticks run with the interpreter's
               lock released, and Ctrl-C ends the sweep after the runs under way.
+    executor  a dask.distributed Client (or a concurrent.futures executor) whose workers
+              run the sweep instead of this process's threads: the runs go out in
+              batches of `batch` consecutive runs (None: about eight batches for every
+              worker thread), each run on one thread of a worker, and the rows come back
+              in the order of the runs, the same bytes as with jobs=1. The picture files
+              are read here and sent with the tasks: the workers need sotrilka installed
+              (the same version), not the files. Dask runs the batches of a worker that
+              dies again on the others; Ctrl-C cancels every batch not yet done.
+    progress  with an executor: True shows the runs done on stderr, False nothing, and a
+              function is called as progress(runs_done, runs) after every batch.
 
     A world that does not load raises OSError with the batch runner's message; an unknown
     setting or a value out of range raises ValueError naming the range.
     """
-    csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
-                           seeds=seeds, ticks=ticks, until=until, events=events, at=at,
-                           stopped=stopped, jobs=jobs, every=0)
+    csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
+                      program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
+                      until=until, events=events, at=at, stopped=stopped, every=0)
     return csv if text else _table(csv, SUMMARY_DTYPES)
 
 
 def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program="full",
-           settings=None, until=None, at=None, stopped=False, jobs=None, text=False):
+           settings=None, until=None, at=None, stopped=False, jobs=None, executor=None,
+           batch=None, progress=True, text=False):
     """The long series table of a sweep, as the batch runner's --series writes it: for
     every run, a row every `every` ticks (--stats-every) with the run's number, world,
     program, seed and swept values, then tick, TickCount and the counts.
 
-    The arguments are those of sweep() (events have no place in a series). With
-    text=True the CSV text itself is returned.
+    The arguments are those of sweep(), an executor's included (events have no place in
+    a series). With text=True the CSV text itself is returned.
     """
     if isinstance(every, bool) or not isinstance(every, int) or every < 1:
         raise ValueError(f"every must be a whole number of at least 1, got {every!r}.")
-    csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
-                           seeds=seeds, ticks=ticks, until=until, events=None, at=at,
-                           stopped=stopped, jobs=jobs, every=every)
+    csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
+                      program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
+                      until=until, events=None, at=at, stopped=stopped, every=every)
     return csv if text else _table(csv, SERIES_DTYPES)
 
 

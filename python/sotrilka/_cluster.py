@@ -1,0 +1,138 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Sweeps run by an executor's workers: a dask.distributed Client, or any
+concurrent.futures executor. The runs go out in batches of consecutive run numbers; the
+rows come back in the order of the runs, the same bytes as on threads.
+
+Each task carries the sweep's arguments, its run numbers and the picture files the runs
+read (the worlds and the pictures of the loads), read once where the sweep is called: the
+workers need the module, no file of the sweep."""
+import math
+import sys
+import time
+import uuid
+import warnings
+
+from . import _sotrilka
+
+
+def run_batch(arguments, first, last, pictures, version):
+    """The rows of the runs numbered first..last-1 of the sweep `arguments` (the keyword
+    arguments of _sotrilka._sweep_parts), on one thread: what one task runs."""
+    if version != _sotrilka.__version__:
+        raise RuntimeError(f"this worker has sotrilka {_sotrilka.__version__}, the sweep "
+                           f"was planned with {version}; install the same on every worker.")
+    return _sotrilka._sweep_rows(**arguments, jobs=1, first=first, last=last,
+                                 pictures=pictures)
+
+
+def _identity(value):
+    return value
+
+
+class _Progress:
+    """A line on stderr with the runs done, rewritten at most twice a second."""
+
+    def __init__(self, total):
+        self.total = total
+        self.shown = 0.0
+
+    def __call__(self, done, total):
+        now = time.monotonic()
+        if done < total and now - self.shown < 0.5:
+            return
+        self.shown = now
+        end = "\n" if done == total else ""
+        sys.stderr.write(f"\rsweep: {done} of {total} runs ({100 * done // max(total, 1)}%)"
+                         + end)
+        sys.stderr.flush()
+
+
+def _dask_client(executor):
+    distributed = sys.modules.get("distributed")
+    if distributed is not None and isinstance(executor, distributed.Client):
+        return distributed
+    return None
+
+
+def _batch_size(executor, distributed, runs):
+    if distributed is not None:
+        threads = sum(executor.nthreads().values())
+    else:
+        threads = getattr(executor, "_max_workers", None)
+    # Some batches for every thread, so that the last ones finish close together and a
+    # lost worker's batches are short to run again.
+    return max(1, math.ceil(runs / (8 * max(threads or 1, 1))))
+
+
+def sweep_text(executor, arguments, batch, progress):
+    """The sweep's whole text, its runs run by `executor`'s workers."""
+    runs, header, pictures = _sotrilka._sweep_parts(**arguments)
+    distributed = _dask_client(executor)
+    if distributed is None:
+        import concurrent.futures
+        if not isinstance(executor, concurrent.futures.Executor):
+            raise TypeError("executor is a dask.distributed Client or a concurrent.futures "
+                            f"executor, got {type(executor).__name__}.")
+    if batch is None:
+        batch = _batch_size(executor, distributed, runs)
+    elif isinstance(batch, bool) or not isinstance(batch, int) or batch < 1:
+        raise ValueError(f"batch must be a whole number of at least 1, got {batch!r}.")
+    if progress is True:
+        progress = _Progress(runs)
+    elif progress is False or progress is None:
+        progress = None
+    elif not callable(progress):
+        raise TypeError("progress is True, False or a function of (runs done, runs), got "
+                        f"{type(progress).__name__}.")
+    starts = range(0, runs, batch)
+    rows = [None] * len(starts)
+    version = _sotrilka.__version__
+    futures = {}
+    shared = None
+    try:
+        if distributed is not None:
+            token = uuid.uuid4().hex[:12]
+            # The pictures as a task of their own, not as scattered data, so that the
+            # scheduler makes them again if every worker that held them is lost.
+            with warnings.catch_warnings():
+                warnings.filterwarnings("ignore", message="Large object")
+                shared = executor.submit(_identity, pictures, key=f"sotrilka-pictures-{token}",
+                                         pure=False)
+            for index, first in enumerate(starts):
+                last = min(first + batch, runs)
+                future = executor.submit(run_batch, arguments, first, last, shared, version,
+                                         key=f"sotrilka-runs-{token}-{first}-{last}",
+                                         pure=False)
+                futures[future] = index
+            finished = distributed.as_completed(futures)
+        else:
+            import concurrent.futures
+            for index, first in enumerate(starts):
+                last = min(first + batch, runs)
+                future = executor.submit(run_batch, arguments, first, last, pictures, version)
+                futures[future] = index
+            finished = concurrent.futures.as_completed(futures)
+        done = 0
+        if progress is not None:
+            progress(0, runs)
+        for future in finished:
+            index = futures[future]
+            rows[index] = future.result()
+            done += min(batch, runs - starts[index])
+            if distributed is not None:
+                future.release()  # the rows are here: the workers may let them go
+            if progress is not None:
+                progress(done, runs)
+    except BaseException:
+        # Ctrl-C or a failed batch: nothing more is run.
+        pending = [f for f in futures if not f.done()]
+        if distributed is not None:
+            executor.cancel(pending + ([shared] if shared is not None else []))
+        else:
+            for future in pending:
+                future.cancel()
+        raise
+    finally:
+        if distributed is not None and shared is not None:
+            executor.cancel([shared])
+    return header + "".join(rows)
