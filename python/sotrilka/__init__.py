@@ -11,11 +11,16 @@ A run is the batch runner's run (sotrilka_batch), started, stepped and steered f
     run.set("TurnPercent", 20)           # the controls, as --at T:ACTION after this tick
     print(run.command())                 # the sotrilka_batch command that repeats it
 
+In a notebook, run.show() in a loop of steps updates one picture of the world in place, and
+run.play(2000, every=100) returns an animation of the next 2000 ticks.
+
 Sweeps return pandas tables with the columns and values of the batch runner's --summary
 and --series for the same options, run on threads::
 
     table = sotrilka.sweep("assets/prostredi1.bmp", {"AntCount": range(10, 260, 50)},
                            seeds=8, ticks=5000, events={"found": "food_taken>=1"})
+
+With executor=client (a dask.distributed Client) the runs go to a cluster's workers.
 
 Every call is explained by help(): help(sotrilka.Run), help(sotrilka.sweep), ...
 """
@@ -24,6 +29,7 @@ import io as _io
 
 from ._sotrilka import Run, RunOutcome, __version__, build
 from . import _sotrilka
+from ._play import Animation, animate, show as _show
 
 __all__ = [
     "Run",
@@ -35,6 +41,9 @@ __all__ = [
     "CONDITION_COLUMNS",
     "STATS_COLUMNS",
     "SUMMARY_DTYPES",
+    "SERIES_DTYPES",
+    "Animation",
+    "animate",
     "sweep",
     "series",
     "open_checkpoint",
@@ -103,6 +112,25 @@ def _raster_doc():
 
 
 Run.raster = property(_raster_of, doc=_raster_doc())
+
+
+def _play(self, ticks, *, every=None, fps=10, scale=1):
+    """play(ticks, *, every=None, fps=10, scale=1) -> Animation
+
+    Runs `ticks` more ticks and returns them as an animation that a notebook plays (the
+    last value of a cell): see help(sotrilka.animate)."""
+    return animate(self, ticks, every=every, fps=fps, scale=scale)
+
+
+def _show_run(self):
+    return _show(self)
+
+
+_play.__name__ = _play.__qualname__ = "play"
+_show_run.__name__ = _show_run.__qualname__ = "show"
+_show_run.__doc__ = _show.__doc__
+Run.play = _play
+Run.show = _show_run
 
 
 def _table(text, dtypes):

@@ -12,16 +12,16 @@ import time
 import uuid
 import warnings
 
-from . import _sotrilka
+from ._sotrilka import __version__, _sweep_parts, _sweep_rows
 
 
 def run_batch(arguments, first, last, pictures, version):
     """The rows of the runs numbered first..last-1 of the sweep `arguments` (the keyword
     arguments of _sotrilka._sweep_parts), on one thread: what one task runs."""
-    if version != _sotrilka.__version__:
-        raise RuntimeError(f"this worker has sotrilka {_sotrilka.__version__}, the sweep "
+    if version != __version__:
+        raise RuntimeError(f"this worker has sotrilka {__version__}, the sweep "
                            f"was planned with {version}; install the same on every worker.")
-    return _sotrilka._sweep_rows(**arguments, jobs=1, first=first, last=last,
+    return _sweep_rows(**arguments, jobs=1, first=first, last=last,
                                  pictures=pictures)
 
 
@@ -66,7 +66,7 @@ def _batch_size(executor, distributed, runs):
 
 def sweep_text(executor, arguments, batch, progress):
     """The sweep's whole text, its runs run by `executor`'s workers."""
-    runs, header, pictures = _sotrilka._sweep_parts(**arguments)
+    runs, header, pictures = _sweep_parts(**arguments)
     distributed = _dask_client(executor)
     if distributed is None:
         import concurrent.futures
@@ -86,7 +86,7 @@ def sweep_text(executor, arguments, batch, progress):
                         f"{type(progress).__name__}.")
     starts = range(0, runs, batch)
     rows = [None] * len(starts)
-    version = _sotrilka.__version__
+    version = __version__
     futures = {}
     shared = None
     try:
