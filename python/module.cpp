@@ -384,7 +384,18 @@ void beforeLoad(PyRun& r, const TWorld& next) {
     r.epoch.reset();
 }
 
+// numpy, or an ImportError that names its Debian package.
+void requireNumpy(const std::string& what) {
+    try {
+        py::module_::import("numpy");
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_ImportError)) throw;
+        raise(PyExc_ImportError, what + " needs numpy (Debian package python3-numpy)");
+    }
+}
+
 py::array rasterArray(const py::object& self) {
+    requireNumpy("the raster");
     PyRun& r = self.cast<PyRun&>();
     const Busy busy(r);
     std::shared_ptr<RasterEpoch> epoch = r.epoch.lock();
@@ -404,6 +415,7 @@ py::array rasterArray(const py::object& self) {
 }
 
 py::array_t<uint8_t> rgbOf(PyRun& r) {
+    requireNumpy("rgb()");
     const Busy busy(r);
     const TWorld& world = r.run.sim().World;
     py::array_t<uint8_t> rgb(
@@ -969,8 +981,9 @@ A copy of the raster as an (height, width, 3) uint8 array of red, green and blue
         .def("save", &savePicture, py::arg("path"), R"(save(path)
 
 Writes the world as a 24-bit BMP or an 8-bit RGB PNG (by the name's ending), whole or not
-at all, every pixel exact; a file that cannot be written raises OSError. Other names are
-kept for checkpoints of the whole run, which are not available yet (NotImplementedError).)")
+at all, every pixel exact. Any other name gets a checkpoint of the whole run, as the batch
+runner's --at T:save=FILE writes it: sotrilka.open_checkpoint(path), the batch runner's
+--from and the lab go on from it. A file that cannot be written raises OSError.)")
         .def("command", &commandOf, py::arg("out") = py::none(), R"(command(out=None) -> str
 
 The sotrilka_batch command line that repeats this run up to its tick: the world, program,

@@ -89,17 +89,25 @@ class StaleRasterError(RuntimeError):
     """A view of a raster that a picture of another size has replaced was used."""
 
 
+def _raster_module(what):
+    try:
+        from . import _raster
+    except ImportError as error:
+        if error.name != "numpy":
+            raise
+        raise ImportError(f"{what} needs numpy (Debian package python3-numpy).") from error
+    return _raster
+
+
 def __getattr__(name):
     # The raster's view type needs numpy, imported only when a raster is first asked for.
     if name == "RasterView":
-        from ._raster import RasterView
-        return RasterView
+        return _raster_module("sotrilka.RasterView").RasterView
     raise AttributeError(f"module 'sotrilka' has no attribute {name!r}")
 
 
 def _raster_of(run):
-    from ._raster import view_of
-    return view_of(run)
+    return _raster_module("the raster").view_of(run)
 
 
 def _raster_doc():
@@ -190,7 +198,7 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
               in the order of the runs, the same bytes as with jobs=1. The picture files
               are read here and sent with the tasks: the workers need sotrilka installed
               (the same version), not the files. Dask runs the batches of a worker that
-              dies again on the others; Ctrl-C cancels every batch not yet done.
+              dies again on the others; Ctrl-C cancels every batch still to run.
     progress  with an executor: True shows the runs done on stderr, False nothing, and a
               function is called as progress(runs_done, runs) after every batch.
 
