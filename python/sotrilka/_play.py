@@ -70,25 +70,30 @@ def animate(run, ticks, *, every=None, fps=10, scale=1):
     targets = list(range(start, start + ticks, every)) + [start + ticks]
     if len(targets) > 1 and targets[-2] == targets[-1]:
         targets.pop()
-    dpi = 100
-    figure = Figure(figsize=(run.width * scale / dpi, run.height * scale / dpi), dpi=dpi)
+
+    def picture():
+        rgb = run.rgb()
+        return rgb.repeat(scale, axis=0).repeat(scale, axis=1) if scale > 1 else rgb
+
+    # The world's pixels as they are, unscaled by matplotlib, the figure their size.
+    figure = Figure(dpi=100)
     FigureCanvasAgg(figure)
-    axes = figure.add_axes((0, 0, 1, 1))
-    axes.set_axis_off()
-    image = axes.imshow(run.rgb(), interpolation="nearest")
-    label = axes.text(4 / run.width, 1 - 4 / run.height, "", transform=axes.transAxes,
-                      ha="left", va="top", fontsize=9,
-                      bbox={"facecolor": "white", "alpha": 0.8, "edgecolor": "none"})
+    image = figure.figimage(picture(), resize=True, origin="upper")
+    label = figure.text(4 / (run.width * scale), 1 - 4 / (run.height * scale), "",
+                        ha="left", va="top", fontsize=9,
+                        bbox={"facecolor": "white", "alpha": 0.8, "edgecolor": "none"})
 
     def frame(target):
         # Forward only: matplotlib may ask for a frame twice.
         if run.tick < target:
             run.step(target - run.tick)
-            image.set_data(run.rgb())
+            image.set_data(picture())
         label.set_text(f"tick {run.tick}")
         return image, label
 
-    with matplotlib.rc_context({"animation.embed_limit": 200}):
+    # The codec named is no video's, so that the writer keeps the frame's odd sizes (for
+    # h264 it makes them even, which drops a row or column of the world).
+    with matplotlib.rc_context({"animation.embed_limit": 200, "animation.codec": "png"}):
         player = FuncAnimation(figure, frame, frames=targets, interval=1000 / fps,
                                repeat=False)
         html = player.to_jshtml(fps=fps, embed_frames=True, default_mode="once")
@@ -103,7 +108,8 @@ def animate(run, ticks, *, every=None, fps=10, scale=1):
 
 
 # The picture each run last showed: the cell it is in and its display's name.
-_shown: "weakref.WeakKeyDictionary[object, tuple[int | None, str]]" = weakref.WeakKeyDictionary()
+_shown: "weakref.WeakKeyDictionary[object, tuple[int | None, str]]" = \
+    weakref.WeakKeyDictionary()
 
 
 def show(run):
