@@ -7,6 +7,7 @@ Each task carries the sweep's arguments, its run numbers and the picture files t
 read (the worlds and the pictures of the loads), read once where the sweep is called: the
 workers need the module, no file of the sweep."""
 import math
+import os
 import sys
 import time
 import uuid
@@ -15,12 +16,40 @@ import warnings
 from ._sotrilka import __version__, _sweep_parts, _sweep_rows
 
 
+_allocator_set = False
+
+
+def _usual_allocator():
+    """Gives the process glibc's usual thresholds back once where MALLOC_TRIM_THRESHOLD_
+    turned them off: Dask's nanny starts its workers with a small one, and glibc then
+    hands memory back to the system at every free and maps every large block afresh, so
+    that runs, each of which allocates its world anew, take half as long again. The
+    values are those glibc's own sliding thresholds reach (a block of up to 32 MiB from
+    the heap, 64 MiB kept free at its top)."""
+    global _allocator_set
+    if _allocator_set:
+        return
+    _allocator_set = True
+    if not os.environ.get("MALLOC_TRIM_THRESHOLD_") or not sys.platform.startswith("linux"):
+        return
+    try:
+        import ctypes
+        libc = ctypes.CDLL(None)
+        mallopt = libc.mallopt
+    except (OSError, AttributeError):
+        return
+    m_trim_threshold, m_mmap_threshold = -1, -3
+    mallopt(m_mmap_threshold, 32 << 20)
+    mallopt(m_trim_threshold, 64 << 20)
+
+
 def run_batch(arguments, first, last, pictures, version):
     """The rows of the runs numbered first..last-1 of the sweep `arguments` (the keyword
     arguments of _sotrilka._sweep_parts), on one thread: what one task runs."""
     if version != __version__:
         raise RuntimeError(f"this worker has sotrilka {__version__}, the sweep "
                            f"was planned with {version}; install the same on every worker.")
+    _usual_allocator()
     return _sweep_rows(**arguments, jobs=1, first=first, last=last,
                                  pictures=pictures)
 
