@@ -9,12 +9,14 @@ PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkg
 TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils x11-apps xdotool \
                  slurm-wlm munge parallel git dpkg-dev file
 # The Python module (`make python`), its tests and its notebook: Debian's pybind11, numpy
-# and pandas; pytest, mypy's stubtest, nbclient with an IPython kernel, matplotlib and PIL;
-# Dask's scheduler and workers; setuptools, wheel, build and venv for pip's routes.
+# and pandas; pytest, mypy's stubtest, nbclient with an IPython kernel, matplotlib, PIL and
+# scipy (the intervals of the aggregates checked against it); Dask's scheduler and
+# workers; setuptools, wheel, build and venv for pip's routes.
 PYTHON_PACKAGES ?= python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas \
                    python3-pytest python3-mypy python3-nbclient python3-nbformat \
-                   python3-ipykernel python3-matplotlib python3-pil python3-distributed \
-                   python3-setuptools python3-wheel python3-build python3-venv
+                   python3-ipykernel python3-matplotlib python3-pil python3-scipy \
+                   python3-distributed python3-setuptools python3-wheel python3-build \
+                   python3-venv
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 # The web edition: Debian's emscripten, whose tools find their node modules only through
@@ -67,7 +69,7 @@ web-test: CMAKE_ARGS += -DSOTRILKA_WEB_DIR=$(abspath $(WEB_BUILD))
 web-test: web build
 	@./scripts/run-ctest $(BUILD) --output-on-failure -L web
 
-# The fuzz targets (fuzz/README.md) with clang's libFuzzer, address and undefined-behaviour
+# The fuzz targets (docs/robustness.md) with clang's libFuzzer, address and undefined-behaviour
 # sanitizers, in a folder of their own; each runs FUZZ_SECONDS on its corpus, FUZZ_PARALLEL
 # at once. libclang-rt-dev brings the libFuzzer runtime of Debian's own clang version.
 FUZZ_BUILD ?= build-fuzz

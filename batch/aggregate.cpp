@@ -63,6 +63,11 @@ Aggregator::Aggregator(const BatchOptions& options, bool rows, bool plot)
     yColumn_ =
         static_cast<size_t>(std::find(columns.begin(), columns.end(), options.y) - columns.begin());
     sums_.resize(columns.size());
+    for (const std::string_view name : ShareColumns) {
+        shareMeasures_.push_back(
+            static_cast<size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin()));
+    }
+    shareRuns_.assign(shareMeasures_.size(), 0);
     for (const std::string& name : eventNames(options_)) {
         eventColumns_.push_back(
             static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin()));
@@ -81,6 +86,10 @@ std::string Aggregator::header() const {
     }
     for (const std::string& name : eventNames(options_))
         header += "," + name + "_reached," + name + "_median";
+    for (const std::string_view name : ShareColumns) {
+        for (const char* part : {"_share", "_share_low", "_share_high"})
+            header += "," + std::string(name) + part;
+    }
     return header + "\n";
 }
 
@@ -95,6 +104,8 @@ void Aggregator::add(uint64_t run, const std::string& summaryRow, std::string& o
         uint64_t v = 0;
         std::from_chars(cell.data(), cell.data() + cell.size(), v);
         sums_[i].add(v);
+        for (size_t k = 0; k < shareMeasures_.size(); ++k)
+            if (shareMeasures_[k] == i && v != 0) ++shareRuns_[k];
         if (plot_ && i == yColumn_) ySeeds_.push_back(static_cast<double>(v));
     }
     for (size_t i = 0; i < eventColumns_.size(); ++i) {
@@ -142,6 +153,14 @@ void Aggregator::close(std::string& out) {
             out.push_back(',');
             if (e.median) appendReal(*e.median, out);
         }
+        for (size_t k = 0; k < shareMeasures_.size(); ++k) {
+            const observe::Share share =
+                observe::wilsonShare(shareRuns_[k], sums_[shareMeasures_[k]].count());
+            for (const std::optional<double>& v : {share.share, share.low, share.high}) {
+                out.push_back(',');
+                if (v) appendReal(*v, out);
+            }
+        }
         out.push_back('\n');
     }
     for (std::vector<std::optional<uint64_t>>& ticks : eventTicks_)
@@ -166,6 +185,7 @@ void Aggregator::close(std::string& out) {
     }
     for (observe::SpreadSum& sum : sums_)
         sum = {};
+    shareRuns_.assign(shareMeasures_.size(), 0);
     ySeeds_.clear();
 }
 

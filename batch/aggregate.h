@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/options.h"
@@ -22,6 +23,12 @@ struct EventSummary {
     std::optional<double> median;
 };
 EventSummary summariseEvent(const std::vector<std::optional<uint64_t>>& ticks);
+
+// The counts of events whose share of runs --aggregate gives, with its Wilson interval
+// (columns NAME_share, NAME_share_low, NAME_share_high): the runs in which food came home,
+// a guard was killed, a predator was killed.
+inline constexpr std::string_view ShareColumns[] = {"food_delivered", "guards_killed",
+                                                    "predators_killed"};
 
 class Aggregator {
   public:
@@ -48,6 +55,8 @@ class Aggregator {
     uint64_t combination_ = 0;
     std::vector<observe::SpreadSum> sums_;
     std::vector<double> ySeeds_;
+    std::vector<size_t> shareMeasures_;  // which measures ShareColumns are
+    std::vector<uint64_t> shareRuns_;    // how many runs of the combination had each
     std::vector<size_t> eventColumns_;
     std::vector<std::vector<std::optional<uint64_t>>> eventTicks_;
     std::vector<SweepPlotLine> lines_;

@@ -234,17 +234,39 @@ constexpr OptionSpec Options[] = {
      handleSet, true},
     {"--at", "T:ACTION",
      "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
-     "start, stop or load=FILE (repeatable, in the order given)",
+     "start, stop, load=FILE, paint=MATERIAL@X,Y,W,H or save=FILE (repeatable, in the order "
+     "given)",
      handleAt, true},
     {"--until", "CONDITION",
-     "end a run once CONDITION holds, at the start or after a tick: COLUMN OP NUMBER or "
-     "COLUMN OP P%COLUMN_start, OP one of < <= == >= > (repeatable: the first that holds; "
-     "--ticks stays the ceiling)",
+     "end a run once CONDITION holds, at the start or after a tick: comparisons COLUMN OP "
+     "NUMBER or COLUMN OP P%COLUMN_start, OP one of < <= == >= >, joined by 'and' and 'or' "
+     "('and' binds tighter; parentheses group), e.g. 'food_delivered>=25 and "
+     "lost<50%lost_start' (repeatable: the first that holds; --ticks stays the ceiling)",
      handleUntil, true},
     {"--event", "NAME=CONDITION",
      "a summary column NAME: the first tick at which CONDITION holds, empty when it never "
      "did (repeatable)",
      handleEvent, true},
+    {"--region", "NAME=X,Y,W,H",
+     "measure the rectangle at X,Y of W x H pixels as NAME: columns food@NAME and ants@NAME in "
+     "--stats and the summary, also in conditions (repeatable)",
+     [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+         observe::Region r;
+         if (auto error = observe::parseRegion(v, r)) return "--region: " + *error;
+         for (const observe::Region& other : o.areas.regions)
+             if (other.Name == r.Name) return "--region " + r.Name + " is given twice";
+         o.areas.regions.push_back(std::move(r));
+         return std::nullopt;
+     },
+     true},
+    {"--patches", "",
+     "measure each food patch (food joined through its 8 neighbours when the first tick "
+     "begins, numbered in scan order): columns food@patchK, ants@patchK, patches_touched and "
+     "patches_empty, and in the summary touched@patchK and emptied@patchK, their first ticks",
+     [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+         o.areas.patches = true;
+         return std::nullopt;
+     }},
     {"--series", "FILE",
      "every run's counts rows in one CSV (- for standard output), every --stats-every ticks, "
      "with the run's number and values before them",
@@ -510,6 +532,10 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
                    ": a sweep's runs would all save to one file; save a "
                    "single run";
         }
+    }
+    if (!o.areas.empty() && o.isSweep()) {
+        return std::string(o.areas.patches ? "--patches" : "--region") +
+               " measures single runs; a sweep cannot take it yet";
     }
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
     if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
@@ -991,8 +1017,9 @@ std::string usageText() {
         text += "\n";
     }
     text +=
-        "\nThe --stats and --summary columns are described in the README. The counts observe\n"
-        "the run and never change it: --trace is the same with or without them.\n"
+        "\nThe --stats and --summary columns are described in docs/researchers.md. The\n"
+        "counts observe the run and never change it: --trace is the same with or without\n"
+        "them.\n"
         "\nExit status: 0 success, 1 the world could not be loaded or an output not written,\n"
         "2 bad usage.\n";
     return text;

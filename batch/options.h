@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/areas.h"
 #include "run/condition.h"
 #include "run/control.h"
 #include "world/settings.h"
@@ -68,6 +69,7 @@ struct BatchOptions {
     std::vector<run::Condition> until;   // the first that holds ends a run
     std::vector<NamedCondition> events;  // in the order given
     std::string series;                  // every run's counts rows in one CSV
+    run::AreaSpec areas;                 // --region and --patches
 
     std::string stats;        // one CSV row per tick
     uint64_t statsEvery = 1;  // --stats and --stats-dir rows every K-th tick

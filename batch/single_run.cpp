@@ -219,14 +219,18 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             chunk.clear();
         };
     }
+    // The regions and patches first: the rows and conditions after them read their values.
+    std::optional<run::AreaWatch> areas;
+    if (!options.areas.empty()) run.addObserver(areas.emplace(options.areas));
+    const run::AreaWatch* areaWatch = areas ? &*areas : nullptr;
     if (traceFile) run.addObserver(traceLines.emplace(trace));
-    if (statsFile) run.addObserver(countsRows.emplace(stats, options.statsEvery));
+    if (statsFile) run.addObserver(countsRows.emplace(stats, options.statsEvery, areaWatch));
     if (!options.series.empty()) {
         series.text = seriesHeader(options);
         run.addObserver(
             seriesRows.emplace(series, options.statsEvery, seriesPrefix(0, options, choice)));
     }
-    std::optional<run::ConditionWatch> watch = conditionWatch(options);
+    std::optional<run::ConditionWatch> watch = conditionWatch(options, areaWatch);
     if (watch) run.addObserver(*watch);
     FramesObserver framesObserver(frames);
     run.addObserver(framesObserver);
@@ -262,6 +266,17 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
         run.start(runSpec(options, choice, picture), schedule);
     }
     picture.reset();
+    // The columns of the patches are known once the run has started.
+    const std::vector<std::string> areaColumns =
+        areas ? run::areaColumns(options.areas, areas->columnPatches())
+              : std::vector<std::string>();
+    for (const auto& [option, condition] : conditionsOf(options)) {
+        run::Condition c = *condition;
+        if (auto error = run::bindAreaColumns(c, areaColumns)) {
+            err << "sotrilka_batch: " << option << ": " << *error << " (see --help)\n";
+            return ExitUsage;
+        }
+    }
     run.runTo(lastTick);
     progress.finish(run.tick());
     for (auto& [name, file] : saves)
@@ -310,9 +325,16 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (finals.write(sim, err) != ExitOk) status = ExitFailed;
     if (summary) {
-        summary->Write(
-            summaryHeader(options) +
-            summaryRow(0, options, choice, outcomeOf(run, watch ? &*watch : nullptr), sim));
+        run::RunOutcome outcome = outcomeOf(run, watch ? &*watch : nullptr);
+        std::vector<std::string> columns = areaColumns;
+        if (areas) {
+            outcome.areaValues = areas->values();
+            outcome.patchTicks = areas->patchTicks();
+            for (const std::string& c : run::patchEventColumns(areas->columnPatches()))
+                columns.push_back(c);
+        }
+        summary->Write(run::summaryHeader(eventNames(options), columns) +
+                       summaryRow(0, options, choice, outcome, sim));
         if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {
             status = ExitFailed;
         }

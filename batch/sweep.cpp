@@ -121,12 +121,23 @@ run::RunOutcome outcomeOf(const run::Run& run, const run::ConditionWatch* watch)
     return outcome;
 }
 
-std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options) {
+std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options,
+                                                  const run::AreaWatch* areas) {
     if (options.until.empty() && options.events.empty()) return std::nullopt;
     std::vector<run::Condition> events;
     for (const NamedCondition& e : options.events)
         events.push_back(e.condition);
-    return std::make_optional<run::ConditionWatch>(options.until, std::move(events));
+    return std::make_optional<run::ConditionWatch>(options.until, std::move(events), areas);
+}
+
+std::vector<std::pair<std::string, const run::Condition*>> conditionsOf(
+    const BatchOptions& options) {
+    std::vector<std::pair<std::string, const run::Condition*>> all;
+    for (const run::Condition& c : options.until)
+        all.emplace_back("--until", &c);
+    for (const NamedCondition& e : options.events)
+        all.emplace_back("--event " + e.name, &e.condition);
+    return all;
 }
 
 RunChoice choiceOf(const BatchOptions& options, uint64_t index) {

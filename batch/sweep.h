@@ -40,7 +40,11 @@ std::string seriesPrefix(uint64_t index, const BatchOptions& options, const RunC
 
 // How a run ended; the watch of --until and --event, when either is given.
 run::RunOutcome outcomeOf(const run::Run& run, const run::ConditionWatch* watch);
-std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options);
+std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options,
+                                                  const run::AreaWatch* areas = nullptr);
+// Every --until and --event condition, with the option that gave it ("--event NAME").
+std::vector<std::pair<std::string, const run::Condition*>> conditionsOf(
+    const BatchOptions& options);
 
 // The names of the --event columns.
 std::vector<std::string> eventNames(const BatchOptions& options);

@@ -15,6 +15,8 @@
 
 namespace sotrilka::run {
 
+class AreaWatch;
+
 // Text an observer writes. With a spill, the text is handed over whenever it passes
 // SpillSize (the spill writes it and clears it); without one, it is all kept.
 struct TextOut {
@@ -40,9 +42,12 @@ class TraceLines final : public Observer {
 
 // The counts rows: "tick,TickCount,<counts>" after every `every`-th tick, under the header
 // that the constructor writes.
+// With `areas` (added to the run before the rows), the columns of its regions and patches
+// follow the counts.
 class CountsRows final : public Observer {
   public:
-    CountsRows(TextOut& out, uint64_t every);
+    CountsRows(TextOut& out, uint64_t every, const AreaWatch* areas = nullptr);
+    void started(Run& run) override;
     void ticked(Run& run) override;
 
     static std::string header();
@@ -50,6 +55,7 @@ class CountsRows final : public Observer {
   private:
     TextOut& out_;
     uint64_t every_;
+    const AreaWatch* areas_;
     observe::CountsRowWriter writer_;
 };
 

@@ -82,6 +82,47 @@ TEST(BatchConditionsTest, AStoppedRunIsTheRunOfThatManyTicks) {
     EXPECT_EQ(Table(ReadFile(dir + "/h.csv")).cell(0, "stopped_by"), "ticks");
 }
 
+// Comparisons joined by "and" and "or": a run stops at the first tick at which the whole
+// condition holds, and the summary names the condition as written.
+TEST(BatchConditionsTest, CombinedConditionsStopWhereTheWholeHolds) {
+    const std::string dir = TempDir();
+    const BatchResult first = RunBatch(
+        {"--world", World(), "--ticks", "3000", "--event", "taken=food_taken>=3", "--event",
+         "both=food_taken>=3 and (tick>=100000 or exploring<=10)", "--summary", dir + "/s.csv"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const Table summary(ReadFile(dir + "/s.csv"));
+    const std::string taken = summary.cell(0, "taken");
+    ASSERT_FALSE(taken.empty());
+    const uint64_t t = std::stoull(taken);
+    const struct {
+        std::string until;
+        uint64_t ticks;
+    } cases[] = {
+        {"food_taken>=3 and tick>=" + std::to_string(t + 10), t + 10},
+        {"food_taken>=100000 or tick>=" + std::to_string(t), t},
+        {"tick>=" + std::to_string(t + 7) + " or food_taken>=3 and tick>=" + std::to_string(t + 3),
+         t + 3},
+        {"(tick>=" + std::to_string(t + 7) +
+             " or food_taken>=3) and tick>=" + std::to_string(t + 5),
+         t + 5},
+    };
+    for (const auto& c : cases) {
+        const BatchResult r = RunBatch({"--world", World(), "--ticks", "3000", "--until", c.until,
+                                        "--summary", dir + "/u.csv"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Table u(ReadFile(dir + "/u.csv"));
+        EXPECT_EQ(u.cell(0, "ticks_run"), std::to_string(c.ticks)) << c.until;
+        EXPECT_EQ(u.cell(0, "stopped_by"), c.until);
+    }
+    const BatchResult refused =
+        RunBatch({"--world", World(), "--until", "food_taken>=3 and", "--trace", dir + "/t.txt"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "sotrilka_batch: --until: expected a comparison at character 18 of 'food_taken>=3 "
+              "and', found the end (a condition is comparisons joined by 'and' and 'or', in "
+              "parentheses where needed) (see --help)\n");
+}
+
 TEST(BatchConditionsTest, MalformedConditionsAreRefusedBeforeTheFirstTick) {
     const std::string columns =
         "the columns are tick, TickCount, exploring, returning, laying, following, carrying, "

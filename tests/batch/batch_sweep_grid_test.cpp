@@ -190,7 +190,9 @@ TEST(BatchSweepGridTest, AggregatesEqualAHandComputation) {
                 const double sd = std::sqrt(squares / (n - 1));
                 const double half = t975.at(n - 1) * sd / std::sqrt(n);
                 EXPECT_NEAR(std::stod(aggregate.cell(c, column + "_sd")), sd, 1e-9) << column;
-                EXPECT_NEAR(std::stod(aggregate.cell(c, column + "_ci_low")), mean - half, 1e-7);
+                // Counts are never below 0, and neither is the interval's low end.
+                EXPECT_NEAR(std::stod(aggregate.cell(c, column + "_ci_low")),
+                            std::max(0.0, mean - half), 1e-7);
                 EXPECT_NEAR(std::stod(aggregate.cell(c, column + "_ci_high")), mean + half, 1e-7);
             }
         }

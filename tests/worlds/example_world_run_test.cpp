@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The example worlds run by the simulation as the README tells: resets keep the obstacles
-// and the food no ant touched.
+// The example worlds run by the simulation as the guide tells (docs/teachers.en.md): resets keep
+// the obstacles and the food no ant touched.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
