@@ -198,3 +198,22 @@ def test_a_scheduler_and_workers_started_as_commands(default_world, scratch):
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+
+
+def test_a_batch_that_fails_stops_the_sweep(client, default_world, monkeypatch):
+    # A client of another version than its workers: each batch refuses to run.
+    import sotrilka._cluster
+    monkeypatch.setattr(sotrilka._cluster, "__version__", "0.0-other")
+
+    def ours(dask_scheduler):
+        return [str(k) for k in dask_scheduler.tasks if str(k).startswith("sotrilka-")]
+
+    with pytest.raises(RuntimeError) as raised:
+        sotrilka.sweep(default_world, {"AntCount": range(1, 101)}, ticks=50, executor=client,
+                       batch=1, progress=False)
+    assert str(raised.value) == (f"this worker has sotrilka {sotrilka.__version__}, the sweep "
+                                 "was planned with 0.0-other; install the same on every worker.")
+    deadline = time.monotonic() + 60
+    while client.run_on_scheduler(ours) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    assert client.run_on_scheduler(ours) == []
