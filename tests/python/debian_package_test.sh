@@ -14,13 +14,17 @@ fi
 for tool in dpkg-shlibdeps file unshare; do
     command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
 done
+# cpack and apt-get run without the sanitizer's runtime that a sanitizer build's module
+# needs (the interpreter that imports it gets it back).
+preload=${LD_PRELOAD:-}
+unset LD_PRELOAD
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$cpack" -G DEB -B "$tmp/deb" --config "$build/CPackConfig.cmake" \
     -D CPACK_COMPONENTS_ALL=python >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; exit 1; }
 deb=$(ls "$tmp"/deb/python3-sotrilka_*.deb)
 mkdir -p "$tmp/usr/up" "$tmp/usr/work" "$tmp/var/up" "$tmp/var/work"
-export tmp deb
+export tmp deb preload
 unshare --mount --propagation private sh -eu <<'INSIDE'
 for top in usr var; do
     mount -t overlay overlay -o "lowerdir=/$top,upperdir=$tmp/$top/up,workdir=$tmp/$top/work" "/$top"
@@ -30,7 +34,7 @@ site=/usr/lib/python3/dist-packages/sotrilka
 apt-get install -y -q --no-install-recommends "$deb" >"$tmp/install.log" 2>&1 ||
     { cat "$tmp/install.log"; exit 1; }
 cd "$tmp"
-where=$(PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c 'import sotrilka; print(sotrilka.__file__)')
+where=$(LD_PRELOAD=$preload PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c 'import sotrilka; print(sotrilka.__file__)')
 [ "$where" = "$site/__init__.py" ] || { echo "FAIL: sotrilka imported from $where"; exit 1; }
 for module in __init__ _cluster _play _raster; do
     ls "$site/__pycache__/$module".cpython-*.pyc >/dev/null 2>&1 ||

@@ -36,8 +36,10 @@ def scratch():
 
 @pytest.fixture(scope="module")
 def env():
-    """The tests' environment without the build's module on the path."""
-    kept = {k: v for k, v in os.environ.items() if k not in ("PYTHONPATH", "PIP_REQUIRE_VIRTUALENV")}
+    """The tests' environment without the build's module on the path (nor a sanitizer's
+    runtime: pip builds the module as a user does)."""
+    kept = {k: v for k, v in os.environ.items()
+            if k not in ("PYTHONPATH", "PIP_REQUIRE_VIRTUALENV", "LD_PRELOAD", "PYTHONMALLOC")}
     return dict(kept, PIP_NO_INDEX="1", PIP_DISABLE_PIP_VERSION_CHECK="1",
                 CMAKE_BUILD_PARALLEL_LEVEL="4")
 
