@@ -44,6 +44,11 @@ def env():
                 CMAKE_BUILD_PARALLEL_LEVEL="4")
 
 
+def sanitizer():
+    """The sanitizer's runtime, for the tests that load the build's own module."""
+    return {k: os.environ[k] for k in ("LD_PRELOAD", "PYTHONMALLOC") if k in os.environ}
+
+
 def files_under(folder):
     return {p.relative_to(folder) for p in folder.rglob("*") if p.is_file()}
 
@@ -110,7 +115,8 @@ def test_the_wheel_installs_and_passes_the_modules_tests(scratch, wheel, env, so
                 "-m", "not batch and not notebook and not dask and not pip",
                 "--rootdir", str(source / "tests" / "python"),
                 str(source / "tests" / "python"),
-                env=dict(env, SOTRILKA_EXPECT_PACKAGE=str(site / "sotrilka")), cwd=scratch,
+                env=dict(env, SOTRILKA_EXPECT_PACKAGE=str(site / "sotrilka"), **sanitizer()),
+                cwd=scratch,
                 check=False)
     assert tests.returncode == 0, tests.stdout[-3000:] + tests.stderr[-3000:]
     assert " passed" in tests.stdout.splitlines()[-1]
