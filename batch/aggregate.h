@@ -32,7 +32,7 @@ inline constexpr std::string_view ShareColumns[] = {"food_delivered", "guards_ki
 
 class Aggregator {
   public:
-    // `rows` asks for --aggregate rows, `plot` for the points of the --y column.
+    // `rows` asks for --aggregate rows, `plot` for the points of the --y columns.
     Aggregator(const BatchOptions& options, bool rows, bool plot);
 
     std::string header() const;
@@ -41,7 +41,8 @@ class Aggregator {
     void add(uint64_t run, const std::string& summaryRow, std::string& out);
     void finish(std::string& out);
 
-    const std::vector<SweepPlotLine>& lines() const { return lines_; }
+    // The lines of each --y column's panel, in the order of the columns.
+    const std::vector<std::vector<SweepPlotLine>>& panels() const { return panels_; }
 
   private:
     void close(std::string& out);
@@ -49,17 +50,17 @@ class Aggregator {
     const BatchOptions& options_;
     bool rows_;
     bool plot_;
-    size_t yColumn_ = 0;
+    std::vector<size_t> yColumns_;        // the measures --y names
     std::vector<size_t> summaryColumns_;  // where each measure is in a summary row
     bool open_ = false;
     uint64_t combination_ = 0;
     std::vector<observe::SpreadSum> sums_;
-    std::vector<double> ySeeds_;
-    std::vector<size_t> shareMeasures_;  // which measures ShareColumns are
-    std::vector<uint64_t> shareRuns_;    // how many runs of the combination had each
+    std::vector<std::vector<double>> ySeeds_;  // for each --y column, every run's value
+    std::vector<size_t> shareMeasures_;        // which measures ShareColumns are
+    std::vector<uint64_t> shareRuns_;          // how many runs of the combination had each
     std::vector<size_t> eventColumns_;
     std::vector<std::vector<std::optional<uint64_t>>> eventTicks_;
-    std::vector<SweepPlotLine> lines_;
+    std::vector<std::vector<SweepPlotLine>> panels_;
 };
 
 // A number for a CSV cell: the shortest text that reads back as the same double.

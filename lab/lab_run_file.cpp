@@ -56,7 +56,7 @@ bool TLabWindow::openRun(const QString& fileName) {
     fromFile_ = file;
     fromTick_ = run_.tick();
     ticksSinceReset_ = 0;
-    lastPeriodicResets_ = run_.sim().Totals.PeriodicResets;
+    seen_ = run_.events();
     charts_->clear();
     view_->worldResized();
     view_->requestShow();

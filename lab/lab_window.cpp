@@ -30,7 +30,10 @@
 #include <QToolBar>
 #include <QTranslator>
 #include <QUndoStack>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <new>
 
@@ -122,8 +125,6 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
 
     view_ = new TWorldView(run_.sim().World, this);
     setCentralWidget(view_);
-    run_.sim().OnShow = &TWorldView::showHook;
-    run_.sim().OnShowContext = view_;
     // The lesson view's overlays: on the screen only, after the raster.
     view_->addOverlay([this](QPainter& painter, const TViewFrame& frame) {
         if (strongTrails_) DrawStrongTrails(painter, run_.sim().World, frame);
@@ -179,8 +180,6 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
 
 TLabWindow::~TLabWindow() {
     releaseAutosave();  // what is left of it is offered at the next start
-    run_.sim().OnShow = nullptr;
-    run_.sim().OnShowContext = nullptr;
 }
 
 void TLabWindow::retranslate() {
@@ -331,29 +330,26 @@ void TLabWindow::setMaximumSpeed(bool on) {
 }
 
 void TLabWindow::timerTicks() {
-    for (int i = 0; i < ticksPerTimeout_ && running(); ++i)
-        tickOnce();
+    readEvents(run_.stepFor(static_cast<uint64_t>(std::max(ticksPerTimeout_, 0)),
+                            std::chrono::nanoseconds::max(), true));
 }
 
 void TLabWindow::maximumSlice() {
     if (!running()) return updateTimer();
-    QElapsedTimer slice;
-    slice.start();
-    // The clock is read every few ticks: on a short tick it costs as much as a tenth of one.
-    for (unsigned n = 1;; ++n) {
-        tickOnce();
-        if (!running() || (n % 8 == 0 && slice.elapsed() >= SliceMs)) break;
-    }
+    readEvents(run_.stepFor(UINT64_MAX, std::chrono::milliseconds(SliceMs), true));
 }
 
-void TLabWindow::tickOnce() {
-    run_.step();
-    ++ticksSinceReset_;
-    if (run_.sim().Totals.PeriodicResets != lastPeriodicResets_) {
-        lastPeriodicResets_ = run_.sim().Totals.PeriodicResets;
-        ticksSinceReset_ = 1;
-        document_->noteReset();
+void TLabWindow::readEvents(uint64_t ticks) {
+    const run::Run::Events now = run_.events();
+    if (now.periodicResets != seen_.periodicResets) {
+        ticksSinceReset_ = run_.tick() - now.lastPeriodicReset + 1;
+        for (uint64_t r = seen_.periodicResets; r < now.periodicResets; ++r)
+            document_->noteReset();
+    } else {
+        ticksSinceReset_ += ticks;
     }
+    if (now.shows != seen_.shows) view_->requestShow();
+    seen_ = now;
 }
 
 void TLabWindow::start() {
@@ -371,13 +367,14 @@ void TLabWindow::stop() {
 void TLabWindow::step(int ticks) {
     stop();
     start();
-    for (int i = 0; i < ticks; ++i)
-        tickOnce();
+    readEvents(
+        run_.stepFor(static_cast<uint64_t>(std::max(ticks, 0)), std::chrono::nanoseconds::max()));
     stop();
 }
 
 void TLabWindow::reset() {
     run_.perform(run::ControlKind::Reset);
+    readEvents(0);
     ticksSinceReset_ = 0;
     document_->noteReset();
     updateStatus();
@@ -385,6 +382,7 @@ void TLabWindow::reset() {
 
 void TLabWindow::applyAndReset() {
     run_.perform(run::ControlKind::Ok);
+    readEvents(0);
     ticksSinceReset_ = 0;
     document_->noteReset();
     updateStatus();
@@ -455,7 +453,7 @@ void TLabWindow::restart() {
         performedSettings_[i] = settingBoxes_[i]->value();
     document_->paintEditsIntoNewRun();
     ticksSinceReset_ = 0;
-    lastPeriodicResets_ = 0;
+    seen_ = run_.events();
     charts_->clear();
     view_->worldResized();
     view_->requestShow();

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -141,7 +142,11 @@ class TLabWindow : public QMainWindow {
     void endStroke();
     void fillRectangle(QRect pixels);
 
-    void tickOnce();
+    // One tick, then what it did shown.
+    void tickOnce() { readEvents(run_.stepFor(1, std::chrono::nanoseconds::max())); }
+    // After ticks (how many) or a command: what the run did since the last look, shown
+    // (a repaint, the ticks since the last reset, the resets the undo stack must know of).
+    void readEvents(uint64_t ticks);
 
     // The actions, by what they do.
     struct TActions {
@@ -245,7 +250,7 @@ class TLabWindow : public QMainWindow {
     QString fromFile_;  // the checkpoint the run goes on from, if it does
     uint64_t fromTick_ = 0;
     uint64_t ticksSinceReset_ = 0;
-    uint64_t lastPeriodicResets_ = 0;
+    run::Run::Events seen_;  // the run's events at the last look
     bool maximum_ = false;
     int timerInterval_ = 40;
     int ticksPerTimeout_ = 1;

@@ -33,6 +33,7 @@ void AreaWatch::started(Run& run) {
     journalSeen_ = run.journal().size();
     findPatches(run);
     measure(run);
+    startValues_ = values_;
 }
 
 void AreaWatch::ticked(Run& run) {

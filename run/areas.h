@@ -43,7 +43,10 @@ std::vector<std::string> patchEventColumns(size_t patchCount);
 
 class AreaWatch final : public Observer {
   public:
-    explicit AreaWatch(AreaSpec spec) : spec_(std::move(spec)) {}
+    // `columnPatches` fixes the number of patches the columns have (a sweep's, the same for
+    // all its runs); without it they are the patches found at the start.
+    explicit AreaWatch(AreaSpec spec, std::optional<size_t> columnPatches = std::nullopt)
+        : spec_(std::move(spec)), columnPatches_(columnPatches) {}
 
     void started(Run& run) override;
     void ticked(Run& run) override;
@@ -54,6 +57,8 @@ class AreaWatch final : public Observer {
     size_t columnPatches() const { return columnPatches_.value_or(0); }
     // The values of areaColumns(spec(), columnPatches()) after the last tick told.
     const std::vector<uint64_t>& values() const { return values_; }
+    // The values when the run started, which conditions take their shares of.
+    const std::vector<uint64_t>& startValues() const { return startValues_; }
     // Each patch's first tick touched and emptied, in the order of patchEventColumns.
     const std::vector<std::optional<uint64_t>>& patchTicks() const { return patchTicks_; }
 
@@ -63,9 +68,10 @@ class AreaWatch final : public Observer {
 
     AreaSpec spec_;
     std::vector<observe::Patch> patches_;
-    std::vector<uint64_t> values_;
-    std::vector<std::optional<uint64_t>> patchTicks_;
     std::optional<size_t> columnPatches_;
+    std::vector<uint64_t> values_;
+    std::vector<uint64_t> startValues_;
+    std::vector<std::optional<uint64_t>> patchTicks_;
     size_t journalSeen_ = 0;
 };
 

@@ -2,14 +2,16 @@
 #include "run/condition.h"
 
 #include <algorithm>
-#include <charconv>
 #include <compare>
 
+#include "observe/decimal.h"
 #include "run/areas.h"
 
 namespace sotrilka::run {
 
 namespace {
+
+using observe::parseWhole;
 
 constexpr size_t TickColumn = 0;
 constexpr size_t TickCountColumn = 1;
@@ -24,14 +26,6 @@ constexpr struct {
     {"==", Comparison::Compare::Equal},     {"<", Comparison::Compare::Less},
     {">", Comparison::Compare::Greater},
 };
-
-bool parseWhole(std::string_view text, uint64_t& out) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
 
 // A 128-bit product of two 64-bit numbers, as (high, low), compared whole.
 struct Wide {
@@ -442,7 +436,7 @@ void ConditionWatch::started(Run& run) {
     start_ = run.startValues();
     if (areas_) {
         bindAreas();
-        start_.insert(start_.end(), areas_->values().begin(), areas_->values().end());
+        start_.insert(start_.end(), areas_->startValues().begin(), areas_->startValues().end());
     }
     check(run);
 }

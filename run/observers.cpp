@@ -6,6 +6,21 @@
 
 namespace sotrilka::run {
 
+namespace {
+
+// The values of the regions and patches after a row's counts, before its line end.
+void appendAreaValues(const AreaWatch* areas, std::string& text) {
+    if (!areas) return;
+    text.pop_back();
+    for (const uint64_t v : areas->values()) {
+        text.push_back(',');
+        observe::appendDecimal(v, text);
+    }
+    text.push_back('\n');
+}
+
+}  // namespace
+
 void TraceLines::ticked(Run& run) {
     writer_.appendLine(run.tick(), run.sim(), out_.text);
     out_.spillIfFull();
@@ -36,14 +51,7 @@ std::string CountsRows::header() {
 void CountsRows::ticked(Run& run) {
     if (run.tick() % every_ != 0) return;
     writer_.append(run.tick(), run.sim().Params.TickCount, run.counts(), out_.text);
-    if (areas_) {
-        out_.text.pop_back();
-        for (const uint64_t v : areas_->values()) {
-            out_.text.push_back(',');
-            observe::appendDecimal(v, out_.text);
-        }
-        out_.text.push_back('\n');
-    }
+    appendAreaValues(areas_, out_.text);
     out_.spillIfFull();
 }
 
@@ -51,14 +59,20 @@ void SeriesRows::ticked(Run& run) {
     if (run.tick() % every_ != 0) return;
     out_.text += prefix_;
     writer_.append(run.tick(), run.sim().Params.TickCount, run.counts(), out_.text);
+    appendAreaValues(areas_, out_.text);
     out_.spillIfFull();
 }
 
-std::string seriesHeader(const std::vector<std::string>& swept) {
+std::string seriesHeader(const std::vector<std::string>& swept,
+                         const std::vector<std::string>& areaColumns) {
     std::string header = "run,world,program,seed";
     for (const std::string& name : swept)
         header += "," + name;
-    return header + "," + CountsRows::header();
+    header += "," + CountsRows::header();
+    header.pop_back();
+    for (const std::string& name : areaColumns)
+        header += "," + name;
+    return header + "\n";
 }
 
 }  // namespace sotrilka::run

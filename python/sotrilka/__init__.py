@@ -163,7 +163,7 @@ def _sweep_text(executor, jobs, batch, progress, **arguments):
 
 def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", settings=None,
           until=None, events=None, at=None, stopped=False, jobs=None, executor=None,
-          batch=None, progress=True, text=False):
+          batch=None, progress=True, text=False, regions=None, patches=False):
     """Runs every combination of the swept settings on every world, each with `seeds`
     replicates, on threads; returns the summary as a pandas DataFrame.
 
@@ -201,19 +201,24 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
               dies again on the others; Ctrl-C cancels every batch still to run.
     progress  with an executor: True shows the runs done on stderr, False nothing, and a
               function is called as progress(runs_done, runs) after every batch.
+    regions   parts of the world to measure (--region): {NAME: (X, Y, W, H)} or
+              ["NAME=X,Y,W,H", ...], giving the columns food@NAME and ants@NAME.
+    patches   measure each food patch (--patches): food@patchK, ants@patchK,
+              patches_touched, patches_empty, touched@patchK and emptied@patchK.
 
     A world that does not load raises OSError with the batch runner's message; an unknown
     setting or a value out of range raises ValueError naming the range.
     """
     csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
                       program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
-                      until=until, events=events, at=at, stopped=stopped, every=0)
+                      until=until, events=events, at=at, stopped=stopped, every=0,
+                      regions=regions, patches=patches)
     return csv if text else _table(csv, SUMMARY_DTYPES)
 
 
 def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program="full",
            settings=None, until=None, at=None, stopped=False, jobs=None, executor=None,
-           batch=None, progress=True, text=False):
+           batch=None, progress=True, text=False, regions=None, patches=False):
     """The long series table of a sweep, as the batch runner's --series writes it: for
     every run, a row every `every` ticks (--stats-every) with the run's number, world,
     program, seed and swept values, then tick, TickCount and the counts.
@@ -225,7 +230,8 @@ def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program=
         raise ValueError(f"every must be a whole number of at least 1, got {every!r}.")
     csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
                       program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
-                      until=until, events=None, at=at, stopped=stopped, every=every)
+                      until=until, events=None, at=at, stopped=stopped, every=every,
+                      regions=regions, patches=patches)
     return csv if text else _table(csv, SERIES_DTYPES)
 
 

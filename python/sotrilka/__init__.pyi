@@ -14,6 +14,7 @@ _Path = str | bytes | os.PathLike[str] | os.PathLike[bytes]
 _Program = Literal["full", "lite"]
 _Conditions = str | Iterable[str] | None
 _Events = Mapping[str, str] | Iterable[str] | str | None
+_Regions = Mapping[str, tuple[int, int, int, int]] | Iterable[str] | None
 _Values = Iterable[int] | range | str | int
 
 class SettingInfo(tuple[int, int, int]):
@@ -54,6 +55,8 @@ class Run:
         seed: int = 0,
         settings: Mapping[str, int] | None = None,
         stopped: bool = False,
+        regions: _Regions = None,
+        patches: bool = False,
         **kwargs: int,
     ) -> None: ...
     def step(self, n: int = 1) -> None: ...
@@ -126,6 +129,8 @@ def sweep(
     batch: int | None = None,
     progress: bool | Callable[[int, int], object] = True,
     text: Literal[False] = False,
+    regions: _Regions = None,
+    patches: bool = False,
 ) -> pandas.DataFrame: ...
 @overload
 def sweep(
@@ -146,6 +151,8 @@ def sweep(
     batch: int | None = None,
     progress: bool | Callable[[int, int], object] = True,
     text: Literal[True],
+    regions: _Regions = None,
+    patches: bool = False,
 ) -> str: ...
 @overload
 def series(
@@ -166,6 +173,8 @@ def series(
     batch: int | None = None,
     progress: bool | Callable[[int, int], object] = True,
     text: Literal[False] = False,
+    regions: _Regions = None,
+    patches: bool = False,
 ) -> pandas.DataFrame: ...
 @overload
 def series(
@@ -186,5 +195,7 @@ def series(
     batch: int | None = None,
     progress: bool | Callable[[int, int], object] = True,
     text: Literal[True],
+    regions: _Regions = None,
+    patches: bool = False,
 ) -> str: ...
 def open_checkpoint(path: _Path) -> Run: ...

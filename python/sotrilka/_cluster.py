@@ -3,9 +3,9 @@
 concurrent.futures executor. The runs go out in batches of consecutive run numbers; the
 rows come back in the order of the runs, the same bytes as on threads.
 
-Each task carries the sweep's arguments, its run numbers and the picture files the runs
-read (the worlds and the pictures of the loads), read once where the sweep is called: the
-workers need the module, no file of the sweep."""
+The tasks share the sweep's plan, made where the sweep is called and pickled with the
+bytes of every picture file its runs read (the worlds and the pictures of the loads), and
+each carries its run numbers: the workers need the module, no file of the sweep."""
 import math
 import os
 import sys
@@ -13,7 +13,7 @@ import time
 import uuid
 import warnings
 
-from ._sotrilka import __version__, _sweep_parts, _sweep_rows
+from ._sotrilka import __version__, _sweep_plan, _sweep_rows
 
 
 _allocator_set = False
@@ -43,15 +43,14 @@ def _usual_allocator():
     mallopt(m_trim_threshold, 64 << 20)
 
 
-def run_batch(arguments, first, last, pictures, version):
-    """The rows of the runs numbered first..last-1 of the sweep `arguments` (the keyword
-    arguments of _sotrilka._sweep_parts), on one thread: what one task runs."""
+def run_batch(plan, first, last, version):
+    """The rows of the runs numbered first..last-1 of `plan` (a _SweepPlan), on one
+    thread: what one task runs."""
     if version != __version__:
         raise RuntimeError(f"this worker has sotrilka {__version__}, the sweep "
                            f"was planned with {version}; install the same on every worker.")
     _usual_allocator()
-    return _sweep_rows(**arguments, jobs=1, first=first, last=last,
-                                 pictures=pictures)
+    return "".join(_sweep_rows(plan, range(first, last), jobs=1))
 
 
 def _identity(value):
@@ -95,7 +94,8 @@ def _batch_size(executor, distributed, runs):
 
 def sweep_text(executor, arguments, batch, progress):
     """The sweep's whole text, its runs run by `executor`'s workers."""
-    runs, header, pictures = _sweep_parts(**arguments)
+    plan = _sweep_plan(**arguments, carry=True)
+    runs, header = plan.runs, plan.header
     distributed = _dask_client(executor)
     if distributed is None:
         import concurrent.futures
@@ -121,15 +121,16 @@ def sweep_text(executor, arguments, batch, progress):
     try:
         if distributed is not None:
             token = uuid.uuid4().hex[:12]
-            # The pictures as a task of their own, not as scattered data, so that the
-            # scheduler makes them again if every worker that held them is lost.
+            # The plan (with its pictures) as a task of its own, not as scattered data, so
+            # that the scheduler makes it again if every worker that held it is lost; each
+            # worker unpickles it once for all its batches.
             with warnings.catch_warnings():
                 warnings.filterwarnings("ignore", message="Large object")
-                shared = executor.submit(_identity, pictures, key=f"sotrilka-pictures-{token}",
+                shared = executor.submit(_identity, plan, key=f"sotrilka-plan-{token}",
                                          pure=False)
             for index, first in enumerate(starts):
                 last = min(first + batch, runs)
-                future = executor.submit(run_batch, arguments, first, last, shared, version,
+                future = executor.submit(run_batch, shared, first, last, version,
                                          key=f"sotrilka-runs-{token}-{first}-{last}",
                                          pure=False)
                 futures[future] = index
@@ -138,7 +139,7 @@ def sweep_text(executor, arguments, batch, progress):
             import concurrent.futures
             for index, first in enumerate(starts):
                 last = min(first + batch, runs)
-                future = executor.submit(run_batch, arguments, first, last, pictures, version)
+                future = executor.submit(run_batch, plan, first, last, version)
                 futures[future] = index
             finished = concurrent.futures.as_completed(futures)
         done = 0
