@@ -193,7 +193,7 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
               lock released, and Ctrl-C ends the sweep after the runs under way.
     executor  a dask.distributed Client (or a concurrent.futures executor) whose workers
               run the sweep instead of this process's threads: the runs go out in
-              batches of `batch` consecutive runs (None: about eight batches for every
+              batches of `batch` consecutive runs (None: about 32 batches for every
               worker thread), each run on one thread of a worker, and the rows come back
               in the order of the runs, the same bytes as with jobs=1. The picture files
               are read here and sent with the tasks: the workers need sotrilka installed

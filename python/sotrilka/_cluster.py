@@ -87,9 +87,9 @@ def _batch_size(executor, distributed, runs):
         threads = sum(executor.nthreads().values())
     else:
         threads = getattr(executor, "_max_workers", None)
-    # Some batches for every thread, so that the last ones finish close together and a
+    # Many batches for every thread, so that the last ones finish close together and a
     # lost worker's batches are short to run again.
-    return max(1, math.ceil(runs / (8 * max(threads or 1, 1))))
+    return max(1, math.ceil(runs / (32 * max(threads or 1, 1))))
 
 
 def sweep_text(executor, arguments, batch, progress):
