@@ -17,6 +17,7 @@
 
 #include "batch/plot.h"
 #include "observe/statistics.h"
+#include "run/aggregate.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
 
@@ -77,46 +78,10 @@ std::optional<std::string> handleSweep(BatchOptions& o, std::string_view value) 
     for (const SweepRange& s : o.sweeps) {
         if (s.setting == setting) return "setting " + std::string(setting->Name) + " swept twice";
     }
-    std::string_view rest = value.substr(eq + 1);
     SweepRange range{setting, {}, std::string(value)};
-    if (rest.find(':') == std::string_view::npos) {
-        // A list, in the order given.
-        for (size_t start = 0;;) {
-            const size_t comma = std::min(rest.find(',', start), rest.size());
-            int v = 0;
-            if (auto error = settingValue(*setting, rest.substr(start, comma - start), v)) {
-                return error;
-            }
-            if (std::find(range.values.begin(), range.values.end(), v) != range.values.end()) {
-                return "--sweep " + std::string(setting->Name) + " lists " + std::to_string(v) +
-                       " twice";
-            }
-            range.values.push_back(v);
-            if (comma == rest.size()) break;
-            start = comma + 1;
-        }
-        o.sweeps.push_back(std::move(range));
-        return std::nullopt;
-    }
-    const size_t c1 = rest.find(':');
-    const size_t c2 = rest.find(':', c1 + 1);
-    if (c2 == std::string_view::npos) return shape;
-    int from = 0;
-    int to = 0;
-    int step = 0;
-    if (auto error = settingValue(*setting, rest.substr(0, c1), from)) return error;
-    if (auto error = settingValue(*setting, rest.substr(c1 + 1, c2 - c1 - 1), to)) return error;
-    if (!parseWhole(rest.substr(c2 + 1), step) || step < 1) {
-        return "--sweep step must be a whole number of at least 1, got '" +
-               std::string(rest.substr(c2 + 1)) + "'";
-    }
-    if (from > to) {
-        return "--sweep " + std::string(setting->Name) + " goes from " + std::to_string(from) +
-               " down to " + std::to_string(to) + "; give FROM <= TO";
-    }
-    for (int v = from; v <= to && v >= from; v += step) {
-        range.values.push_back(v);
-        if (to - v < step) break;
+    if (auto error =
+            run::parseAxisValues(*setting, value.substr(eq + 1), "--sweep", shape, range.values)) {
+        return error;
     }
     o.sweeps.push_back(std::move(range));
     return std::nullopt;
@@ -218,8 +183,8 @@ constexpr OptionSpec Options[] = {
      handleSet, true},
     {"--at", "T:ACTION",
      "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
-     "start, stop, load=FILE, paint=MATERIAL@X,Y,W,H or save=FILE (repeatable, in the order "
-     "given)",
+     "start, stop, load=FILE, paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/... "
+     "(repeatable, in the order given)",
      handleAt, true},
     {"--until", "CONDITION",
      "end a run once CONDITION holds, at the start or after a tick: comparisons COLUMN OP "
@@ -313,7 +278,7 @@ constexpr OptionSpec Options[] = {
      "a column --sweep-plot draws (default food_delivered; repeatable: a panel each, one above "
      "the other)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
-         const std::vector<std::string> columns = measuredColumns();
+         const std::vector<std::string> columns = run::measuredColumns();
          if (std::find(columns.begin(), columns.end(), v) == columns.end()) {
              return "--y needs a count or total of the summary, got '" + std::string(v) + "'";
          }
@@ -779,13 +744,6 @@ std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
 }
 
 }  // namespace
-
-std::vector<std::string> measuredColumns() {
-    std::vector<std::string> columns = {"TickCount", "food_start"};
-    for (const std::string_view c : observe::CountColumns)
-        columns.emplace_back(c);
-    return columns;
-}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/aggregate.h"
 #include "run/areas.h"
 #include "run/condition.h"
 #include "run/control.h"
@@ -124,7 +125,7 @@ ParseResult parseOptions(const std::vector<std::string_view>& args);
 std::string printableText(std::string_view text);
 
 // The summary columns an --aggregate averages and a --sweep-plot may draw.
-std::vector<std::string> measuredColumns();
+using run::measuredColumns;
 
 // The text --help prints.
 std::string usageText();

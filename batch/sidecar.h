@@ -13,6 +13,9 @@
 
 namespace sotrilka::batch {
 
+// The hashes of sidecars that name none: those written before they were named.
+inline constexpr const char* LegacyHashes = "fnv1a-64";
+
 struct SidecarWorld {
     std::string name;    // as BatchOptions::worldNames has it
     uint64_t size = 0;   // bytes
@@ -32,6 +35,7 @@ struct SidecarRun {
 struct Sidecar {
     std::string program;                   // "full" or "lite"
     std::string version;                   // the batch runner's version
+    std::string hashes = LegacyHashes;     // the raster hash of the summary's raster_hash
     std::vector<std::string> commandLine;  // every argument after the program name
     std::vector<SidecarWorld> worlds;
     uint32_t seed = 0;

@@ -324,7 +324,8 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
     }
     const bool gather = aggregateFile || plotFile;
-    Aggregator aggregator(options, aggregateFile.operator bool(), plotFile.has_value());
+    Aggregator aggregator(aggregateSpec(options, run::summaryHeader(plan),
+                                        aggregateFile.operator bool(), plotFile.has_value()));
     if (aggregateFile) aggregateFile.buffer = aggregator.header();
 
     // This shard's runs are I, I + N, ...; position p is run I + p * N.
@@ -386,7 +387,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
         const std::string& row = rows != nullptr ? rows->summary : keptAt.at(p);
         pendingText += row;
-        if (gather) aggregator.add(list.at(p), row, aggregateFile.buffer);
+        if (gather) aggregator.add(list.at(p), summaryCells(row), aggregateFile.buffer);
         const bool publish = publisher.due();
         if (pendingText.size() >= OutputChunk || p + 1 == runs || publish) {
             writeText(pendingText);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "observe/decimal.h"
 #include "observe/state_text.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
@@ -28,11 +29,13 @@
 #include "picture/picture_file.h"
 #include "picture/png_file.h"
 #include "python/sweep_table.h"
+#include "run/aggregate.h"
 #include "run/areas.h"
 #include "run/checkpoint.h"
 #include "run/command.h"
 #include "run/condition.h"
 #include "run/control.h"
+#include "run/csv.h"
 #include "run/run.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
@@ -596,9 +599,7 @@ py::dict settingsDict(PyRun& r) {
 
 std::string traceLine(PyRun& r) {
     const Busy busy(r);
-    observe::TraceWriter writer;
-    std::string line;
-    writer.appendLine(r.run.tick(), r.run.sim(), line);
+    std::string line = observe::traceLine(r.run.tick(), r.run.sim());
     if (!line.empty() && line.back() == '\n') line.pop_back();
     return line;
 }
@@ -640,45 +641,12 @@ std::vector<int> axisValues(const TSetting& s, py::handle given) {
         }
         values.push_back(v);
     };
-    auto valueOfText = [&](const std::string& text) {
-        int v = 0;
-        if (auto error = run::parseSettingValue(s, text, v)) raise(PyExc_ValueError, *error);
-        return v;
-    };
     if (py::isinstance<py::str>(given)) {
         const std::string text = py::str(given);
-        const size_t c1 = text.find(':');
-        if (c1 == std::string::npos) {
-            for (size_t begin = 0;;) {
-                const size_t comma = std::min(text.find(',', begin), text.size());
-                add(valueOfText(text.substr(begin, comma - begin)));
-                if (comma == text.size()) break;
-                begin = comma + 1;
-            }
-            return values;
-        }
-        const size_t c2 = text.find(':', c1 + 1);
-        if (c2 == std::string::npos) {
-            raise(PyExc_ValueError,
-                  "sweep " + name + " needs FROM:TO:STEP or V1,V2,..., got '" + text + "'");
-        }
-        const int from = valueOfText(text.substr(0, c1));
-        const int to = valueOfText(text.substr(c1 + 1, c2 - c1 - 1));
-        const std::string stepText = text.substr(c2 + 1);
-        if (stepText.empty() || stepText.size() > 9 ||
-            stepText.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(stepText) < 1) {
-            raise(PyExc_ValueError,
-                  "sweep step must be a whole number of at least 1, got '" + stepText + "'");
-        }
-        const int step = std::stoi(stepText);
-        if (from > to) {
-            raise(PyExc_ValueError, "sweep " + name + " goes from " + std::to_string(from) +
-                                        " down to " + std::to_string(to) + "; give FROM <= TO");
-        }
-        for (int v = from; v <= to; v += step) {
-            add(v);
-            if (to - v < step) break;
+        const std::string shape =
+            "sweep " + name + " needs FROM:TO:STEP or V1,V2,..., got '" + text + "'";
+        if (auto error = run::parseAxisValues(s, text, "sweep", shape, values)) {
+            raise(PyExc_ValueError, *error);
         }
         return values;
     }
@@ -866,6 +834,49 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
     auto rows = runRows(plan.request.plan, list, jobs, [] { return PyErr_CheckSignals() == 0; });
     if (!rows) throw py::error_already_set();  // the signal's exception
     return std::move(*rows);
+}
+
+// The aggregate of a summary's text, as --aggregate writes it.
+std::string aggregateText(const std::string& summary, py::handle by, py::handle events,
+                          py::handle seeds) {
+    size_t position = 0;
+    std::vector<std::string> header;
+    if (run::readCsvRecord(summary, position, header) != run::CsvRecord::Read) {
+        raise(PyExc_ValueError, "the summary has no header line");
+    }
+    run::AggregateSpec spec;
+    spec.summaryHeader = header;
+    spec.by = texts(by, "by");
+    spec.events = texts(events, "events");
+    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
+    const auto runColumn = std::find(header.begin(), header.end(), "run");
+    if (runColumn == header.end()) raise(PyExc_ValueError, "the summary has no run column");
+    std::string out;
+    try {
+        run::Aggregator aggregator(spec);
+        out = aggregator.header();
+        std::vector<std::string> cells;
+        for (size_t line = 2; position < summary.size(); ++line) {
+            cells.clear();
+            if (run::readCsvRecord(summary, position, cells) != run::CsvRecord::Read) {
+                raise(PyExc_ValueError,
+                      "line " + std::to_string(line) + " of the summary cannot be read");
+            }
+            const std::string& run = cells.at(static_cast<size_t>(runColumn - header.begin()));
+            uint64_t index = 0;
+            if (!observe::parseWhole(run, index)) {
+                raise(PyExc_ValueError, "line " + std::to_string(line) + ": the run '" + run +
+                                            "' is not a whole number");
+            }
+            aggregator.add(index, cells, out);
+        }
+        aggregator.finish(out);
+    } catch (const std::invalid_argument& e) {
+        raise(PyExc_ValueError, e.what());
+    } catch (const std::out_of_range&) {
+        raise(PyExc_ValueError, "a summary row has fewer cells than its header");
+    }
+    return out;
 }
 
 py::object sweepText(py::handle worlds, py::handle axes, py::handle program, py::handle settings,
@@ -1118,6 +1129,12 @@ seed, settings, every control since the start as --at, and --ticks; with `out`, 
           "runner's --summary (every=0) "
           "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
           "sotrilka.series.");
+
+    m.def("_aggregate", &aggregateText, py::arg("summary"), py::kw_only(), py::arg("by"),
+          py::arg("events"), py::arg("seeds"),
+          "_aggregate(summary, *, by, events, seeds) -> str\n\nThe --aggregate text of a "
+          "summary's text: use sotrilka.aggregate.");
+
     // The sweep engine for an executor of its own (a cluster's futures): a plan, then the
     // rows of any runs of it, each call on threads of this process. The rows of every run
     // of a plan, in run order, after its header, are the text _sweep returns: so a plan's

@@ -62,6 +62,7 @@ Run::~Run() {
 void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
     counter_.detach();
     countsValid_ = false;
+    changedElsewhere_ = true;
     spec_ = spec;
     schedule_ = std::move(schedule);
     nextControl_ = 0;
@@ -91,6 +92,7 @@ void Run::resume(Checkpoint checkpoint, const std::vector<Control>& more,
                  const std::vector<std::shared_ptr<const TWorld>>& morePictures) {
     counter_.detach();
     countsValid_ = false;
+    changedElsewhere_ = true;
     spec_ = checkpoint.spec;
     spec_.picture = nullptr;
     *sim_ = *checkpoint.sim;
@@ -146,6 +148,7 @@ void Run::performDue() {
         if (c.kind == ControlKind::Load) ++events_.loads;
         journal_.push_back(c);
         countsValid_ = false;
+        changedElsewhere_ = true;
     }
 }
 
@@ -216,12 +219,22 @@ void Run::perform(Control control, const TWorld* picture) {
     own_.push_back(control);
     journal_.push_back(std::move(control));
     countsValid_ = false;
+    changedElsewhere_ = true;
 }
 
 void Run::withdraw(size_t count) {
     journal_.resize(journal_.size() - std::min(count, journal_.size()));
     own_.resize(own_.size() - std::min(count, own_.size()));
     countsValid_ = false;
+    changedElsewhere_ = true;
+}
+
+Run::TraceHashes Run::traceHashes() {
+    TraceHashes hashes;
+    hashes.raster = counter_.rasterHash(*sim_);
+    hashes.state = stateHasher_.hash(*sim_, changedElsewhere_);
+    changedElsewhere_ = false;
+    return hashes;
 }
 
 const observe::TickCounts& Run::counts() {

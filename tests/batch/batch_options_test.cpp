@@ -233,7 +233,7 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
          "--at 11 is after the last tick (10)"},
         {{"--world", "w.bmp", "--at", "5:bogus"},
          "--at action must be NAME=VALUE, reset, ok, start, stop, load=FILE, "
-         "paint=MATERIAL@X,Y,W,H or save=FILE, got 'bogus'"},
+         "paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/..., got 'bogus'"},
         {{"--world", "w.bmp", "--at", "5:Bogus=1"}, "--at unknown setting 'Bogus'"},
         {{"--world", "w.bmp", "--at", "5:AntCount=256"},
          "--at setting AntCount must be a whole number in 1..255, got '256'"},

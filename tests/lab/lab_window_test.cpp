@@ -84,7 +84,7 @@ QApplication& App() {
 
 std::string Fingerprint(const TSimulation& sim) {
     return observe::hashHex(observe::rasterHash(sim.World)) + ' ' +
-           observe::hashHex(observe::fnv1a(observe::stateText(sim)));
+           observe::hashHex(observe::stateHash(sim));
 }
 
 // The batch runner's run: the default world, the settings given with --set, running.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -43,6 +44,45 @@ Control At(const std::string& text) {
     Control c;
     EXPECT_FALSE(parseControl(text, c)) << text;
     return c;
+}
+
+// Time slicing stops at its count, its budget (after one tick), a stop asked for, or, when
+// asked, the agents standing still; what the ticks did is read after them.
+TEST(RunTest, StepForSlicesAndTheEventsAreReadAfterwards) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    spec.settings = {{TSettingId::WorldResetPeriod, 10}};
+    auto schedule = std::make_shared<Schedule>(std::vector<Control>{At("30:stop")});
+    sotrilka::run::Run run;
+    run.start(spec, schedule);
+    const uint64_t shows = run.events().shows;
+    EXPECT_EQ(run.stepFor(5, std::chrono::hours(1)), 5u);
+    EXPECT_GT(run.events().shows, shows);
+    EXPECT_EQ(run.stepFor(1000, std::chrono::nanoseconds(0)), 1u);
+    EXPECT_EQ(run.tick(), 6u);
+    // The stop after tick 30: the agents stand still from then on.
+    EXPECT_EQ(run.stepFor(1000, std::chrono::hours(1), true), 24u);
+    EXPECT_EQ(run.stepFor(1000, std::chrono::hours(1), true), 0u);
+    const sotrilka::run::Run::Events events = run.events();
+    EXPECT_EQ(events.periodicResets, run.sim().Totals.PeriodicResets);
+    EXPECT_GE(events.periodicResets, 2u);
+    // The last periodic reset was made by the tick that counted past the period.
+    sotrilka::run::Run again;
+    again.start(spec, schedule);
+    uint64_t last = 0;
+    for (uint64_t t = 1; t <= 30; ++t) {
+        const uint64_t before = again.sim().Totals.PeriodicResets;
+        again.step();
+        if (again.sim().Totals.PeriodicResets != before) last = t;
+    }
+    EXPECT_EQ(events.lastPeriodicReset, last);
+    EXPECT_EQ(events.loads, 0u);
+    run.requestStop();
+    EXPECT_EQ(run.stepFor(10, std::chrono::hours(1)), 0u);
+    run.clearStopRequest();
+    EXPECT_EQ(run.stepFor(10, std::chrono::hours(1)), 10u);
+    run.perform(ControlKind::Load, spec.picture.get());
+    EXPECT_EQ(run.events().loads, 1u);
 }
 
 // What an observer saw at each call: the tick and the ant count.
@@ -120,7 +160,6 @@ TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
         sim->Params.Running = true;
         sim->Totals = {};
         std::string expected;
-        observe::TraceWriter writer;
         size_t next = 0;
         auto perform = [&](uint64_t tick) {
             for (; next < controls.size() && controls[next].tick == tick; ++next)
@@ -131,7 +170,7 @@ TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
         EXPECT_EQ(run.foodStart(), observe::countRaster(sim->World).food);
         for (uint64_t t = 1; t <= 60; ++t) {
             SimulationTick(*sim);
-            writer.appendLine(t, *sim, expected);
+            expected += observe::traceLine(t, *sim);
             perform(t);
             run.step();
             const observe::TickCounts counts = run.counts();
