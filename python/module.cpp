@@ -17,6 +17,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -827,6 +828,15 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
         if (auto error = run::checkControl(c, plan.ticks, true)) {
             raise(PyExc_ValueError, "at " + *error);
         }
+        if (run::savesEachRun(c)) {
+            // Each run's checkpoint in the folder, made if missing.
+            std::error_code ec;
+            std::filesystem::create_directories(c.file, ec);
+            if (ec) raise(PyExc_OSError, "Cannot make the folder " + c.file + ": " + ec.message());
+            plan.saves = [](const std::string& file, const std::string& bytes) {
+                return WriteWholeFile(file, bytes);
+            };
+        }
         request.controls.push_back(std::move(c));
     }
     plan.stopped = py::cast<bool>(a["stopped"]);
@@ -902,7 +912,12 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
         if (plan.runs == 0 && !listed.empty()) raise(PyExc_ValueError, "the sweep has no runs");
         list = run::RunList::of(std::move(listed));
     }
-    auto rows = runRows(plan.request.plan, list, jobs, [] { return PyErr_CheckSignals() == 0; });
+    std::optional<std::vector<std::string>> rows;
+    try {
+        rows = runRows(plan.request.plan, list, jobs, [] { return PyErr_CheckSignals() == 0; });
+    } catch (const run::SaveFailed& e) {
+        raise(PyExc_OSError, e.what());
+    }
     if (!rows) throw py::error_already_set();  // the signal's exception
     return std::move(*rows);
 }
