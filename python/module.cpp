@@ -1158,8 +1158,8 @@ the world is left alone.)")
             },
             "The raster's height in pixels.")
         .def_property_readonly("settings", &settingsDict,
-                               "The ten settings' values as the scroll bars stand, in the "
-                               "panel's order.")
+                               "The settings' values as the scroll bars stand, in the "
+                               "settings table's order.")
         .def_property_readonly("counts", &countsOf,
                                R"(The statistics columns of the state as it stands, as a dict.
 

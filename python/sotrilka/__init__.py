@@ -70,7 +70,7 @@ class SettingInfo(tuple):
 
 
 SETTINGS = {name: SettingInfo(lo, hi, default) for name, lo, hi, default in _sotrilka._settings}
-"""The ten settings in the settings panel's order: name -> SettingInfo(minimum, maximum, default)."""
+"""The settings in the settings table's order: name -> SettingInfo(minimum, maximum, default)."""
 
 CONDITION_COLUMNS = tuple(_sotrilka._condition_columns)
 """The columns an `until` or event condition may name."""
@@ -169,7 +169,7 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
     replicates, on threads; returns the summary as a pandas DataFrame.
 
     The table has the columns and values of the batch runner's --summary for the same
-    sweep, row for row: run, world, program, seed, the ten settings, ticks, ticks_run,
+    sweep, row for row: run, world, program, seed, the settings, ticks, ticks_run,
     stopped_by, TickCount, food_start, the counts and totals, raster_hash and a column
     for each event (empty where the event never happened). With text=True the summary
     is returned as the CSV text itself, byte for byte what --summary writes.
