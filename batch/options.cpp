@@ -182,9 +182,8 @@ constexpr OptionSpec Options[] = {
     {"--set", "NAME=VALUE", "change a setting as its scroll bar does (repeatable); then one reset",
      handleSet, true},
     {"--at", "T:ACTION",
-     "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
-     "start, stop, load=FILE, paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/... "
-     "(repeatable, in the order given)",
+     "after tick T (0: before the first) do ACTION as the window would, one of the controls "
+     "below (repeatable, in the order given)",
      handleAt, true},
     {"--until", "CONDITION",
      "end a run once CONDITION holds, at the start or after a tick: comparisons COLUMN OP "
@@ -963,16 +962,27 @@ ParseResult parseOptions(const std::vector<std::string_view>& args) {
 
 std::string usageText() {
     std::string text =
-        "Usage: sotrilka_batch --world FILE [--lite] [--ticks N] [--set NAME=VALUE]... [--seed S]\n"
-        "                      [--at T:ACTION]... [--stopped] [--state FILE] [--trace FILE]\n"
-        "                      [--out FILE] [--stats FILE [--stats-every K]] [--plot FILE]\n"
-        "                      [--frames DIR [--every K]]\n"
+        "Usage: sotrilka_batch --world FILE [--lite] [--ticks N] [--set NAME=VALUE]...\n"
+        "                      [--seed S] [--at T:ACTION]... [--until CONDITION]...\n"
+        "                      [--event NAME=CONDITION]... [--stopped] [--state FILE]\n"
+        "                      [--trace FILE] [--out FILE]\n"
+        "                      [--stats FILE [--stats-every K]] [--series FILE]\n"
+        "                      [--summary FILE] [--plot FILE] [--frames DIR [--every K]]\n"
+        "                      [--check]\n"
+        "       sotrilka_batch --from FILE [--ticks N] [--at T:ACTION]...\n"
+        "                      [--until CONDITION]... [--event NAME=CONDITION]...\n"
+        "                      [--state FILE] [--trace FILE] [--out FILE]\n"
+        "                      [--stats FILE [--stats-every K]] [--series FILE]\n"
+        "                      [--summary FILE] [--plot FILE] [--frames DIR [--every K]]\n"
+        "                      [--check]\n"
         "       sotrilka_batch --world FILE [--world FILE]... [--lite] [--ticks N]\n"
         "                      [--set NAME=VALUE]... [--at T:ACTION]...\n"
+        "                      [--until CONDITION]... [--event NAME=CONDITION]...\n"
         "                      [--sweep NAME=FROM:TO:STEP | --sweep NAME=V1,V2,...]...\n"
         "                      [--seeds N] [--seed S] [--jobs N] [--shard I/N] [--resume]\n"
-        "                      [--summary FILE] [--stats-dir DIR [--stats-every K]]\n"
-        "                      [--aggregate FILE] [--sweep-plot FILE [--y COLUMN]]\n"
+        "                      [--summary FILE] [--series FILE]\n"
+        "                      [--stats-dir DIR [--stats-every K]] [--aggregate FILE]\n"
+        "                      [--sweep-plot FILE [--y COLUMN]] [--check]\n"
         "       sotrilka_batch --experiment FILE [OPTION]...\n"
         "       sotrilka_batch --join PART... --summary FILE\n\n"
         "Runs the simulation without a window: loads FILE and resets the world, applies the\n"
@@ -989,6 +999,16 @@ std::string usageText() {
         else
             left += "\n" + std::string(26, ' ');
         text += left + std::string(spec.help) + "\n";
+    }
+    text += "\nControls (the ACTION of --at T:ACTION):\n";
+    for (const run::ControlSpec& c : run::controlTable()) {
+        std::string left = "  " + std::string(c.keyword.empty() ? "NAME" : c.keyword);
+        if (!c.argument.empty()) left += "=" + std::string(c.argument);
+        if (left.size() < 26)
+            left.resize(26, ' ');
+        else
+            left += "\n" + std::string(26, ' ');
+        text += left + std::string(c.help) + "\n";
     }
     text += "\nSettings (NAME: range, default):\n";
     for (const TSetting& s : Settings) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lab window's docks (settings, charts, legend) and its status bar.
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -28,49 +29,6 @@ namespace {
 
 // The largest 32-bit seed.
 constexpr double SeedMax = 4294967295.0;
-
-// The settings' captions: the panel's own Czech texts are their translations.
-struct TSettingText {
-    const char* Caption;
-    const char* Tip;
-};
-
-constexpr std::array<TSettingText, 10> SettingTexts{{
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Number of ants:"),
-     QT_TRANSLATE_NOOP(
-         "sotrilka::lab::TLabWindow",
-         "How many ants move; fewer ants stand where they were until the next reset.")},
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Action radius:"),
-     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
-                       "Exploring steps after which an ant walks its track back home.")},
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Probability of a turn:"),
-     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
-                       "The chance, in percent, that an exploring ant changes its heading.")},
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Timer:"),
-     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
-                       "Milliseconds between two ticks (unless at maximum speed); the speed "
-                       "slider of the tool bar sets it too.")},
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Nest repaint:"),
-     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
-                       "Nest repaint period: every this many ticks the nest disc is painted "
-                       "again over whatever lies on it.")},
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Number of guards:"),
-     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Guards that patrol the nest floor.")},
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Number of predators:"),
-     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Predators that roam the world.")},
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Length of a fight:"),
-     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
-                       "Ticks a predator fights a guard before the guard is lost.")},
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "Nest radius:"),
-     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
-                       "Radius of the nest disc; shows at the next nest repaint.")},
-    {QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "World reset period:"),
-     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
-                       "World reset period: the world's reset counter counts the ticks and "
-                       "a predator's raid on the nest puts it back a tick; once it passes "
-                       "this period the world is reset (ants, tracks, trails and predators "
-                       "wiped, all agents seeded again).")},
-}};
 
 QString NameOf(TSettingId id) {
     const std::string_view name = SettingOf(id).Name;
@@ -109,6 +67,7 @@ void TLabWindow::buildSettingsDock() {
         auto* caption = new QLabel(body);
         auto* slider = new QSlider(Qt::Horizontal, body);
         auto* box = new QSpinBox(body);
+        caption->setObjectName("caption" + NameOf(s.Id));
         slider->setObjectName("slider" + NameOf(s.Id));
         box->setObjectName("setting" + NameOf(s.Id));
         slider->setRange(s.Min, s.Max);
@@ -119,8 +78,10 @@ void TLabWindow::buildSettingsDock() {
         // A value typed digit by digit is the run's once the editing ends (Enter, Tab,
         // the focus elsewhere); the arrows and the slider give theirs at once.
         box->setKeyboardTracking(false);
-        if (s.Id == TSettingId::TurnPercent) box->setSuffix("%");
-        if (s.Id == TSettingId::TimerInterval) box->setSuffix(" ms");
+        // After the number as the window writes it: "10%", "40 ms".
+        const QString unit =
+            QString::fromUtf8(s.Unit.data(), static_cast<qsizetype>(s.Unit.size()));
+        box->setSuffix(unit.isEmpty() || unit == "%" ? unit : " " + unit);
         connect(slider, &QSlider::valueChanged, box, &QSpinBox::setValue);
         connect(box, &QSpinBox::valueChanged, slider, &QSlider::setValue);
         connect(box, &QSpinBox::valueChanged, this,
@@ -228,8 +189,10 @@ void TLabWindow::retranslateDocks() {
     chartsDock_->setWindowTitle(tr("Charts"));
     legendDock_->setWindowTitle(tr("Legend"));
     for (size_t i = 0; i < Settings.size(); ++i) {
-        settingCaptions_[i]->setText(tr(SettingTexts[i].Caption));
-        const QString tip = tr(SettingTexts[i].Tip);
+        // The table's English texts are the sources of the translations.
+        settingCaptions_[i]->setText(
+            QCoreApplication::translate(SettingsContext, Settings[i].Caption.English));
+        const QString tip = QCoreApplication::translate(SettingsContext, Settings[i].Tip.English);
         for (QWidget* w :
              {static_cast<QWidget*>(settingCaptions_[i]), static_cast<QWidget*>(settingSliders_[i]),
               static_cast<QWidget*>(settingBoxes_[i])})

@@ -306,10 +306,10 @@ class TLabWindow : public QMainWindow {
     QLabel* commandLabel_ = nullptr;
 
     QDockWidget* settingsDock_ = nullptr;
-    std::array<QLabel*, 10> settingCaptions_{};
-    std::array<QSlider*, 10> settingSliders_{};
-    std::array<QSpinBox*, 10> settingBoxes_{};
-    std::array<int, 10> performedSettings_{};  // the values the run was last given
+    std::array<QLabel*, Settings.size()> settingCaptions_{};
+    std::array<QSlider*, Settings.size()> settingSliders_{};
+    std::array<QSpinBox*, Settings.size()> settingBoxes_{};
+    std::array<int, Settings.size()> performedSettings_{};  // the values the run was last given
     QPushButton* okButton_ = nullptr;
     QPushButton* defaultsButton_ = nullptr;
     QLabel* seedLabel_ = nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "observe/statistics.h"
@@ -127,32 +128,55 @@ bool rasterPossible(const TWorld& w) {
                        [](int32_t v) { return v >= 0 && v <= 0xFFFFFF; });
 }
 
-// A float's bits and back (the web toolchain's library has no std::bit_cast).
-uint32_t floatBits(float f) {
-    static_assert(sizeof(float) == sizeof(uint32_t));
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
+// A message's text with its control characters as \xNN, so that it stays one line.
+std::string oneLine(std::string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            out += "\\x";
+            out.push_back(Hex[byte >> 4]);
+            out.push_back(Hex[byte & 15]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
 }
+
+// A float of its bits, as version 1 held TurnProbability (the web toolchain's library has
+// no std::bit_cast).
 float floatOfBits(uint32_t bits) {
+    static_assert(sizeof(float) == sizeof(uint32_t));
     float f = 0;
     std::memcpy(&f, &bits, sizeof f);
     return f;
 }
 
-void writeState(Writer& w, const TSimulation& sim) {
-    const TParameters& p = sim.Params;
+// Running, TickCount and every setting's parameter: a field of the block that is none of
+// these would not come back from a checkpoint.
+static_assert(FieldCountOf<TParameters> == 2 + ParameterSettingCount(),
+              "every field of TParameters but Running and TickCount is a setting's parameter: "
+              "give the new field its row in the settings table (world/settings.h)");
+
+// The settings that store a parameter, each by its name and the position that made it.
+void writeParameters(Writer& w, const TParameters& p) {
     w.flag(p.Running);
-    w.number(p.AntCount);
-    w.number(p.ActionRadius);
-    w.number(floatBits(p.TurnProbability));
     w.number(p.TickCount);
-    w.number(p.GuardLimit);
-    w.number(p.PredatorCount);
-    w.number(p.NestRadius);
-    w.number(p.FightLength);
-    w.number(p.WorldResetPeriod);
-    w.number(p.NestRedrawPeriod);
+    w.number(static_cast<uint32_t>(ParameterSettingCount()));
+    for (const TSetting& s : Settings) {
+        if (s.Store.Position == nullptr) continue;
+        w.text(s.Name);
+        // Out of the setting's range a position stays out of it: the reader refuses it.
+        w.number(static_cast<int32_t>(std::clamp<int64_t>(s.Store.Position(p),
+                                                          std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max())));
+    }
+}
+
+void writeState(Writer& w, const TSimulation& sim) {
+    writeParameters(w, sim.Params);
     w.number(sim.RandomState.S);
     const TTotals& t = sim.Totals;
     for (const uint64_t v :
@@ -189,24 +213,80 @@ void writeState(Writer& w, const TSimulation& sim) {
     w.raster(sim.World);
 }
 
-// Whether the parameters are ones the settings give, every value within its setting's
-// range: nothing else changes them, and out of range they divide by zero or overflow.
-bool parametersPossible(const TParameters& p) {
-    const auto within = [](int64_t v, TSettingId id) {
-        const TSetting& s = Settings[static_cast<size_t>(id)];
-        return v >= s.Min && v <= s.Max;
-    };
-    bool turn = false;
-    for (int percent = 0; percent <= 100; ++percent)
-        turn = turn || floatBits(TurnProbabilityOfPercent(percent)) == floatBits(p.TurnProbability);
-    return turn && within(p.AntCount, TSettingId::AntCount) &&
-           within(p.ActionRadius, TSettingId::ActionRadius) &&
-           within(p.NestRedrawPeriod, TSettingId::NestRedrawPeriod) &&
-           within(int64_t{p.GuardLimit} - GuardColourBase, TSettingId::GuardCount) &&
-           within(p.PredatorCount, TSettingId::PredatorCount) &&
-           within(p.FightLength, TSettingId::FightLength) &&
-           within(p.NestRadius, TSettingId::NestRadius) &&
-           within(p.WorldResetPeriod, TSettingId::WorldResetPeriod);
+// Versions 1 and 2 named a setting by its row in the table as it then was, and held the
+// parameter block field by field.
+constexpr std::string_view SettingsOfVersion1[] = {
+    "AntCount",   "ActionRadius",  "TurnPercent", "TimerInterval", "NestRedrawPeriod",
+    "GuardCount", "PredatorCount", "FightLength", "NestRadius",    "WorldResetPeriod"};
+
+// A setting's name: its text (version 3 on), or its row in version 1's table.
+std::optional<std::string> readSettingName(Reader& r, uint32_t version, const TSetting*& setting) {
+    std::string name;
+    if (version < 3) {
+        const uint8_t row = r.number<uint8_t>();
+        if (row >= std::size(SettingsOfVersion1))
+            return std::string("the checkpoint names an unknown setting");
+        name = SettingsOfVersion1[row];
+    } else {
+        name = r.text();
+    }
+    if (r.failed()) return std::string("the checkpoint is damaged");
+    setting = FindSetting(name);
+    if (setting == nullptr)
+        return "the checkpoint names an unknown setting '" + oneLine(name) + "'";
+    return std::nullopt;
+}
+
+// The parameter block: every setting's parameter stored from its position, which must be
+// within the setting's range, as only the settings change the parameters (out of their
+// ranges they divide by zero or overflow).
+std::optional<std::string> readParameters(Reader& r, uint32_t version, TParameters& p) {
+    std::array<std::optional<int64_t>, Settings.size()> positions;
+    if (version < 3) {
+        p.Running = r.flag();
+        p.AntCount = r.number<uint8_t>();
+        p.ActionRadius = r.number<uint16_t>();
+        p.TurnProbability = floatOfBits(r.number<uint32_t>());
+        p.TickCount = r.number<uint16_t>();
+        p.GuardLimit = r.number<int32_t>();
+        p.PredatorCount = r.number<uint8_t>();
+        p.NestRadius = r.number<uint8_t>();
+        p.FightLength = r.number<uint16_t>();
+        p.WorldResetPeriod = r.number<uint16_t>();
+        p.NestRedrawPeriod = r.number<uint16_t>();
+        for (const std::string_view name : SettingsOfVersion1) {
+            const TSetting* s = FindSetting(name);
+            if (s != nullptr && s->Store.Position != nullptr)
+                positions[static_cast<size_t>(s->Id)] = s->Store.Position(p);
+        }
+    } else {
+        p.Running = r.flag();
+        p.TickCount = r.number<uint16_t>();
+        const uint32_t n = r.number<uint32_t>();
+        if (n > MaxListed || n > r.left() / 8) return std::string("the checkpoint is damaged");
+        for (uint32_t i = 0; i < n; ++i) {
+            const TSetting* s = nullptr;
+            if (auto error = readSettingName(r, version, s)) return error;
+            std::optional<int64_t>& position = positions[static_cast<size_t>(s->Id)];
+            if (s->Store.Position == nullptr || position)
+                return std::string("the checkpoint is damaged");
+            position = r.number<int32_t>();
+        }
+    }
+    if (r.failed()) return std::string("the checkpoint is damaged");
+    for (const TSetting& s : Settings) {
+        if (s.Store.Store == nullptr) continue;
+        const std::optional<int64_t> position = positions[static_cast<size_t>(s.Id)];
+        if (!position) {
+            return "the checkpoint gives no value of the setting " + std::string(s.Name) +
+                   " (it was written before the setting was)";
+        }
+        if (*position < s.Min || *position > s.Max) {
+            return std::string("the checkpoint's parameters are out of their settings' ranges");
+        }
+        s.Store.Store(p, static_cast<int>(*position));
+    }
+    return std::nullopt;
 }
 
 // A colour a pixel can hold, and one an agent can hold as what lies under it or beside it
@@ -237,18 +317,6 @@ bool statePossible(const TSimulation& sim) {
 }
 
 void readState(Reader& r, TSimulation& sim) {
-    TParameters& p = sim.Params;
-    p.Running = r.flag();
-    p.AntCount = r.number<uint8_t>();
-    p.ActionRadius = r.number<uint16_t>();
-    p.TurnProbability = floatOfBits(r.number<uint32_t>());
-    p.TickCount = r.number<uint16_t>();
-    p.GuardLimit = r.number<int32_t>();
-    p.PredatorCount = r.number<uint8_t>();
-    p.NestRadius = r.number<uint8_t>();
-    p.FightLength = r.number<uint16_t>();
-    p.WorldResetPeriod = r.number<uint16_t>();
-    p.NestRedrawPeriod = r.number<uint16_t>();
     sim.RandomState.S = r.number<uint32_t>();
     TTotals& t = sim.Totals;
     for (uint64_t* v :
@@ -287,23 +355,6 @@ void readState(Reader& r, TSimulation& sim) {
 
 }  // namespace
 
-// A message's text with its control characters as \xNN, so that it stays one line.
-static std::string oneLine(std::string_view text) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out.push_back(Hex[byte >> 4]);
-            out.push_back(Hex[byte & 15]);
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 uint32_t crc32(std::string_view bytes) {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
@@ -331,7 +382,7 @@ std::string checkpointBytes(const Run& run) {
     w.flag(run.spec().stopped);
     w.number(static_cast<uint32_t>(run.spec().settings.size()));
     for (const SettingValue& s : run.spec().settings) {
-        w.number(static_cast<uint8_t>(s.id));
+        w.text(SettingOf(s.id).Name);
         w.number<int32_t>(s.value);
     }
     w.text(run.spec().world);
@@ -387,16 +438,14 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
         c.spec.seed = r.number<uint32_t>();
         c.spec.stopped = r.flag();
         const uint32_t settings = r.number<uint32_t>();
-        if (settings > MaxListed || settings > r.left() / 5)
+        if (settings > MaxListed || settings > r.left() / (version < 3 ? 5 : 8))
             return std::string("the checkpoint is damaged");
         for (uint32_t i = 0; i < settings; ++i) {
-            const uint8_t id = r.number<uint8_t>();
+            const TSetting* s = nullptr;
+            if (auto error = readSettingName(r, version, s)) return error;
             const int32_t value = r.number<int32_t>();
-            if (id >= Settings.size())
-                return std::string("the checkpoint names an unknown setting");
-            const TSetting& s = Settings[id];
-            if (value < s.Min || value > s.Max) return std::string("the checkpoint is damaged");
-            c.spec.settings.push_back({s.Id, value});
+            if (value < s->Min || value > s->Max) return std::string("the checkpoint is damaged");
+            c.spec.settings.push_back({s->Id, value});
         }
         if (version >= 2) {
             c.spec.world = r.text();
@@ -415,10 +464,9 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
         if (values > r.left() / 8) return std::string("the checkpoint is damaged");
         for (uint32_t i = 0; i < values; ++i)
             c.startValues.push_back(r.number<uint64_t>());
+        if (auto error = readParameters(r, version, c.sim->Params)) return error;
         readState(r, *c.sim);
         if (r.failed()) return std::string("the checkpoint is damaged");
-        if (!parametersPossible(c.sim->Params))
-            return std::string("the checkpoint's parameters are out of their settings' ranges");
         if (!statePossible(*c.sim)) {
             return std::string(
                 "the checkpoint holds an agent or pixel no run can make (a colour beyond 24 "

@@ -5,17 +5,16 @@
 //
 // The file, all numbers little-endian:
 //   "SOTRILKA RUN\r\n\x1a\n"  16 bytes: the magic (a text-mode copy or a cut-off shows)
-//   u32 version               2 (1 reads as 2 without the world's name)
+//   u32 version               3 (versions 1 and 2 are read too; see below)
 //   u8  program               0 full, 1 ants only
-//   u32 seed, u8 stopped, u32 n, n x (u8 setting, i32 value)   how the run started
-//   u32 length, the name      the world it started on, as given (version 2)
+//   u32 seed, u8 stopped, u32 n, n x (setting, i32 value)   how the run started
+//   u32 length, the name      the world it started on, as given
 //   u64 tick                  ticks run
 //   u64 food at the start
 //   u32 n, n x u64            the statistics columns' values at the start
-//   the parameter block       u8 running, u8 AntCount, u16 ActionRadius, u32 the bits of
-//                             TurnProbability, u16 TickCount, i32 GuardLimit,
-//                             u8 PredatorCount, u8 NestRadius, u16 FightLength,
-//                             u16 WorldResetPeriod, u16 NestRedrawPeriod
+//   the parameter block       u8 running, u16 TickCount, u32 n, n x (setting, i32 position):
+//                             every setting that stores a parameter, in the settings table's
+//                             order, with the position that stored it
 //   u32 random state
 //   5 x u64                   totals: food taken, guards killed, predators killed, periodic
 //                             resets, food delivered
@@ -29,6 +28,15 @@
 //   u32 n, n x control        controls still to come: u32 length, the "T:ACTION" text,
 //                             and for a load u8 1 and its picture as a raster, else u8 0
 //   u32 CRC-32                of every byte before it
+// A setting is its name as text (u32 length, the name). Settings are found by name, so a
+// setting added to the table keeps the checkpoints readable that hold it, and one that a
+// checkpoint lacks is refused with its name, never taken as 0.
+//
+// Versions 1 and 2 named a setting by a u8, its row in the table of ten settings then, and
+// held the parameter block field by field: u8 running, u8 AntCount, u16 ActionRadius, u32
+// the bits of TurnProbability, u16 TickCount, i32 GuardLimit, u8 PredatorCount,
+// u8 NestRadius, u16 FightLength, u16 WorldResetPeriod, u16 NestRedrawPeriod; version 1 has
+// no world's name. Both are read, and saved again as version 3.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +50,8 @@
 
 namespace sotrilka::run {
 
-inline constexpr uint32_t CheckpointVersion = 2;
-// The oldest version read: version 1 has no world's name.
+inline constexpr uint32_t CheckpointVersion = 3;
+// The oldest version read: version 1 has no world's name, versions 1 and 2 no setting's.
 inline constexpr uint32_t OldestCheckpointVersion = 1;
 
 // Everything a checkpoint holds.

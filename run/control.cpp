@@ -88,6 +88,104 @@ std::optional<std::string> parseRuns(std::string_view what, std::vector<PixelRun
     }
 }
 
+// parseControl reads NAME=VALUE itself: NAME is any setting's name.
+std::optional<std::string> readSetting(std::string_view, Control&) {
+    return std::nullopt;
+}
+void writeSetting(const Control& c, std::string& text) {
+    observe::appendDecimal(int64_t{c.value}, text);
+}
+
+std::optional<std::string> readFile(std::string_view keyword, std::string_view value, Control& c) {
+    if (value.empty()) return std::string(keyword) + "= needs a file name";
+    c.file = value;
+    return std::nullopt;
+}
+void writeFile(const Control& c, std::string& text) {
+    text += c.file;
+}
+
+std::optional<std::string> readPaint(std::string_view value, Control& c) {
+    return parsePaint(value, c.paint);
+}
+void writePaint(const Control& c, std::string& text) {
+    const PaintRect& r = c.paint;
+    for (const auto& m : Materials)
+        if (m.material == r.material) text += std::string(m.name) + "@";
+    for (const int32_t v : {r.x, r.y, r.width, r.height}) {
+        observe::appendDecimal(int64_t{v}, text);
+        text.push_back(',');
+    }
+    text.pop_back();
+}
+
+std::optional<std::string> readPixels(std::string_view value, Control& c) {
+    return parseRuns(value, c.pixels);
+}
+void writePixels(const Control& c, std::string& text) {
+    for (const PixelRun& r : c.pixels) {
+        const auto v = static_cast<uint32_t>(r.colour);  // 0x00BBGGRR
+        for (const uint32_t byte : {v & 0xff, v >> 8 & 0xff, v >> 16 & 0xff}) {
+            text.push_back(Hex[byte >> 4]);
+            text.push_back(Hex[byte & 15]);
+        }
+        text.push_back('@');
+        for (const int32_t n : {r.x, r.y, r.width}) {
+            observe::appendDecimal(int64_t{n}, text);
+            text.push_back(',');
+        }
+        text.back() = '/';
+    }
+    if (!c.pixels.empty()) text.pop_back();
+}
+
+constexpr ControlSpec Controls[] = {
+    {ControlKind::Setting, "", "VALUE", "move the scroll bar of the setting NAME to VALUE",
+     readSetting, writeSetting,
+     [](TSimulation& sim, const Control& c, const TWorld*) {
+         ApplySetting(sim.Params, c.setting, c.value);
+     }},
+    {ControlKind::Reset, "reset", "", "the Reset command", nullptr, nullptr,
+     [](TSimulation& sim, const Control&, const TWorld*) { ResetWorld(sim); }},
+    {ControlKind::Ok, "ok", "", "the settings panel's OK: a reset", nullptr, nullptr,
+     [](TSimulation& sim, const Control&, const TWorld*) { ResetWorld(sim); }},
+    {ControlKind::Start, "start", "", "start the simulation", nullptr, nullptr,
+     [](TSimulation& sim, const Control&, const TWorld*) { sim.Params.Running = true; }},
+    {ControlKind::Stop, "stop", "", "stop the simulation", nullptr, nullptr,
+     [](TSimulation& sim, const Control&, const TWorld*) { sim.Params.Running = false; }},
+    {ControlKind::Load, "load", "FILE", "load the picture FILE (BMP or PNG), then a reset",
+     [](std::string_view v, Control& c) { return readFile("load", v, c); }, writeFile,
+     [](TSimulation& sim, const Control&, const TWorld* picture) {
+         if (picture != nullptr) sim.World = *picture;
+         ResetWorld(sim);
+     }},
+    {ControlKind::Paint, "paint", "MATERIAL@X,Y,W,H",
+     "paint a rectangle with food, obstacle or free ground (X, Y from 0; W, H from 1), no "
+     "reset",
+     readPaint, writePaint,
+     [](TSimulation& sim, const Control& c, const TWorld*) { paintRect(sim.World, c.paint); }},
+    {ControlKind::Save, "save", "FILE",
+     "write the whole run to the checkpoint FILE, to go on with --from FILE",
+     [](std::string_view v, Control& c) { return readFile("save", v, c); }, writeFile,
+     [](TSimulation&, const Control&, const TWorld*) {}},
+    {ControlKind::Pixels, "pixels", "RRGGBB@X,Y,W/...",
+     "paint each run of W pixels from X, Y in its colour RRGGBB, as they were before an "
+     "edit (the lab's undo after later ticks), no reset",
+     readPixels, writePixels,
+     [](TSimulation& sim, const Control& c, const TWorld*) { paintRuns(sim.World, c.pixels); }},
+};
+
+constexpr bool ControlsInKindOrder() {
+    for (size_t i = 0; i < std::size(Controls); ++i)
+        if (static_cast<size_t>(Controls[i].kind) != i) return false;
+    return static_cast<size_t>(ControlKind::Count) == std::size(Controls);
+}
+static_assert(ControlsInKindOrder(), "one row of Controls for each ControlKind, in its order");
+
+const ControlSpec& SpecOf(ControlKind kind) {
+    return Controls[static_cast<size_t>(kind)];
+}
+
 }  // namespace
 
 int32_t materialColour(Material material) {
@@ -118,6 +216,21 @@ std::optional<std::string> findSetting(std::string_view name, const TSetting*& s
     return std::nullopt;
 }
 
+std::span<const ControlSpec> controlTable() {
+    return Controls;
+}
+
+std::string controlActions() {
+    std::string text;
+    for (size_t i = 0; i < std::size(Controls); ++i) {
+        const ControlSpec& c = Controls[i];
+        if (i > 0) text += i + 1 == std::size(Controls) ? " or " : ", ";
+        text += c.keyword.empty() ? "NAME" : c.keyword;
+        if (!c.argument.empty()) text += "=" + std::string(c.argument);
+    }
+    return text;
+}
+
 std::optional<std::string> parseControl(std::string_view text, Control& control) {
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
@@ -128,94 +241,40 @@ std::optional<std::string> parseControl(std::string_view text, Control& control)
         return "needs a whole number of ticks before the colon, got '" + std::string(text) + "'";
     }
     const std::string_view what = text.substr(colon + 1);
-    for (const auto& p : PlainControls) {
-        if (what == p.name) {
-            c.kind = p.kind;
-            control = std::move(c);
-            return std::nullopt;
-        }
-    }
     const size_t eq = what.find('=');
-    if (eq == std::string_view::npos) {
-        return "action must be NAME=VALUE, reset, ok, start, stop, load=FILE, "
-               "paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/..., got '" +
-               std::string(what) + "'";
-    }
     const std::string_view name = what.substr(0, eq);
-    const std::string_view value = what.substr(eq + 1);
-    if (name == "load") {
-        if (value.empty()) return std::string("load= needs a file name");
-        c.kind = ControlKind::Load;
-        c.file = value;
-    } else if (name == "save") {
-        if (value.empty()) return std::string("save= needs a file name");
-        c.kind = ControlKind::Save;
-        c.file = value;
-    } else if (name == "paint") {
-        c.kind = ControlKind::Paint;
-        if (auto error = parsePaint(value, c.paint)) return error;
-    } else if (name == "pixels") {
-        c.kind = ControlKind::Pixels;
-        if (auto error = parseRuns(value, c.pixels)) return error;
-    } else {
-        c.kind = ControlKind::Setting;
-        const TSetting* setting = nullptr;
-        if (auto error = findSetting(name, setting)) return error;
-        c.setting = setting->Id;
-        if (auto error = parseSettingValue(*setting, value, c.value)) return error;
+    const std::string_view value = eq == std::string_view::npos ? "" : what.substr(eq + 1);
+    for (const ControlSpec& spec : Controls) {
+        if (spec.keyword.empty() || spec.keyword != name) continue;
+        if (spec.argument.empty() != (eq == std::string_view::npos)) break;
+        c.kind = spec.kind;
+        if (spec.read != nullptr) {
+            if (auto error = spec.read(value, c)) return error;
+        }
+        control = std::move(c);
+        return std::nullopt;
     }
+    if (eq == std::string_view::npos) {
+        return "action must be " + controlActions() + ", got '" + std::string(what) + "'";
+    }
+    c.kind = ControlKind::Setting;
+    const TSetting* setting = nullptr;
+    if (auto error = findSetting(name, setting)) return error;
+    c.setting = setting->Id;
+    if (auto error = parseSettingValue(*setting, value, c.value)) return error;
     control = std::move(c);
     return std::nullopt;
 }
 
 std::string controlText(const Control& control) {
+    const ControlSpec& spec = SpecOf(control.kind);
     std::string text;
     observe::appendDecimal(control.tick, text);
     text.push_back(':');
-    switch (control.kind) {
-        case ControlKind::Setting:
-            text += SettingOf(control.setting).Name;
-            text.push_back('=');
-            observe::appendDecimal(int64_t{control.value}, text);
-            break;
-        case ControlKind::Load:
-            text += "load=" + control.file;
-            break;
-        case ControlKind::Save:
-            text += "save=" + control.file;
-            break;
-        case ControlKind::Paint: {
-            const PaintRect& r = control.paint;
-            for (const auto& m : Materials)
-                if (m.material == r.material) text += "paint=" + std::string(m.name) + "@";
-            for (const int32_t v : {r.x, r.y, r.width, r.height}) {
-                observe::appendDecimal(int64_t{v}, text);
-                text.push_back(',');
-            }
-            text.pop_back();
-            break;
-        }
-        case ControlKind::Pixels:
-            text += "pixels=";
-            for (const PixelRun& r : control.pixels) {
-                const auto v = static_cast<uint32_t>(r.colour);  // 0x00BBGGRR
-                for (const uint32_t byte : {v & 0xff, v >> 8 & 0xff, v >> 16 & 0xff}) {
-                    text.push_back(Hex[byte >> 4]);
-                    text.push_back(Hex[byte & 15]);
-                }
-                text.push_back('@');
-                for (const int32_t n : {r.x, r.y, r.width}) {
-                    observe::appendDecimal(int64_t{n}, text);
-                    text.push_back(',');
-                }
-                text.back() = '/';
-            }
-            if (!control.pixels.empty()) text.pop_back();
-            break;
-        default:
-            for (const auto& p : PlainControls)
-                if (p.kind == control.kind) text += p.name;
-            break;
+    text += control.kind == ControlKind::Setting ? SettingOf(control.setting).Name : spec.keyword;
+    if (!spec.argument.empty()) {
+        text.push_back('=');
+        spec.write(control, text);
     }
     return text;
 }
@@ -239,33 +298,7 @@ void paintRuns(TWorld& world, const std::vector<PixelRun>& runs) {
 }
 
 void performControl(TSimulation& sim, const Control& control, const TWorld* picture) {
-    switch (control.kind) {
-        case ControlKind::Setting:
-            ApplySetting(sim.Params, control.setting, control.value);
-            break;
-        case ControlKind::Reset:
-        case ControlKind::Ok:
-            ResetWorld(sim);
-            break;
-        case ControlKind::Start:
-            sim.Params.Running = true;
-            break;
-        case ControlKind::Stop:
-            sim.Params.Running = false;
-            break;
-        case ControlKind::Load:
-            if (picture != nullptr) sim.World = *picture;
-            ResetWorld(sim);
-            break;
-        case ControlKind::Paint:
-            paintRect(sim.World, control.paint);
-            break;
-        case ControlKind::Pixels:
-            paintRuns(sim.World, control.pixels);
-            break;
-        case ControlKind::Save:
-            break;
-    }
+    SpecOf(control.kind).perform(sim, control, picture);
 }
 
 }  // namespace sotrilka::run

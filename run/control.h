@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of a run: what the window's menu, scroll bars and settings panel do between
-// two ticks, a picture loaded, and a rectangle painted. Every program writes and reads
-// them as the batch runner's --at text, "T:ACTION".
+// two ticks, a picture loaded, a rectangle painted and the run saved. Every program writes
+// and reads them as the batch runner's --at text, "T:ACTION", through one table of the
+// kinds (ControlTable): its keywords drive parseControl, controlText, the refusal's list
+// and the batch runner's --help.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +28,31 @@ enum class ControlKind : uint8_t {
     Paint,    // a rectangle painted into the raster, no reset
     Save,     // the whole run written to a checkpoint file
     Pixels,   // pixels painted back as they were: the lab's undo of an edit after ticks
+    Count,    // the number of kinds, kept last: no control
 };
+
+struct Control;
+
+// One kind of control in the table: its text after "T:" is KEYWORD or KEYWORD=ARGUMENT
+// (a setting's is NAME=VALUE, NAME a setting's name), what it does in words, how its
+// argument is read and written, and what it does to the simulation.
+struct ControlSpec {
+    ControlKind kind;
+    std::string_view keyword;   // empty for a setting's NAME=VALUE
+    std::string_view argument;  // as --help names it; empty when the keyword stands alone
+    std::string_view help;      // for --help
+    // The argument into the control; the message on failure. Null when there is none.
+    std::optional<std::string> (*read)(std::string_view argument, Control& control);
+    void (*write)(const Control& control, std::string& text);  // the argument
+    void (*perform)(TSimulation& sim, const Control& control, const TWorld* picture);
+};
+
+// The kinds in the order of ControlKind.
+std::span<const ControlSpec> controlTable();
+
+// The actions in words, as --help and the refusals list them: "NAME=VALUE, reset, ...,
+// paint=MATERIAL@X,Y,W,H or save=FILE".
+std::string controlActions();
 
 // What a rectangle is painted with: food, a lasting obstacle, or free ground.
 enum class Material : uint8_t { Food, Obstacle, Free };
@@ -72,10 +99,9 @@ std::optional<std::string> parseSettingValue(const TSetting& setting, std::strin
 // The setting of a name, or the message "unknown setting 'X'".
 std::optional<std::string> findSetting(std::string_view name, const TSetting*& setting);
 
-// Reads "T:ACTION" (T a whole number; ACTION NAME=VALUE, reset, ok, start, stop,
-// load=FILE, paint=MATERIAL@X,Y,W,H, save=FILE, or pixels=RRGGBB@X,Y,W/RRGGBB@X,Y,W/...,
-// which the lab writes for an undo). Returns the message, without the option's name in
-// front, on failure.
+// Reads "T:ACTION" (T a whole number; ACTION one of controlActions(); pixels= is what the
+// lab writes for an undo). Returns the message, without the option's name in front, on
+// failure.
 std::optional<std::string> parseControl(std::string_view text, Control& control);
 
 // "T:ACTION", as parseControl reads it back.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The summary of runs: one CSV row a run, with the run's identity (world, program, seed,
-// the ten settings), how long it ran and why it stopped, its final counts and totals, the
+// every setting), how long it ran and why it stopped, its final counts and totals, the
 // hash of its final raster and the ticks of its events. Every program that writes or
 // returns a summary writes these bytes. Also the grid of a sweep: which seed and values
 // run number i has.
@@ -35,7 +35,7 @@ struct RunOutcome {
 std::string summaryHeader(const std::vector<std::string>& eventNames,
                           const std::vector<std::string>& areaColumns = {});
 
-// One row. `settings` are the values of the ten settings in the table's order; `ticks`
+// One row. `settings` are the values of every setting in the table's order; `ticks`
 // is the ceiling the run was given.
 std::string summaryRow(uint64_t run, std::string_view world, TProgram program, uint32_t seed,
                        const std::vector<int>& settings, uint64_t ticks, const RunOutcome& outcome,

@@ -277,8 +277,9 @@ EMSCRIPTEN_KEEPALIVE void web_apply_setting(int32_t i, int32_t p) {
     Web().Run.perform(c);
 }
 
-// The settings table: its size, and of setting i the name (for the address), the range and
-// the start-up default.
+// The settings table: its size, and of setting i the name (for the address), the range,
+// the start-up default, the unit shown after its number and its caption (UTF-8, Czech
+// unless `english`).
 EMSCRIPTEN_KEEPALIVE int32_t web_setting_count() {
     return static_cast<int32_t>(sotrilka::Settings.size());
 }
@@ -295,6 +296,15 @@ EMSCRIPTEN_KEEPALIVE int32_t web_setting_max(int32_t i) {
 }
 EMSCRIPTEN_KEEPALIVE int32_t web_setting_default(int32_t i) {
     return sotrilka::Settings[static_cast<size_t>(i)].Default;
+}
+EMSCRIPTEN_KEEPALIVE const char* web_setting_unit(int32_t i) {
+    static std::string unit;
+    unit = sotrilka::Settings[static_cast<size_t>(i)].Unit;
+    return unit.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* web_setting_caption(int32_t i, int32_t english) {
+    const sotrilka::TSettingText& caption = sotrilka::Settings[static_cast<size_t>(i)].Caption;
+    return english != 0 ? caption.English : caption.Czech;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_ticks(int32_t n) {

@@ -5,31 +5,22 @@
 (function () {
   "use strict";
 
-  // The settings panel's rows, in the order of the core's settings table, which gives
-  // their names, ranges and defaults (readSettings). Their captions come from
-  // settingCaption alone.
-  var SETTINGS = [
-    { cs: "Počet mravenců:", en: "Number of ants:" },
-    { cs: "Akční radius:", en: "Action radius:" },
-    { unit: "%", cs: "Pravděpodobnost změny směru:", en: "Chance of a turn:" },
-    { unit: "ms", cs: "Timer:", en: "Timer:" },
-    { cs: "Perioda překreslení mraveniště:", en: "Nest repaint period:" },
-    { cs: "Počet stráží:", en: "Number of guards:" },
-    { cs: "Počet predátorů:", en: "Number of predators:" },
-    { cs: "Délka souboje:", en: "Length of a fight:" },
-    { cs: "Poloměr mraveniště:", en: "Nest radius:" },
-    { cs: "Perioda obnovy prostředí:", en: "World reset period:" },
-  ];
+  // The settings panel's rows, one for each row of the core's settings table, which gives
+  // their names, ranges, defaults, units and captions in both languages (readSettings).
+  // Their captions come from settingCaption alone.
+  var SETTINGS = [];
   function settingCaption(i) { return SETTINGS[i][langName]; }
   function readSettings() {
-    if (_web_setting_count() !== SETTINGS.length) throw new Error("settings table");
-    SETTINGS.forEach(function (s, i) {
-      s.name = UTF8ToString(_web_setting_name(i));
-      s.min = _web_setting_min(i);
-      s.max = _web_setting_max(i);
-      s.def = _web_setting_default(i);
+    for (var i = 0; i < _web_setting_count(); ++i) {
+      var s = {
+        name: UTF8ToString(_web_setting_name(i)),
+        min: _web_setting_min(i), max: _web_setting_max(i), def: _web_setting_default(i),
+        unit: UTF8ToString(_web_setting_unit(i)),
+        cs: UTF8ToString(_web_setting_caption(i, 0)), en: UTF8ToString(_web_setting_caption(i, 1)),
+      };
       if (s.name === "TimerInterval") TIMER = i;
-    });
+      SETTINGS.push(s);
+    }
   }
   var TIMER = -1; // the timer interval's row
 

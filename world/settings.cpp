@@ -2,7 +2,7 @@
 #include "world/settings.h"
 
 #include <cassert>
-#include <type_traits>
+#include <cstring>
 
 #include "world/colours.h"
 
@@ -29,6 +29,30 @@ float TurnProbabilityOfPercent(int percent) {
     return static_cast<float>(percent / 100.0);
 }
 
+void StoreTurnPercent(TParameters& params, int p) {
+    params.TurnProbability = TurnProbabilityOfPercent(p);
+}
+
+int64_t PositionOfTurnPercent(const TParameters& params) {
+    // By the float's bits, so that neither NaN nor -0 passes for a percentage.
+    const auto bits = [](float f) {
+        uint32_t b = 0;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    for (int percent = 0; percent <= 100; ++percent)
+        if (bits(TurnProbabilityOfPercent(percent)) == bits(params.TurnProbability)) return percent;
+    return -1;
+}
+
+void StoreGuardCount(TParameters& params, int p) {
+    params.GuardLimit = GuardColourBase + p;
+}
+
+int64_t PositionOfGuardCount(const TParameters& params) {
+    return int64_t{params.GuardLimit} - GuardColourBase;
+}
+
 void SetDefaultParameters(TParameters& params) {
     params = TParameters{};
     params.TickCount = 1;
@@ -36,42 +60,8 @@ void SetDefaultParameters(TParameters& params) {
         ApplySetting(params, s.Id, s.Default);
 }
 
-namespace {
-
-template <auto Field>
-void Store(TParameters& params, int p) {
-    params.*Field = static_cast<std::remove_reference_t<decltype(params.*Field)>>(p);
-}
-
-void StoreTurnPercent(TParameters& params, int p) {
-    params.TurnProbability = TurnProbabilityOfPercent(p);
-}
-
-void StoreGuardCount(TParameters& params, int p) {
-    params.GuardLimit = GuardColourBase + p;
-}
-
-// The timer interval belongs to the window's timer.
-void StoreNothing(TParameters&, int) {}
-
-// By TSettingId.
-constexpr std::array<void (*)(TParameters&, int), Settings.size()> Stores{
-    Store<&TParameters::AntCount>,
-    Store<&TParameters::ActionRadius>,
-    StoreTurnPercent,
-    StoreNothing,
-    Store<&TParameters::NestRedrawPeriod>,
-    StoreGuardCount,
-    Store<&TParameters::PredatorCount>,
-    Store<&TParameters::FightLength>,
-    Store<&TParameters::NestRadius>,
-    Store<&TParameters::WorldResetPeriod>,
-};
-
-}  // namespace
-
 void ApplySetting(TParameters& params, TSettingId id, int p) {
-    Stores[static_cast<size_t>(id)](params, p);
+    if (const auto store = SettingOf(id).Store.Store) store(params, p);
 }
 
 }  // namespace sotrilka

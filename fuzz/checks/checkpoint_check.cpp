@@ -4,7 +4,8 @@
 // Checked: a refusal is one line; an accepted checkpoint goes on as a run (a few ticks,
 // which the sanitizers watch, each counted and a condition on the run's start weighed), and the run
 // it makes, saved again before its first tick, gives the same bytes (in the fuzz build, where the
-// reader takes any checksum, the same bytes before the checksum).
+// reader takes any checksum, the same bytes before the checksum); one of an older version, saved
+// again, gives a current one that does so.
 #include "fuzz/checks/checks.h"
 #include "run/checkpoint.h"
 #include "run/condition.h"
@@ -34,13 +35,23 @@ TFailure CheckCheckpoint(std::string_view input) {
             !reread.controls.empty() && reread.controls.front().tick == reread.tick;
         // Saved among the controls before the first tick, the run takes its start anew.
         const bool started = !reread.startValues.empty();
-        // A file of an older version is saved again as the current one.
-        const bool current = static_cast<unsigned char>(input[16]) == run::CheckpointVersion;
-        if (!pending && started && current) again = run::checkpointBytes(run);
+        if (!pending && started) again = run::checkpointBytes(run);
+    }
+    // An older version is saved as the current one: that, read and saved again, is the same.
+    std::string current;
+    std::string_view same = input;
+    if (!again.empty() && input.substr(16, 4) != again.substr(16, 4)) {
+        run::Checkpoint read;
+        if (run::readCheckpoint(again, read)) return "a checkpoint saved again cannot be read";
+        run::Run resaved;
+        resaved.resume(std::move(read));
+        current = std::move(again);
+        same = current;
+        again = run::checkpointBytes(resaved);
     }
     if (!again.empty() &&
-        (again.size() != input.size() ||
-         again.compare(0, again.size() - 4, input.substr(0, input.size() - 4)) != 0)) {
+        (again.size() != same.size() ||
+         again.compare(0, again.size() - 4, same.substr(0, same.size() - 4)) != 0)) {
         return "a checkpoint read and saved again is another file";
     }
     run.setCheckpointWriter(

@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs_CZ">
 <context>
+    <name>sotrilka::Settings</name>
+    <message>
+        <source>Number of ants:</source>
+        <translation>Počet mravenců:</translation>
+    </message>
+    <message>
+        <source>How many ants move; fewer ants stand where they were until the next reset.</source>
+        <translation>Kolik mravenců se pohybuje; ubraní zůstanou stát až do dalšího resetu.</translation>
+    </message>
+    <message>
+        <source>Action radius:</source>
+        <translation>Akční radius:</translation>
+    </message>
+    <message>
+        <source>Exploring steps after which an ant walks its track back home.</source>
+        <translation>Počet kroků hledání, po kterých se mravenec vrací po své stopě domů.</translation>
+    </message>
+    <message>
+        <source>Chance of a turn:</source>
+        <translation>Pravděpodobnost změny směru:</translation>
+    </message>
+    <message>
+        <source>The chance, in percent, that an exploring ant changes its heading.</source>
+        <translation>Pravděpodobnost v procentech, že hledající mravenec změní směr.</translation>
+    </message>
+    <message>
+        <source>Timer:</source>
+        <translation>Timer:</translation>
+    </message>
+    <message>
+        <source>Milliseconds between two ticks (unless at maximum speed); the speed slider of the tool bar sets it too.</source>
+        <translation>Milisekundy mezi dvěma tiky (mimo nejvyšší rychlost); nastavuje ho i posuvník rychlosti v nástrojové liště.</translation>
+    </message>
+    <message>
+        <source>Nest repaint period:</source>
+        <translation>Perioda překreslení mraveniště:</translation>
+    </message>
+    <message>
+        <source>Nest repaint period: every this many ticks the nest disc is painted again over whatever lies on it.</source>
+        <translation>Perioda překreslení mraveniště: každých tolik tiků se kotouč mraveniště namaluje znovu přes vše, co na něm leží.</translation>
+    </message>
+    <message>
+        <source>Number of guards:</source>
+        <translation>Počet stráží:</translation>
+    </message>
+    <message>
+        <source>Guards that patrol the nest floor.</source>
+        <translation>Stráže, které hlídkují na podlaze mraveniště.</translation>
+    </message>
+    <message>
+        <source>Number of predators:</source>
+        <translation>Počet predátorů:</translation>
+    </message>
+    <message>
+        <source>Predators that roam the world.</source>
+        <translation>Predátoři, kteří se toulají světem.</translation>
+    </message>
+    <message>
+        <source>Length of a fight:</source>
+        <translation>Délka souboje:</translation>
+    </message>
+    <message>
+        <source>Ticks a predator fights a guard before the guard is lost.</source>
+        <translation>Počet tiků, po které predátor bojuje se stráží, než stráž padne.</translation>
+    </message>
+    <message>
+        <source>Nest radius:</source>
+        <translation>Poloměr mraveniště:</translation>
+    </message>
+    <message>
+        <source>Radius of the nest disc; shows at the next nest repaint.</source>
+        <translation>Poloměr kotouče mraveniště; projeví se při příštím překreslení mraveniště.</translation>
+    </message>
+    <message>
+        <source>World reset period:</source>
+        <translation>Perioda obnovy prostředí:</translation>
+    </message>
+    <message>
+        <source>World reset period: the world&apos;s reset counter counts the ticks and a predator&apos;s raid on the nest puts it back a tick; once it passes this period the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
+        <translation>Perioda resetu prostředí: počítadlo resetu počítá tiky a každý nájezd predátora na mraveniště ho vrátí o tik; jakmile periodu překročí, prostředí se resetuje (mravenci, stopy, stezky a predátoři smazáni, všichni agenti rozmístěni znovu).</translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab</name>
     <message>
         <source>Free ground</source>
@@ -565,78 +648,6 @@
         <translation>O laboratoři Sotrilka</translation>
     </message>
     <message>
-        <source>Number of ants:</source>
-        <translation>Počet mravenců:</translation>
-    </message>
-    <message>
-        <source>How many ants move; fewer ants stand where they were until the next reset.</source>
-        <translation>Kolik mravenců se pohybuje; ubraní zůstanou stát až do dalšího resetu.</translation>
-    </message>
-    <message>
-        <source>Action radius:</source>
-        <translation>Akční radius:</translation>
-    </message>
-    <message>
-        <source>Exploring steps after which an ant walks its track back home.</source>
-        <translation>Počet kroků hledání, po kterých se mravenec vrací po své stopě domů.</translation>
-    </message>
-    <message>
-        <source>Probability of a turn:</source>
-        <translation>Pravd. změny směru:</translation>
-    </message>
-    <message>
-        <source>The chance, in percent, that an exploring ant changes its heading.</source>
-        <translation>Pravděpodobnost v procentech, že hledající mravenec změní směr.</translation>
-    </message>
-    <message>
-        <source>Timer:</source>
-        <translation>Timer:</translation>
-    </message>
-    <message>
-        <source>Nest repaint:</source>
-        <translation>Překr. mrav.:</translation>
-    </message>
-    <message>
-        <source>Nest repaint period: every this many ticks the nest disc is painted again over whatever lies on it.</source>
-        <translation>Perioda překreslení mraveniště: každých tolik tiků se kotouč mraveniště namaluje znovu přes vše, co na něm leží.</translation>
-    </message>
-    <message>
-        <source>Number of guards:</source>
-        <translation>Počet stráží:</translation>
-    </message>
-    <message>
-        <source>Guards that patrol the nest floor.</source>
-        <translation>Stráže, které hlídkují na podlaze mraveniště.</translation>
-    </message>
-    <message>
-        <source>Number of predators:</source>
-        <translation>Počet predátorů:</translation>
-    </message>
-    <message>
-        <source>Predators that roam the world.</source>
-        <translation>Predátoři, kteří se toulají světem.</translation>
-    </message>
-    <message>
-        <source>Length of a fight:</source>
-        <translation>Délka souboje:</translation>
-    </message>
-    <message>
-        <source>Ticks a predator fights a guard before the guard is lost.</source>
-        <translation>Počet tiků, po které predátor bojuje se stráží, než stráž padne.</translation>
-    </message>
-    <message>
-        <source>Nest radius:</source>
-        <translation>Poloměr mraveniště:</translation>
-    </message>
-    <message>
-        <source>Radius of the nest disc; shows at the next nest repaint.</source>
-        <translation>Poloměr kotouče mraveniště; projeví se při příštím překreslení mraveniště.</translation>
-    </message>
-    <message>
-        <source>World reset period:</source>
-        <translation>Překr. prostředí:</translation>
-    </message>
-    <message>
         <source>Cannot write file %1: no program reads from it</source>
         <translation>Nelze zapsat soubor %1: žádný program z něj nečte</translation>
     </message>
@@ -771,14 +782,6 @@
     <message>
         <source>Ticks a second, from 1 to 10000; at the right end, the maximum speed (ticks back to back).</source>
         <translation>Tiků za sekundu, od 1 do 10000; na pravém konci nejvyšší rychlost (tik za tikem bez čekání).</translation>
-    </message>
-    <message>
-        <source>Milliseconds between two ticks (unless at maximum speed); the speed slider of the tool bar sets it too.</source>
-        <translation>Milisekundy mezi dvěma tiky (mimo nejvyšší rychlost); nastavuje ho i posuvník rychlosti v nástrojové liště.</translation>
-    </message>
-    <message>
-        <source>World reset period: the world&apos;s reset counter counts the ticks and a predator&apos;s raid on the nest puts it back a tick; once it passes this period the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
-        <translation>Perioda resetu prostředí: počítadlo resetu počítá tiky a každý nájezd predátora na mraveniště ho vrátí o tik; jakmile periodu překročí, prostředí se resetuje (mravenci, stopy, stezky a predátoři smazáni, všichni agenti rozmístěni znovu).</translation>
     </message>
     <message>
         <source>Defaults</source>

@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>sotrilka::Settings</name>
+    <message>
+        <source>Number of ants:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How many ants move; fewer ants stand where they were until the next reset.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action radius:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exploring steps after which an ant walks its track back home.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chance of a turn:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The chance, in percent, that an exploring ant changes its heading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timer:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Milliseconds between two ticks (unless at maximum speed); the speed slider of the tool bar sets it too.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nest repaint period:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nest repaint period: every this many ticks the nest disc is painted again over whatever lies on it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of guards:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Guards that patrol the nest floor.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Number of predators:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Predators that roam the world.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length of a fight:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ticks a predator fights a guard before the guard is lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nest radius:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Radius of the nest disc; shows at the next nest repaint.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World reset period:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World reset period: the world&apos;s reset counter counts the ticks and a predator&apos;s raid on the nest puts it back a tick; once it passes this period the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab</name>
     <message>
         <source>Free ground</source>
@@ -565,78 +648,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Number of ants:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>How many ants move; fewer ants stand where they were until the next reset.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Action radius:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Exploring steps after which an ant walks its track back home.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Probability of a turn:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The chance, in percent, that an exploring ant changes its heading.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Timer:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Nest repaint:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Nest repaint period: every this many ticks the nest disc is painted again over whatever lies on it.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Number of guards:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Guards that patrol the nest floor.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Number of predators:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Predators that roam the world.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Length of a fight:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Ticks a predator fights a guard before the guard is lost.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Nest radius:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Radius of the nest disc; shows at the next nest repaint.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>World reset period:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Cannot write file %1: no program reads from it</source>
         <translation type="unfinished"></translation>
     </message>
@@ -741,14 +752,6 @@
     </message>
     <message>
         <source>Ticks a second, from 1 to 10000; at the right end, the maximum speed (ticks back to back).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Milliseconds between two ticks (unless at maximum speed); the speed slider of the tool bar sets it too.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>World reset period: the world&apos;s reset counter counts the ticks and a predator&apos;s raid on the nest puts it back a tick; once it passes this period the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -9,12 +9,36 @@
 #include <vector>
 
 #include "tests/batch/batch_process.h"
+#include "world/settings.h"
 
 namespace sotrilka::test {
 namespace {
 
 std::string World(const std::string& name) {
     return std::string(SOTRILKA_ASSETS_DIR) + "/" + name;
+}
+
+// The cells of a summary's row from its column `from` on (found by name in the header).
+std::vector<std::string> CellsFrom(const std::string& summary, const std::string& from) {
+    const auto split = [](const std::string& line) {
+        std::vector<std::string> out;
+        size_t start = 0;
+        for (size_t at = line.find(','); at != std::string::npos; at = line.find(',', start)) {
+            out.push_back(line.substr(start, at - start));
+            start = at + 1;
+        }
+        out.push_back(line.substr(start));
+        return out;
+    };
+    const size_t end = summary.find('\n');
+    const std::vector<std::string> header = split(summary.substr(0, end));
+    std::vector<std::string> row =
+        split(summary.substr(end + 1, summary.find('\n', end + 1) - end - 1));
+    const auto column = std::find(header.begin(), header.end(), from);
+    EXPECT_NE(column, header.end()) << from;
+    EXPECT_EQ(row.size(), header.size());
+    row.erase(row.begin(), row.begin() + std::min(row.size(), size_t(column - header.begin())));
+    return row;
 }
 
 // The last `n` lines of a text.
@@ -187,21 +211,53 @@ TEST(BatchCheckpointTest, ConditionsGoOnFromTheRunsOwnStart) {
     part.insert(part.end(), until.begin(), until.end());
     const BatchResult r = RunBatch(part);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto cells = [](const std::string& text) {
-        const std::string row = text.substr(text.find('\n') + 1);
-        std::vector<std::string> out;
-        size_t start = 0;
-        for (size_t at; (at = row.find(',', start)) != std::string::npos; start = at + 1)
-            out.push_back(row.substr(start, at - start));
-        return out;
-    };
-    const std::vector<std::string> a = cells(ReadFile(dir + "/whole.csv"));
-    const std::vector<std::string> b = cells(ReadFile(dir + "/part.csv"));
-    ASSERT_EQ(a.size() + 2, b.size());  // and where it was continued
     // ticks_run, stopped_by, TickCount, food_start and every count after them.
-    for (size_t i = 15; i < a.size(); ++i)
-        EXPECT_EQ(a[i], b[i]) << i;
-    EXPECT_EQ(a[16], "food<=99.5%food_start");
+    const std::vector<std::string> a = CellsFrom(ReadFile(dir + "/whole.csv"), "ticks_run");
+    std::vector<std::string> b = CellsFrom(ReadFile(dir + "/part.csv"), "ticks_run");
+    ASSERT_EQ(a.size() + 2, b.size());  // and where it was continued: from, from_tick
+    b.resize(a.size());
+    EXPECT_EQ(a, b);
+    ASSERT_GE(a.size(), 2u);
+    EXPECT_EQ(a[1], "food<=99.5%food_start");
+}
+
+// A checkpoint of version 1 (settings by their row, the parameter block field by field)
+// goes on as the run it was saved from, and saved again it is of the current version. A
+// setting of the table that version 1 did not have is refused by its name.
+TEST(BatchCheckpointTest, AVersionOneCheckpointGoesOnAsItsRunWould) {
+    const std::string dir = TempDir();
+    const std::string fuzz = std::string(SOTRILKA_SOURCE_DIR) + "/fuzz/";
+    const std::string checkpoint = fuzz + "regressions/checkpoint/version_1_full";
+    const std::vector<std::string_view> version1 = {
+        "AntCount",   "ActionRadius",  "TurnPercent", "TimerInterval", "NestRedrawPeriod",
+        "GuardCount", "PredatorCount", "FightLength", "NestRadius",    "WorldResetPeriod"};
+    for (const TSetting& s : Settings) {
+        if (s.Store.Store == nullptr ||
+            std::find(version1.begin(), version1.end(), s.Name) != version1.end())
+            continue;
+        const BatchResult r = RunBatch({"--from", checkpoint, "--ticks", "20"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("the checkpoint gives no value of the setting " + std::string(s.Name)),
+                  std::string::npos)
+            << r.err;
+        return;
+    }
+    // As fuzz/make_seeds.sh made it.
+    std::filesystem::copy_file(fuzz + "corpus/picture/pal8.bmp", dir + "/v.bmp");
+    const BatchResult unbroken =
+        RunBatch({"--world", fuzz + "corpus/picture/rgb24.bmp", "--ticks", "30", "--at",
+                  "20:load=" + dir + "/v.bmp", "--trace", dir + "/whole.txt"});
+    ASSERT_EQ(unbroken.exitCode, 0) << unbroken.err;
+    const BatchResult continued =
+        RunBatch({"--from", checkpoint, "--ticks", "20", "--trace", dir + "/part.txt", "--at",
+                  "20:save=" + dir + "/again.run"});
+    ASSERT_EQ(continued.exitCode, 0) << continued.err;
+    const std::string part = ReadFile(dir + "/part.txt");
+    EXPECT_EQ(std::count(part.begin(), part.end(), '\n'), 20);
+    EXPECT_TRUE(LastLines(ReadFile(dir + "/whole.txt"), 20) == part);
+    const std::string again = ReadFile(dir + "/again.run");
+    ASSERT_GT(again.size(), 20u);
+    EXPECT_EQ(again.substr(16, 4), std::string("\x03\0\0\0", 4));
 }
 
 // A checkpoint with saves still to come writes them as the unbroken run does, at the
@@ -263,7 +319,7 @@ TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten)
               0);
     const std::string good = ReadFile(dir + "/c.run");
     std::string otherVersion = good;
-    otherVersion[16] = 3;
+    otherVersion[16] = 4;
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x40;
     const struct {
@@ -274,7 +330,7 @@ TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten)
         {"empty", "", "not a checkpoint of a run"},
         {"a picture", ReadFile(World("prostredi1.bmp")), "not a checkpoint of a run"},
         {"another version", otherVersion,
-         "the checkpoint is of version 3; this program reads 1 to 2"},
+         "the checkpoint is of version 4; this program reads 1 to 3"},
         {"cut short", good.substr(0, good.size() - 1000), "the checkpoint is damaged or cut short"},
         {"cut inside its header", good.substr(0, 18), "the checkpoint is cut short"},
         {"one byte changed", flipped, "the checkpoint is damaged or cut short"},

@@ -232,8 +232,7 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
         {{"--world", "w.bmp", "--ticks", "10", "--at", "11:reset"},
          "--at 11 is after the last tick (10)"},
         {{"--world", "w.bmp", "--at", "5:bogus"},
-         "--at action must be NAME=VALUE, reset, ok, start, stop, load=FILE, "
-         "paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/..., got 'bogus'"},
+         "--at action must be " + run::controlActions() + ", got 'bogus'"},
         {{"--world", "w.bmp", "--at", "5:Bogus=1"}, "--at unknown setting 'Bogus'"},
         {{"--world", "w.bmp", "--at", "5:AntCount=256"},
          "--at setting AntCount must be a whole number in 1..255, got '256'"},
@@ -357,6 +356,26 @@ TEST(BatchOptionsTest, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
     EXPECT_TRUE(help.err.empty());
     for (const TSetting& s : Settings) {
         EXPECT_NE(help.out.find(std::string(s.Name)), std::string::npos) << s.Name;
+    }
+    // Every form of the command in the usage lines, and every control of the table in the
+    // controls' list, with its argument and what it does.
+    const std::string usage = help.out.substr(0, help.out.find("\n\n"));
+    for (const char* option : {"--world", "--from", "--at", "--until", "--event", "--series",
+                               "--summary", "--sweep", "--check", "--experiment", "--join"}) {
+        EXPECT_TRUE(usage.find(std::string("[") + option) != std::string::npos ||
+                    usage.find(std::string("sotrilka_batch ") + option) != std::string::npos)
+            << option;
+    }
+    const size_t controls = help.out.find("\nControls (the ACTION of --at T:ACTION):\n");
+    ASSERT_NE(controls, std::string::npos);
+    const std::string list =
+        help.out.substr(controls, help.out.find("\n\n", controls + 1) - controls);
+    for (const run::ControlSpec& c : run::controlTable()) {
+        std::string action = c.keyword.empty() ? "NAME" : std::string(c.keyword);
+        if (!c.argument.empty()) action += "=" + std::string(c.argument);
+        const size_t at = list.find("\n  " + action + " ");
+        ASSERT_NE(at, std::string::npos) << action;
+        EXPECT_NE(list.find(std::string(c.help), at), std::string::npos) << action;
     }
     for (const char* option :
          {"--world", "--lite",  "--ticks", "--set",  "--stopped", "--state",   "--trace",

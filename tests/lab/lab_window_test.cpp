@@ -50,6 +50,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -372,12 +373,71 @@ TEST_F(LabTest, TheLanguageSwitchChangesTheTexts) {
     for (const QLabel* label : window->findChildren<QLabel*>())
         captions << label->text();
     EXPECT_TRUE(captions.contains(QString::fromUtf8("Počet mravenců:")));
-    EXPECT_TRUE(captions.contains(QString::fromUtf8("Překr. prostředí:")));
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("Perioda obnovy prostředí:")));
     EXPECT_NE(window->action("open")->text(), "&Open world...");
     EXPECT_TRUE(window->statusText().startsWith(QString::fromUtf8("Zastaveno")))
         << window->statusText().toStdString();
     window->setLanguage("en");
     EXPECT_EQ(window->action("open")->text(), "&Open world...");
+}
+
+// Each row of the settings dock shows the settings table's caption, tip, unit and range,
+// in Czech through the lab's translation of the table's English text; both translation
+// files hold every text of the table, the Czech one with the table's Czech.
+TEST_F(LabTest, TheSettingsDockShowsTheTablesTextsInBothLanguages) {
+    const auto text = [](std::string_view v) {
+        return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+    };
+    for (const QString language : {"cs", "en"}) {
+        window->setLanguage(language);
+        for (const TSetting& s : Settings) {
+            SCOPED_TRACE(std::string(s.Name) + " " + language.toStdString());
+            const QString name = text(s.Name);
+            const auto* caption = window->findChild<QLabel*>("caption" + name);
+            const auto* box = window->findChild<QSpinBox*>("setting" + name);
+            const auto* slider = window->findChild<QSlider*>("slider" + name);
+            ASSERT_TRUE(caption && box && slider);
+            const TSettingText& c = s.Caption;
+            const TSettingText& t = s.Tip;
+            const std::string tip = language == "cs" ? t.Czech : t.English;
+            EXPECT_EQ(caption->text().toStdString(), language == "cs" ? c.Czech : c.English);
+            EXPECT_EQ(caption->toolTip().toStdString(), tip);
+            EXPECT_EQ(box->toolTip().toStdString(), tip);
+            EXPECT_EQ(slider->toolTip().toStdString(), tip);
+            EXPECT_EQ(box->suffix().trimmed().toStdString(), s.Unit);
+            EXPECT_EQ(box->minimum(), s.Min);
+            EXPECT_EQ(box->maximum(), s.Max);
+            EXPECT_EQ(slider->maximum(), s.Max);
+        }
+    }
+    for (const char* language : {"cs", "en"}) {
+        QFile file(QString(SOTRILKA_LAB_TRANSLATIONS "/sotrilka_lab_") + language + ".ts");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
+        // Source -> (translation, finished) of the table's context.
+        std::map<QString, std::pair<QString, bool>> messages;
+        QXmlStreamReader xml(&file);
+        QString context, source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == u"name") context = xml.readElementText();
+            if (xml.name() == u"source") source = xml.readElementText();
+            if (xml.name() == u"translation" && context == SettingsContext) {
+                const bool finished = xml.attributes().value("type").isEmpty();
+                messages[source] = {xml.readElementText(), finished};
+            }
+        }
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        for (const TSetting& s : Settings) {
+            for (const TSettingText& t : {s.Caption, s.Tip}) {
+                const auto found = messages.find(QString::fromUtf8(t.English));
+                ASSERT_NE(found, messages.end()) << language << ": " << t.English;
+                if (std::string_view(language) == "cs") {
+                    EXPECT_TRUE(found->second.second) << t.English;
+                    EXPECT_EQ(found->second.first.toStdString(), t.Czech);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(LabTest, CzechReachesTheChartsLegendAndKeepsTheToolBarInView) {

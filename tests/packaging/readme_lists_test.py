@@ -106,9 +106,10 @@ def check_synopses(docs, programs, failures):
 
 def check_actions(source, batch, docs, failures):
     text = subprocess.run([batch, "--help"], capture_output=True, text=True, check=True).stdout
-    match = re.search(r"--at T:ACTION\s+(.*?)\(repeatable", " ".join(text.split()))
-    listed = match.group(1).split("would:", 1)[1] if match else ""
-    actions = [a.strip() for a in re.split(r", | or ", listed) if a.strip()]
+    # The controls' list of --help: one "  ACTION  what it does" line each.
+    listed = text.split("\nControls (the ACTION of --at T:ACTION):\n", 1)[-1].split("\n\n", 1)[0]
+    actions = [line.split()[0] for line in listed.splitlines() if line.startswith("  ")
+               and not line.startswith("   ")]
     refused = subprocess.run([batch, "--world", source + "/assets/prostredi1.bmp", "--at",
                               "0:no-such-action"], capture_output=True, text=True)
     named = refused.stderr.split("action must be ", 1)[-1].split(", got", 1)[0]

@@ -49,9 +49,7 @@ def test_settings_by_dict_and_keywords_are_the_same_run(default_world):
     (lambda w: sotrilka.Run(w, settings={"NestRadius": 101}), ValueError,
      "setting NestRadius must be a whole number in 10..100, got '101'."),
     (lambda w: sotrilka.Run(w, AntCnt=5), ValueError,
-     "unknown setting 'AntCnt'; the settings are AntCount, ActionRadius, TurnPercent, "
-     "TimerInterval, NestRedrawPeriod, GuardCount, PredatorCount, FightLength, NestRadius, "
-     "WorldResetPeriod."),
+     "unknown setting 'AntCnt'; the settings are {names}."),
     (lambda w: sotrilka.Run(w, settings={"AntCount": 5}, AntCount=6), ValueError,
      "setting AntCount is given twice."),
     (lambda w: sotrilka.Run(w, AntCount=5.0), TypeError,
@@ -70,7 +68,10 @@ def test_settings_by_dict_and_keywords_are_the_same_run(default_world):
 def test_a_run_that_cannot_start_says_why(default_world, make, error, message):
     with pytest.raises(error) as raised:
         make(default_world)
-    assert str(raised.value) == message.format(w=default_world, d=os.path.dirname(default_world))
+    # The settings are named in the settings table's order.
+    names = ", ".join(sotrilka.SETTINGS)
+    assert str(raised.value) == message.format(w=default_world, d=os.path.dirname(default_world),
+                                               names=names)
 
 
 def test_a_picture_that_is_no_picture(tmp_path):

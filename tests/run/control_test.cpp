@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,15 +51,13 @@ TEST(ControlTest, EveryKindReadsAndWritesBackTheSameText) {
 TEST(ControlTest, RefusesMalformedTextWithItsReason) {
     const struct {
         const char* text;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"reset", "needs T:ACTION, got 'reset'"},
         {"-1:reset", "needs a whole number of ticks before the colon, got '-1:reset'"},
         {"18446744073709551616:reset",
          "needs a whole number of ticks before the colon, got '18446744073709551616:reset'"},
-        {"1:jump",
-         "action must be NAME=VALUE, reset, ok, start, stop, load=FILE, "
-         "paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/..., got 'jump'"},
+        {"1:jump", "action must be " + controlActions() + ", got 'jump'"},
         {"1:save=", "save= needs a file name"},
         {"1:load=", "load= needs a file name"},
         {"1:Ants=3", "unknown setting 'Ants'"},
@@ -89,6 +88,42 @@ TEST(ControlTest, RefusesMalformedTextWithItsReason) {
         ASSERT_TRUE(error) << pixels;
         EXPECT_EQ(error->rfind("pixels needs RRGGBB@X,Y,W/", 0), 0u) << *error;
     }
+}
+
+// The table of kinds is the one place of a control: one row for each kind, its keyword
+// read and written back, listed in the refusal's list of actions (and so in --help, which a
+// batch test checks), and never a setting's name, which it would hide.
+TEST(ControlTest, TheTableOfKindsDrivesReadingWritingAndTheList) {
+    std::string actions;
+    const std::span<const ControlSpec> table = controlTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const ControlSpec& c = table[i];
+        SCOPED_TRACE(std::string(c.keyword));
+        EXPECT_EQ(static_cast<size_t>(c.kind), i);
+        EXPECT_FALSE(c.help.empty());
+        ASSERT_NE(c.perform, nullptr);
+        EXPECT_EQ(c.argument.empty(), c.write == nullptr);
+        const std::string action = std::string(c.keyword.empty() ? "NAME" : c.keyword) +
+                                   (c.argument.empty() ? "" : "=" + std::string(c.argument));
+        actions += (i == 0 ? "" : i + 1 == table.size() ? " or " : ", ") + action;
+        if (c.keyword.empty()) continue;  // a setting's NAME=VALUE
+        EXPECT_EQ(FindSetting(c.keyword), nullptr);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(table[j].keyword, c.keyword);
+        Control control;
+        const std::string bare = "7:" + std::string(c.keyword);
+        if (c.argument.empty()) {
+            ASSERT_FALSE(parseControl(bare, control)) << bare;
+            EXPECT_EQ(control.kind, c.kind);
+            EXPECT_EQ(controlText(control), bare);
+            EXPECT_TRUE(parseControl(bare + "=1", control)) << bare;
+        } else {
+            // Without its argument it is no action.
+            EXPECT_EQ(parseControl(bare, control), "action must be " + controlActions() +
+                                                       ", got '" + std::string(c.keyword) + "'");
+        }
+    }
+    EXPECT_EQ(controlActions(), actions);
 }
 
 // A rectangle, or runs of pixels, paint what lies inside the raster and nothing else.

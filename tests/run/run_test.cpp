@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -360,12 +361,107 @@ TEST(RunTest, ACheckpointOfImpossibleParametersIsRefused) {
     EXPECT_FALSE(readCheckpoint(checkpointBytes(run), ends));
 }
 
+// Every setting comes back from a checkpoint: the run's start settings and, of each setting
+// that is a parameter, the value the block holds (at each end of the range, none a default).
+TEST(RunTest, EverySettingComesBackFromACheckpoint) {
+    for (const bool atMax : {false, true}) {
+        RunSpec spec;
+        spec.picture = SmallWorld();
+        for (const TSetting& s : Settings) {
+            const int value = atMax || s.Min == s.Default ? s.Max : s.Min;
+            spec.settings.push_back({s.Id, value});
+        }
+        sotrilka::run::Run run;
+        run.start(spec);
+        run.runTo(2);
+        Checkpoint read;
+        ASSERT_FALSE(readCheckpoint(checkpointBytes(run), read));
+        EXPECT_EQ(read.spec.settings, spec.settings);
+        for (const TSetting& s : Settings) {
+            if (s.Store.Position == nullptr) continue;
+            EXPECT_EQ(s.Store.Position(read.sim->Params), s.Store.Position(run.sim().Params))
+                << s.Name;
+            EXPECT_NE(s.Store.Position(read.sim->Params), s.Default) << s.Name;
+        }
+    }
+}
+
 // The bytes of a checkpoint with its checksum made anew.
 std::string WithChecksum(std::string body) {
     const uint32_t crc = crc32(body);
     for (int i = 0; i < 4; ++i)
         body.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
     return body;
+}
+
+// A setting's entry as a checkpoint holds it: its name's length, the name, the value.
+std::string Entry(std::string_view name, int32_t value) {
+    std::string out;
+    for (const uint32_t v : {static_cast<uint32_t>(name.size())})
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    out += name;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xff));
+    return out;
+}
+
+// The parameters are read by the settings' names, in any order; a name the table lacks, a
+// setting given twice or one that is no parameter is refused, and so is a checkpoint that
+// lacks a setting's parameter, with its name, never taken as 0.
+TEST(RunTest, ACheckpointsParametersAreFoundByName) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    sotrilka::run::Run run;
+    run.start(spec, std::make_shared<Schedule>(std::vector<Control>{At("0:NestRadius=40")}));
+    run.runTo(3);
+    const std::string bytes = checkpointBytes(run);
+    // The start's settings are none here: the first entry is the parameter block's.
+    const std::string ants = Entry("AntCount", run.sim().Params.AntCount);
+    const std::string nest = Entry("NestRadius", 40);
+    const size_t at = bytes.find(ants);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_NE(bytes.find(nest), std::string::npos);
+    const auto replaced = [&](const std::string& entry, int32_t more = 0) {
+        std::string out = bytes.substr(0, at) + entry + bytes.substr(at + ants.size());
+        uint32_t n = 0;
+        std::memcpy(&n, out.data() + at - 4, 4);
+        n = static_cast<uint32_t>(static_cast<int32_t>(n) + more);
+        std::memcpy(out.data() + at - 4, &n, 4);
+        return WithChecksum(out.substr(0, out.size() - 4));
+    };
+    std::string reordered = bytes;
+    reordered.erase(reordered.find(nest), nest.size());
+    reordered.insert(at, nest);
+    Checkpoint read;
+    ASSERT_FALSE(readCheckpoint(WithChecksum(reordered.substr(0, reordered.size() - 4)), read));
+    EXPECT_EQ(read.sim->Params.NestRadius, 40);
+    EXPECT_EQ(read.sim->Params.AntCount, run.sim().Params.AntCount);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"lacking AntCount", replaced("", -1),
+         "the checkpoint gives no value of the setting AntCount (it was written before the "
+         "setting was)"},
+        {"an unknown name", replaced(Entry("AntCounts", 10)),
+         "the checkpoint names an unknown setting 'AntCounts'"},
+        {"a name with a line end", replaced(Entry("Ant\nCount", 10)),
+         "the checkpoint names an unknown setting 'Ant\\x0aCount'"},
+        {"NestRadius twice", replaced(Entry("NestRadius", 40)), "the checkpoint is damaged"},
+        {"the timer, no parameter", replaced(Entry("TimerInterval", 40)),
+         "the checkpoint is damaged"},
+        {"AntCount 0", replaced(Entry("AntCount", 0)),
+         "the checkpoint's parameters are out of their settings' ranges"},
+        {"one entry more than there are", replaced(ants + Entry("Extra", 1), 1),
+         "the checkpoint names an unknown setting 'Extra'"},
+    };
+    for (const auto& c : cases) {
+        Checkpoint checkpoint;
+        EXPECT_EQ(readCheckpoint(c.bytes, checkpoint), std::optional<std::string>(c.message))
+            << c.what;
+    }
 }
 
 // A checkpoint that holds what no run makes is refused with its reason, behind a valid

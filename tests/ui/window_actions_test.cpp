@@ -112,9 +112,7 @@ class WindowActionsTest : public testing::TestWithParam<TActionCase>, private TW
                 child<QAction>("Prosted1")->trigger();
                 break;
             }
-            case run::ControlKind::Paint:
-            case run::ControlKind::Save:
-            case run::ControlKind::Pixels:
+            default:  // painting, saving and what else the window lacks
                 ADD_FAILURE() << "the window has no such control";
                 break;
         }

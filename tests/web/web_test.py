@@ -445,11 +445,18 @@ class DevTools:
                     break
 
 
-SETTINGS_ROWS = [["set-AntCount", 1, 255, 10], ["set-ActionRadius", 50, 1000, 100],
-                 ["set-TurnPercent", 0, 100, 10], ["set-TimerInterval", 1, 2000, 40],
-                 ["set-NestRedrawPeriod", 50, 1000, 100], ["set-GuardCount", 2, 100, 5],
-                 ["set-PredatorCount", 1, 100, 5], ["set-FightLength", 50, 500, 100],
-                 ["set-NestRadius", 10, 100, 25], ["set-WorldResetPeriod", 500, 10000, 1000]]
+def settings_rows(batch):
+    """The settings panel's rows as the settings table gives them, read from the batch
+    runner's --help: [input id, minimum, maximum, default] in the table's order."""
+    text = subprocess.run([batch, "--help"], check=True, capture_output=True, text=True).stdout
+    block = text.split("\nSettings (NAME: range, default):\n", 1)[1].split("\n\n", 1)[0]
+    rows = []
+    for line in block.splitlines():
+        m = re.fullmatch(r"  (\w+): (\d+)\.\.(\d+), (\d+)(?: .*)?", line)
+        rows.append(["set-" + m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4))])
+    return rows
+
+
 CANVAS_HASH = ("(async () => { const b = await new Promise(r => document.getElementById('canvas')"
                ".toBlob(r)); const d = await crypto.subtle.digest('SHA-256', await b.arrayBuffer());"
                " return Array.from(new Uint8Array(d)).join(','); })()")
@@ -509,13 +516,17 @@ def test_clicks(o):
                 problems.append(f"{os.path.basename(path)}: the message '{text}' does not say why")
             if after != before:
                 problems.append(f"{os.path.basename(path)}: the world changed ({before} -> {after})")
-        # The settings panel: the ten rows with the panel's ranges, a change shown at once,
-        # OK hides the panel.
+        # The settings panel: a row for each setting of the table, with its range, default
+        # and caption; a change shown at once, OK hides the panel.
         page.click("#settings")
         rows = page.eval("Array.from(document.querySelectorAll('#settings-rows input[type=range]'))"
                          ".map(i => [i.id, Number(i.min), Number(i.max), Number(i.value)])")
-        if rows != SETTINGS_ROWS:
+        if rows != settings_rows(o.batch):
             problems.append(f"the settings rows are {rows}")
+        captions = page.eval("Array.from(document.querySelectorAll('#settings-rows label'))"
+                             ".map(l => l.textContent)")
+        if len(captions) != len(rows) or not all(captions) or captions[0] != "Počet mravenců:":
+            problems.append(f"the settings captions are {captions}")
         page.eval("document.getElementById('set-TurnPercent').focus()")
         for kind in ("rawKeyDown", "keyUp"):
             page.call("Input.dispatchKeyEvent", type=kind, key="ArrowRight", code="ArrowRight",

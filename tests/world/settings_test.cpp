@@ -61,13 +61,35 @@ TEST(SettingsTest, StartUpDefaults) {
 
 TEST(SettingsTest, TableIsFoundByNameScrollBarAndId) {
     for (const TSetting& s : Settings) {
-        EXPECT_EQ(&SettingOfScrollBar(s.ScrollBar), &s);
+        if (s.ScrollBar != 0) {
+            EXPECT_EQ(&SettingOfScrollBar(s.ScrollBar), &s);
+        }
         EXPECT_EQ(FindSetting(s.Name), &s);
         EXPECT_EQ(&SettingOf(s.Id), &s);
         EXPECT_LE(s.Min, s.Default);
         EXPECT_LE(s.Default, s.Max);
     }
     EXPECT_EQ(FindSetting("Nope"), nullptr);
+}
+
+// A checkpoint holds each parameter as the position that stored it: every position of a
+// setting's range, stored, gives itself back, and a block no position made gives none.
+TEST(SettingsTest, EveryStoredPositionIsReadBack) {
+    for (const TSetting& s : Settings) {
+        if (s.Store.Store == nullptr) continue;
+        TParameters p;
+        SetDefaultParameters(p);
+        for (int v = s.Min; v <= s.Max; ++v) {
+            ApplySetting(p, s.Id, v);
+            ASSERT_EQ(s.Store.Position(p), v) << s.Name;
+        }
+    }
+    TParameters p;
+    SetDefaultParameters(p);
+    p.TurnProbability = -0.0f;
+    EXPECT_EQ(SettingOf(TSettingId::TurnPercent).Store.Position(p), -1);
+    p.GuardLimit = 0;
+    EXPECT_LT(SettingOf(TSettingId::GuardCount).Store.Position(p), 2);
 }
 
 }  // namespace
