@@ -18,6 +18,7 @@
 #include <cmath>
 #include <string>
 
+#include "lab/agent_markers.h"
 #include "observe/decimal.h"
 
 namespace sotrilka {
@@ -69,14 +70,30 @@ constexpr std::array<const char*, observe::CountColumns.size()> SeriesNames{
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "resets"),
 };
 
-// One colour for each series of a chart, none alike.
-const std::array<QColor, 7> SeriesColours{{{0x1f, 0x77, 0xb4},
-                                           {0xff, 0x7f, 0x0e},
-                                           {0x2c, 0xa0, 0x2c},
-                                           {0xd6, 0x27, 0x28},
-                                           {0x94, 0x67, 0xbd},
-                                           {0x8c, 0x56, 0x4b},
-                                           {0xe3, 0x77, 0xc2}}};
+// Each column's colour, as the lesson view shows what it counts: ants amber, ants with
+// food green, guards blue, predators purple, trails crimson; none alike within a chart.
+const std::array<QColor, observe::CountColumns.size()>& SeriesColours() {
+    static const std::array<QColor, observe::CountColumns.size()> colours{{
+        MarkerColour(TMarker::Ant),          // exploring
+        {0x8c, 0x56, 0x4b},                  // returning
+        StrongColourOf(TrailMarkFirst),      // laying
+        {0xe3, 0x77, 0xc2},                  // following
+        MarkerColour(TMarker::AntWithFood),  // carrying
+        {0x7f, 0x7f, 0x7f},                  // lost
+        {0x17, 0xbe, 0xcf},                  // erasing
+        {0x00, 0x80, 0x00},                  // food, as it is painted
+        StrongColourOf(TrailMarkFirst),      // trail
+        MarkerColour(TMarker::Guard),        // guards
+        {0xff, 0x7f, 0x0e},                  // responding, in the alarm rings' orange
+        MarkerColour(TMarker::Predator),     // predators
+        {0x00, 0x80, 0x00},                  // food taken
+        {0x81, 0x80, 0x00},                  // food delivered, in the nest's olive
+        MarkerColour(TMarker::Guard),        // guards killed
+        MarkerColour(TMarker::Predator),     // predators killed
+        {0x7f, 0x7f, 0x7f},                  // resets
+    }};
+    return colours;
+}
 
 // Lines that lie on each other stay visible: each series is drawn thinner than the one
 // before it, on top of it, and every other one dashed.
@@ -152,7 +169,7 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
             const bool right = std::find(design.RightColumns.begin(), design.RightColumns.end(),
                                          column) != design.RightColumns.end();
             series->attachAxis(right ? c.Right : c.Y);
-            series->setPen(SeriesPen(SeriesColours[c.Series.size()], c.Series.size()));
+            series->setPen(SeriesPen(SeriesColours()[column], c.Series.size()));
             auto* entry = new QLabel(page);
             entry->setObjectName(
                 "legend_" +

@@ -19,24 +19,13 @@
 #include <functional>
 
 #include "lab/agent_markers.h"
+#include "lab/example_worlds.h"
 #include "lab/lab_window.h"
 
 namespace sotrilka {
 namespace lab {
 
 namespace {
-
-QStringList ExampleFolders() {
-    QStringList folders;
-    const QString app = QCoreApplication::applicationDirPath();
-    // Installed, the worlds are in PREFIX/share/sotrilka; in the build tree, assets/ beside
-    // the program links to the source tree's.
-    folders << app + "/../share/sotrilka" << app + "/assets";
-    for (const QString& dir :
-         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        folders << dir + "/sotrilka";
-    return folders;
-}
 
 // A small drawn icon, so that every action of the tool bar shows as an icon there and the
 // bar keeps its width in every language.

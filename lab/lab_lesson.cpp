@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cerrno>
 #include <csignal>
@@ -80,6 +82,7 @@ QImage Swatch(const QColor& colour) {
 void TLabWindow::setAgentMarkers(bool on) {
     markers_ = on;
     actions_.markers->setChecked(on);
+    updateLegendForLesson();
     view_->viewport()->update();
 }
 
@@ -92,6 +95,7 @@ void TLabWindow::setMarkerSize(int pixels) {
 void TLabWindow::setStrongTrails(bool on) {
     strongTrails_ = on;
     actions_.strongTrails->setChecked(on);
+    updateLegendForLesson();
     view_->viewport()->update();
 }
 
@@ -99,6 +103,86 @@ void TLabWindow::setLessonView(bool on) {
     actions_.lesson->setChecked(on);
     setAgentMarkers(on);
     setStrongTrails(on);
+}
+
+namespace {
+
+// The legend's rows for what the lesson view draws in place of the raster's colours.
+struct TLessonLegendRow {
+    std::optional<TMarker> Marker;  // or a strong colour of this raster value
+    int32_t Value;
+    TColourClass Replaces;  // the raster's row it stands for
+    const char* Text;
+};
+
+const std::array<TLessonLegendRow, 7> LessonLegendRows{{
+    {TMarker::Ant, 0, TColourClass::AntOrTrack,
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "<b>Ant</b>: looks for food, goes home along its track, follows trails.")},
+    {TMarker::AntWithFood, 0, TColourClass::AntOrTrack,
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "<b>Ant with food</b>: carries it home and lays a trail on the way.")},
+    {TMarker::Guard, 0, TColourClass::Guard,
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "<b>Guard</b>: walks on the nest and fights predators.")},
+    {TMarker::Predator, 0, TColourClass::Predator,
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "<b>Predator</b>: roams everywhere, even over walls.")},
+    {std::nullopt, 1, TColourClass::AntOrTrack,
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "<b>Track</b> (orange): the way an ant walked; only that ant uses it, to "
+                       "go home.")},
+    {std::nullopt, TrailMarkFirst, TColourClass::TrailMark,
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "<b>Trail</b> (crimson): the scent from food to the nest; every ant that "
+                       "finds it follows it to the food.")},
+    {std::nullopt, TrailHead, TColourClass::TrailHead,
+     QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                       "<b>Trail head</b> (gold): where the food was taken.")},
+}};
+
+}  // namespace
+
+void TLabWindow::addLessonLegend(QGridLayout* grid) {
+    for (const TLessonLegendRow& row : LessonLegendRows) {
+        auto* picture = new QLabel(grid->parentWidget());
+        QImage image = row.Marker ? MarkerPicture(*row.Marker) : Swatch(StrongColourOf(row.Value));
+        picture->setPixmap(QPixmap::fromImage(image));
+        auto* sentence = new QLabel(grid->parentWidget());
+        sentence->setObjectName(QString("lessonSentence%1").arg(lessonSentences_.size()));
+        sentence->setWordWrap(true);
+        const int r = grid->rowCount();
+        grid->addWidget(picture, r, 0, Qt::AlignTop | Qt::AlignHCenter);
+        grid->addWidget(sentence, r, 1);
+        lessonPictures_.push_back(picture);
+        lessonSentences_.push_back(sentence);
+    }
+    updateLegendForLesson();
+}
+
+void TLabWindow::retranslateLessonLegend() {
+    for (size_t i = 0; i < lessonSentences_.size(); ++i)
+        lessonSentences_[i]->setText(tr(LessonLegendRows[i].Text));
+}
+
+void TLabWindow::updateLegendForLesson() {
+    // The legend explains what the view shows: the lesson view's marks while they are
+    // drawn, in place of the raster colours they cover.
+    std::array<bool, ColourClassCount> covered{};
+    for (size_t i = 0; i < LessonLegendRows.size(); ++i) {
+        const bool on = LessonLegendRows[i].Marker ? markers_ : strongTrails_;
+        if (i < lessonSentences_.size()) {
+            lessonSentences_[i]->setVisible(on);
+            lessonPictures_[i]->setVisible(on);
+        }
+        if (on) covered[static_cast<size_t>(LessonLegendRows[i].Replaces)] = true;
+    }
+    // An ant and its track share a raster class: it goes once both are covered.
+    covered[static_cast<size_t>(TColourClass::AntOrTrack)] = markers_ && strongTrails_;
+    for (size_t c = 0; c < swatches_.size(); ++c) {
+        swatches_[c]->setVisible(!covered[c]);
+        sentences_[c]->setVisible(!covered[c]);
+    }
 }
 
 void TLabWindow::setPresentation(bool on) {
@@ -119,6 +203,8 @@ void TLabWindow::setPresentation(bool on) {
         statusBar()->setObjectName("presentationStatus");
         statusBar()->setStyleSheet("QLabel { font-size: 20pt; font-weight: bold; }");
         showFullScreen();
+        view_->zoomFit();  // and kept fitted as the window takes the screen
+        updateStatus();
     } else {
         statusBar()->setStyleSheet(QString());
         menuBar()->show();
@@ -130,6 +216,7 @@ void TLabWindow::setPresentation(bool on) {
         } else {
             showNormal();
         }
+        updateStatus();
     }
 }
 
@@ -141,14 +228,32 @@ void TLabWindow::resetSettingsToDefaults() {
                              5000);
 }
 
-std::optional<QString> TLabWindow::saveSettings(const QString& fileName) {
+QString TLabWindow::settingsWorldFile() const {
+    // The picture as saved when it holds the edits, else the picture the run started from;
+    // a run's raster is no picture the batch runner reads.
+    const auto picture = [](const QString& file) {
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        return !file.isEmpty() && (suffix == "bmp" || suffix == "png");
+    };
+    if (!document_->modified() && picture(document_->documentFile()))
+        return document_->documentFile();
+    return picture(document_->worldFile()) ? document_->worldFile() : QString();
+}
+
+std::optional<QString> TLabWindow::saveSettings(const QString& given) {
+    const QString fileName = WithSuffix(given, "txt");
     // An experiment file of the batch runner: one option a line.
     QString text;
     text += "# " + tr("Settings of the Sotrilka lab") + '\n';
-    const QString worldFile = document_->worldFile();
+    const QString worldFile = settingsWorldFile();
     if (!worldFile.isEmpty()) {
         const QString world = QFileInfo(fileName).absoluteDir().relativeFilePath(worldFile);
         text += "--world " + world + '\n';
+    } else if (!document_->worldFile().isEmpty()) {
+        text += "# " +
+                tr("The world is the run %1, no picture: save it as a picture to name it here.")
+                    .arg(QFileInfo(document_->worldFile()).fileName()) +
+                '\n';
     }
     if (program_ == TProgram::AntsOnly) text += "--lite\n";
     text += QString("--seed %1\n").arg(seed_);
@@ -171,6 +276,8 @@ std::optional<QString> TLabWindow::openSettings(const QString& fileName) {
     // Read whole before anything changes: a bad line leaves every setting as it was.
     std::vector<std::pair<TSettingId, int>> values;
     std::optional<uint32_t> seed;
+    QString world;
+    bool lite = false;
     int line = 0;
     int ignored = 0;
     for (const QString& raw : QString::fromUtf8(file.readAll()).split('\n')) {
@@ -196,9 +303,26 @@ std::optional<QString> TLabWindow::openSettings(const QString& fileName) {
             if (!ok || v > 4294967295ULL)
                 return tr("%1 line %2: no 32-bit seed %3").arg(fileName).arg(line).arg(value);
             seed = static_cast<uint32_t>(v);
+        } else if (option == "--world" && !value.isEmpty()) {
+            // As the batch runner takes it: relative to the file.
+            world = QFileInfo(fileName).absoluteDir().absoluteFilePath(value);
+            if (!QFileInfo(world).isFile())
+                return tr("%1 line %2: no world %3").arg(fileName).arg(line).arg(value);
+        } else if (option == "--lite" && value.isEmpty()) {
+            lite = true;
         } else {
-            ++ignored;  // the batch runner's own options: worlds, ticks, outputs
+            ++ignored;  // the batch runner's own options: ticks, outputs
         }
+    }
+    if (!world.isEmpty() && QFileInfo(world).canonicalFilePath() !=
+                                QFileInfo(document_->worldFile()).canonicalFilePath()) {
+        if (!maybeKeepChanges()) return std::nullopt;
+        if (!openWorld(world)) return tr("%1: the world %2 cannot be opened").arg(fileName, world);
+    }
+    if (lite != (program_ == TProgram::AntsOnly)) {
+        program_ = lite ? TProgram::AntsOnly : TProgram::Full;
+        const QSignalBlocker block(actions_.antsOnly);
+        actions_.antsOnly->setChecked(lite);
     }
     for (const auto& [id, v] : values)
         setSettingValue(id, v);

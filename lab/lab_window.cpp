@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -36,9 +37,12 @@
 
 #include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
+#include "lab/example_worlds.h"
+#include "lab/picture_message.h"
 #include "observe/state_text.h"
 #include "picture/picture_file.h"
 #include "run/command.h"
+#include "sotrilka/version.h"
 
 // The translations are compiled into the static library; its users ask for them here.
 static void InitTranslationResources() {
@@ -110,6 +114,18 @@ std::optional<QString> SpecialOutput(const QString& name) {
 
 }  // namespace
 
+QSize DefaultWindowSize(QSize available) {
+    // Room for the window's frame and title, which the size does not count.
+    const QSize frame(16, 40);
+    return QSize(std::min(1440, available.width() - frame.width()),
+                 std::min(900, available.height() - frame.height()));
+}
+
+QString WithSuffix(const QString& fileName, const QString& suffix) {
+    if (!QFileInfo(fileName).suffix().isEmpty() || SpecialOutput(fileName)) return fileName;
+    return fileName + '.' + suffix;
+}
+
 TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) {
     setObjectName("labWindow");
     InitTranslationResources();
@@ -170,7 +186,8 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
     setLanguage(system);
 
     QSettings settings;
-    if (!restoreGeometry(settings.value("lab/geometry").toByteArray())) resize(1100, 760);
+    if (!restoreGeometry(settings.value("lab/geometry").toByteArray()))
+        resize(DefaultWindowSize(screen()->availableGeometry().size()));
     restoreState(settings.value("lab/state").toByteArray());
 
     settingEdited(TSettingId::TimerInterval, timerInterval_);  // the slider at the timer's speed
@@ -490,9 +507,10 @@ void TLabWindow::showOutOfMemory(const QString& text) {
 bool TLabWindow::openWorld(const QString& fileName) {
     auto picture = std::make_shared<TWorld>();
     if (const auto error = LoadPicture(QFile::encodeName(fileName).toStdString(), *picture)) {
-        const QString text = QString::fromStdString(*error) + '.';
+        const QString raw = QString::fromStdString(*error);
+        const QString text = PictureMessage(raw);
         picture.reset();
-        if (text.startsWith("Not enough memory")) {
+        if (raw.startsWith("Not enough memory")) {
             showOutOfMemory(text);
         } else {
             QMessageBox::critical(this, windowTitle(), text);
@@ -511,9 +529,7 @@ bool TLabWindow::openWorld(const QString& fileName) {
         return false;
     }
     restart();
-    const TWorld& world = run_.sim().World;
-    view_->setZoom(std::min(1.0, view_->fitZoom()) < 1 ? view_->fitZoom() : 1.0);
-    view_->centreOn(QPointF(world.Width / 2.0, world.Height / 2.0));
+    view_->zoomFit();
     // Pixels below food that are none of the agents' colours are obstacles until the first
     // reset, which clears them as it clears tracks and trails.
     size_t cleared = 0;
@@ -754,11 +770,18 @@ void TLabWindow::showHelp() {
 }
 
 void TLabWindow::showAbout() {
-    QMessageBox::about(this, tr("About Sotrilka lab"),
-                       tr("Sotrilka lab: the ant colony simulation to watch, steer and paint. "
-                          "Every run of the lab, with its settings, resets and paint, is the "
-                          "batch runner's run, tick for tick: File, Copy batch command gives "
-                          "the command."));
+    QMessageBox::about(
+        this, tr("About Sotrilka lab"),
+        "<p><b>" +
+            tr("Sotrilka lab %1")
+                .arg(QString::fromLatin1(FullVersion.data(),
+                                         static_cast<qsizetype>(FullVersion.size()))) +
+            "</b></p><p>" +
+            tr("Sotrilka lab: the ant colony simulation to watch, steer and "
+               "paint. Every run of the lab, with its settings, resets and "
+               "paint, is the batch runner's run, tick for tick: File, Copy "
+               "batch command gives the command.") +
+            "</p>");
 }
 
 void TLabWindow::closeEvent(QCloseEvent* event) {

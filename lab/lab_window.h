@@ -29,6 +29,7 @@ class QAction;
 class QActionGroup;
 class QDockWidget;
 class QDoubleSpinBox;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -45,10 +46,22 @@ namespace lab {
 
 class TChartsPanel;
 
-// The ticks a second the speed slider offers, slowest first; its last position, one
-// past these, is the maximum speed.
-inline constexpr std::array<int, 13> SpeedSteps{1,   2,   5,    10,   20,   50,   100,
-                                                200, 500, 1000, 2000, 5000, 10000};
+// The scroll bar position that gives the parameter block its value of the setting, or
+// none (the timer's, or a value no position gives).
+std::optional<int> SettingOfParameters(const TParameters& params, TSettingId id);
+
+// The window's first size on a screen of that much room: the screen less the window's
+// frame, up to 1440 x 900.
+QSize DefaultWindowSize(QSize available);
+
+// The file name with ".SUFFIX" added when it has no suffix of its own (a device or FIFO
+// keeps its name).
+QString WithSuffix(const QString& fileName, const QString& suffix);
+
+// The ticks a second the speed slider offers, slowest first (25: the timer's 40 ms at
+// start-up); its last position, one past these, is the maximum speed.
+inline constexpr std::array<int, 14> SpeedSteps{1,   2,   5,   10,   20,   25,   50,
+                                                100, 200, 500, 1000, 2000, 5000, 10000};
 
 class TLabWindow : public QMainWindow {
     Q_OBJECT
@@ -207,10 +220,15 @@ class TLabWindow : public QMainWindow {
     void retranslateDocks();
     void updateStatus();
     // lab_lesson.cpp
+    void addLessonLegend(QGridLayout* grid);
+    void retranslateLessonLegend();
+    void updateLegendForLesson();
     void chooseOpenSettings();
     void chooseSaveSettings();
+    QString settingsWorldFile() const;  // what a settings file names as its world
     void chooseOpenRun();
     void chooseSaveRun();
+    void showRunSettings();  // the panel at the values of the run
     void claimAutosave();
     void releaseAutosave();
     void removeAutosave();
@@ -313,6 +331,8 @@ class TLabWindow : public QMainWindow {
     QDockWidget* legendDock_ = nullptr;
     std::vector<QToolButton*> swatches_;
     std::vector<QLabel*> sentences_;
+    std::vector<QLabel*> lessonPictures_;  // the lesson view's rows of the legend
+    std::vector<QLabel*> lessonSentences_;
 
     QDockWidget* chartsDock_ = nullptr;
     TChartsPanel* charts_ = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "lab/example_worlds.h"
 #include "lab/lab_window.h"
 #include "sotrilka/version.h"
 
@@ -65,13 +66,8 @@ int main(int argc, char** argv) {
     if (world.isEmpty()) {
         world = "prostredi1.bmp";
         if (!QFileInfo::exists(world)) {
-            for (const QString& dir : {QApplication::applicationDirPath() + "/../share/sotrilka",
-                                       QString("/usr/share/sotrilka")}) {
-                if (QFileInfo::exists(dir + "/prostredi1.bmp")) {
-                    world = dir + "/prostredi1.bmp";
-                    break;
-                }
-            }
+            const QString shipped = sotrilka::lab::FindShipped(world);
+            if (!shipped.isEmpty()) world = shipped;
         }
     }
     sotrilka::lab::TLabWindow window(parser.isSet(lite) ? sotrilka::TProgram::AntsOnly

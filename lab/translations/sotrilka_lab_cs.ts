@@ -185,6 +185,45 @@
     </message>
 </context>
 <context>
+    <name>sotrilka::lab::PictureMessage</name>
+    <message>
+        <source>%1 is not a picture file (a folder or a device). Choose a BMP or PNG picture.</source>
+        <translation>%1 není soubor s obrázkem (je to složka nebo zařízení). Vyberte obrázek BMP nebo PNG.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be opened. Check that it exists and that you may read it.</source>
+        <translation>Soubor %1 nelze otevřít. Zkontrolujte, že existuje a že ho smíte číst.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read to its end. Copy it again or choose another one.</source>
+        <translation>Soubor %1 nejde přečíst celý. Zkopírujte ho znovu nebo vyberte jiný.</translation>
+    </message>
+    <message>
+        <source>The picture has transparency, by which its colours could change. Save it again in a paint program without transparency (as a 24-bit BMP or a PNG without alpha).</source>
+        <translation>Obrázek má průhlednost, kvůli které by se mohly změnit jeho barvy. Uložte ho znovu v kreslicím programu bez průhlednosti (jako 24bitový BMP nebo PNG bez alfa kanálu).</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s colours cannot be read exactly. Save it again in a paint program as a 24-bit BMP.</source>
+        <translation>Barvy obrázku nejde přečíst přesně. Uložte ho znovu v kreslicím programu jako 24bitový BMP.</translation>
+    </message>
+    <message>
+        <source>The picture is too large for the lab (at most 16384 x 16384 pixels). Make it smaller in a paint program.</source>
+        <translation>Obrázek je pro laboratoř příliš velký (nejvýš 16384 x 16384 bodů). Zmenšete ho v kreslicím programu.</translation>
+    </message>
+    <message>
+        <source>The picture is saved in a way the lab does not read. Save it again in a paint program as a 24-bit BMP or an ordinary PNG.</source>
+        <translation>Obrázek je uložený způsobem, který laboratoř nečte. Uložte ho znovu v kreslicím programu jako 24bitový BMP nebo obyčejné PNG.</translation>
+    </message>
+    <message>
+        <source>The file is not a whole BMP or PNG picture (it is damaged, cut short or another kind of file). Save the picture again as BMP or PNG.</source>
+        <translation>Soubor není celý obrázek BMP ani PNG (je poškozený, useknutý nebo je to jiný druh souboru). Uložte obrázek znovu jako BMP nebo PNG.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for this picture. Close other programs or choose a smaller picture.</source>
+        <translation>Na tento obrázek není dost paměti. Zavřete jiné programy nebo vyberte menší obrázek.</translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab::TChartsPanel</name>
     <message>
         <source>ticks</source>
@@ -220,11 +259,11 @@
     </message>
     <message>
         <source>laying</source>
-        <translation>kladou stopu</translation>
+        <translation>kladou stezku</translation>
     </message>
     <message>
         <source>following</source>
-        <translation>jdou po stopě</translation>
+        <translation>jdou po stezce</translation>
     </message>
     <message>
         <source>carrying</source>
@@ -236,7 +275,7 @@
     </message>
     <message>
         <source>erasing</source>
-        <translation>mažou stopu</translation>
+        <translation>mažou stezku</translation>
     </message>
     <message>
         <source>food</source>
@@ -244,7 +283,7 @@
     </message>
     <message>
         <source>trail</source>
-        <translation>stopa</translation>
+        <translation>stezka</translation>
     </message>
     <message>
         <source>guards</source>
@@ -450,7 +489,7 @@
     </message>
     <message>
         <source>Resets the world with the settings, as the settings panel&apos;s OK button does.</source>
-        <translation>Resetuje svět s těmito hodnotami jako tlačítko OK panelu Nastavení.</translation>
+        <translation>Resetuje prostředí s těmito hodnotami jako tlačítko OK panelu Nastavení.</translation>
     </message>
     <message>
         <source>Seed:</source>
@@ -590,7 +629,7 @@
     </message>
     <message>
         <source>Timer:</source>
-        <translation>Timer:</translation>
+        <translation>Časovač:</translation>
     </message>
     <message>
         <source>Nest repaint:</source>
@@ -614,7 +653,7 @@
     </message>
     <message>
         <source>Predators that roam the world.</source>
-        <translation>Predátoři, kteří se toulají světem.</translation>
+        <translation>Predátoři, kteří se toulají prostředím.</translation>
     </message>
     <message>
         <source>Length of a fight:</source>
@@ -634,7 +673,7 @@
     </message>
     <message>
         <source>World reset period:</source>
-        <translation>Překr. prostředí:</translation>
+        <translation>Reset prostředí:</translation>
     </message>
     <message>
         <source>Cannot write file %1: no program reads from it</source>
@@ -927,6 +966,54 @@
     <message>
         <source>Help for pupils</source>
         <translation>Nápověda pro žáky</translation>
+    </message>
+    <message>
+        <source>Sotrilka lab %1</source>
+        <translation>Laboratoř Sotrilka %1</translation>
+    </message>
+    <message>
+        <source>Tick %1, world reset in %2</source>
+        <translation>Tik %1, reset prostředí za %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Ant&lt;/b&gt;: looks for food, goes home along its track, follows trails.</source>
+        <translation>&lt;b&gt;Mravenec&lt;/b&gt;: hledá potravu, vrací se domů po své stopě, chodí po stezkách.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Ant with food&lt;/b&gt;: carries it home and lays a trail on the way.</source>
+        <translation>&lt;b&gt;Mravenec s potravou&lt;/b&gt;: nese ji domů a cestou klade stezku.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Guard&lt;/b&gt;: walks on the nest and fights predators.</source>
+        <translation>&lt;b&gt;Strážce&lt;/b&gt;: chodí po mraveništi a bojuje s predátory.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Predator&lt;/b&gt;: roams everywhere, even over walls.</source>
+        <translation>&lt;b&gt;Predátor&lt;/b&gt;: toulá se všude, i přes zdi.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Track&lt;/b&gt; (orange): the way an ant walked; only that ant uses it, to go home.</source>
+        <translation>&lt;b&gt;Stopa&lt;/b&gt; (oranžová): cesta, kudy mravenec šel; používá ji jen on, aby trefil domů.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Trail&lt;/b&gt; (crimson): the scent from food to the nest; every ant that finds it follows it to the food.</source>
+        <translation>&lt;b&gt;Stezka&lt;/b&gt; (karmínová): pach od potravy k mraveništi; každý mravenec, který ji najde, po ní dojde k potravě.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Trail head&lt;/b&gt; (gold): where the food was taken.</source>
+        <translation>&lt;b&gt;Konec stezky&lt;/b&gt; (zlatý): místo, kde mravenec vzal potravu.</translation>
+    </message>
+    <message>
+        <source>The world is the run %1, no picture: save it as a picture to name it here.</source>
+        <translation>Prostředí je běh %1, ne obrázek: uložte ho jako obrázek, aby se zde dalo uvést.</translation>
+    </message>
+    <message>
+        <source>%1 line %2: no world %3</source>
+        <translation>%1, řádek %2: prostředí %3 neexistuje</translation>
+    </message>
+    <message>
+        <source>%1: the world %2 cannot be opened</source>
+        <translation>%1: prostředí %2 nelze otevřít</translation>
     </message>
 </context>
 </TS>

@@ -185,6 +185,45 @@
     </message>
 </context>
 <context>
+    <name>sotrilka::lab::PictureMessage</name>
+    <message>
+        <source>%1 is not a picture file (a folder or a device). Choose a BMP or PNG picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be opened. Check that it exists and that you may read it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read to its end. Copy it again or choose another one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture has transparency, by which its colours could change. Save it again in a paint program without transparency (as a 24-bit BMP or a PNG without alpha).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture&apos;s colours cannot be read exactly. Save it again in a paint program as a 24-bit BMP.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is too large for the lab (at most 16384 x 16384 pixels). Make it smaller in a paint program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is saved in a way the lab does not read. Save it again in a paint program as a 24-bit BMP or an ordinary PNG.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not a whole BMP or PNG picture (it is damaged, cut short or another kind of file). Save the picture again as BMP or PNG.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is not enough memory for this picture. Close other programs or choose a smaller picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab::TChartsPanel</name>
     <message>
         <source>ticks</source>
@@ -896,6 +935,82 @@
     </message>
     <message>
         <source>Help for pupils</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sotrilka lab %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open r&amp;un...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save ru&amp;n...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tick %1, world reset in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Ant&lt;/b&gt;: looks for food, goes home along its track, follows trails.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Ant with food&lt;/b&gt;: carries it home and lays a trail on the way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Guard&lt;/b&gt;: walks on the nest and fights predators.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Predator&lt;/b&gt;: roams everywhere, even over walls.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Track&lt;/b&gt; (orange): the way an ant walked; only that ant uses it, to go home.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Trail&lt;/b&gt; (crimson): the scent from food to the nest; every ant that finds it follows it to the food.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Trail head&lt;/b&gt; (gold): where the food was taken.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The world is the run %1, no picture: save it as a picture to name it here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 line %2: no world %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the world %2 cannot be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run saved after tick %1 in %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run opened at tick %1 of %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Runs (*.run);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open run</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
