@@ -97,6 +97,7 @@ void TLabWindow::buildActions() {
     a.defaults = add("defaults", QKeySequence(), [this] { resetSettingsToDefaults(); });
     a.copyCommand =
         add("copyCommand", QKeySequence("Ctrl+Shift+C"), [this] { copyBatchCommand(); });
+    a.share = add("share", QKeySequence(), [this] { chooseShare(); });
     a.quit = add("quit", QKeySequence::Quit, [this] { close(); });
     a.startStop = add(
         "startStop", QKeySequence(Qt::Key_Space), [this] { running() ? stop() : start(); },
@@ -232,6 +233,7 @@ void TLabWindow::buildMenus() {
     fileMenu_->addAction(a.saveRun);
     fileMenu_->addSeparator();
     fileMenu_->addAction(a.copyCommand);
+    fileMenu_->addAction(a.share);
     fileMenu_->addSeparator();
     fileMenu_->addAction(a.quit);
 
@@ -377,6 +379,7 @@ void TLabWindow::retranslateActions() {
         {a.saveRun, QT_TR_NOOP("Save ru&n...")},
         {a.defaults, QT_TR_NOOP("Settings to &defaults")},
         {a.copyCommand, QT_TR_NOOP("Copy &batch command")},
+        {a.share, QT_TR_NOOP("S&hare with the class...")},
         {a.quit, QT_TR_NOOP("&Quit")},
         {a.step, QT_TR_NOOP("One &step")},
         {a.step100, QT_TR_NOOP("&100 steps")},

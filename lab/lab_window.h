@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "lab/lab_document.h"
+#include "lab/share_address.h"
 #include "lab/world_view.h"
 #include "observe/statistics.h"
 #include "run/control.h"
@@ -45,6 +48,7 @@ namespace sotrilka {
 namespace lab {
 
 class TChartsPanel;
+class TShareDialog;
 
 // The scroll bar position that gives the parameter block its value of the setting, or
 // none (the timer's, or a value no position gives).
@@ -142,6 +146,18 @@ class TLabWindow : public QMainWindow {
     // An autosave left by a lab that did not end: offers it (Yes restores it).
     bool offerRestore();
 
+    // Sharing with the class (lab_share.cpp): the page's folder, the run as the page
+    // prepares it (served: its picture from the lab, else in the address), the path the
+    // served root leads to, and the dialog that serves while it is open.
+    QString webFolder() const;
+    void setWebFolder(const QString& folder);  // in place of the installed one
+    TSharedRun sharedRun(bool served) const;
+    TWorld sharedPicture() const;
+    QString sharedPath() const;
+    std::optional<QString> startSharing(const QHostAddress& address, quint16 port);
+    QString shareAddress() const;  // while sharing, else empty
+    TShareDialog* shareDialog() const;
+
     // The pupils' help page, as HTML with its pictures as resources of `document`.
     QString pupilsHelpHtml() const;
     void showPupilsHelp();
@@ -167,6 +183,7 @@ class TLabWindow : public QMainWindow {
         QAction* saveRun = nullptr;
         QAction* defaults = nullptr;
         QAction* copyCommand = nullptr;
+        QAction* share = nullptr;
         QAction* quit = nullptr;
         QAction* startStop = nullptr;
         QAction* step = nullptr;
@@ -229,6 +246,7 @@ class TLabWindow : public QMainWindow {
     void chooseOpenRun();
     void chooseSaveRun();
     void showRunSettings();  // the panel at the values of the run
+    void chooseShare();
     void claimAutosave();
     void releaseAutosave();
     void removeAutosave();
@@ -293,6 +311,8 @@ class TLabWindow : public QMainWindow {
     qint64 rateStamp_ = 0;
 
     TActions actions_;
+    QPointer<TShareDialog> share_;
+    QString webFolder_;
     QMenu* fileMenu_ = nullptr;
     QMenu* examplesMenu_ = nullptr;
     QMenu* simMenu_ = nullptr;

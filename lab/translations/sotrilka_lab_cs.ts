@@ -323,6 +323,17 @@
     </message>
 </context>
 <context>
+    <name>sotrilka::lab::TClassServer</name>
+    <message>
+        <source>The web page is not installed: no %1</source>
+        <translation>Webová stránka není nainstalovaná: chybí %1</translation>
+    </message>
+    <message>
+        <source>Cannot serve on port %1: %2</source>
+        <translation>Na portu %1 nelze sdílet: %2</translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab::TLabDocument</name>
     <message>
         <source>A stroke was taken back for want of memory after the run went on: no batch run can repeat the pixels it gave back.</source>
@@ -1014,6 +1025,29 @@
     <message>
         <source>%1: the world %2 cannot be opened</source>
         <translation>%1: prostředí %2 nelze otevřít</translation>
+    </message>
+    <message>
+        <source>S&amp;hare with the class...</source>
+        <translation>S&amp;dílet se třídou…</translation>
+    </message>
+</context>
+<context>
+    <name>sotrilka::lab::TShareDialog</name>
+    <message>
+        <source>Share with the class</source>
+        <translation>Sdílet se třídou</translation>
+    </message>
+    <message>
+        <source>Pupils open this address in a browser on the same network, or scan the code: every one gets this run, prepared, and starts it with Start. The lab serves it while this window is open.</source>
+        <translation>Žáci otevřou tuto adresu v prohlížeči ve stejné síti, nebo naskenují kód: každý dostane tento běh připravený a spustí ho tlačítkem Spusť. Laboratoř ho sdílí, dokud je toto okno otevřené.</translation>
+    </message>
+    <message>
+        <source>The page hosted elsewhere:</source>
+        <translation>Stránka umístěná jinde:</translation>
+    </message>
+    <message>
+        <source>Copy link</source>
+        <translation>Kopírovat odkaz</translation>
     </message>
 </context>
 </TS>

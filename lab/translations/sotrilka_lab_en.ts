@@ -323,6 +323,17 @@
     </message>
 </context>
 <context>
+    <name>sotrilka::lab::TClassServer</name>
+    <message>
+        <source>The web page is not installed: no %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot serve on port %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab::TLabDocument</name>
     <message>
         <source>A stroke was taken back for want of memory after the run went on: no batch run can repeat the pixels it gave back.</source>
@@ -1011,6 +1022,29 @@
     </message>
     <message>
         <source>Open run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;hare with the class...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sotrilka::lab::TShareDialog</name>
+    <message>
+        <source>Share with the class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pupils open this address in a browser on the same network, or scan the code: every one gets this run, prepared, and starts it with Start. The lab serves it while this window is open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The page hosted elsewhere:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy link</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -11,14 +11,20 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,9 +32,13 @@
 
 #include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
+#include "lab/class_server.h"
 #include "lab/lab_window.h"
 #include "lab/picture_message.h"
+#include "lab/share_address.h"
+#include "lab/share_dialog.h"
 #include "observe/statistics.h"
+#include "picture/picture_file.h"
 
 namespace sotrilka::lab {
 namespace {
@@ -311,6 +321,208 @@ TEST_F(ClassroomTest, TheAboutBoxNamesTheVersion) {
     ASSERT_EQ(catcher.texts.size(), 1);
     EXPECT_TRUE(catcher.texts.front().contains(QRegularExpression("\\d+\\.\\d+")))
         << catcher.texts.front().toStdString();
+}
+
+// ---- sharing with the class ----
+
+TEST(ShareAddressTest, EveryPartOfTheRunInThePagesParameters) {
+    TSharedRun plain;
+    plain.World = "maze";
+    EXPECT_EQ(ShareAddress("http://10.0.0.2:8080/", plain), "http://10.0.0.2:8080/?world=maze");
+    TSharedRun full;
+    full.World = "my world.png";
+    full.Settings = {{TSettingId::AntCount, 50}, {TSettingId::WorldResetPeriod, 4000}};
+    full.Seed = 77;
+    full.Lite = true;
+    full.Ticks = 300;
+    run::Control reset;
+    reset.tick = 120;
+    reset.kind = run::ControlKind::Reset;
+    run::Control paint;
+    paint.tick = 200;
+    paint.kind = run::ControlKind::Paint;
+    paint.paint = {run::Material::Food, 10, 20, 3, 4};
+    run::Control setting;
+    setting.tick = 250;
+    setting.kind = run::ControlKind::Setting;
+    setting.setting = TSettingId::TurnPercent;
+    setting.value = 30;
+    full.Controls = {reset, paint, setting};
+    full.Png = QByteArray("\x89PNG\r\n\x1a\n\xfb\xff", 10);
+    EXPECT_EQ(ShareAddress("https://example.org/sotrilka/index.html", full),
+              "https://example.org/sotrilka/index.html?world=my%20world.png&set=AntCount=50"
+              "&set=WorldResetPeriod=4000&seed=77&lite=1&ticks=300&at=120:reset"
+              "&at=200:paint=food@10,20,3,4&at=250:TurnPercent=30#png=iVBORw0KGgr7_w");
+}
+
+TEST(ShareQrTest, TheCodeHasItsQuietZoneAndScales) {
+    App();
+    const QImage one = QrImage("http://192.168.1.20:8080/", 1);
+    ASSERT_FALSE(one.isNull());
+    // Version 2 (25 modules) for an address this long, and four white modules around.
+    EXPECT_EQ(one.width(), 25 + 8);
+    for (int i = 0; i < one.width(); ++i)
+        for (const QPoint p : {QPoint(i, 0), QPoint(i, 3), QPoint(0, i), QPoint(32, i)})
+            EXPECT_EQ(one.pixel(p), qRgb(255, 255, 255)) << i;
+    EXPECT_EQ(one.pixel(4, 4), qRgb(0, 0, 0));  // the finder pattern's corner
+    const QImage big = QrImage("http://192.168.1.20:8080/", 12);
+    EXPECT_EQ(big.width(), one.width() * 12);
+    EXPECT_EQ(big.pixel(4 * 12 + 5, 4 * 12 + 5), qRgb(0, 0, 0));
+}
+
+struct TFetched {
+    int Status = 0;
+    QByteArray Location;
+    QByteArray Type;
+    QByteArray Body;
+};
+
+TFetched Fetch(const QString& url, const QByteArray& method = "GET", qint64* length = nullptr) {
+    QNetworkAccessManager manager;
+    manager.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    // A HEAD as such, so that no body is waited for.
+    QNetworkReply* reply =
+        method == "HEAD" ? manager.head(request) : manager.sendCustomRequest(request, method);
+    EXPECT_TRUE(QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+        << url.toStdString();
+    TFetched got;
+    got.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    got.Location = reply->rawHeader("Location");
+    got.Type = reply->rawHeader("Content-Type");
+    got.Body = reply->readAll();
+    if (length) *length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    delete reply;
+    return got;
+}
+
+// The lab serves the page's files and the prepared run on the loopback address: the root
+// leads to the run, the page's files are given, nothing else is, and only to GET and HEAD.
+TEST_F(ClassroomTest, SharingServesThePageAndTheRunOnly) {
+    QTemporaryDir web;
+    for (const char* name : {"index.html", "sotrilka.js", "CMakeCache.txt", ".hidden.js"}) {
+        QFile f(web.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+    }
+    QDir(web.path()).mkpath("assets/worlds");
+    QFile::copy(DefaultWorld, web.filePath("assets/prostredi1.bmp"));
+    QFile::link(QDir::rootPath() + "etc/hostname", web.filePath("outside.html"));
+    TClassServer server(web.path(), [] { return QString("/index.html?world=maze"); });
+    ASSERT_FALSE(server.start(QHostAddress::LocalHost, 0));
+    const QString base = QString("http://127.0.0.1:%1").arg(server.port());
+
+    const TFetched root = Fetch(base + "/");
+    EXPECT_EQ(root.Status, 302);
+    EXPECT_EQ(root.Location, "/index.html?world=maze");
+    const TFetched page = Fetch(base + "/index.html");
+    EXPECT_EQ(page.Status, 200);
+    EXPECT_EQ(page.Body, "index.html");
+    EXPECT_TRUE(page.Type.startsWith("text/html"));
+    EXPECT_EQ(Fetch(base + "/assets/prostredi1.bmp").Type, "image/bmp");
+    qint64 length = 0;
+    const TFetched head = Fetch(base + "/sotrilka.js", "HEAD", &length);
+    EXPECT_EQ(head.Status, 200);
+    EXPECT_EQ(length, 11);
+    EXPECT_TRUE(head.Body.isEmpty());
+    for (const char* refused : {"/CMakeCache.txt", "/.hidden.js", "/outside.html", "/nothing.html",
+                                "/assets/%2e%2e/%2e%2e/etc/passwd", "/..%2f..%2fetc%2fpasswd",
+                                "/assets//prostredi1.bmp", "/assets/prostredi1.bmp%00.html"})
+        EXPECT_EQ(Fetch(base + refused).Status, 404) << refused;
+    EXPECT_EQ(Fetch(base + "/index.html", "POST").Status, 405);
+    EXPECT_EQ(Fetch(base + "/index.html", "PUT").Status, 405);
+    EXPECT_EQ(Fetch(base + "/index.html", "DELETE").Status, 405);
+    EXPECT_EQ(QFileInfo(web.filePath("index.html")).size(), 10);  // nothing written
+
+    // A request too large is cut off; connections beyond the limit are refused at once.
+    QTcpSocket big;
+    big.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(QTest::qWaitFor([&big] { return big.state() == QAbstractSocket::ConnectedState; }));
+    big.write("GET /index.html HTTP/1.1\r\nX-Big: " +
+              QByteArray(TClassServer::MaxRequestBytes * 2, 'a'));
+    EXPECT_TRUE(QTest::qWaitFor([&big] { return big.state() == QAbstractSocket::UnconnectedState; },
+                                10000));
+    std::vector<std::unique_ptr<QTcpSocket>> many;
+    for (int i = 0; i <= TClassServer::MaxConnections; ++i) {
+        many.push_back(std::make_unique<QTcpSocket>());
+        many.back()->connectToHost(QHostAddress::LocalHost, server.port());
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&server] { return server.connections() == TClassServer::MaxConnections; }, 10000));
+    QTest::qWait(200);
+    EXPECT_EQ(server.connections(), TClassServer::MaxConnections);
+    int closed = 0;
+    for (const auto& socket : many)
+        closed += socket->state() == QAbstractSocket::UnconnectedState;
+    EXPECT_EQ(closed, 1);
+}
+
+// The prepared run as the page gets it: an example world by its name, a painted one as its
+// picture (served, and in the link's fragment), the settings it started with and the
+// controls after the first tick; and the dialog serves only while it is open.
+TEST_F(ClassroomTest, TheSharedRunIsTheRunAsPrepared) {
+    QTemporaryDir dir;
+    window->setSettingValue(TSettingId::AntCount, 40);
+    window->restartWithSeed(9);
+    TSharedRun shared = window->sharedRun(true);
+    EXPECT_EQ(shared.World, "prostredi1");
+    EXPECT_TRUE(shared.Png.isEmpty());
+    ASSERT_EQ(shared.Settings.size(), 1u);
+    EXPECT_EQ(shared.Settings[0].value, 40);
+    EXPECT_EQ(shared.Seed, 9u);
+    EXPECT_TRUE(shared.Controls.empty());
+    EXPECT_EQ(window->sharedPath(), "/index.html?world=prostredi1&set=AntCount=40&seed=9");
+
+    window->setMaterial(run::Material::Obstacle);
+    window->fillRectangle(QRect(30, 30, 5, 5));
+    window->step(10);
+    window->reset();
+    shared = window->sharedRun(true);
+    EXPECT_EQ(shared.World, TClassServer::SharedPicture);
+    ASSERT_FALSE(shared.Png.isEmpty());
+    TWorld picture;
+    ASSERT_FALSE(LoadPictureFromBytes(shared.Png.toStdString(), picture));
+    EXPECT_EQ(picture.Pixel(32, 32), TLabWindow::ObstaclePaint);
+    ASSERT_EQ(shared.Controls.size(), 1u);  // the reset after tick 10
+    EXPECT_EQ(run::controlText(shared.Controls[0]), "10:reset");
+
+    QTemporaryDir web;
+    QFile index(web.filePath("index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    window->setWebFolder(web.path());
+    ASSERT_FALSE(window->startSharing(QHostAddress::LocalHost, 0));
+    const QString address = window->shareAddress();
+    ASSERT_TRUE(address.startsWith("http://127.0.0.1:")) << address.toStdString();
+    const TFetched root = Fetch(address);
+    EXPECT_EQ(root.Status, 302);
+    EXPECT_TRUE(root.Location.startsWith("/index.html?world=shared.png&set=AntCount=40&seed=9"))
+        << root.Location.toStdString();
+    EXPECT_TRUE(root.Location.contains("#png=")) << root.Location.toStdString();
+    const TFetched png = Fetch(address + "shared.png");
+    EXPECT_EQ(png.Status, 200);
+    EXPECT_EQ(png.Body, shared.Png);
+    // The QR code holds the address, large.
+    auto* qr = window->shareDialog()->findChild<QLabel*>("shareQr");
+    EXPECT_GE(qr->pixmap().width(), 200);
+    // A page elsewhere: the whole run in the link, its picture in the fragment.
+    auto* page = window->shareDialog()->findChild<QLineEdit*>("sharePage");
+    page->setText("https://example.org/sotrilka/");
+    const QString link = window->shareDialog()->pageLink();
+    EXPECT_TRUE(link.startsWith("https://example.org/sotrilka/?world=prostredi1.png&"))
+        << link.toStdString();
+    EXPECT_TRUE(link.contains("#png=iVBORw0KGgo")) << link.toStdString();
+    // Closed, it serves no more.
+    const auto port = static_cast<quint16>(QUrl(address).port());
+    window->shareDialog()->close();
+    QApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_EQ(window->shareDialog(), nullptr);
+    QTcpSocket after;
+    after.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(after.waitForConnected(2000));
 }
 
 }  // namespace
