@@ -234,7 +234,8 @@ constexpr OptionSpec Options[] = {
      handleSet, true},
     {"--at", "T:ACTION",
      "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
-     "start, stop or load=FILE (repeatable, in the order given)",
+     "start, stop, refill (food back where the picture has it) or load=FILE (repeatable, in "
+     "the order given)",
      handleAt, true},
     {"--until", "CONDITION",
      "end a run once CONDITION holds, at the start or after a tick: COLUMN OP NUMBER or "

@@ -108,6 +108,15 @@ void TLabWindow::buildActions() {
         "step100", QKeySequence("Shift+S"), [this] { step(100); }, QStyle::SP_MediaSeekForward);
     a.reset = add(
         "reset", QKeySequence("Ctrl+R"), [this] { reset(); }, QStyle::SP_BrowserReload);
+    a.refill = add("refill", QKeySequence("F"), [this] { refillFood(); });
+    drawn(a.refill, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x00, 0x80, 0x00));
+        p.drawEllipse(QPointF(12, 18), 8, 8);
+        p.setBrush(QColor(40, 40, 40));
+        p.drawRect(22, 6, 4, 16);
+        p.drawRect(16, 12, 16, 4);
+    });
     a.maximum = add("maximum", QKeySequence("M"), [this](bool on) { setMaximumSpeed(on); });
     a.maximum->setCheckable(true);
     drawn(a.maximum, [](QPainter& p) {
@@ -248,7 +257,7 @@ void TLabWindow::buildMenus() {
         editMenu_->addAction(x);
 
     simMenu_ = menuBar()->addMenu(QString());
-    for (QAction* x : {a.startStop, a.step, a.step100, a.reset, a.maximum})
+    for (QAction* x : {a.startStop, a.step, a.step100, a.reset, a.refill, a.maximum})
         simMenu_->addAction(x);
     simMenu_->addSeparator();
     simMenu_->addAction(a.antsOnly);
@@ -319,7 +328,7 @@ void TLabWindow::buildToolBar() {
     const TActions& a = actions_;
     toolBar_ = addToolBar(QString());
     toolBar_->setObjectName("mainToolBar");
-    for (QAction* x : {a.startStop, a.step, a.step100, a.reset})
+    for (QAction* x : {a.startStop, a.step, a.step100, a.reset, a.refill})
         toolBar_->addAction(x);
     toolBar_->addAction(a.maximum);
     toolBar_->addSeparator();
@@ -384,6 +393,7 @@ void TLabWindow::retranslateActions() {
         {a.step, QT_TR_NOOP("One &step")},
         {a.step100, QT_TR_NOOP("&100 steps")},
         {a.reset, QT_TR_NOOP("&Reset")},
+        {a.refill, QT_TR_NOOP("Re&fill food")},
         {a.maximum, QT_TR_NOOP("&Maximum speed")},
         {a.antsOnly, QT_TR_NOOP("&Ants only")},
         {a.seed, QT_TR_NOOP("S&eed...")},

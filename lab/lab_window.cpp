@@ -259,6 +259,8 @@ void TLabWindow::updateRunActions() {
     a->setToolTip(QString("%1 (%2)").arg(running() ? tr("Stop") : tr("Start"),
                                          a->shortcut().toString(QKeySequence::NativeText)));
     const bool can = document_->reproducible();
+    // A run opened from a checkpoint keeps no picture to take food from.
+    actions_.refill->setEnabled(run_.picture() != nullptr);
     actions_.copyCommand->setEnabled(can);
     actions_.copyCommand->setToolTip(
         can ? tr("Puts the batch runner's command that repeats this view on the clipboard.")
@@ -397,6 +399,13 @@ void TLabWindow::reset() {
     run_.perform(run::ControlKind::Reset);
     ticksSinceReset_ = 0;
     document_->noteReset();
+    updateStatus();
+}
+
+void TLabWindow::refillFood() {
+    if (!run_.picture()) return;
+    run_.perform(run::ControlKind::Refill);
+    view_->requestShow();
     updateStatus();
 }
 

@@ -101,6 +101,7 @@ class TLabWindow : public QMainWindow {
     void stop();
     void step(int ticks);
     void reset();
+    void refillFood();     // "Refill food": a control of the run
     void applyAndReset();  // the settings' OK: reset
     void restartWithSeed(uint32_t seed);
     void setMaximumSpeed(bool on);
@@ -189,6 +190,7 @@ class TLabWindow : public QMainWindow {
         QAction* step = nullptr;
         QAction* step100 = nullptr;
         QAction* reset = nullptr;
+        QAction* refill = nullptr;
         QAction* maximum = nullptr;
         QAction* antsOnly = nullptr;
         QAction* seed = nullptr;

@@ -26,7 +26,8 @@ constexpr struct {
 } PlainControls[] = {{"reset", ControlKind::Reset},
                      {"ok", ControlKind::Ok},
                      {"start", ControlKind::Start},
-                     {"stop", ControlKind::Stop}};
+                     {"stop", ControlKind::Stop},
+                     {"refill", ControlKind::Refill}};
 
 constexpr struct {
     std::string_view name;
@@ -107,7 +108,7 @@ std::optional<std::string> parseControl(std::string_view text, Control& control)
     }
     const size_t eq = what.find('=');
     if (eq == std::string_view::npos) {
-        return "action must be NAME=VALUE, reset, ok, start, stop, load=FILE, "
+        return "action must be NAME=VALUE, reset, ok, start, stop, refill, load=FILE, "
                "paint=MATERIAL@X,Y,W,H or save=FILE, got '" +
                std::string(what) + "'";
     }
@@ -179,6 +180,14 @@ void paintRect(TWorld& world, const PaintRect& rect) {
             world.SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), colour);
 }
 
+void refillFood(TWorld& world, const TWorld& picture) {
+    if (picture.Width != world.Width || picture.Height != world.Height) return;
+    for (int32_t y = 0; y < world.Height; ++y)
+        for (int32_t x = 0; x < world.Width; ++x)
+            if (picture.Pixel(x, y) == FoodColour && world.Pixel(x, y) == FreeColour)
+                world.SetPixel(x, y, FoodColour);
+}
+
 void performControl(TSimulation& sim, const Control& control, const TWorld* picture) {
     switch (control.kind) {
         case ControlKind::Setting:
@@ -200,6 +209,9 @@ void performControl(TSimulation& sim, const Control& control, const TWorld* pict
             break;
         case ControlKind::Paint:
             paintRect(sim.World, control.paint);
+            break;
+        case ControlKind::Refill:
+            if (picture != nullptr) refillFood(sim.World, *picture);
             break;
         case ControlKind::Save:
             break;

@@ -23,6 +23,7 @@ enum class ControlKind : uint8_t {
     Load,     // a confirmed picture dialog: the picture, then a reset
     Paint,    // a rectangle painted into the raster, no reset
     Save,     // the whole run written to a checkpoint file
+    Refill,   // food back where the world's picture has it, on free ground; no reset
 };
 
 // What a rectangle is painted with: food, a lasting obstacle, or free ground.
@@ -59,7 +60,7 @@ std::optional<std::string> parseSettingValue(const TSetting& setting, std::strin
 // The setting of a name, or the message "unknown setting 'X'".
 std::optional<std::string> findSetting(std::string_view name, const TSetting*& setting);
 
-// Reads "T:ACTION" (T a whole number; ACTION NAME=VALUE, reset, ok, start, stop,
+// Reads "T:ACTION" (T a whole number; ACTION NAME=VALUE, reset, ok, start, stop, refill,
 // load=FILE, paint=MATERIAL@X,Y,W,H or save=FILE). Returns the message, without the option's name
 // in front, on failure.
 std::optional<std::string> parseControl(std::string_view text, Control& control);
@@ -67,9 +68,14 @@ std::optional<std::string> parseControl(std::string_view text, Control& control)
 // "T:ACTION", as parseControl reads it back.
 std::string controlText(const Control& control);
 
-// Performs one control on the simulation. A Load takes `picture`, read beforehand; a Save
-// is the run's (Run::perform), and changes nothing here.
+// Performs one control on the simulation. A Load takes `picture`, read beforehand, and a
+// Refill the world's picture (none: nothing to refill); a Save is the run's (Run::perform),
+// and changes nothing here.
 void performControl(TSimulation& sim, const Control& control, const TWorld* picture);
+
+// Food back on every pixel of free ground where the picture has food, telling the raster's
+// watch; pixels under agents, tracks and trails are left to them.
+void refillFood(TWorld& world, const TWorld& picture);
 
 // Paints the rectangle, clipped to the raster, telling the raster's watch.
 void paintRect(TWorld& world, const PaintRect& rect);

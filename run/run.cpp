@@ -63,6 +63,7 @@ void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
     counter_.detach();
     countsValid_ = false;
     spec_ = spec;
+    picture_ = spec.picture;
     schedule_ = std::move(schedule);
     nextControl_ = 0;
     tick_ = 0;
@@ -93,6 +94,7 @@ void Run::resume(Checkpoint checkpoint, const std::vector<Control>& more,
     countsValid_ = false;
     spec_ = checkpoint.spec;
     spec_.picture = nullptr;
+    picture_ = nullptr;
     const auto onShow = sim_->OnShow;
     void* const onShowContext = sim_->OnShowContext;
     *sim_ = *checkpoint.sim;
@@ -145,7 +147,9 @@ void Run::performDue() {
         if (c.kind == ControlKind::Save) {
             save(c.file);
         } else {
-            performControl(*sim_, c, schedule_->pictureOf(i));
+            if (c.kind == ControlKind::Load) picture_ = schedule_->sharedPictureOf(i);
+            performControl(
+                *sim_, c, c.kind == ControlKind::Refill ? picture_.get() : schedule_->pictureOf(i));
         }
         journal_.push_back(c);
         countsValid_ = false;
@@ -189,7 +193,10 @@ void Run::perform(Control control, const TWorld* picture) {
     if (control.kind == ControlKind::Save) {
         save(control.file);
     } else {
-        performControl(*sim_, control, picture);
+        if (control.kind == ControlKind::Load && picture != nullptr)
+            picture_ = std::make_shared<const TWorld>(*picture);
+        performControl(*sim_, control,
+                       control.kind == ControlKind::Refill ? picture_.get() : picture);
     }
     own_.push_back(control);
     journal_.push_back(std::move(control));

@@ -1030,6 +1030,10 @@
         <source>S&amp;hare with the class...</source>
         <translation>S&amp;dílet se třídou…</translation>
     </message>
+    <message>
+        <source>Re&amp;fill food</source>
+        <translation>&amp;Doplnit potravu</translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TShareDialog</name>

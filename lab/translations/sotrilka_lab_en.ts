@@ -1028,6 +1028,10 @@
         <source>S&amp;hare with the class...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Re&amp;fill food</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TShareDialog</name>

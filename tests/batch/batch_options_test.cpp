@@ -231,7 +231,7 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
         {{"--world", "w.bmp", "--ticks", "10", "--at", "11:reset"},
          "--at 11 is after the last tick (10)"},
         {{"--world", "w.bmp", "--at", "5:bogus"},
-         "--at action must be NAME=VALUE, reset, ok, start, stop, load=FILE, "
+         "--at action must be NAME=VALUE, reset, ok, start, stop, refill, load=FILE, "
          "paint=MATERIAL@X,Y,W,H or save=FILE, got 'bogus'"},
         {{"--world", "w.bmp", "--at", "5:Bogus=1"}, "--at unknown setting 'Bogus'"},
         {{"--world", "w.bmp", "--at", "5:AntCount=256"},

@@ -684,6 +684,16 @@ void Ticks(TLabWindow& w, int n) {
 const TCommandCase CommandCases[] = {
     {"stepped", [](TLabWindow& w, const QTemporaryDir&) { w.step(150); }},
     {"never started", [](TLabWindow&, const QTemporaryDir&) {}},
+    {"food refilled while running",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.setSettingValue(TSettingId::AntCount, 200);
+         w.start();
+         Ticks(w, 600);
+         const uint64_t eaten = observe::countTick(w.simulation()).food;
+         w.refillFood();
+         EXPECT_GT(observe::countTick(w.simulation()).food, eaten);
+         Ticks(w, 50);
+     }},
     {"left running",
      [](TLabWindow& w, const QTemporaryDir&) {
          w.start();

@@ -27,6 +27,7 @@ TEST(ControlTest, EveryKindReadsAndWritesBackTheSameText) {
         {"41:paint=obstacle@300,200,2147483647,5", ControlKind::Paint},
         {"42:paint=free@10,20,30,40", ControlKind::Paint},
         {"43:save=runs/a.run", ControlKind::Save},
+        {"44:refill", ControlKind::Refill},
     };
     for (const auto& c : cases) {
         Control control;
@@ -50,7 +51,7 @@ TEST(ControlTest, RefusesMalformedTextWithItsReason) {
         {"18446744073709551616:reset",
          "needs a whole number of ticks before the colon, got '18446744073709551616:reset'"},
         {"1:jump",
-         "action must be NAME=VALUE, reset, ok, start, stop, load=FILE, "
+         "action must be NAME=VALUE, reset, ok, start, stop, refill, load=FILE, "
          "paint=MATERIAL@X,Y,W,H or save=FILE, got 'jump'"},
         {"1:save=", "save= needs a file name"},
         {"1:load=", "load= needs a file name"},
