@@ -165,6 +165,9 @@ void TLabWindow::buildActions() {
     a.presentation =
         add("presentation", QKeySequence(Qt::Key_F5), [this](bool on) { setPresentation(on); });
     a.presentation->setCheckable(true);
+    a.chartsFullScreen = add("chartsFullScreen", QKeySequence(Qt::Key_F6),
+                             [this](bool on) { setChartsFullScreen(on); });
+    a.chartsFullScreen->setCheckable(true);
     a.guide = add("guide", QKeySequence(), [this] { showHelp(); });
     a.pupilsHelp = add("pupilsHelp", QKeySequence::HelpContents, [this] { showPupilsHelp(); });
     a.about = add("about", QKeySequence(), [this] { showAbout(); });
@@ -281,6 +284,7 @@ void TLabWindow::buildMenus() {
         connect(s, &QAction::triggered, this, [this, size] { setMarkerSize(size); });
     }
     viewMenu_->addAction(a.presentation);
+    viewMenu_->addAction(a.chartsFullScreen);
     viewMenu_->addSeparator();
     languageMenu_ = viewMenu_->addMenu(QString());
     auto* languages = new QActionGroup(this);
@@ -367,6 +371,21 @@ void TLabWindow::buildToolBar() {
     speedValue_->setObjectName("speedValue");
     speedValue_->setMinimumWidth(speedValue_->fontMetrics().horizontalAdvance("10000/s "));
     speedBar_->addWidget(speedValue_);
+    speedBar_->addSeparator()->setVisible(false);
+    lessonResetLabel_ = new QLabel(this);
+    speedBar_->addWidget(lessonResetLabel_)->setVisible(false);
+    lessonResetBox_ = new QSpinBox(this);
+    lessonResetBox_->setObjectName("lessonResetPeriod");
+    {
+        const TSetting& period = SettingOf(TSettingId::WorldResetPeriod);
+        lessonResetBox_->setRange(period.Min, period.Max);
+        lessonResetBox_->setValue(period.Default);
+        lessonResetBox_->setSingleStep(500);
+    }
+    lessonResetBox_->setKeyboardTracking(false);
+    speedBar_->addWidget(lessonResetBox_)->setVisible(false);
+    connect(lessonResetBox_, &QSpinBox::valueChanged, this,
+            [this](int v) { setSettingValue(TSettingId::WorldResetPeriod, v); });
     connect(speedSlider_, &QSlider::valueChanged, this, [this](int position) {
         if (position >= static_cast<int>(SpeedSteps.size())) {
             setMaximumSpeed(true);
@@ -405,6 +424,7 @@ void TLabWindow::retranslateActions() {
         {a.markers, QT_TR_NOOP("Agents as &markers")},
         {a.strongTrails, QT_TR_NOOP("&Strong trails and tracks")},
         {a.presentation, QT_TR_NOOP("&Presentation")},
+        {a.chartsFullScreen, QT_TR_NOOP("C&harts on the whole screen")},
         {a.guide, QT_TR_NOOP("&Colour guide")},
         {a.pupilsHelp, QT_TR_NOOP("&Help for pupils")},
         {a.about, QT_TR_NOOP("&About")},
@@ -431,6 +451,11 @@ void TLabWindow::retranslateActions() {
     speedBar_->setWindowTitle(tr("Speed"));
     brushLabel_->setText(' ' + tr("Brush size:") + ' ');
     speedCaption_->setText(' ' + tr("Speed:") + ' ');
+    lessonResetLabel_->setText(' ' + tr("World reset every") + ' ');
+    lessonResetBox_->setSuffix(' ' + tr("ticks"));
+    lessonResetBox_->setToolTip(
+        tr("The world reset period, as in the settings: a longer "
+           "period lets the lesson last."));
     speedSlider_->setToolTip(
         tr("Ticks a second, from 1 to 10000; at the right end, the "
            "maximum speed (ticks back to back)."));

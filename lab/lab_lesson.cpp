@@ -103,6 +103,31 @@ void TLabWindow::setLessonView(bool on) {
     actions_.lesson->setChecked(on);
     setAgentMarkers(on);
     setStrongTrails(on);
+    // The lesson's length at hand: how long until the world starts again.
+    const QList<QAction*> bar = speedBar_->actions();
+    for (qsizetype i = 0; i < bar.size(); ++i)
+        if (speedBar_->widgetForAction(bar[i]) == lessonResetLabel_) {
+            for (qsizetype k = i - 1; k <= i + 1 && k < bar.size(); ++k)
+                bar[k]->setVisible(on);  // its separator, the caption and the box
+        }
+}
+
+void TLabWindow::setChartsFullScreen(bool on) {
+    if (on == chartsFullScreen_) return;
+    chartsFullScreen_ = on;
+    actions_.chartsFullScreen->setChecked(on);
+    if (on) {
+        chartsDock_->show();
+        chartsDock_->setFloating(true);
+        chartsDock_->showFullScreen();
+        chartsDock_->raise();
+        chartsDock_->activateWindow();
+    } else {
+        chartsDock_->showNormal();
+        chartsDock_->setFloating(false);
+        chartsDock_->raise();
+        activateWindow();
+    }
 }
 
 namespace {

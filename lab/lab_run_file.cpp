@@ -53,6 +53,10 @@ void TLabWindow::showRunSettings() {
         const QSignalBlocker sliderBlock(settingSliders_[i]);
         settingBoxes_[i]->setValue(*p);
         settingSliders_[i]->setValue(*p);
+        if (s.Id == TSettingId::WorldResetPeriod) {
+            const QSignalBlocker block(lessonResetBox_);
+            lessonResetBox_->setValue(*p);
+        }
     }
 }
 
@@ -98,7 +102,7 @@ bool TLabWindow::openRun(const QString& fileName) {
     fromTick_ = run_.tick();
     ticksSinceReset_ = 0;
     lastPeriodicResets_ = run_.sim().Totals.PeriodicResets;
-    charts_->clear();
+    findFoodPatches();
     view_->worldResized();
     view_->requestShow();
     updateRunActions();

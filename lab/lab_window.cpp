@@ -214,6 +214,10 @@ void TLabWindow::changeEvent(QEvent* event) {
 }
 
 void TLabWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && chartsFullScreen_) {
+        setChartsFullScreen(false);
+        return;
+    }
     if (event->key() == Qt::Key_Escape && presentation_) {
         setPresentation(false);
         return;
@@ -443,6 +447,10 @@ void TLabWindow::settingEdited(TSettingId id, int value) {
         updateTimer();
         return;
     }
+    if (id == TSettingId::WorldResetPeriod) {
+        const QSignalBlocker block(lessonResetBox_);
+        lessonResetBox_->setValue(value);
+    }
     // A value is the run's once: the slider and the box echo each other.
     if (performedSettings_[i] == value) return;
     performedSettings_[i] = value;
@@ -482,11 +490,18 @@ void TLabWindow::restart() {
     document_->paintEditsIntoNewRun();
     ticksSinceReset_ = 0;
     lastPeriodicResets_ = 0;
-    charts_->clear();
+    findFoodPatches();
     view_->worldResized();
     view_->requestShow();
     updateRunActions();
     updateTitle();
+}
+
+void TLabWindow::findFoodPatches() {
+    // The patches of the world as the run begins, the first twelve of them charted.
+    constexpr size_t ChartedPatches = 12;
+    patches_ = FindFoodPatches(document_->environment());
+    charts_->setPatches(std::min(patches_.Count, ChartedPatches));
 }
 
 void TLabWindow::documentChanged() {
@@ -681,7 +696,10 @@ void TLabWindow::sampleCharts() {
         return;
     QElapsedTimer count;
     count.start();
-    charts_->add(run_.tick(), run_.sim().Params.TickCount, observe::countTick(run_.sim()));
+    std::vector<uint64_t> patchFood = FoodOnPatches(patches_, run_.sim().World);
+    patchFood.resize(charts_->patches());
+    charts_->add(run_.tick(), run_.sim().Params.TickCount, observe::countTick(run_.sim()),
+                 patchFood);
     lastCountNs_ = count.nsecsElapsed();
     sinceSample_.start();
 }

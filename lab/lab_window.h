@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/food_patches.h"
 #include "lab/lab_document.h"
 #include "lab/share_address.h"
 #include "lab/world_view.h"
@@ -130,6 +131,11 @@ class TLabWindow : public QMainWindow {
     void setLessonView(bool on);
     void setPresentation(bool on);
     bool presentation() const { return presentation_; }
+    // The charts alone on the whole screen (F6, and Escape back).
+    void setChartsFullScreen(bool on);
+    bool chartsFullScreen() const { return chartsFullScreen_; }
+    // The food patches of the run's picture, as the chart of food per patch counts them.
+    const TFoodPatches& foodPatches() const { return patches_; }
 
     // A settings set as an experiment file of the batch runner (--set and --seed lines).
     std::optional<QString> saveSettings(const QString& fileName);
@@ -202,6 +208,7 @@ class TLabWindow : public QMainWindow {
         QAction* markers = nullptr;
         QAction* strongTrails = nullptr;
         QAction* presentation = nullptr;
+        QAction* chartsFullScreen = nullptr;
         QAction* guide = nullptr;
         QAction* pupilsHelp = nullptr;
         QAction* about = nullptr;
@@ -249,6 +256,7 @@ class TLabWindow : public QMainWindow {
     void chooseSaveRun();
     void showRunSettings();  // the panel at the values of the run
     void chooseShare();
+    void findFoodPatches();
     void claimAutosave();
     void releaseAutosave();
     void removeAutosave();
@@ -298,6 +306,10 @@ class TLabWindow : public QMainWindow {
     bool strongTrails_ = false;
     int markerSize_ = 7;
     bool presentation_ = false;
+    bool chartsFullScreen_ = false;
+    TFoodPatches patches_;
+    QSpinBox* lessonResetBox_ = nullptr;  // the world reset period, in the lesson view
+    QLabel* lessonResetLabel_ = nullptr;
     QByteArray beforePresentation_;  // the docks and bars as they were
     bool wasMaximized_ = false;
 

@@ -321,6 +321,14 @@
         <source>predators killed</source>
         <translation>zabití predátoři</translation>
     </message>
+    <message>
+        <source>Food per patch</source>
+        <translation>Potrava na ploškách</translation>
+    </message>
+    <message>
+        <source>patch %1</source>
+        <translation>ploška %1</translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TClassServer</name>
@@ -1033,6 +1041,22 @@
     <message>
         <source>Re&amp;fill food</source>
         <translation>&amp;Doplnit potravu</translation>
+    </message>
+    <message>
+        <source>C&amp;harts on the whole screen</source>
+        <translation>&amp;Grafy přes celou obrazovku</translation>
+    </message>
+    <message>
+        <source>World reset every</source>
+        <translation>Reset prostředí každých</translation>
+    </message>
+    <message>
+        <source>ticks</source>
+        <translation>tiků</translation>
+    </message>
+    <message>
+        <source>The world reset period, as in the settings: a longer period lets the lesson last.</source>
+        <translation>Perioda resetu prostředí, jako v nastavení: s delší periodou hodina vydrží déle.</translation>
     </message>
 </context>
 <context>

@@ -321,6 +321,14 @@
         <source>predators killed</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Food per patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>patch %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TClassServer</name>
@@ -1030,6 +1038,22 @@
     </message>
     <message>
         <source>Re&amp;fill food</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;harts on the whole screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World reset every</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ticks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The world reset period, as in the settings: a longer period lets the lesson last.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -33,6 +33,7 @@
 #include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
 #include "lab/class_server.h"
+#include "lab/food_patches.h"
 #include "lab/lab_window.h"
 #include "lab/picture_message.h"
 #include "lab/share_address.h"
@@ -321,6 +322,113 @@ TEST_F(ClassroomTest, TheAboutBoxNamesTheVersion) {
     ASSERT_EQ(catcher.texts.size(), 1);
     EXPECT_TRUE(catcher.texts.front().contains(QRegularExpression("\\d+\\.\\d+")))
         << catcher.texts.front().toStdString();
+}
+
+// ---- a lesson that lasts ----
+
+TWorld Painted(const std::vector<std::string>& rows) {
+    // "F" food, "." free ground.
+    TWorld world;
+    std::vector<int32_t> pixels;
+    for (const std::string& row : rows)
+        for (const char c : row)
+            pixels.push_back(c == 'F' ? FoodColour : FreeColour);
+    world.Assign(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()),
+                 std::move(pixels));
+    return world;
+}
+
+TEST(FoodPatchesTest, ConnectedAreasNumberedInScanOrder) {
+    const TWorld picture = Painted({
+        "..FF....F",
+        "..F....F.",  // touches the patch above at a corner: one patch
+        "........F",
+        "F.......F",
+        "FF..FFF..",
+    });
+    const TFoodPatches patches = FindFoodPatches(picture);
+    ASSERT_EQ(patches.Count, 4u);
+    EXPECT_EQ(patches.Size, (std::vector<uint64_t>{3, 4, 3, 3}));
+    EXPECT_EQ(patches.Patch[picture.Index(2, 0)], 0);
+    EXPECT_EQ(patches.Patch[picture.Index(8, 3)], 1);
+    EXPECT_EQ(patches.Patch[picture.Index(0, 4)], 2);
+    EXPECT_EQ(patches.Patch[picture.Index(6, 4)], 3);
+    EXPECT_EQ(patches.Patch[picture.Index(0, 0)], -1);
+    TWorld eaten = picture;
+    eaten.SetPixel(3, 0, FreeColour);
+    eaten.SetPixel(5, 4, 0x808080);
+    EXPECT_EQ(FoodOnPatches(patches, eaten), (std::vector<uint64_t>{2, 4, 3, 2}));
+    EXPECT_TRUE(FindFoodPatches(Painted({"..."})).Size.empty());
+}
+
+// However long the run, each pixel column of a chart is drawn once, as the least and the
+// greatest value of its samples: a spike between two columns still shows.
+TEST(ChartsPanelTest, ALongHistoryIsThinnedToItsPixelColumns) {
+    App();
+    TChartsPanel panel;
+    panel.resize(400, 420);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    observe::TickCounts counts{};
+    for (uint64_t tick = 0; tick <= 3000; ++tick) {
+        counts.ants[0] = tick == 1234 ? 250 : static_cast<uint32_t>(10 + tick % 7);
+        panel.add(tick, static_cast<uint16_t>(tick), counts);
+    }
+    // Two points a column, for a column of at most two pixels.
+    EXPECT_LE(panel.pointsDrawn(), 2 * 400);
+    EXPECT_GE(panel.pointsDrawn(), 2 * 200);
+    const auto* series = qobject_cast<const QLineSeries*>(
+        panel.findChild<QWidget*>("chart0")->findChild<QChartView*>()->chart()->series().front());
+    double highest = 0;
+    double lowest = 1e9;
+    for (const QPointF& p : series->points()) {
+        highest = std::max(highest, p.y());
+        lowest = std::min(lowest, p.y());
+    }
+    EXPECT_EQ(highest, 250);
+    EXPECT_EQ(lowest, 10);
+    // The samples themselves are all kept, for the CSV.
+    EXPECT_EQ(panel.samples().size(), 3001u);
+}
+
+TEST_F(ClassroomTest, ALessonLastsAndItsChartsShowIt) {
+    // A chart of the food on each patch of the picture, in the picture's scan order.
+    const TFoodPatches& patches = window->foodPatches();
+    ASSERT_GT(patches.Count, 0u);
+    auto* page = window->findChild<QWidget*>("chartPatches");
+    ASSERT_NE(page, nullptr);
+    const QChart* chart = page->findChild<QChartView*>()->chart();
+    ASSERT_EQ(static_cast<size_t>(chart->series().size()), std::min<size_t>(patches.Count, 12));
+    window->setSettingValue(TSettingId::AntCount, 200);
+    window->step(800);
+    QApplication::processEvents();
+    const auto* first = qobject_cast<const QLineSeries*>(chart->series().front());
+    ASSERT_GT(first->count(), 0);
+    EXPECT_EQ(first->points().back().y(),
+              static_cast<double>(FoodOnPatches(patches, window->simulation().World)[0]));
+    // The world reset period at hand in the lesson view.
+    auto* period = window->findChild<QSpinBox*>("lessonResetPeriod");
+    ASSERT_NE(period, nullptr);
+    EXPECT_FALSE(period->isVisibleTo(window.get()));
+    window->setLessonView(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(period->isVisibleTo(window.get()));
+    period->setValue(6000);
+    EXPECT_EQ(window->settingValue(TSettingId::WorldResetPeriod), 6000);
+    EXPECT_EQ(window->simulation().Params.WorldResetPeriod, 6000);
+    window->setSettingValue(TSettingId::WorldResetPeriod, 2500);
+    EXPECT_EQ(period->value(), 2500);
+    // The charts on the whole screen with one key, and back.
+    auto* charts = window->findChild<QDockWidget*>("chartsDock");
+    QTest::keyClick(window.get(), Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->chartsFullScreen());
+    EXPECT_TRUE(charts->isFloating());
+    EXPECT_TRUE(charts->isFullScreen());
+    QTest::keyClick(window.get(), Qt::Key_F6);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->chartsFullScreen());
+    EXPECT_FALSE(charts->isFloating());
 }
 
 // ---- sharing with the class ----
