@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkgconf libxcb1-dev \
               qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
               qt6-translations-l10n fonts-liberation help2man nettle-dev zlib1g-dev \
-              qt6-httpserver-dev libqrencode-dev libavcodec-dev libavformat-dev libswscale-dev
+              qt6-httpserver-dev libqrencode-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
 TEST_PACKAGES ?= python3 ffmpeg desktop-file-utils xvfb openbox icewm x11-utils x11-apps xdotool \
                  slurm-wlm munge parallel git
 # The Python module (`make python`), its tests and its notebook: Debian's pybind11, numpy

@@ -168,6 +168,8 @@ void TLabWindow::buildActions() {
     a.chartsFullScreen = add("chartsFullScreen", QKeySequence(Qt::Key_F6),
                              [this](bool on) { setChartsFullScreen(on); });
     a.chartsFullScreen->setCheckable(true);
+    a.record = add("record", QKeySequence("Ctrl+Shift+R"), [this] { chooseRecording(); });
+    a.record->setCheckable(true);
     a.guide = add("guide", QKeySequence(), [this] { showHelp(); });
     a.pupilsHelp = add("pupilsHelp", QKeySequence::HelpContents, [this] { showPupilsHelp(); });
     a.about = add("about", QKeySequence(), [this] { showAbout(); });
@@ -246,6 +248,7 @@ void TLabWindow::buildMenus() {
     fileMenu_->addSeparator();
     fileMenu_->addAction(a.copyCommand);
     fileMenu_->addAction(a.share);
+    fileMenu_->addAction(a.record);
     fileMenu_->addSeparator();
     fileMenu_->addAction(a.quit);
 
@@ -408,6 +411,7 @@ void TLabWindow::retranslateActions() {
         {a.defaults, QT_TR_NOOP("Settings to &defaults")},
         {a.copyCommand, QT_TR_NOOP("Copy &batch command")},
         {a.share, QT_TR_NOOP("S&hare with the class...")},
+        {a.record, QT_TR_NOOP("Re&cord the view...")},
         {a.quit, QT_TR_NOOP("&Quit")},
         {a.step, QT_TR_NOOP("One &step")},
         {a.step100, QT_TR_NOOP("&100 steps")},

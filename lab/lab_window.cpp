@@ -39,6 +39,7 @@
 #include "lab/charts_panel.h"
 #include "lab/example_worlds.h"
 #include "lab/picture_message.h"
+#include "lab/video_file.h"
 #include "observe/state_text.h"
 #include "picture/picture_file.h"
 #include "run/command.h"
@@ -195,6 +196,7 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
 }
 
 TLabWindow::~TLabWindow() {
+    stopRecording();    // a recording is kept, finished
     releaseAutosave();  // what is left of it is offered at the next start
     run_.sim().OnShow = nullptr;
     run_.sim().OnShowContext = nullptr;
@@ -377,6 +379,7 @@ void TLabWindow::tickOnce() {
         ticksSinceReset_ = 1;
         document_->noteReset();
     }
+    afterTickRecord();
 }
 
 void TLabWindow::start() {
@@ -818,6 +821,7 @@ void TLabWindow::closeEvent(QCloseEvent* event) {
     }
     timer_->stop();
     maxTimer_->stop();
+    stopRecording();
     if (presentation_) setPresentation(false);
     QSettings settings;
     settings.setValue("lab/geometry", saveGeometry());

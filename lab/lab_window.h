@@ -36,6 +36,7 @@ class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -50,6 +51,7 @@ namespace lab {
 
 class TChartsPanel;
 class TShareDialog;
+class TVideoFile;
 
 // The scroll bar position that gives the parameter block its value of the setting, or
 // none (the timer's, or a value no position gives).
@@ -165,6 +167,13 @@ class TLabWindow : public QMainWindow {
     QString shareAddress() const;  // while sharing, else empty
     TShareDialog* shareDialog() const;
 
+    // Recording the view (lab_record.cpp): a frame every `every` ticks for `ticks` ticks,
+    // then the file is finished; stopped earlier, it is finished with what it has.
+    static constexpr int RecordFps = 25;
+    std::optional<QString> startRecording(const QString& fileName, uint64_t ticks, int every);
+    std::optional<QString> stopRecording();
+    bool recording() const;
+
     // The pupils' help page, as HTML with its pictures as resources of `document`.
     QString pupilsHelpHtml() const;
     void showPupilsHelp();
@@ -209,6 +218,7 @@ class TLabWindow : public QMainWindow {
         QAction* strongTrails = nullptr;
         QAction* presentation = nullptr;
         QAction* chartsFullScreen = nullptr;
+        QAction* record = nullptr;
         QAction* guide = nullptr;
         QAction* pupilsHelp = nullptr;
         QAction* about = nullptr;
@@ -257,6 +267,9 @@ class TLabWindow : public QMainWindow {
     void showRunSettings();  // the panel at the values of the run
     void chooseShare();
     void findFoodPatches();
+    void chooseRecording();
+    void recordFrame();
+    void afterTickRecord();
     void claimAutosave();
     void releaseAutosave();
     void removeAutosave();
@@ -327,6 +340,12 @@ class TLabWindow : public QMainWindow {
     TActions actions_;
     QPointer<TShareDialog> share_;
     QString webFolder_;
+    std::unique_ptr<TVideoFile> video_;
+    QString recordFile_;
+    int recordEvery_ = 4;
+    uint64_t recordFrom_ = 0;
+    uint64_t recordTicks_ = 0;
+    QProgressBar* recordBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* examplesMenu_ = nullptr;
     QMenu* simMenu_ = nullptr;

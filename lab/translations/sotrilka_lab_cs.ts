@@ -1058,6 +1058,34 @@
         <source>The world reset period, as in the settings: a longer period lets the lesson last.</source>
         <translation>Perioda resetu prostředí, jako v nastavení: s delší periodou hodina vydrží déle.</translation>
     </message>
+    <message>
+        <source>Re&amp;cord the view...</source>
+        <translation>&amp;Nahrát pohled…</translation>
+    </message>
+    <message>
+        <source>Recording %p %</source>
+        <translation>Nahrávání %p %</translation>
+    </message>
+    <message numerus="yes">
+        <source>Recorded %n frame(s) in %1.</source>
+        <translation>
+            <numerusform>Nahrán %n snímek do %1.</numerusform>
+            <numerusform>Nahrány %n snímky do %1.</numerusform>
+            <numerusform>Nahráno %n snímků do %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Record the view</source>
+        <translation>Nahrát pohled</translation>
+    </message>
+    <message>
+        <source>WebM video (*.webm);;MP4 video (*.mp4);;Animated picture (*.png *.gif)</source>
+        <translation>Video WebM (*.webm);;Video MP4 (*.mp4);;Animovaný obrázek (*.png *.gif)</translation>
+    </message>
+    <message>
+        <source>Ticks to record (a frame every 4):</source>
+        <translation>Kolik tiků nahrát (snímek každé 4):</translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TShareDialog</name>

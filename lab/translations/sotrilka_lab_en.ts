@@ -1056,6 +1056,33 @@
         <source>The world reset period, as in the settings: a longer period lets the lesson last.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Re&amp;cord the view...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording %p %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Recorded %n frame(s) in %1.</source>
+        <translation>
+            <numerusform>Recorded %n frame in %1.</numerusform>
+            <numerusform>Recorded %n frames in %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Record the view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WebM video (*.webm);;MP4 video (*.mp4);;Animated picture (*.png *.gif)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ticks to record (a frame every 4):</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TShareDialog</name>

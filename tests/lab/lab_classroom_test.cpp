@@ -20,6 +20,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -429,6 +430,79 @@ TEST_F(ClassroomTest, ALessonLastsAndItsChartsShowIt) {
     QApplication::processEvents();
     EXPECT_FALSE(window->chartsFullScreen());
     EXPECT_FALSE(charts->isFloating());
+}
+
+// ---- recording the lesson view ----
+
+// What ffprobe reads of a file's video: "codec,width,height,frames", or its complaint.
+QString Probe(const QString& file) {
+    QProcess probe;
+    probe.start("ffprobe",
+                {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                 "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", file});
+    if (!probe.waitForFinished(60000)) return "ffprobe did not finish";
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed() +
+           QString::fromUtf8(probe.readAllStandardError()).trimmed();
+}
+
+TEST_F(ClassroomTest, TheLessonViewIsRecordedAsTheClassSawIt) {
+    QTemporaryDir dir;
+    window->setLessonView(true);
+    window->resize(801, 601);  // an odd view: the video keeps an even size
+    QApplication::processEvents();
+    struct TCase {
+        const char* File;
+        const char* Codec;
+    };
+    for (const TCase& c : {TCase{"lesson.webm", "vp9"}, TCase{"lesson.mp4", "h264"},
+                           TCase{"lesson.png", "apng"}, TCase{"lesson.gif", "gif"}}) {
+        const QString file = dir.filePath(c.File);
+        ASSERT_FALSE(window->startRecording(file, 40, 4)) << c.File;
+        EXPECT_TRUE(window->recording());
+        EXPECT_TRUE(window->findChild<QProgressBar*>("recordProgress")->isVisible());
+        window->start();
+        for (int i = 0; i < 40; ++i)
+            window->tickOnce();
+        window->stop();
+        // Done at its length: the file is whole, one frame at the start and every fourth tick.
+        EXPECT_FALSE(window->recording()) << c.File;
+        const QStringList probed = Probe(file).split(',');
+        ASSERT_EQ(probed.size(), 4) << Probe(file).toStdString();
+        EXPECT_EQ(probed[0], c.Codec);
+        if (QString(c.Codec) == "vp9" || QString(c.Codec) == "h264") {
+            EXPECT_EQ(probed[1].toInt() % 2, 0) << c.File;
+        }
+        EXPECT_EQ(probed[3].toInt(), 11) << c.File;
+        EXPECT_FALSE(QFile::exists(file + ".part"));
+    }
+    // Stopped early: a playable file of the frames so far.
+    const QString early = dir.filePath("early.webm");
+    ASSERT_FALSE(window->startRecording(early, 100000, 5));
+    EXPECT_FALSE(QFile::exists(early));  // not there until finished
+    window->start();
+    for (int i = 0; i < 25; ++i)
+        window->tickOnce();
+    ASSERT_FALSE(window->stopRecording());
+    EXPECT_TRUE(Probe(early).endsWith(",6")) << Probe(early).toStdString();
+    // The markers are in the frames: the recorded view is not the bare raster.
+    const QString picture = dir.filePath("frame.png");
+    ASSERT_FALSE(window->startRecording(picture, 1, 1));
+    window->tickOnce();
+    QProcess extract;
+    extract.start("ffmpeg", {"-v", "error", "-i", picture, "-frames:v", "1", "-y",
+                             dir.filePath("first.bmp")});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    const QImage first(dir.filePath("first.bmp"));
+    ASSERT_FALSE(first.isNull()) << extract.readAllStandardError().toStdString();
+    const QColor marker = MarkerColour(TMarker::Guard);
+    bool seen = false;
+    for (int y = 0; y < first.height() && !seen; ++y)
+        for (int x = 0; x < first.width() && !seen; ++x)
+            seen = first.pixelColor(x, y) == marker;
+    EXPECT_TRUE(seen) << "no guard marker in the recorded frame";
+    // A kind it cannot write: the reason, nothing recorded.
+    EXPECT_TRUE(window->startRecording(dir.filePath("lesson.avi"), 10, 1));
+    EXPECT_FALSE(window->recording());
 }
 
 // ---- sharing with the class ----
