@@ -313,7 +313,26 @@ void TLabWindow::buildMenus() {
 
 void TLabWindow::populateExamples() {
     examplesMenu_->clear();
+    examplesMenu_->setToolTipsVisible(true);
     QStringList seen;
+    // The known worlds first, by their names, each with a small picture and a sentence;
+    // opened, they ask whether to take their suggested settings.
+    for (const TExampleWorld& example : ExampleWorlds()) {
+        const QString file = FindShipped(example.File);
+        if (file.isEmpty()) continue;
+        seen << QFileInfo(file).fileName();
+        QAction* e = examplesMenu_->addAction(QString());
+        e->setObjectName("example_" + QFileInfo(file).completeBaseName());
+        e->setData(QString::fromLatin1(example.File));
+        const QImage picture(file);
+        if (!picture.isNull())
+            e->setIcon(QIcon(QPixmap::fromImage(
+                picture.scaled(64, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+        connect(e, &QAction::triggered, this, [this, file, &example] {
+            if (maybeKeepChanges()) openExample(file, example);
+        });
+    }
+    // Any other picture in the folders, by its file name.
     for (const QString& folder : ExampleFolders()) {
         for (const QString& sub : {QString(), QString("/worlds")}) {
             const QDir dir(folder + sub);
@@ -329,6 +348,18 @@ void TLabWindow::populateExamples() {
         }
     }
     examplesMenu_->setEnabled(!seen.isEmpty());
+}
+
+void TLabWindow::retranslateExamples() {
+    for (QAction* e : examplesMenu_->actions()) {
+        const QString file = e->data().toString();
+        for (const TExampleWorld& example : ExampleWorlds()) {
+            if (file != QString::fromLatin1(example.File)) continue;
+            e->setText(tr(example.Name));
+            e->setToolTip(tr(example.Sentence));
+            e->setStatusTip(tr(example.Sentence));
+        }
+    }
 }
 
 void TLabWindow::buildToolBar() {
@@ -445,6 +476,7 @@ void TLabWindow::retranslateActions() {
     a.redo->setText(tr("&Redo"));
     fileMenu_->setTitle(tr("&File"));
     examplesMenu_->setTitle(tr("Open e&xample world"));
+    retranslateExamples();
     editMenu_->setTitle(tr("&Edit"));
     simMenu_->setTitle(tr("&Simulation"));
     viewMenu_->setTitle(tr("&View"));

@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSet>
 #include <QSettings>
@@ -25,6 +27,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
@@ -510,11 +513,58 @@ bool TLabWindow::offerRestore() {
     return true;
 }
 
+namespace {
+
+// The colours as a pupil meets them, in the order of the colour classes.
+constexpr std::array<const char*, ColourClassCount> PupilColourTexts{{
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "free ground: everyone walks on it."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "food. An ant that finds it takes one crumb and carries it home."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "a wall. Ants and guards cannot go through it, predators can."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "the nest. The ants bring the food here; the guards walk here."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "the alarm: rings the guards draw round a predator they see."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "an ant and its track, the way it walked. Only that ant uses the track."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "the scent trail from food to the nest. Other ants follow it."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "where an ant took food: the far end of a trail."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "a guard."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "a predator."),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "dark walls that last only until the world starts again."),
+}};
+
+// Questions and things to try, for the help page and the worksheet.
+constexpr std::array<const char*, 5> PupilTasks{{
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "Start the ants. How many steps pass before the first ant brings food "
+                      "home? (Chart \"Running totals\", line \"food delivered\".)"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "Watch one trail from the moment it appears. Why does it grow, and why "
+                      "does it vanish once its food is gone?"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "Paint a wall between the nest and a patch of food. What do the ants do "
+                      "now? How long until they bring food again?"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "Try 10 ants and then 50 ants. Which patch is empty first? (Chart \"Food "
+                      "per patch\".) Why?"),
+    QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
+                      "Find a lost ant in the chart \"Ants by state\". What did it lose, and "
+                      "how does it find its way home?"),
+}};
+
+}  // namespace
+
 QString TLabWindow::pupilsHelpHtml() const {
     QString html = "<h2>" + tr("How the ants find food") + "</h2>";
     html += "<p>" +
-            tr("The world is a picture. Each colour is a kind of ground, and the agents move "
-               "over it one step each tick. Start the simulation with Space.") +
+            tr("The world is a picture. Each colour means something: food, walls, the nest. "
+               "The ants walk over it one step at a time and look for food. Press Space to "
+               "start them and Space again to stop.") +
             "</p>";
     // A piece of the world as the program shows it.
     if (!view_->size().isEmpty()) {
@@ -543,27 +593,98 @@ QString TLabWindow::pupilsHelpHtml() const {
         html += QString("<tr><td><img src=\"%1\"></td><td>%2</td></tr>")
                     .arg(DataUrl(MarkerPicture(marker)), tr(text).toHtmlEscaped());
     html += "</table><p>" +
-            tr("In the lesson view (L) the agents are shown as these marks, and tracks and "
-               "trails in strong colours: tracks orange, trails crimson, the place where "
-               "food was taken gold.") +
+            tr("In the lesson view (key L) the animals are drawn as these marks, the tracks "
+               "orange, the trails crimson and the places where food was taken gold.") +
+            "</p>";
+    html += "<h3>" + tr("Why does an ant stop at a wall, or at another ant's track?") + "</h3><p>" +
+            tr("An ant cannot walk through a wall. It does not step on another ant's track "
+               "either: every ant keeps its own track to find the way home, and a track of "
+               "someone else is in its way like a wall. So it turns and tries another "
+               "direction.") +
+            "</p>";
+    html += "<h3>" + tr("What does \"lost\" mean?") + "</h3><p>" +
+            tr("An ant that follows a trail to food can lose it, when the trail ends or is "
+               "broken. It is then lost: it turns back and goes home along the trail, and "
+               "starts looking for food again there.") +
+            "</p>";
+    html += "<h3>" + tr("Why do trails vanish?") + "</h3><p>" +
+            tr("A trail leads to food. When an ant comes to its end and finds the food gone, "
+               "it rubs the trail out on its way back, so that nobody follows it in vain. "
+               "When the world starts again (a reset) all tracks and trails are wiped.") +
+            "</p>";
+    html += "<h3>" + tr("How to read the charts") + "</h3><p>" +
+            tr("Time runs to the right, in steps. \"Ants by state\" shows how many ants look "
+               "for food, carry it, follow a trail or are lost. \"Food and trail\" shows how "
+               "much food is left and how long the trails are. \"Food per patch\" has a line "
+               "for every patch of food. \"Running totals\" count the food brought home. F6 "
+               "shows the charts on the whole screen.") +
             "</p>";
     html += "<h3>" + tr("What the colours mean") + "</h3><table cellpadding=\"4\">";
     for (size_t i = 0; i < ColourClassCount; ++i) {
         const auto c = static_cast<TColourClass>(i);
         html += QString("<tr><td><img src=\"%1\"></td><td><b>%2</b>: %3</td></tr>")
                     .arg(DataUrl(Swatch(SwatchOf(c))), NameOf(c).toHtmlEscaped(),
-                         SentenceOf(c).toHtmlEscaped());
+                         tr(PupilColourTexts[i]).toHtmlEscaped());
     }
     html += "</table>";
-    html += "<h3>" + tr("What the settings change") + "</h3><ul>";
-    for (size_t i = 0; i < Settings.size(); ++i)
-        html += "<li><b>" + settingCaptions_[i]->text().toHtmlEscaped() + "</b> " +
-                settingBoxes_[i]->toolTip().toHtmlEscaped() + "</li>";
-    html += "</ul><p>" +
-            tr("A setting changes the world at once; Apply and reset starts the world again "
-               "with all of them.") +
+    html += "<h3>" + tr("Try it out") + "</h3><ol>";
+    for (const char* task : PupilTasks)
+        html += "<li>" + tr(task).toHtmlEscaped() + "</li>";
+    html += "</ol>";
+    html += "<h3>" + tr("What the settings change") + "</h3><p>" +
+            tr("The settings on the left say how many ants, guards and predators there are, "
+               "how far an ant goes before it turns home, how often it changes direction and "
+               "how long until the world starts again. Point at a setting to read what it "
+               "does. A setting changes the world at once; Apply and reset starts the world "
+               "again with all of them.") +
             "</p>";
     return html;
+}
+
+QString TLabWindow::worksheetHtml() const {
+    QString html = "<h2>" + tr("Worksheet: how the ants find food") + "</h2>";
+    html += "<p>" + tr("Name:") + " ______________________________ &nbsp; " + tr("Class:") +
+            " ________ &nbsp; " + tr("Date:") + " ____________</p>";
+    if (!view_->size().isEmpty()) {
+        const QImage shot = view_->viewport()->grab().toImage();
+        html += QString("<p align=\"center\"><img src=\"%1\" width=\"300\"></p>")
+                    .arg(DataUrl(shot.scaledToWidth(600, Qt::SmoothTransformation)));
+    }
+    html += "<p>" +
+            tr("Watch the ants in the lab, then answer. Write what you saw, and why you think "
+               "it happens.") +
+            "</p><ol>";
+    for (const char* task : PupilTasks)
+        html += "<li><p>" + tr(task).toHtmlEscaped() + "</p><p>" +
+                QString("__________________________________________<br>").repeated(3) + "</p></li>";
+    html += "</ol>";
+    return html;
+}
+
+std::optional<QString> TLabWindow::saveWorksheet(const QString& fileName) {
+    // One A4 page: the text shrinks until it fits.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    const QString pdf = WithSuffix(fileName, "pdf");
+    printer.setOutputFileName(pdf);
+    QTextDocument document;
+    document.setHtml(worksheetHtml());
+    const QSizeF page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    for (int points = 12; points >= 7; --points) {
+        QFont font = document.defaultFont();
+        font.setPointSize(points);
+        document.setDefaultFont(font);
+        document.setPageSize(page);
+        if (document.pageCount() <= 1) break;
+    }
+    if (document.pageCount() > 1) return tr("The worksheet does not fit one page");
+    document.print(&printer);
+    if (!QFileInfo(pdf).isFile() || QFileInfo(pdf).size() == 0)
+        return tr("Cannot write %1").arg(pdf);
+    statusBar()->showMessage(tr("Worksheet saved as %1.").arg(QDir::toNativeSeparators(pdf)), 5000);
+    return std::nullopt;
 }
 
 void TLabWindow::showPupilsHelp() {
@@ -576,6 +697,15 @@ void TLabWindow::showPupilsHelp() {
     browser->setHtml(pupilsHelpHtml());
     layout->addWidget(browser);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QPushButton* sheet = buttons->addButton(tr("Worksheet (PDF)..."), QDialogButtonBox::ActionRole);
+    sheet->setObjectName("worksheet");
+    connect(sheet, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(this, tr("Save worksheet"), QString(),
+                                                          tr("PDF documents (*.pdf)"));
+        if (file.isEmpty()) return;
+        if (const auto error = saveWorksheet(file))
+            QMessageBox::critical(this, windowTitle(), *error + '.');
+    });
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
     layout->addWidget(buttons);
     dialog->resize(640, 720);

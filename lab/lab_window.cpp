@@ -190,6 +190,9 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
     if (!restoreGeometry(settings.value("lab/geometry").toByteArray()))
         resize(DefaultWindowSize(screen()->availableGeometry().size()));
     restoreState(settings.value("lab/state").toByteArray());
+    // The lesson as it was left: its view and the markers' size.
+    setMarkerSize(settings.value("lab/markerSize", markerSize_).toInt());
+    setLessonView(settings.value("lab/lessonView", false).toBool());
 
     settingEdited(TSettingId::TimerInterval, timerInterval_);  // the slider at the timer's speed
     updateRunActions();
@@ -557,6 +560,9 @@ bool TLabWindow::openWorld(const QString& fileName) {
     }
     restart();
     view_->zoomFit();
+    // Opened next time when no world is named (an autosave is no world of the user's).
+    if (!QFileInfo(fileName).fileName().startsWith("autosave-"))
+        QSettings().setValue("lab/lastWorld", QFileInfo(fileName).absoluteFilePath());
     // Pixels below food that are none of the agents' colours are obstacles until the first
     // reset, which clears them as it clears tracks and trails.
     size_t cleared = 0;
@@ -578,6 +584,24 @@ bool TLabWindow::openWorld(const QString& fileName) {
         box->open();
         statusBar()->showMessage(loadNotice_, 10000);
     }
+    return true;
+}
+
+bool TLabWindow::openExample(const QString& fileName, const TExampleWorld& example) {
+    if (!openWorld(fileName)) return false;
+    if (example.Settings.empty()) return true;
+    QStringList shown;
+    for (const auto& [id, value] : example.Settings)
+        shown << settingCaptions_[static_cast<size_t>(id)]->text() + ' ' + QString::number(value);
+    const auto answer =
+        QMessageBox::question(this, windowTitle(),
+                              tr("%1 is best watched with these settings: %2. Take them?")
+                                  .arg(tr(example.Name), shown.join(", ")),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) return true;
+    for (const auto& [id, value] : example.Settings)
+        setSettingValue(id, value);
+    restart();  // the world starts with them, as the batch runner's --set starts it
     return true;
 }
 
@@ -826,6 +850,8 @@ void TLabWindow::closeEvent(QCloseEvent* event) {
     QSettings settings;
     settings.setValue("lab/geometry", saveGeometry());
     settings.setValue("lab/state", saveState());
+    settings.setValue("lab/markerSize", markerSize_);
+    settings.setValue("lab/lessonView", actions_.lesson->isChecked());
     removeAutosave();
     QMainWindow::closeEvent(event);
 }

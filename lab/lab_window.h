@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/example_worlds.h"
 #include "lab/food_patches.h"
 #include "lab/lab_document.h"
 #include "lab/share_address.h"
@@ -97,6 +98,8 @@ class TLabWindow : public QMainWindow {
 
     // The commands of the menus.
     bool openWorld(const QString& fileName);  // a message box on failure, world unchanged
+    // An example world, and its suggested settings if the user takes them (a question).
+    bool openExample(const QString& fileName, const TExampleWorld& example);
     std::optional<QString> saveWorld(const QString& fileName);  // the environment, 24-bit BMP
     QString suggestedWorldName() const;  // what Save world offers: the picture's name as .bmp
     std::optional<QString> exportPicture(const QString& fileName);  // the live raster, PNG
@@ -176,6 +179,9 @@ class TLabWindow : public QMainWindow {
 
     // The pupils' help page, as HTML with its pictures as resources of `document`.
     QString pupilsHelpHtml() const;
+    // The tasks as a worksheet to print, on one A4 page as a PDF.
+    QString worksheetHtml() const;
+    std::optional<QString> saveWorksheet(const QString& fileName);
     void showPupilsHelp();
 
     // The message of the last load, if it had something to say (pixels a reset clears).
@@ -248,6 +254,7 @@ class TLabWindow : public QMainWindow {
     void retranslateActions();
     void updateShortcutTips();
     void populateExamples();
+    void retranslateExamples();
     // lab_docks.cpp
     void buildStatusBar();
     void buildSettingsDock();

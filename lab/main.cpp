@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QSettings>
 #include <QTimer>
 #include <cstring>
 #include <iostream>
@@ -26,8 +27,8 @@ void PrintUsage(std::ostream& out) {
            "The ant colony in a window to watch, steer and paint: zoom, charts, a colour\n"
            "legend, painting tools, and the batch command that repeats what is shown.\n"
            "WORLD is a BMP or PNG picture, RUN a run saved by the lab or the batch runner\n"
-           "(.run); without them the lab opens prostredi1.bmp from the current directory,\n"
-           "or the installed default world.\n\n"
+           "(.run); without them the lab opens the world it had last, else prostredi1.bmp\n"
+           "from the current directory, or the installed default world.\n\n"
            "  --lite     ants only: no guards and no predators\n"
            "  --share [ADDRESS:]PORT\n"
            "             share the run with the class: serve the web page and the run on\n"
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
     }
     QString world = positional.value(0);
     if (world.isEmpty()) {
-        world = "prostredi1.bmp";
+        // The world of the last lesson, else the default one.
+        const QString last = QSettings().value("lab/lastWorld").toString();
+        world = !last.isEmpty() && QFileInfo(last).isFile() ? last : "prostredi1.bmp";
         if (!QFileInfo::exists(world)) {
             const QString shipped = sotrilka::lab::FindShipped(world);
             if (!shipped.isEmpty()) world = shipped;

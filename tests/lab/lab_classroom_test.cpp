@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
@@ -21,6 +22,8 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -28,6 +31,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <memory>
 
@@ -503,6 +507,74 @@ TEST_F(ClassroomTest, TheLessonViewIsRecordedAsTheClassSawIt) {
     // A kind it cannot write: the reason, nothing recorded.
     EXPECT_TRUE(window->startRecording(dir.filePath("lesson.avi"), 10, 1));
     EXPECT_FALSE(window->recording());
+}
+
+// ---- help, worksheet, examples, what the lab remembers ----
+
+TEST_F(ClassroomTest, PupilsHelpSpeaksToPupilsAndPrintsAsOnePage) {
+    QTemporaryDir dir;
+    const QRegularExpression adult("#[0-9A-Fa-f]{6}|0x[0-9A-Fa-f]|[Aa]gent|rastr|raster");
+    for (const QString language : {"en", "cs"}) {
+        window->setLanguage(language);
+        const QString html = window->pupilsHelpHtml();
+        const QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+        EXPECT_FALSE(text.contains(adult)) << text.toStdString();
+        // The questions of a lesson: walls and tracks, lost ants, vanishing trails, charts.
+        EXPECT_GE(html.count("<li>"), 5);
+        EXPECT_GE(html.count("<h3>"), 7);
+        const QString file = dir.filePath("sheet-" + language);
+        ASSERT_FALSE(window->saveWorksheet(file)) << language.toStdString();
+        QFile pdf(file + ".pdf");
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-"));
+        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                      bytes.count("/Type /Page>") + bytes.count("/Type /Page "),
+                  1)
+            << language.toStdString();
+    }
+    EXPECT_TRUE(window->worksheetHtml().contains(QString::fromUtf8("Jméno")));
+}
+
+TEST_F(ClassroomTest, ExampleWorldsHaveNamesPicturesAndTheirSettings) {
+    window->setLanguage("cs");
+    QAction* maze = window->findChild<QAction*>("example_maze");
+    ASSERT_NE(maze, nullptr);
+    EXPECT_EQ(maze->text(), QString::fromUtf8("Bludiště"));
+    EXPECT_FALSE(maze->icon().isNull());
+    EXPECT_FALSE(maze->toolTip().isEmpty());
+    {
+        TMessageCatcher refuse;  // closed: the settings stay
+        maze->trigger();
+    }
+    EXPECT_TRUE(window->windowTitle().contains("maze.bmp"));
+    EXPECT_EQ(window->settingValue(TSettingId::AntCount), 10);
+    QTimer yes;
+    QObject::connect(&yes, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    yes.start(20);
+    window->findChild<QAction*>("example_river")->trigger();
+    yes.stop();
+    EXPECT_EQ(window->settingValue(TSettingId::AntCount), 60);
+    EXPECT_EQ(window->settingValue(TSettingId::TurnPercent), 2);
+    // As the batch runner would start it: the settings are the run's start.
+    EXPECT_EQ(window->currentRun().spec().settings.size(), 2u);
+}
+
+TEST_F(ClassroomTest, TheLessonViewMarkerSizeAndWorldAreRemembered) {
+    window->setLessonView(true);
+    window->setMarkerSize(9);
+    ASSERT_TRUE(window->openWorld(QStringLiteral(SOTRILKA_ASSETS_DIR "/worlds/crumbs.bmp")));
+    EXPECT_TRUE(window->close());
+    auto again = NewWindow();
+    EXPECT_TRUE(again->action("lessonView")->isChecked());
+    EXPECT_TRUE(again->agentMarkers());
+    EXPECT_EQ(again->markerSize(), 9);
+    EXPECT_TRUE(QSettings().value("lab/lastWorld").toString().endsWith("worlds/crumbs.bmp"));
+    again->setLessonView(false);
+    EXPECT_TRUE(again->close());
 }
 
 // ---- sharing with the class ----
