@@ -23,6 +23,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSettings>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -119,16 +120,29 @@ void TLabWindow::setChartsFullScreen(bool on) {
     if (on == chartsFullScreen_) return;
     chartsFullScreen_ = on;
     actions_.chartsFullScreen->setChecked(on);
+    if (!chartsWindow_) {
+        // A window of their own, so that any desktop gives them the whole screen; the
+        // same keys bring them back.
+        chartsWindow_ = new QWidget(this, Qt::Window);
+        chartsWindow_->setObjectName("chartsWindow");
+        chartsWindow_->setLayout(new QVBoxLayout);
+        for (const QKeySequence& key : {QKeySequence(Qt::Key_F6), QKeySequence(Qt::Key_Escape)})
+            connect(new QShortcut(key, chartsWindow_), &QShortcut::activated, this,
+                    [this] { setChartsFullScreen(false); });
+    }
     if (on) {
-        chartsDock_->show();
-        chartsDock_->setFloating(true);
-        chartsDock_->showFullScreen();
-        chartsDock_->raise();
-        chartsDock_->activateWindow();
+        chartsWindow_->setWindowTitle(chartsDock_->windowTitle());
+        QWidget* body = chartsDock_->widget();
+        chartsWindow_->layout()->addWidget(body);
+        body->show();
+        chartsWindow_->showFullScreen();
+        chartsWindow_->raise();
+        chartsWindow_->activateWindow();
     } else {
-        chartsDock_->showNormal();
-        chartsDock_->setFloating(false);
-        chartsDock_->raise();
+        QWidget* body = chartsWindow_->layout()->itemAt(0)->widget();
+        chartsWindow_->layout()->removeWidget(body);
+        chartsDock_->setWidget(body);
+        chartsWindow_->hide();
         activateWindow();
     }
 }

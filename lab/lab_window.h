@@ -395,6 +395,7 @@ class TLabWindow : public QMainWindow {
     std::vector<QLabel*> lessonSentences_;
 
     QDockWidget* chartsDock_ = nullptr;
+    QWidget* chartsWindow_ = nullptr;  // the charts on the whole screen
     TChartsPanel* charts_ = nullptr;
     QElapsedTimer sinceSample_;  // since the charts' last sample
     qint64 lastCountNs_ = 0;     // what its count took

@@ -424,16 +424,19 @@ TEST_F(ClassroomTest, ALessonLastsAndItsChartsShowIt) {
     window->setSettingValue(TSettingId::WorldResetPeriod, 2500);
     EXPECT_EQ(period->value(), 2500);
     // The charts on the whole screen with one key, and back.
-    auto* charts = window->findChild<QDockWidget*>("chartsDock");
+    auto* panel = window->findChild<TChartsPanel*>();
     QTest::keyClick(window.get(), Qt::Key_F6);
     QApplication::processEvents();
     EXPECT_TRUE(window->chartsFullScreen());
-    EXPECT_TRUE(charts->isFloating());
-    EXPECT_TRUE(charts->isFullScreen());
-    QTest::keyClick(window.get(), Qt::Key_F6);
+    auto* full = window->findChild<QWidget*>("chartsWindow");
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->isFullScreen());
+    EXPECT_TRUE(full->isAncestorOf(panel));
+    QTest::keyClick(full, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(window->chartsFullScreen());
-    EXPECT_FALSE(charts->isFloating());
+    EXPECT_FALSE(full->isVisible());
+    EXPECT_TRUE(window->findChild<QDockWidget*>("chartsDock")->isAncestorOf(panel));
 }
 
 // ---- recording the lesson view ----
