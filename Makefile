@@ -5,15 +5,16 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkgconf libxcb1-dev \
               qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
-              qt6-translations-l10n fonts-liberation help2man nettle-dev zlib1g-dev \
+              qt6-translations-l10n fonts-liberation help2man nettle-dev nlohmann-json3-dev zlib1g-dev \
               qt6-httpserver-dev libqrencode-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
 TEST_PACKAGES ?= python3 ffmpeg desktop-file-utils xvfb openbox icewm x11-utils x11-apps xdotool \
                  slurm-wlm munge parallel git
 # The Python module (`make python`), its tests and its notebook: Debian's pybind11, numpy
-# and pandas; pytest, mypy's stubtest, nbclient with an IPython kernel, matplotlib and PIL.
+# and pandas; pytest, mypy's stubtest, nbclient with an IPython kernel, matplotlib, PIL and
+# scipy (the intervals of the aggregates checked against it).
 PYTHON_PACKAGES ?= python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas \
                    python3-pytest python3-mypy python3-nbclient python3-nbformat \
-                   python3-ipykernel python3-matplotlib python3-pil
+                   python3-ipykernel python3-matplotlib python3-pil python3-scipy
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 # The web edition: Debian's emscripten, whose tools find their node modules only through
@@ -60,13 +61,16 @@ web:
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The page in headless Chromium against the batch runner (CTest label web).
+# The page in headless Chromium against the batch runner (CTest label web); axe-core, which
+# checks the page's accessibility, comes from npm into tests/web/node_modules, as its lockfile
+# pins it.
 web-test: PACKAGES += $(TEST_PACKAGES) $(WEB_TEST_PACKAGES)
 web-test: CMAKE_ARGS += -DSOTRILKA_WEB_DIR=$(abspath $(WEB_BUILD))
 web-test: web build
+	@npm ci --prefix tests/web --no-audit --no-fund --silent
 	@./scripts/run-ctest $(BUILD) --output-on-failure -L web
 
-# The fuzz targets (fuzz/README.md) with clang's libFuzzer, address and undefined-behaviour
+# The fuzz targets (docs/robustness.md) with clang's libFuzzer, address and undefined-behaviour
 # sanitizers, in a folder of their own; each runs FUZZ_SECONDS on its corpus, FUZZ_PARALLEL
 # at once. libclang-rt-dev brings the libFuzzer runtime of Debian's own clang version.
 FUZZ_BUILD ?= build-fuzz

@@ -60,9 +60,18 @@ Aggregator::Aggregator(const BatchOptions& options, bool rows, bool plot)
         summaryColumns_.push_back(
             static_cast<size_t>(std::find(header.begin(), header.end(), column) - header.begin()));
     }
-    yColumn_ =
-        static_cast<size_t>(std::find(columns.begin(), columns.end(), options.y) - columns.begin());
+    for (const std::string& y : options.y) {
+        yColumns_.push_back(
+            static_cast<size_t>(std::find(columns.begin(), columns.end(), y) - columns.begin()));
+    }
+    ySeeds_.resize(yColumns_.size());
+    panels_.resize(yColumns_.size());
     sums_.resize(columns.size());
+    for (const std::string_view name : ShareColumns) {
+        shareMeasures_.push_back(
+            static_cast<size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin()));
+    }
+    shareRuns_.assign(shareMeasures_.size(), 0);
     for (const std::string& name : eventNames(options_)) {
         eventColumns_.push_back(
             static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin()));
@@ -81,6 +90,10 @@ std::string Aggregator::header() const {
     }
     for (const std::string& name : eventNames(options_))
         header += "," + name + "_reached," + name + "_median";
+    for (const std::string_view name : ShareColumns) {
+        for (const char* part : {"_share", "_share_low", "_share_high"})
+            header += "," + std::string(name) + part;
+    }
     return header + "\n";
 }
 
@@ -95,7 +108,10 @@ void Aggregator::add(uint64_t run, const std::string& summaryRow, std::string& o
         uint64_t v = 0;
         std::from_chars(cell.data(), cell.data() + cell.size(), v);
         sums_[i].add(v);
-        if (plot_ && i == yColumn_) ySeeds_.push_back(static_cast<double>(v));
+        for (size_t k = 0; plot_ && k < yColumns_.size(); ++k)
+            if (yColumns_[k] == i) ySeeds_[k].push_back(static_cast<double>(v));
+        for (size_t k = 0; k < shareMeasures_.size(); ++k)
+            if (shareMeasures_[k] == i && v != 0) ++shareRuns_[k];
     }
     for (size_t i = 0; i < eventColumns_.size(); ++i) {
         const std::string& cell = row.at(eventColumns_[i]);
@@ -120,7 +136,7 @@ void Aggregator::close(std::string& out) {
         observe::appendDecimal(combination_, out);
         out +=
             "," + csvCell(worldName(options_, choice)) + "," + std::string(programName(options_));
-        for (const SettingValue& v : choice.swept) {
+        for (const run::SettingValue& v : choice.swept) {
             out.push_back(',');
             observe::appendDecimal(int64_t{v.value}, out);
         }
@@ -142,6 +158,14 @@ void Aggregator::close(std::string& out) {
             out.push_back(',');
             if (e.median) appendReal(*e.median, out);
         }
+        for (size_t k = 0; k < shareMeasures_.size(); ++k) {
+            const observe::Share share =
+                observe::wilsonShare(shareRuns_[k], sums_[shareMeasures_[k]].count());
+            for (const std::optional<double>& v : {share.share, share.low, share.high}) {
+                out.push_back(',');
+                if (v) appendReal(*v, out);
+            }
+        }
         out.push_back('\n');
     }
     for (std::vector<std::optional<uint64_t>>& ticks : eventTicks_)
@@ -154,19 +178,24 @@ void Aggregator::close(std::string& out) {
         }
         if (choice.swept.size() > 1) {
             if (!name.empty()) name += ", ";
-            name += std::string(choice.swept[1].setting->Name) + " " +
+            name += std::string(SettingOf(choice.swept[1].id).Name) + " " +
                     std::to_string(choice.swept[1].value);
         }
-        auto line = std::find_if(lines_.begin(), lines_.end(),
-                                 [&](const SweepPlotLine& l) { return l.name == name; });
-        if (line == lines_.end()) line = lines_.insert(lines_.end(), SweepPlotLine{name, {}});
-        const observe::Spread s = sums_[yColumn_].spread();
-        line->points.push_back(
-            {static_cast<double>(choice.swept[0].value), s.mean, s.low, s.high, ySeeds_});
+        for (size_t k = 0; k < yColumns_.size(); ++k) {
+            std::vector<SweepPlotLine>& lines = panels_[k];
+            auto line = std::find_if(lines.begin(), lines.end(),
+                                     [&](const SweepPlotLine& l) { return l.name == name; });
+            if (line == lines.end()) line = lines.insert(lines.end(), SweepPlotLine{name, {}});
+            const observe::Spread s = sums_[yColumns_[k]].spread();
+            line->points.push_back(
+                {static_cast<double>(choice.swept[0].value), s.mean, s.low, s.high, ySeeds_[k]});
+        }
     }
     for (observe::SpreadSum& sum : sums_)
         sum = {};
-    ySeeds_.clear();
+    shareRuns_.assign(shareMeasures_.size(), 0);
+    for (std::vector<double>& seeds : ySeeds_)
+        seeds.clear();
 }
 
 }  // namespace sotrilka::batch

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <QDateTime>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -16,6 +15,7 @@
 #include "batch/run.h"
 #include "batch/sweep.h"
 #include "batch/sweep_plot.h"
+#include "observe/decimal.h"
 #include "picture/output_file.h"
 
 namespace sotrilka::batch {
@@ -43,11 +43,7 @@ std::string shown(std::string_view text) {
 }
 
 bool parseRun(std::string_view text, uint64_t& run) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), run);
-    return ec == std::errc() && end == text.data() + text.size();
+    return observe::parseWhole(text, run);
 }
 
 // The sweep a sidecar describes, as options, so that each run's place in its grid is known.
@@ -64,6 +60,9 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
         args.insert(args.end(), {"--until", until});
     for (const std::string& event : s.events)
         args.insert(args.end(), {"--event", event});
+    for (const std::string& region : s.regions)
+        args.insert(args.end(), {"--region", region});
+    if (s.patches) args.emplace_back("--patches");
     if (s.program == "lite") args.emplace_back("--lite");
     args.insert(args.end(), {"--ticks", std::to_string(s.ticks)});
     const std::vector<std::string_view> views(args.begin(), args.end());
@@ -324,7 +323,7 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     sidecar.commandLine = options.commandLine;
     sidecar.shardIndex = 0;
     sidecar.shardCount = 1;
-    sidecar.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    sidecar.date = utcDate();
     if (auto error = WriteWholeFile(options.summary, text)) return fail(*error);
     if (auto error = writeSidecarBeside(options.summary, sidecar)) return fail(*error);
     if (options.aggregate.empty() && options.sweepPlot.empty()) return ExitOk;
@@ -349,12 +348,9 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     }
     if (!options.sweepPlot.empty()) {
         std::string png;
-        const SweepPlotInfo info{
-            "Sotrilka: " + grid.y + " after " + std::to_string(grid.ticks) + " ticks",
-            "mean of the seeds (dots), band: 95% confidence interval of the "
-            "mean (Student's t)",
-            std::string(grid.sweeps.front().setting->Name), grid.y};
-        if (auto error = sweepPlotPng(aggregator.lines(), info, png)) return fail(*error);
+        if (auto error = sweepPlotPng(aggregator.panels(), sweepPlotInfo(grid), png)) {
+            return fail(*error);
+        }
         if (auto error = WriteWholeFile(options.sweepPlot, png)) return fail(*error);
     }
     return ExitOk;

@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // A run stopped by the user or by a cluster's scheduler leaves no half-written output.
     sotrilka::RemoveTemporaryFilesOnSignals();
-    std::unique_ptr<QApplication> charts;
+    std::shared_ptr<void> charts;
     if (!parsed.options.plot.empty() || !parsed.options.sweepPlot.empty())
-        charts = makeOffscreenApplication(argc, argv);
+        charts = startCharts(argc, argv);
     // The options are sound: nothing more to do for a check.
     if (parsed.options.check) return ExitOk;
     return runBatch(parsed.options, std::cout, std::cerr);

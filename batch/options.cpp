@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "batch/plot.h"
 #include "observe/statistics.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
@@ -42,15 +43,7 @@ std::optional<std::string> setOnce(std::string& target, std::string_view name,
     return std::nullopt;
 }
 
-template <typename T>
-bool parseDecimal(std::string_view text, T& out) {
-    // Digits only: from_chars would take a minus sign, and we want no '+' or spaces either.
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
+using observe::parseWhole;
 
 std::optional<std::string> settingValue(const TSetting& setting, std::string_view text,
                                         int& value) {
@@ -113,7 +106,7 @@ std::optional<std::string> handleSweep(BatchOptions& o, std::string_view value) 
     int step = 0;
     if (auto error = settingValue(*setting, rest.substr(0, c1), from)) return error;
     if (auto error = settingValue(*setting, rest.substr(c1 + 1, c2 - c1 - 1), to)) return error;
-    if (!parseDecimal(rest.substr(c2 + 1), step) || step < 1) {
+    if (!parseWhole(rest.substr(c2 + 1), step) || step < 1) {
         return "--sweep step must be a whole number of at least 1, got '" +
                std::string(rest.substr(c2 + 1)) + "'";
     }
@@ -132,7 +125,7 @@ std::optional<std::string> handleSweep(BatchOptions& o, std::string_view value) 
 std::optional<std::string> handleWorld(BatchOptions& o, std::string_view value) {
     if (value.empty()) return std::string("--world needs a file name");
     o.worlds.emplace_back(value);
-    o.worldNames.push_back(std::filesystem::path(value).lexically_normal().string());
+    o.worldNames.push_back(run::worldColumn(value));
     o.world = o.worlds.front();
     return std::nullopt;
 }
@@ -141,7 +134,7 @@ std::optional<std::string> handleWorld(BatchOptions& o, std::string_view value) 
 template <typename T>
 std::optional<std::string> countOption(T& target, std::string_view name, std::string_view what,
                                        T least, std::string_view value) {
-    if (!parseDecimal(value, target) || target < least) {
+    if (!parseWhole(value, target) || target < least) {
         return std::string(name) + " needs " + std::string(what) + ", got '" + std::string(value) +
                "'";
     }
@@ -150,8 +143,8 @@ std::optional<std::string> countOption(T& target, std::string_view name, std::st
 
 std::optional<std::string> handleShard(BatchOptions& o, std::string_view value) {
     const size_t slash = value.find('/');
-    if (slash == std::string_view::npos || !parseDecimal(value.substr(0, slash), o.shardIndex) ||
-        !parseDecimal(value.substr(slash + 1), o.shardCount) || o.shardCount < 1 ||
+    if (slash == std::string_view::npos || !parseWhole(value.substr(0, slash), o.shardIndex) ||
+        !parseWhole(value.substr(slash + 1), o.shardCount) || o.shardCount < 1 ||
         o.shardIndex >= o.shardCount) {
         return "--shard needs I/N with 0 <= I < N, got '" + std::string(value) + "'";
     }
@@ -176,20 +169,11 @@ std::optional<std::string> handleUntil(BatchOptions& o, std::string_view value) 
 std::optional<std::string> handleEvent(BatchOptions& o, std::string_view value) {
     const size_t eq = value.find('=');
     const std::string_view name = value.substr(0, std::min(eq, value.size()));
-    if (eq == std::string_view::npos || eq == 0 ||
-        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
-            std::string_view::npos) {
+    if (eq == std::string_view::npos || !run::isEventName(name)) {
         return "--event needs NAME=CONDITION, NAME of letters, digits and _, got '" +
                std::string(value) + "'";
     }
-    const std::string header = run::summaryHeader({});
-    if (("," + header.substr(0, header.size() - 1) + ",").find("," + std::string(name) + ",") !=
-        std::string::npos) {
-        return "--event " + std::string(name) + " is already a column of the summary";
-    }
-    for (const NamedCondition& e : o.events) {
-        if (e.name == name) return "--event " + std::string(name) + " is given twice";
-    }
+    if (auto clash = run::eventNameClash(name, o.events)) return "--event " + *clash;
     NamedCondition e;
     e.name = name;
     if (auto error = run::parseCondition(value.substr(eq + 1), e.condition)) {
@@ -225,7 +209,7 @@ constexpr OptionSpec Options[] = {
     {"--lite", "", "run the ants-only tick", setFlag<&BatchOptions::lite>},
     {"--ticks", "N", "number of ticks to run (default 1000)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
-         if (!parseDecimal(v, o.ticks)) {
+         if (!parseWhole(v, o.ticks)) {
              return "--ticks needs a whole number of ticks, got '" + std::string(v) + "'";
          }
          return std::nullopt;
@@ -234,18 +218,39 @@ constexpr OptionSpec Options[] = {
      handleSet, true},
     {"--at", "T:ACTION",
      "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
-     "start, stop, refill (food back where the picture has it) or load=FILE (repeatable, in "
-     "the order given)",
+     "start, stop, refill (food back where the picture has it), load=FILE, "
+     "paint=MATERIAL@X,Y,W,H or save=FILE (repeatable, in the order given)",
      handleAt, true},
     {"--until", "CONDITION",
-     "end a run once CONDITION holds, at the start or after a tick: COLUMN OP NUMBER or "
-     "COLUMN OP P%COLUMN_start, OP one of < <= == >= > (repeatable: the first that holds; "
-     "--ticks stays the ceiling)",
+     "end a run once CONDITION holds, at the start or after a tick: comparisons COLUMN OP "
+     "NUMBER or COLUMN OP P%COLUMN_start, OP one of < <= == >= >, joined by 'and' and 'or' "
+     "('and' binds tighter; parentheses group), e.g. 'food_delivered>=25 and "
+     "lost<50%lost_start' (repeatable: the first that holds; --ticks stays the ceiling)",
      handleUntil, true},
     {"--event", "NAME=CONDITION",
      "a summary column NAME: the first tick at which CONDITION holds, empty when it never "
      "did (repeatable)",
      handleEvent, true},
+    {"--region", "NAME=X,Y,W,H",
+     "measure the rectangle at X,Y of W x H pixels as NAME: columns food@NAME and ants@NAME in "
+     "--stats and the summary, also in conditions (repeatable)",
+     [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+         observe::Region r;
+         if (auto error = observe::parseRegion(v, r)) return "--region: " + *error;
+         for (const observe::Region& other : o.areas.regions)
+             if (other.Name == r.Name) return "--region " + r.Name + " is given twice";
+         o.areas.regions.push_back(std::move(r));
+         return std::nullopt;
+     },
+     true},
+    {"--patches", "",
+     "measure each food patch (food joined through its 8 neighbours when the first tick "
+     "begins, numbered in scan order): columns food@patchK, ants@patchK, patches_touched and "
+     "patches_empty, and in the summary touched@patchK and emptied@patchK, their first ticks",
+     [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+         o.areas.patches = true;
+         return std::nullopt;
+     }},
     {"--series", "FILE",
      "every run's counts rows in one CSV (- for standard output), every --stats-every ticks, "
      "with the run's number and values before them",
@@ -304,15 +309,27 @@ constexpr OptionSpec Options[] = {
      [](BatchOptions& o, std::string_view v) { return setOnce(o.aggregate, "--aggregate", v); }},
     {"--sweep-plot", "FILE", "draw a column against the first swept setting as a PNG chart",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.sweepPlot, "--sweep-plot", v); }},
-    {"--y", "COLUMN", "the column --sweep-plot draws (default food_delivered)",
+    {"--y", "COLUMN",
+     "a column --sweep-plot draws (default food_delivered; repeatable: a panel each, one above "
+     "the other)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
          const std::vector<std::string> columns = measuredColumns();
          if (std::find(columns.begin(), columns.end(), v) == columns.end()) {
              return "--y needs a count or total of the summary, got '" + std::string(v) + "'";
          }
-         o.y = v;
+         // The first --y takes the place of the default.
+         if (!o.yGiven) o.y.clear();
+         o.yGiven = true;
+         if (std::find(o.y.begin(), o.y.end(), v) != o.y.end()) {
+             return "--y " + std::string(v) + " is given twice";
+         }
+         if (o.y.size() == MaxSweepPlotPanels) {
+             return "--y draws at most " + std::to_string(MaxSweepPlotPanels) + " columns";
+         }
+         o.y.emplace_back(v);
          return std::nullopt;
-     }},
+     },
+     true},
     {"--experiment", "FILE",
      "read options from FILE, one a line, # comments; paths relative to FILE; an option on "
      "the command line takes the place of the file's (--set and --sweep per setting; --at, "
@@ -346,7 +363,7 @@ const OptionSpec* findOption(std::string_view name) {
 }
 
 // The largest number of runs one command may ask for.
-constexpr uint64_t MaxRuns = 100'000'000;
+constexpr uint64_t MaxRuns = run::MaxSweepRuns;
 
 bool endsWithAnyCase(std::string_view text, std::string_view end) {
     if (text.size() < end.size()) return false;
@@ -506,10 +523,9 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         return "--world FILE is required";
     }
     for (const TimedAction& a : o.actions) {
-        if (a.control.kind == run::ControlKind::Save && o.isSweep()) {
-            return "--at " + a.text +
-                   ": a sweep's runs would all save to one file; save a "
-                   "single run";
+        if (a.control.kind != run::ControlKind::Save) continue;
+        if (auto error = run::checkControl(a.control, UINT64_MAX, o.isSweep())) {
+            return "--at " + *error;
         }
     }
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
@@ -527,11 +543,13 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         return "--series - and the summary would both go to standard output: give --summary FILE";
     }
     if (given.y && o.sweepPlot.empty()) return "--y needs --sweep-plot";
+
     for (const TimedAction& action : o.actions) {
         // Going on from a checkpoint, the ticks are counted from its own.
-        if (o.from.empty() && action.control.tick > o.ticks) {
-            return "--at " + std::to_string(action.control.tick) + " is after the last tick (" +
-                   std::to_string(o.ticks) + ")";
+        if (o.from.empty()) {
+            if (auto error = run::checkControl(action.control, o.ticks, o.isSweep())) {
+                return "--at " + *error;
+            }
         }
     }
     if (!o.out.empty() && !endsWithAnyCase(o.out, ".bmp") && !endsWithAnyCase(o.out, ".png") &&
@@ -589,7 +607,15 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
             }
         }
     }
-    return checkOutputNames(o);
+    if (auto error = checkOutputNames(o)) return error;
+    // Last: a command that is wrong anyway is told so in any build.
+    for (const auto& [file, option] :
+         {std::pair{&o.plot, "--plot"}, std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+        if (!file->empty()) {
+            if (auto missing = chartsMissing(option)) return missing;
+        }
+    }
+    return std::nullopt;
 }
 
 // One option or value with where it came from, for messages.
@@ -764,8 +790,9 @@ std::vector<std::string> measuredColumns() {
 namespace {
 
 // What the command line gives takes the place of what the experiment file gives: an
-// option taken once, every --world, and a --set or --sweep of the same setting. The other
-// repeatable options (--at, --until, --event, --join) are added to the file's.
+// option taken once, every --world, every --y, and a --set or --sweep of the same setting.
+// The other repeatable options (--at, --until, --event, --region, --join) are added to the
+// file's.
 void overrideExperiment(std::vector<Argument>& expanded) {
     struct Entry {
         size_t first;
@@ -791,7 +818,7 @@ void overrideExperiment(std::vector<Argument>& expanded) {
         const std::string_view b = command.spec->name;
         const bool setting = (a == "--set" || a == "--sweep") && (b == "--set" || b == "--sweep");
         if (setting) return settingOf(line) == settingOf(command);
-        return a == b && (!line.spec->repeatable || a == "--world");
+        return a == b && (!line.spec->repeatable || a == "--world" || a == "--y");
     };
     std::vector<bool> dropped(expanded.size(), false);
     for (const Entry& line : entries) {
@@ -992,8 +1019,9 @@ std::string usageText() {
         text += "\n";
     }
     text +=
-        "\nThe --stats and --summary columns are described in the README. The counts observe\n"
-        "the run and never change it: --trace is the same with or without them.\n"
+        "\nThe --stats and --summary columns are described in docs/researchers.md. The\n"
+        "counts observe the run and never change it: --trace is the same with or without\n"
+        "them.\n"
         "\nExit status: 0 success, 1 the world could not be loaded or an output not written,\n"
         "2 bad usage.\n";
     return text;

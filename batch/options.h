@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "run/areas.h"
 #include "run/condition.h"
 #include "run/control.h"
+#include "run/sweep.h"
 #include "world/settings.h"
 
 namespace sotrilka::batch {
@@ -38,16 +40,16 @@ struct TimedAction {
 
 // --event NAME=CONDITION: the first tick at which CONDITION holds, as the summary's
 // column NAME.
-struct NamedCondition {
-    std::string name;
-    run::Condition condition;
-};
+using run::NamedCondition;
 
 enum class ProgressMode : uint8_t {
     Auto,  // shown when stderr is a terminal
     On,
     Off,
 };
+
+// The most --y columns one sweep plot draws.
+inline constexpr size_t MaxSweepPlotPanels = 6;
 
 struct BatchOptions {
     std::string world;                // the first --world, the world of a single run
@@ -68,6 +70,7 @@ struct BatchOptions {
     std::vector<run::Condition> until;   // the first that holds ends a run
     std::vector<NamedCondition> events;  // in the order given
     std::string series;                  // every run's counts rows in one CSV
+    run::AreaSpec areas;                 // --region and --patches
 
     std::string stats;        // one CSV row per tick
     uint64_t statsEvery = 1;  // --stats and --stats-dir rows every K-th tick
@@ -82,10 +85,11 @@ struct BatchOptions {
     std::string summary;             // one CSV row per run
     uint32_t shardIndex = 0;         // this shard runs the runs I, I + N, I + 2N, ...
     uint32_t shardCount = 1;
-    std::string statsDir;              // one statistics file per run of a sweep
-    std::string aggregate;             // one CSV row per combination
-    std::string sweepPlot;             // a chart of one column against the first sweep
-    std::string y = "food_delivered";  // the column it draws
+    std::string statsDir;   // one statistics file per run of a sweep
+    std::string aggregate;  // one CSV row per combination
+    std::string sweepPlot;  // a chart of one column against the first sweep
+    std::vector<std::string> y = {"food_delivered"};  // the columns it draws, a panel each
+    bool yGiven = false;
 
     std::string from;            // a checkpoint to go on from, in place of --world
     std::string experiment;      // the --experiment file as given, empty without one

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+#include "batch/chart_render.h"
+
 namespace sotrilka::batch {
 
 namespace {
@@ -216,7 +218,15 @@ std::optional<std::string> renderWithHeader(QGraphicsScene& scene, QImage& image
     return std::nullopt;
 }
 
-std::unique_ptr<QApplication> makeOffscreenApplication(int& argc, char** argv) {
+bool chartsBuilt() {
+    return true;
+}
+
+std::optional<std::string> chartsMissing(std::string_view) {
+    return std::nullopt;
+}
+
+std::shared_ptr<void> startCharts(int& argc, char** argv) {
     // Its start-up notes (no runtime folder, say) are not the user's business.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg) {
@@ -225,7 +235,7 @@ std::unique_ptr<QApplication> makeOffscreenApplication(int& argc, char** argv) {
     });
     // Whatever platform the environment names, the chart needs no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
+    return std::make_shared<QApplication>(argc, argv);
 }
 
 std::optional<std::string> plotPng(const std::vector<PlotPoint>& points, const PlotInfo& info,

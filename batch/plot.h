@@ -2,13 +2,11 @@
 // The --plot chart: the statistics of a run over its ticks, drawn offscreen.
 #pragma once
 
-#include <QApplication>
-#include <QGraphicsScene>
-#include <QImage>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "observe/statistics.h"
@@ -36,18 +34,17 @@ constexpr uint64_t plotStep(uint64_t ticks) {
     return step == 0 ? 1 : step;
 }
 
-// The margin of a chart image's header and panels.
-inline constexpr int PlotMargin = 10;
+// The charts (--plot, --sweep-plot) are drawn with Qt Charts, in a part of the batch runner
+// of its own: a batch runner built without Qt runs, sweeps, joins and aggregates, and
+// refuses the two options with chartsMissing's message.
+bool chartsBuilt();
+// "--plot draws with Qt Charts; this sotrilka_batch was built without Qt ..." for the
+// option, or nothing in a build with the charts.
+std::optional<std::string> chartsMissing(std::string_view option);
 
-// Renders `scene` over the whole of `image`, draws the two header lines over it and
-// encodes the image as PNG into `png`. Returns a message on failure.
-std::optional<std::string> renderWithHeader(QGraphicsScene& scene, QImage& image,
-                                            const std::string& title, const std::string& detail,
-                                            std::string& png);
-
-// Charts live in a graphics scene, which wants a widget application: the batch runner
-// makes one on the offscreen platform, which needs no display, before a run with --plot.
-std::unique_ptr<QApplication> makeOffscreenApplication(int& argc, char** argv);
+// What the charts need while the program runs (a widget application on the offscreen
+// platform, which needs no display), made before a run that draws one.
+std::shared_ptr<void> startCharts(int& argc, char** argv);
 
 // Renders the panels into PNG bytes in `png`, in the program's widget application.
 // Returns a message on failure.

@@ -4,18 +4,14 @@
 #include <nettle/sha2.h>
 #include <sys/stat.h>
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "batch/sweep.h"
@@ -27,20 +23,7 @@ namespace sotrilka::batch {
 
 namespace {
 
-QString text(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string stdText(const QJsonValue& v) {
-    return v.toString().toStdString();
-}
-
-QJsonArray textArray(const std::vector<std::string>& items) {
-    QJsonArray array;
-    for (const std::string& item : items)
-        array.append(text(item));
-    return array;
-}
+using Json = nlohmann::json;
 
 std::optional<std::string> hashWorld(const std::string& name, SidecarWorld& world) {
     std::ifstream in(name, std::ios::binary);
@@ -67,94 +50,68 @@ std::optional<std::string> hashWorld(const std::string& name, SidecarWorld& worl
     return std::nullopt;
 }
 
-// Qt's JSON keeps a whole number exactly only up to 2^63 - 1. A larger one is written as a
-// marked string that the text then gets back as its digits, and read from a number token
-// that is marked the same way before the text is parsed. (The mark is two control
-// characters, and only the values of the keys that hold counts are taken back.)
-constexpr std::string_view BigMark = "\x01\x02";
-constexpr std::string_view BigMarkJson = "\"\\u0001\\u0002";
-
-QJsonValue unsignedValue(uint64_t n) {
-    if (n <= static_cast<uint64_t>(INT64_MAX)) return static_cast<qint64>(n);
-    return QString::fromLatin1(BigMark.data(), BigMark.size()) + QString::number(n);
+// The text of a JSON string: quotes and backslashes escaped, control characters as
+// \b \f \n \r \t or \u00XX, bytes that are no UTF-8 as U+FFFD.
+std::string quoted(const std::string& text) {
+    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-constexpr std::string_view CountKeys[] = {"size", "ticks", "runs", "stats_every", "number"};
-
-std::string unmarkBigNumbers(std::string json) {
-    for (size_t at = 0; (at = json.find(BigMarkJson, at)) != std::string::npos;) {
-        const size_t digits = at + BigMarkJson.size();
-        const size_t end = json.find_first_not_of("0123456789", digits);
-        // Only the value of a key that holds a count, never a string that starts alike.
-        const bool count = std::any_of(std::begin(CountKeys), std::end(CountKeys), [&](auto key) {
-            const std::string before = "\"" + std::string(key) + "\": ";
-            return at >= before.size() &&
-                   json.compare(at - before.size(), before.size(), before) == 0;
-        });
-        if (!count || end == std::string::npos || json[end] != '"' || end == digits) {
-            at = digits;
-            continue;
+// The layout sidecars have always had: keys in order, four spaces a level, "key": value,
+// and an empty array or object on two lines.
+void appendJson(const Json& value, size_t depth, std::string& out) {
+    const std::string pad(4 * depth, ' ');
+    if (value.is_object() || value.is_array()) {
+        const bool object = value.is_object();
+        out += object ? "{\n" : "[\n";
+        size_t left = value.size();
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            out += pad + "    ";
+            if (object) out += quoted(it.key()) + ": ";
+            appendJson(*it, depth + 1, out);
+            out += --left == 0 ? "\n" : ",\n";
         }
-        json.erase(end, 1);
-        json.erase(at, BigMarkJson.size());
+        out += pad + (object ? "}" : "]");
+    } else if (value.is_string()) {
+        out += quoted(value.get_ref<const std::string&>());
+    } else {
+        out += value.dump();
     }
-    return json;
 }
 
-// Number tokens of more than 18 digits, outside strings, become marked strings.
-std::string markBigNumbers(const std::string& json) {
-    std::string out;
-    out.reserve(json.size());
-    for (size_t i = 0; i < json.size();) {
-        const char c = json[i];
-        if (c == '"') {
-            size_t end = i + 1;
-            while (end < json.size() && json[end] != '"')
-                end += json[end] == '\\' ? 2 : 1;
-            end = std::min(end + 1, json.size());
-            out.append(json, i, end - i);
-            i = end;
-            continue;
-        }
-        size_t end = i;
-        while (end < json.size() && json[end] >= '0' && json[end] <= '9')
-            ++end;
-        const bool wholeToken = end < json.size() ? std::strchr(".eE", json[end]) == nullptr : true;
-        const bool signedOrPart =
-            i > 0 && (json[i - 1] == '-' || json[i - 1] == '.' || json[i - 1] == 'e' ||
-                      json[i - 1] == 'E' || json[i - 1] == '+');
-        if (end - i > 18 && wholeToken && !signedOrPart) {
-            out += BigMarkJson;
-            out.append(json, i, end - i);
-            out += '"';
-            i = end;
-        } else if (end > i) {
-            out.append(json, i, end - i);
-            i = end;
-        } else {
-            out.push_back(c);
-            ++i;
-        }
-    }
-    return out;
+Json textArray(const std::vector<std::string>& items) {
+    Json array = Json::array();
+    for (const std::string& item : items)
+        array.push_back(item);
+    return array;
 }
 
-// A whole number from 0 to `max`, written by unsignedValue.
-bool readUnsigned(const QJsonValue& v, uint64_t max, uint64_t& n) {
-    if (v.isString()) {
-        const std::string text = v.toString().toStdString();
-        if (!text.starts_with(BigMark)) return false;
-        const char* digits = text.data() + BigMark.size();
-        if (digits == text.data() + text.size() || *digits < '0' || *digits > '9') return false;
-        const auto [end, ec] = std::from_chars(digits, text.data() + text.size(), n);
-        return ec == std::errc() && end == text.data() + text.size() && n <= max;
-    }
-    const qint64 whole = v.toInteger(-1);
-    n = static_cast<uint64_t>(whole);
-    return v.isDouble() && whole >= 0 && n <= max;
+// A whole number from 0 to `max`.
+bool readUnsigned(const Json* v, uint64_t max, uint64_t& n) {
+    if (v == nullptr || !v->is_number_unsigned()) return false;
+    n = v->get<uint64_t>();
+    return n <= max;
+}
+
+const Json* member(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::string textOf(const Json* v) {
+    return v != nullptr && v->is_string() ? v->get<std::string>() : std::string();
 }
 
 }  // namespace
+
+std::string utcDate() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
 
 std::string settingText(const SettingValue& value) {
     std::string text = std::string(value.setting->Name) + "=";
@@ -197,12 +154,15 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
         sidecar.events.push_back(e.name + "=" + e.condition.text);
     for (const SweepRange& s : options.sweeps)
         sidecar.sweeps.push_back(s.text);
+    for (const observe::Region& r : options.areas.regions)
+        sidecar.regions.push_back(observe::regionText(r));
+    sidecar.patches = options.areas.patches;
     sidecar.ticks = options.ticks;
     sidecar.stopped = options.stopped;
     sidecar.runs = combinationCount(options);
     sidecar.shardIndex = options.shardIndex;
     sidecar.shardCount = options.shardCount;
-    sidecar.date = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    sidecar.date = utcDate();
     sidecar.statsEvery = options.statsEvery;
     sidecar.experiment = options.experiment;
     sidecar.experimentText = options.experimentText;
@@ -211,49 +171,47 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
 
 std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& sidecar) {
     auto filesArray = [](const std::vector<SidecarWorld>& files) {
-        QJsonArray array;
-        for (const SidecarWorld& w : files) {
-            array.append(QJsonObject{{"name", text(w.name)},
-                                     {"size", unsignedValue(w.size)},
-                                     {"sha256", text(w.sha256)}});
-        }
+        Json array = Json::array();
+        for (const SidecarWorld& w : files)
+            array.push_back({{"name", w.name}, {"size", w.size}, {"sha256", w.sha256}});
         return array;
     };
-    const QJsonArray worlds = filesArray(sidecar.worlds);
-    QJsonObject object{
-        {"program", text(sidecar.program)},
-        {"version", text(sidecar.version)},
+    Json object{
+        {"program", sidecar.program},
+        {"version", sidecar.version},
         {"command_line", textArray(sidecar.commandLine)},
-        {"worlds", worlds},
-        {"seed", static_cast<qint64>(sidecar.seed)},
-        {"seeds", static_cast<qint64>(sidecar.seeds)},
+        {"worlds", filesArray(sidecar.worlds)},
+        {"seed", sidecar.seed},
+        {"seeds", sidecar.seeds},
         {"settings", textArray(sidecar.settings)},
         {"sweeps", textArray(sidecar.sweeps)},
         {"actions", textArray(sidecar.actions)},
         {"loads", filesArray(sidecar.loads)},
         {"until", textArray(sidecar.until)},
         {"events", textArray(sidecar.events)},
-        {"ticks", unsignedValue(sidecar.ticks)},
+        {"ticks", sidecar.ticks},
         {"stopped", sidecar.stopped},
-        {"runs", unsignedValue(sidecar.runs)},
-        {"shard", QJsonObject{{"index", static_cast<qint64>(sidecar.shardIndex)},
-                              {"count", static_cast<qint64>(sidecar.shardCount)}}},
-        {"date", text(sidecar.date)},
-        {"stats_every", unsignedValue(sidecar.statsEvery)},
+        {"runs", sidecar.runs},
+        {"shard", {{"index", sidecar.shardIndex}, {"count", sidecar.shardCount}}},
+        {"date", sidecar.date},
+        {"stats_every", sidecar.statsEvery},
     };
+    // Only when given, so that a sidecar of a sweep without them is as it always was.
+    if (!sidecar.regions.empty()) object["regions"] = textArray(sidecar.regions);
+    if (sidecar.patches) object["patches"] = true;
     if (sidecar.run) {
         const SidecarRun& r = *sidecar.run;
-        object.insert("run", QJsonObject{{"number", unsignedValue(r.number)},
-                                         {"world", text(r.world)},
-                                         {"seed", static_cast<qint64>(r.seed)},
-                                         {"swept", textArray(r.swept)}});
+        object["run"] = {{"number", r.number},
+                         {"world", r.world},
+                         {"seed", r.seed},
+                         {"swept", textArray(r.swept)}};
     }
     if (!sidecar.experiment.empty()) {
-        object.insert("experiment", QJsonObject{{"file", text(sidecar.experiment)},
-                                                {"contents", text(sidecar.experimentText)}});
+        object["experiment"] = {{"file", sidecar.experiment}, {"contents", sidecar.experimentText}};
     }
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    return WriteWholeFile(path, unmarkBigNumbers(bytes.toStdString()));
+    std::string text;
+    appendJson(object, 0, text);
+    return WriteWholeFile(path, text + "\n");
 }
 
 std::optional<std::string> writeSidecarBeside(const std::string& output, const Sidecar& sidecar) {
@@ -277,47 +235,52 @@ SidecarRead readSidecar(const std::string& path) {
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    const std::string content = markBigNumbers(bytes.str());
-    QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(
-        QByteArray(content.data(), static_cast<qsizetype>(content.size())), &parseError);
-    if (!document.isObject()) {
-        result.error =
-            "Sidecar " + path + " is not a JSON object: " + parseError.errorString().toStdString();
+    Json o;
+    try {
+        o = Json::parse(bytes.str());
+    } catch (const Json::parse_error& error) {
+        result.error = "Sidecar " + path + " is not a JSON object: it cannot be read at byte " +
+                       std::to_string(error.byte);
         return result;
     }
-    const QJsonObject o = document.object();
+    if (!o.is_object()) {
+        result.error = "Sidecar " + path + " is not a JSON object";
+        return result;
+    }
     std::string bad;
     auto need = [&](const char* key, bool ok) {
         if (!ok && bad.empty()) bad = key;
     };
-    auto number = [&](const QJsonObject& from, const char* key, auto& target, uint64_t max) {
+    auto isText = [](const Json* v) { return v != nullptr && v->is_string(); };
+    auto number = [&](const Json& from, const char* key, auto& target, uint64_t max) {
         uint64_t n = 0;
-        need(key, readUnsigned(from.value(key), max, n));
+        need(key, readUnsigned(member(from, key), max, n));
         target = static_cast<std::remove_reference_t<decltype(target)>>(n);
     };
-    auto texts = [&](const char* key, std::vector<std::string>& target) {
-        const QJsonValue v = o.value(key);
-        need(key, v.isArray());
-        for (const QJsonValue item : v.toArray()) {
-            need(key, item.isString());
-            target.push_back(stdText(item));
+    auto texts = [&](const Json& from, const char* key, std::vector<std::string>& target) {
+        const Json* v = member(from, key);
+        need(key, v != nullptr && v->is_array());
+        if (v == nullptr || !v->is_array()) return;
+        for (const Json& item : *v) {
+            need(key, item.is_string());
+            target.push_back(textOf(&item));
         }
     };
     Sidecar& s = result.sidecar;
-    need("program", o.value("program").isString());
-    s.program = stdText(o.value("program"));
-    need("version", o.value("version").isString());
-    s.version = stdText(o.value("version"));
-    texts("command_line", s.commandLine);
+    need("program", isText(member(o, "program")));
+    s.program = textOf(member(o, "program"));
+    need("version", isText(member(o, "version")));
+    s.version = textOf(member(o, "version"));
+    texts(o, "command_line", s.commandLine);
     auto files = [&](const char* key, std::vector<SidecarWorld>& target) {
-        need(key, o.value(key).isArray());
-        for (const QJsonValue item : o.value(key).toArray()) {
-            const QJsonObject w = item.toObject();
+        const Json* v = member(o, key);
+        need(key, v != nullptr && v->is_array());
+        if (v == nullptr || !v->is_array()) return;
+        for (const Json& w : *v) {
             SidecarWorld world;
-            need(key, w.value("name").isString() && w.value("sha256").isString());
-            world.name = stdText(w.value("name"));
-            world.sha256 = stdText(w.value("sha256"));
+            need(key, isText(member(w, "name")) && isText(member(w, "sha256")));
+            world.name = textOf(member(w, "name"));
+            world.sha256 = textOf(member(w, "sha256"));
             number(w, "size", world.size, UINT64_MAX);
             target.push_back(world);
         }
@@ -325,38 +288,48 @@ SidecarRead readSidecar(const std::string& path) {
     files("worlds", s.worlds);
     // Written by later versions only: a sidecar without them had none.
     if (o.contains("loads")) files("loads", s.loads);
-    if (o.contains("until")) texts("until", s.until);
-    if (o.contains("events")) texts("events", s.events);
+    if (o.contains("until")) texts(o, "until", s.until);
+    if (o.contains("events")) texts(o, "events", s.events);
+    if (o.contains("regions")) texts(o, "regions", s.regions);
+    if (const Json* patches = member(o, "patches"); patches != nullptr) {
+        need("patches", patches->is_boolean());
+        s.patches = patches->is_boolean() && patches->get<bool>();
+    }
     number(o, "seed", s.seed, UINT32_MAX);
     number(o, "seeds", s.seeds, UINT32_MAX);
-    texts("settings", s.settings);
-    texts("sweeps", s.sweeps);
-    if (o.contains("actions")) texts("actions", s.actions);
+    texts(o, "settings", s.settings);
+    texts(o, "sweeps", s.sweeps);
+    if (o.contains("actions")) texts(o, "actions", s.actions);
     number(o, "ticks", s.ticks, UINT64_MAX);
-    need("stopped", o.value("stopped").isBool());
-    s.stopped = o.value("stopped").toBool();
+    const Json* stopped = member(o, "stopped");
+    need("stopped", stopped != nullptr && stopped->is_boolean());
+    s.stopped = stopped != nullptr && stopped->is_boolean() && stopped->get<bool>();
     number(o, "runs", s.runs, UINT64_MAX);
-    const QJsonObject shard = o.value("shard").toObject();
+    static const Json NoObject = Json::object();
+    const Json* shardValue = member(o, "shard");
+    const Json& shard = shardValue != nullptr ? *shardValue : NoObject;
     number(shard, "index", s.shardIndex, UINT32_MAX);
     number(shard, "count", s.shardCount, UINT32_MAX);
     need("shard", s.shardCount >= 1 && s.shardIndex < s.shardCount);
-    s.date = stdText(o.value("date"));
+    s.date = textOf(member(o, "date"));
     if (o.contains("stats_every")) number(o, "stats_every", s.statsEvery, UINT64_MAX);
     if (o.contains("run")) {
-        const QJsonObject r = o.value("run").toObject();
+        const Json& r = o["run"];
         SidecarRun& run = s.run.emplace();
         number(r, "number", run.number, UINT64_MAX);
-        need("run", r.value("world").isString());
-        run.world = stdText(r.value("world"));
+        need("run", isText(member(r, "world")));
+        run.world = textOf(member(r, "world"));
         number(r, "seed", run.seed, UINT32_MAX);
-        for (const QJsonValue item : r.value("swept").toArray())
-            run.swept.push_back(stdText(item));
+        if (const Json* swept = member(r, "swept"); swept != nullptr && swept->is_array()) {
+            for (const Json& item : *swept)
+                run.swept.push_back(textOf(&item));
+        }
     }
     if (o.contains("experiment")) {
-        const QJsonObject e = o.value("experiment").toObject();
-        need("experiment", e.value("file").isString() && e.value("contents").isString());
-        s.experiment = stdText(e.value("file"));
-        s.experimentText = stdText(e.value("contents"));
+        const Json& e = o["experiment"];
+        need("experiment", isText(member(e, "file")) && isText(member(e, "contents")));
+        s.experiment = textOf(member(e, "file"));
+        s.experimentText = textOf(member(e, "contents"));
     }
     if (!bad.empty()) result.error = "Sidecar " + path + " has no valid \"" + bad + "\"";
     return result;
@@ -386,6 +359,8 @@ std::optional<std::string> sweepDifference(const Sidecar& a, const Sidecar& b) {
     }
     if (a.until != b.until) return "until";
     if (a.events != b.events) return "events";
+    if (a.regions != b.regions) return "regions";
+    if (a.patches != b.patches) return "patches";
     if (a.ticks != b.ticks) return "ticks";
     if (a.stopped != b.stopped) return "stopped";
     if (a.runs != b.runs) return "runs";

@@ -42,6 +42,8 @@ struct Sidecar {
     std::vector<SidecarWorld> loads;    // the picture of each --at T:load=FILE, in order
     std::vector<std::string> until;     // --until as given
     std::vector<std::string> events;    // --event as NAME=CONDITION
+    std::vector<std::string> regions;   // --region as NAME=X,Y,W,H
+    bool patches = false;               // --patches
     uint64_t ticks = 0;
     bool stopped = false;
     uint64_t runs = 0;  // runs of the whole sweep, every shard together
@@ -63,6 +65,9 @@ struct SidecarRead {
 
 // NAME=VALUE, as a sidecar lists a setting.
 std::string settingText(const SettingValue& value);
+
+// Now, UTC, as a sidecar's date has it: 2025-01-31T12:00:00Z.
+std::string utcDate();
 
 // The sidecar's name for an output: FILE.json.
 std::string sidecarPath(const std::string& output);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/single_run.h"
 
-#include <QFile>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -27,15 +26,8 @@ namespace sotrilka::batch {
 
 run::RunSpec runSpec(const BatchOptions& options, const RunChoice& choice,
                      std::shared_ptr<const TWorld> picture) {
-    run::RunSpec spec;
+    run::RunSpec spec = run::specOf(sweepPlan(options), choice);
     spec.picture = std::move(picture);
-    spec.program = options.lite ? TProgram::AntsOnly : TProgram::Full;
-    for (const SettingValue& s : options.settings)
-        spec.settings.push_back({s.setting->Id, s.value});
-    for (const SettingValue& s : choice.swept)
-        spec.settings.push_back({s.setting->Id, s.value});
-    spec.seed = choice.seed;
-    spec.stopped = options.stopped;
     return spec;
 }
 
@@ -53,10 +45,16 @@ std::optional<std::string> makeSchedule(const BatchOptions& options,
     return std::nullopt;
 }
 
+RunChoice singleChoice(const BatchOptions& options) {
+    RunChoice choice;
+    choice.seed = options.seed;
+    return choice;
+}
+
 std::optional<std::string> startRun(const BatchOptions& options, TSimulation& sim) {
     auto picture = std::make_shared<TWorld>();
     if (auto error = LoadPicture(options.world, *picture)) return error;
-    run::startSimulation(sim, runSpec(options, {options.seed, {}}, std::move(picture)));
+    run::startSimulation(sim, runSpec(options, singleChoice(options), std::move(picture)));
     return std::nullopt;
 }
 
@@ -64,14 +62,13 @@ namespace {
 
 std::string plotTitle(const BatchOptions& options) {
     const std::string name = std::filesystem::path(options.world).filename().string();
-    return "Sotrilka: " + QFile::decodeName(name.c_str()).toStdString() + ", " +
-           std::to_string(options.ticks) + " ticks, " +
+    return "Sotrilka: " + name + ", " + std::to_string(options.ticks) + " ticks, " +
            (options.lite ? "ants only" : "ants, guards and predators");
 }
 
 std::string plotDetail(const BatchOptions& options) {
     std::string detail;
-    const std::vector<int> values = settingValues(options, {options.seed, {}});
+    const std::vector<int> values = settingValues(options, singleChoice(options));
     for (size_t i = 0; i < Settings.size(); ++i) {
         if (Settings[i].Id == TSettingId::TimerInterval) continue;
         if (!detail.empty()) detail += ", ";
@@ -209,7 +206,7 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     std::optional<run::TraceLines> traceLines;
     std::optional<run::CountsRows> countsRows;
     std::optional<run::SeriesRows> seriesRows;
-    const RunChoice choice{options.seed, {}};
+    const RunChoice choice = singleChoice(options);
     for (auto [file, text] : {std::pair{&traceFile, &trace}, std::pair{&statsFile, &stats},
                               std::pair{&seriesFile, &series}}) {
         if (!*file) continue;
@@ -219,14 +216,18 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             chunk.clear();
         };
     }
+    // The regions and patches first: the rows and conditions after them read their values.
+    std::optional<run::AreaWatch> areas;
+    if (!options.areas.empty()) run.addObserver(areas.emplace(options.areas));
+    const run::AreaWatch* areaWatch = areas ? &*areas : nullptr;
     if (traceFile) run.addObserver(traceLines.emplace(trace));
-    if (statsFile) run.addObserver(countsRows.emplace(stats, options.statsEvery));
+    if (statsFile) run.addObserver(countsRows.emplace(stats, options.statsEvery, areaWatch));
     if (!options.series.empty()) {
         series.text = seriesHeader(options);
-        run.addObserver(
-            seriesRows.emplace(series, options.statsEvery, seriesPrefix(0, options, choice)));
+        run.addObserver(seriesRows.emplace(series, options.statsEvery,
+                                           seriesPrefix(0, options, choice), areaWatch));
     }
-    std::optional<run::ConditionWatch> watch = conditionWatch(options);
+    std::optional<run::ConditionWatch> watch = conditionWatch(options, areaWatch);
     if (watch) run.addObserver(*watch);
     FramesObserver framesObserver(frames);
     run.addObserver(framesObserver);
@@ -262,6 +263,20 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
         run.start(runSpec(options, choice, picture), schedule);
     }
     picture.reset();
+    // The columns of the patches are known once the run has started.
+    const std::vector<std::string> areaColumns =
+        areas ? run::areaColumns(options.areas, areas->columnPatches())
+              : std::vector<std::string>();
+    if (auto error = checkAreaColumns(options, areaColumns)) {
+        err << "sotrilka_batch: " << *error << " (see --help)\n";
+        return ExitUsage;
+    }
+    if (areas && !options.series.empty()) {
+        // The series' header names the patches, found as the run started.
+        std::vector<std::string> swept;
+        series.text = run::seriesHeader(swept, areaColumns) +
+                      series.text.substr(seriesHeader(options).size());
+    }
     run.runTo(lastTick);
     progress.finish(run.tick());
     for (auto& [name, file] : saves)
@@ -310,9 +325,16 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (finals.write(sim, err) != ExitOk) status = ExitFailed;
     if (summary) {
-        summary->Write(
-            summaryHeader(options) +
-            summaryRow(0, options, choice, outcomeOf(run, watch ? &*watch : nullptr), sim));
+        run::RunOutcome outcome = outcomeOf(run, watch ? &*watch : nullptr);
+        std::vector<std::string> columns = areaColumns;
+        if (areas) {
+            outcome.areaValues = areas->values();
+            outcome.patchTicks = areas->patchTicks();
+            for (const std::string& c : run::patchEventColumns(areas->columnPatches()))
+                columns.push_back(c);
+        }
+        summary->Write(run::summaryHeader(eventNames(options), columns) +
+                       summaryRow(0, options, choice, outcome, sim));
         if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {
             status = ExitFailed;
         }

@@ -9,15 +9,17 @@
 
 #include "batch/options.h"
 #include "run/run.h"
+#include "run/sweep.h"
 #include "world/simulation.h"
 
 namespace sotrilka::batch {
 
-struct RunChoice;
+// The one run of a command that is no sweep: its seed, nothing swept.
+run::RunChoice singleChoice(const BatchOptions& options);
 
 // The run of `options` with the choice of a sweep's run (or the single run's seed) on
 // `picture`.
-run::RunSpec runSpec(const BatchOptions& options, const RunChoice& choice,
+run::RunSpec runSpec(const BatchOptions& options, const run::RunChoice& choice,
                      std::shared_ptr<const TWorld> picture);
 
 // The --at controls with their pictures read. Returns the first load's message (no full

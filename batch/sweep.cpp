@@ -2,58 +2,62 @@
 #include "batch/sweep.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <set>
 #include <system_error>
-#include <thread>
 
 #include "batch/aggregate.h"
 #include "batch/join.h"
 #include "batch/outputs.h"
-#include "batch/plot.h"
 #include "batch/progress.h"
 #include "batch/run.h"
 #include "batch/sidecar.h"
 #include "batch/single_run.h"
 #include "batch/sweep_plot.h"
 #include "observe/decimal.h"
-#include "observe/spread.h"
 #include "observe/statistics.h"
-#include "observe/trace.h"
 #include "picture/picture_file.h"
-#include "run/observers.h"
 #include "run/run.h"
 #include "run/summary.h"
 
 namespace sotrilka::batch {
 
-using observe::hashHex;
-using observe::rasterHash;
+run::SweepPlan sweepPlan(const BatchOptions& options) {
+    run::SweepPlan plan;
+    if (options.worlds.empty()) {
+        plan.worldNames = {options.from.empty() ? options.world : options.from};
+    } else {
+        // Options made without parsing may name no worlds: the files' names then.
+        plan.worldNames = options.worldNames.size() == options.worlds.size() ? options.worldNames
+                                                                             : options.worlds;
+    }
+    plan.program = options.lite ? TProgram::AntsOnly : TProgram::Full;
+    for (const SettingValue& s : options.settings)
+        plan.settings.push_back({s.setting->Id, s.value});
+    for (const SweepRange& s : options.sweeps)
+        plan.axes.push_back({s.setting->Id, s.values});
+    plan.seed = options.seed;
+    plan.seeds = options.seeds;
+    plan.ticks = options.ticks;
+    plan.until = options.until;
+    plan.events = options.events;
+    plan.stopped = options.stopped;
+    plan.areas = options.areas;
+    return plan;
+}
 
 std::vector<int> settingValues(const BatchOptions& options, const RunChoice& choice) {
-    std::vector<int> values;
-    for (const TSetting& s : Settings)
-        values.push_back(s.Default);
-    auto apply = [&](const SettingValue& v) {
-        values[static_cast<size_t>(v.setting - Settings.data())] = v.value;
-    };
-    std::for_each(options.settings.begin(), options.settings.end(), apply);
-    std::for_each(choice.swept.begin(), choice.swept.end(), apply);
-    return values;
+    return run::settingValues(sweepPlan(options), choice);
 }
 
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
     if (options.worlds.empty()) return options.from.empty() ? options.world : options.from;
-    // Options made without parsing may name no worlds: the files' names then.
     const auto& names =
-        choice.world < options.worldNames.size() ? options.worldNames : options.worlds;
+        options.worldNames.size() == options.worlds.size() ? options.worldNames : options.worlds;
     return names[choice.world];
 }
 
@@ -91,23 +95,13 @@ uint64_t combinationCount(const BatchOptions& options) {
 }
 
 std::string seriesHeader(const BatchOptions& options) {
-    std::vector<std::string> swept;
-    for (const SweepRange& s : options.sweeps)
-        swept.emplace_back(s.setting->Name);
-    return run::seriesHeader(swept);
+    run::SweepPlan plan = sweepPlan(options);
+    plan.areas = {};  // their columns are known once the pictures are read
+    return run::seriesHeader(plan);
 }
 
 std::string seriesPrefix(uint64_t index, const BatchOptions& options, const RunChoice& choice) {
-    std::string prefix;
-    observe::appendDecimal(index, prefix);
-    prefix += "," + run::csvCell(worldName(options, choice)) + "," +
-              std::string(programName(options)) + ",";
-    observe::appendDecimal(uint64_t{choice.seed}, prefix);
-    for (const SettingValue& v : choice.swept) {
-        prefix.push_back(',');
-        observe::appendDecimal(int64_t{v.value}, prefix);
-    }
-    return prefix + ",";
+    return run::seriesPrefix(sweepPlan(options), index, choice);
 }
 
 run::RunOutcome outcomeOf(const run::Run& run, const run::ConditionWatch* watch) {
@@ -121,27 +115,36 @@ run::RunOutcome outcomeOf(const run::Run& run, const run::ConditionWatch* watch)
     return outcome;
 }
 
-std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options) {
+std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options,
+                                                  const run::AreaWatch* areas) {
     if (options.until.empty() && options.events.empty()) return std::nullopt;
     std::vector<run::Condition> events;
     for (const NamedCondition& e : options.events)
         events.push_back(e.condition);
-    return std::make_optional<run::ConditionWatch>(options.until, std::move(events));
+    return std::make_optional<run::ConditionWatch>(options.until, std::move(events), areas);
+}
+
+std::optional<std::string> checkAreaColumns(const BatchOptions& options,
+                                            const std::vector<std::string>& areaColumns) {
+    for (const auto& [option, condition] : conditionsOf(options)) {
+        run::Condition c = *condition;
+        if (auto error = run::bindAreaColumns(c, areaColumns)) return option + ": " + *error;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, const run::Condition*>> conditionsOf(
+    const BatchOptions& options) {
+    std::vector<std::pair<std::string, const run::Condition*>> all;
+    for (const run::Condition& c : options.until)
+        all.emplace_back("--until", &c);
+    for (const NamedCondition& e : options.events)
+        all.emplace_back("--event " + e.name, &e.condition);
+    return all;
 }
 
 RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
-    std::vector<size_t> sizes;
-    for (const SweepRange& s : options.sweeps)
-        sizes.push_back(static_cast<size_t>(s.count()));
-    const run::GridPosition at = run::gridPosition(index, options.seeds, sizes);
-    RunChoice choice;
-    choice.seed = run::replicateSeed(options.seed, at.replicate);
-    for (size_t k = 0; k < options.sweeps.size(); ++k) {
-        const SweepRange& s = options.sweeps[k];
-        choice.swept.push_back({s.setting, s.value(static_cast<int>(at.values[k]))});
-    }
-    choice.world = at.world;
-    return choice;
+    return run::choiceOf(sweepPlan(options), index);
 }
 
 namespace {
@@ -166,24 +169,29 @@ std::optional<std::string> writeRunFile(const BatchOptions& options, uint64_t ru
     r.number = run;
     r.world = worldName(options, choice);
     r.seed = choice.seed;
-    for (const SettingValue& v : choice.swept)
-        r.swept.push_back(settingText(v));
+    for (const run::SettingValue& v : choice.swept)
+        r.swept.push_back(settingText({&SettingOf(v.id), v.value}));
     return writeSidecarBeside(name, sidecar);
 }
 
 std::string sweepPlotTitle(const BatchOptions& options) {
     std::string worlds;
-    for (const std::string& w : options.worlds) {
+    for (const std::string& w : options.worldNames.empty() ? options.worlds : options.worldNames) {
         if (!worlds.empty()) worlds += ", ";
         worlds += std::filesystem::path(w).filename().string();
     }
-    return "Sotrilka: " + options.y + " after " + std::to_string(options.ticks) + " ticks, " +
+    std::string columns;
+    for (size_t k = 0; k < options.y.size(); ++k)
+        columns += (k == 0 ? "" : k + 1 == options.y.size() ? " and " : ", ") + options.y[k];
+    return "Sotrilka: " + columns + " after " + std::to_string(options.ticks) + " ticks, " +
            worlds + ", " + (options.lite ? "ants only" : "ants, guards and predators");
 }
 
 std::string sweepPlotDetail(const BatchOptions& options) {
-    return "mean of " + std::to_string(options.seeds) + (options.seeds == 1 ? " seed" : " seeds") +
-           " (dots), band: 95% confidence interval of the mean (Student's t)";
+    if (options.seeds == 1) return "line: the one run of each value (one seed)";
+    return "line: the mean of " + std::to_string(options.seeds) +
+           " seeds; dots: each seed's run; band: the 95% confidence interval of the mean "
+           "(Student's t)";
 }
 
 // Puts the summary's rows so far in place, with its sidecar, at most every few seconds and
@@ -218,9 +226,10 @@ class SummaryPublisher {
 };
 
 // The complete rows of a summary to resume, checked as a join checks its parts.
-std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& sidecar,
-                                    std::map<uint64_t, std::string>& kept, std::ostream& err) {
-    if (auto error = resumableRows(options.summary, sidecar, summaryHeader(options), kept)) {
+std::optional<std::string> keptRows(const BatchOptions& options, const run::SweepPlan& plan,
+                                    const Sidecar& sidecar, std::map<uint64_t, std::string>& kept,
+                                    std::ostream& err) {
+    if (auto error = resumableRows(options.summary, sidecar, run::summaryHeader(plan), kept)) {
         return error;
     }
     if (kept.empty() || options.statsDir.empty()) return std::nullopt;
@@ -256,20 +265,26 @@ std::optional<std::string> keptRows(const BatchOptions& options, const Sidecar& 
 }  // namespace
 
 int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+    run::SweepPlan plan = sweepPlan(options);
     // Each world is read once and shared by its runs.
-    std::vector<std::shared_ptr<const TWorld>> pictures;
     for (const std::string& name : options.worlds) {
         auto picture = std::make_shared<TWorld>();
         if (auto error = LoadPicture(name, *picture)) {
             err << *error << ".\n";
             return ExitFailed;
         }
-        pictures.push_back(std::move(picture));
+        plan.pictures.push_back(std::move(picture));
     }
-    std::shared_ptr<const run::Schedule> schedule;
-    if (auto error = makeSchedule(options, schedule)) {
+    if (auto error = makeSchedule(options, plan.schedule)) {
         err << *error << ".\n";
         return ExitFailed;
+    }
+    plan.seriesEvery = options.series.empty() ? 0 : options.statsEvery;
+    plan.countsEvery = options.statsDir.empty() ? 0 : options.statsEvery;
+    run::measurePatches(plan);
+    if (auto error = checkAreaColumns(options, run::areaColumnsOf(plan))) {
+        err << "sotrilka_batch: " << *error << " (see --help)\n";
+        return ExitUsage;
     }
     Sidecar sidecar;
     if (!options.summary.empty() || !options.statsDir.empty() || !options.aggregate.empty() ||
@@ -281,7 +296,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     }
     std::map<uint64_t, std::string> kept;  // by combination
     if (options.resume) {
-        if (auto error = keptRows(options, sidecar, kept, err)) {
+        if (auto error = keptRows(options, plan, sidecar, kept, err)) {
             err << *error << ".\n";
             return ExitFailed;
         }
@@ -314,31 +329,27 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 
     // This shard's runs are I, I + N, ...; position p is run I + p * N.
     const uint64_t combinations = combinationCount(options);
-    const uint64_t runs = combinations > options.shardIndex
-                              ? (combinations - options.shardIndex - 1) / options.shardCount + 1
-                              : 0;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const auto jobs = static_cast<unsigned>(
-        std::min<uint64_t>(options.jobs != 0 ? options.jobs : cores, std::max<uint64_t>(runs, 1)));
+    run::RunList list;
+    list.first = options.shardIndex;
+    list.step = options.shardCount;
+    list.count = combinations > options.shardIndex
+                     ? (combinations - options.shardIndex - 1) / options.shardCount + 1
+                     : 0;
+    const uint64_t runs = list.count;
 
     // The rows kept are finished already; the other positions are still to run (none is
     // listed, so that memory stays the same however many runs there are).
-    std::map<uint64_t, std::string> finished;
-    std::set<uint64_t> keptAt;
+    std::map<uint64_t, std::string> keptAt;
     for (auto& [index, row] : kept) {
         if (index < options.shardIndex || (index - options.shardIndex) % options.shardCount != 0)
             continue;
         const uint64_t p = (index - options.shardIndex) / options.shardCount;
-        if (p >= runs) continue;
-        finished.emplace(p, std::move(row));
-        keptAt.insert(p);
+        if (p < runs) keptAt.emplace(p, std::move(row));
     }
     const uint64_t toRun = runs - keptAt.size();
 
-    // Rows are written in the order of the runs, whichever run ends first.
-    std::mutex mutex;
-    uint64_t nextToWrite = 0;
-    std::string pendingText = summaryHeader(options);
+    // The engine hands the rows over in the order of the runs, whichever run ends first.
+    std::string pendingText = run::summaryHeader(plan);
     auto writeText = [&](const std::string& text) {
         if (summaryFile) {
             summaryFile->Write(text);
@@ -347,11 +358,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
     };
     ProgressLine progress(options.progress, stderrIsTerminal(err), err, "runs", toRun);
-    uint64_t done = 0;
-    // The series' rows, too, in the order of the runs.
-    std::map<uint64_t, std::string> finishedSeries;
-    uint64_t nextSeries = 0;
-    std::string pendingSeries = options.series.empty() ? std::string() : seriesHeader(options);
+    std::string pendingSeries = options.series.empty() ? std::string() : run::seriesHeader(plan);
     auto writeSeries = [&](const std::string& text) {
         if (seriesFile) {
             seriesFile->Write(text);
@@ -364,99 +371,45 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     // stays whole or absent, as the cluster scripts take a part that is there as finished.
     SummaryPublisher publisher(summaryFile && options.shardCount == 1 ? &*summaryFile : nullptr,
                                options.summary, sidecar);
-    auto flushFinished = [&] {
-        for (auto it = finishedSeries.begin();
-             it != finishedSeries.end() && it->first == nextSeries;
-             it = finishedSeries.erase(it), ++nextSeries) {
-            pendingSeries += it->second;
-        }
-        if (!options.series.empty() &&
-            (pendingSeries.size() >= OutputChunk || nextSeries == runs)) {
+    run::SweepCalls calls;
+    calls.skip = [&](uint64_t p) { return keptAt.contains(p); };
+    if (!options.statsDir.empty()) {
+        calls.finished = [&](run::RunRows& rows) {
+            return writeRunFile(options, rows.index, sidecar, rows.counts);
+        };
+    }
+    calls.write = [&](uint64_t p, run::RunRows* rows) {
+        if (rows != nullptr && !options.series.empty()) pendingSeries += rows->series;
+        if (!options.series.empty() && (pendingSeries.size() >= OutputChunk || p + 1 == runs)) {
             writeSeries(pendingSeries);
             pendingSeries.clear();
         }
-        for (auto it = finished.begin(); it != finished.end() && it->first == nextToWrite;
-             it = finished.erase(it), ++nextToWrite) {
-            pendingText += it->second;
-            if (gather) {
-                aggregator.add(options.shardIndex + it->first * options.shardCount, it->second,
-                               aggregateFile.buffer);
-            }
-        }
+        const std::string& row = rows != nullptr ? rows->summary : keptAt.at(p);
+        pendingText += row;
+        if (gather) aggregator.add(list.at(p), row, aggregateFile.buffer);
         const bool publish = publisher.due();
-        if (pendingText.size() >= OutputChunk || nextToWrite == runs || publish) {
+        if (pendingText.size() >= OutputChunk || p + 1 == runs || publish) {
             writeText(pendingText);
             pendingText.clear();
         }
         if (publish) publisher.publish();
         if (aggregateFile) aggregateFile.flushIfFull();
     };
-
-    std::atomic<uint64_t> nextRun{0};
+    uint64_t done = 0;
+    calls.progress = [&](uint64_t n) { progress.updateNow(done = n); };
     bool outOfMemory = false;
-    std::optional<std::string> runFileError;
-    auto work = [&] {
-        try {
-            for (uint64_t p = nextRun++; p < runs; p = nextRun++) {
-                if (keptAt.contains(p)) continue;
-                const uint64_t index = options.shardIndex + p * options.shardCount;
-                const RunChoice choice = choiceOf(options, index);
-                run::Run run;
-                run::TextOut stats;
-                run::TextOut series;
-                std::optional<run::CountsRows> rows;
-                std::optional<run::SeriesRows> seriesRows;
-                if (!options.statsDir.empty())
-                    run.addObserver(rows.emplace(stats, options.statsEvery));
-                if (!options.series.empty()) {
-                    run.addObserver(seriesRows.emplace(series, options.statsEvery,
-                                                       seriesPrefix(index, options, choice)));
-                }
-                std::optional<run::ConditionWatch> watch = conditionWatch(options);
-                if (watch) run.addObserver(*watch);
-                run.start(runSpec(options, choice, pictures[choice.world]), schedule);
-                run.runTo(options.ticks);
-                if (!options.statsDir.empty()) {
-                    if (auto error = writeRunFile(options, index, sidecar, stats.text)) {
-                        nextRun = runs;
-                        const std::lock_guard lock(mutex);
-                        if (!runFileError) runFileError = std::move(error);
-                        return;
-                    }
-                }
-                std::string row = summaryRow(index, options, choice,
-                                             outcomeOf(run, watch ? &*watch : nullptr), run.sim());
-
-                const std::lock_guard lock(mutex);
-                finished.emplace(p, std::move(row));
-                if (!options.series.empty()) finishedSeries.emplace(p, std::move(series.text));
-                flushFinished();
-                progress.updateNow(++done);
-            }
-        } catch (const std::bad_alloc&) {
-            // The other workers end with the run they are in.
-            nextRun = runs;
-            const std::lock_guard lock(mutex);
-            outOfMemory = true;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned j = 1; j < jobs; ++j) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // the runs are shared among the threads there are
-        }
+    run::SweepEnd end;
+    try {
+        end = run::runSweep(plan, list, options.jobs, calls);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
     }
-    work();
-    for (std::thread& t : threads)
-        t.join();
+    const std::optional<std::string>& runFileError = end.error;
     if (outOfMemory || runFileError) {
         progress.finish(done);
         err << (runFileError ? *runFileError + "." : OutOfMemoryMessage) << "\n";
         return ExitFailed;
     }
-    flushFinished();  // rows kept after the last run, or none run at all
     if (!pendingText.empty()) writeText(pendingText);  // the header of an empty shard
     if (!pendingSeries.empty()) writeSeries(pendingSeries);
     progress.finish(toRun);
@@ -487,14 +440,17 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     }
     if (plotFile) {
         std::string png;
-        const SweepPlotInfo info{sweepPlotTitle(options), sweepPlotDetail(options),
-                                 std::string(options.sweeps.front().setting->Name), options.y};
-        if (!failed(sweepPlotPng(aggregator.lines(), info, png))) {
+        if (!failed(sweepPlotPng(aggregator.panels(), sweepPlotInfo(options), png))) {
             plotFile->Write(png);
             failed(plotFile->Commit());
         }
     }
     return status;
+}
+
+SweepPlotInfo sweepPlotInfo(const BatchOptions& options) {
+    return {sweepPlotTitle(options), sweepPlotDetail(options),
+            std::string(options.sweeps.front().setting->Name), options.y};
 }
 
 }  // namespace sotrilka::batch

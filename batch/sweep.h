@@ -10,23 +10,23 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "batch/sweep_plot.h"
 #include "observe/statistics.h"
 #include "run/condition.h"
 #include "run/run.h"
 #include "run/summary.h"
+#include "run/sweep.h"
 #include "world/simulation.h"
 
 namespace sotrilka::batch {
 
-// What sets one run of a sweep apart: its seed, the swept values and its world (an index
-// into the options' worlds).
-struct RunChoice {
-    uint32_t seed = 0;
-    std::vector<SettingValue> swept;
-    size_t world = 0;
-};
+using run::RunChoice;
 
-// The value each of the ten settings has in a run: its default, then --set, then swept.
+// The plan of `options`' grid: its worlds' names, settings, axes, seeds, ticks, conditions
+// and events; without pictures or schedule, which runSweep reads.
+run::SweepPlan sweepPlan(const BatchOptions& options);
+
+// The value each setting of the table has in a run: its default, then --set, then swept.
 std::vector<int> settingValues(const BatchOptions& options, const RunChoice& choice);
 
 // The --summary header and one row of run `index`.
@@ -35,12 +35,26 @@ std::string summaryRow(uint64_t index, const BatchOptions& options, const RunCho
                        const run::RunOutcome& outcome, const TSimulation& sim);
 
 // The --series header, and the cells of run `index` before each of its counts rows.
+// Without the columns of regions and patches, which are known once the pictures are read.
 std::string seriesHeader(const BatchOptions& options);
 std::string seriesPrefix(uint64_t index, const BatchOptions& options, const RunChoice& choice);
 
 // How a run ended; the watch of --until and --event, when either is given.
 run::RunOutcome outcomeOf(const run::Run& run, const run::ConditionWatch* watch);
-std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options);
+std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options,
+                                                  const run::AreaWatch* areas = nullptr);
+// The sweep plot's title (the columns, ticks, worlds and program), its line of detail (what
+// the line, the dots and the band are) and its axes.
+SweepPlotInfo sweepPlotInfo(const BatchOptions& options);
+
+// The message when a condition names a column of regions or patches that the runs do not
+// have ("--until: unknown column 'food@lake' in ...").
+std::optional<std::string> checkAreaColumns(const BatchOptions& options,
+                                            const std::vector<std::string>& areaColumns);
+
+// Every --until and --event condition, with the option that gave it ("--event NAME").
+std::vector<std::pair<std::string, const run::Condition*>> conditionsOf(
+    const BatchOptions& options);
 
 // The names of the --event columns.
 std::vector<std::string> eventNames(const BatchOptions& options);

@@ -16,16 +16,18 @@
 #include <cmath>
 #include <limits>
 
-#include "batch/plot.h"
+#include "batch/chart_render.h"
 
 namespace sotrilka::batch {
 
 namespace {
 
 constexpr int ImageWidth = 1400;
-constexpr int ImageHeight = 900;
 constexpr int HeaderHeight = 80;
 constexpr int Margin = PlotMargin;
+// One panel fills what a 900-pixel image leaves; several are shorter each.
+constexpr int OnePanelHeight = 900 - HeaderHeight - Margin;
+constexpr int PanelHeight = 520;
 
 const QColor Palette[] = {QColor(0x1f77b4), QColor(0xff7f0e), QColor(0x2ca02c), QColor(0xd62728),
                           QColor(0x9467bd), QColor(0x8c564b), QColor(0xe377c2), QColor(0x7f7f7f),
@@ -54,12 +56,10 @@ QValueAxis* axisOver(const QString& title, double low, double high) {
     return axis;
 }
 
-std::optional<std::string> render(std::vector<SweepPlotLine> lines, const SweepPlotInfo& info,
-                                  std::string& png) {
-    QImage image(ImageWidth, ImageHeight, QImage::Format_RGB32);
-    if (image.isNull()) return std::string("Not enough memory for the plot");
-    image.fill(Qt::white);
-
+// One panel: the lines of one column, a chart the scene takes.
+std::optional<std::string> addPanel(std::vector<SweepPlotLine> lines, const std::string& xName,
+                                    const std::string& yName, QGraphicsScene& scene,
+                                    const QRectF& geometry) {
     double xLow = std::numeric_limits<double>::infinity();
     double xHigh = -xLow;
     const double yLow = 0;  // counts are never below 0; a band that reaches below is cut
@@ -80,15 +80,15 @@ std::optional<std::string> render(std::vector<SweepPlotLine> lines, const SweepP
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
-    QValueAxis* xAxis = axisOver(QString::fromStdString(info.xName), xLow, xHigh);
-    QValueAxis* yAxis = axisOver(QString::fromStdString(info.yName), yLow, yHigh * 1.05);
+    QValueAxis* xAxis = axisOver(QString::fromStdString(xName), xLow, xHigh);
+    QValueAxis* yAxis = axisOver(QString::fromStdString(yName), yLow, yHigh * 1.05);
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
     for (size_t i = 0; i < lines.size(); ++i) {
         const SweepPlotLine& line = lines[i];
         const QColor colour = Palette[i % std::size(Palette)];
-        const QString name = QString::fromStdString(line.name.empty() ? info.yName : line.name);
+        const QString name = QString::fromStdString(line.name.empty() ? yName : line.name);
 
         // The band first, under the line and the dots.
         // An area series does not own its edges: the band is their parent.
@@ -140,23 +140,41 @@ std::optional<std::string> render(std::vector<SweepPlotLine> lines, const SweepP
         if (marker->series()->type() != QAbstractSeries::SeriesTypeLine) marker->setVisible(false);
     }
 
-    QGraphicsScene scene(0, 0, ImageWidth, ImageHeight);
-    scene.setBackgroundBrush(Qt::white);
     scene.addItem(chart);  // the scene owns it
-    chart->setGeometry(Margin, HeaderHeight, ImageWidth - 2 * Margin,
-                       ImageHeight - HeaderHeight - Margin);
+    chart->setGeometry(geometry);
+    return std::nullopt;
+}
 
+std::optional<std::string> render(const std::vector<std::vector<SweepPlotLine>>& panels,
+                                  const SweepPlotInfo& info, std::string& png) {
+    if (panels.empty() || panels.size() != info.yNames.size()) {
+        return std::string("The sweep plot has no points");
+    }
+    const int panelHeight = panels.size() == 1 ? OnePanelHeight : PanelHeight;
+    const int imageHeight = HeaderHeight + static_cast<int>(panels.size()) * panelHeight + Margin;
+    QImage image(ImageWidth, imageHeight, QImage::Format_RGB32);
+    if (image.isNull()) return std::string("Not enough memory for the plot");
+    image.fill(Qt::white);
+    QGraphicsScene scene(0, 0, ImageWidth, imageHeight);
+    scene.setBackgroundBrush(Qt::white);
+    for (size_t k = 0; k < panels.size(); ++k) {
+        const QRectF geometry(Margin, HeaderHeight + static_cast<int>(k) * panelHeight,
+                              ImageWidth - 2 * Margin, panelHeight);
+        if (auto error = addPanel(panels[k], info.xName, info.yNames[k], scene, geometry)) {
+            return error;
+        }
+    }
     return renderWithHeader(scene, image, info.title, info.detail, png);
 }
 
 }  // namespace
 
-std::optional<std::string> sweepPlotPng(const std::vector<SweepPlotLine>& lines,
+std::optional<std::string> sweepPlotPng(const std::vector<std::vector<SweepPlotLine>>& panels,
                                         const SweepPlotInfo& info, std::string& png) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return std::string("The plot needs a widget application");
     }
-    return render(lines, info, png);
+    return render(panels, info, png);
 }
 
 }  // namespace sotrilka::batch

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The --sweep-plot chart: one column of a sweep's summary against its first swept
-// setting, a line for each value of the second, drawn offscreen.
+// The --sweep-plot chart: columns of a sweep's summary against its first swept setting,
+// a panel for each column one above the other, a line for each value of the second, drawn
+// offscreen.
 #pragma once
 
 #include <optional>
@@ -26,12 +27,12 @@ struct SweepPlotInfo {
     std::string title;
     std::string detail;
     std::string xName;
-    std::string yName;
+    std::vector<std::string> yNames;  // a panel each
 };
 
 // Renders the chart into PNG bytes in `png`, in the program's widget application.
 // Returns a message on failure.
-std::optional<std::string> sweepPlotPng(const std::vector<SweepPlotLine>& lines,
+std::optional<std::string> sweepPlotPng(const std::vector<std::vector<SweepPlotLine>>& panels,
                                         const SweepPlotInfo& info, std::string& png);
 
 }  // namespace sotrilka::batch

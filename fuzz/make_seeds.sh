@@ -55,7 +55,7 @@ cp partial.json "$here/corpus/sidecar/partial.json"
 printf '[1, 2]' >"$here/corpus/sidecar/array.json"
 printf '{"program": "full", "shard": {"index": 3, "count": 2}' >"$here/corpus/sidecar/cut.json"
 
-# Experiment files: the README's, one of every option, and the refusals the tests make.
+# Experiment files: the guide's (docs/researchers.md), one of every option, and the refusals the tests make.
 cat >"$here/corpus/experiment/turn.txt" <<'END'
 # Does a more wandering ant bring more food home?
 --world prostredi1.bmp

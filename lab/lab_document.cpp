@@ -15,6 +15,26 @@ namespace lab {
 
 namespace {
 
+// Pixels (index, value) of a raster `width` wide as runs of one colour along a row, in
+// the raster's order.
+std::vector<run::PixelRun> pixelRuns(std::vector<std::pair<size_t, int32_t>> pixels,
+                                     int32_t width) {
+    std::sort(pixels.begin(), pixels.end());
+    std::vector<run::PixelRun> runs;
+    const auto w = static_cast<size_t>(width);
+    for (const auto& [index, value] : pixels) {
+        const auto x = static_cast<int32_t>(index % w);
+        const auto y = static_cast<int32_t>(index / w);
+        if (!runs.empty() && runs.back().y == y && runs.back().x + runs.back().width == x &&
+            runs.back().colour == value) {
+            ++runs.back().width;
+        } else {
+            runs.push_back({x, y, 1, value});
+        }
+    }
+    return runs;
+}
+
 // One paint edit: the pixels it covered, with the environment's and the live raster's
 // values before it. Undo gives the environment back exactly; the live raster gets its old
 // value back where the paint still lies (an agent may have moved over it since). After a
@@ -188,16 +208,43 @@ size_t TLabDocument::paintPixels(std::vector<QPoint> pixels, run::Material mater
     return controls;
 }
 
+bool TLabDocument::paintBack(const std::vector<std::pair<size_t, int32_t>>& pixels) {
+    try {
+        run::Control c;
+        c.kind = run::ControlKind::Pixels;
+        c.pixels = pixelRuns(pixels, environment_.Width);
+        if (!c.pixels.empty()) run_.perform(std::move(c));
+        return true;
+    } catch (const std::bad_alloc&) {
+        TWorld& raster = run_.sim().World;
+        for (const auto& [index, value] : pixels) {
+            raster.SetPixel(static_cast<int32_t>(index % static_cast<size_t>(raster.Width)),
+                            static_cast<int32_t>(index / static_cast<size_t>(raster.Width)), value);
+        }
+        return false;
+    }
+}
+
 void TLabDocument::rollBackStroke() {
-    // What the stroke painted so far, given back as an undo made at once would.
+    // What the stroke painted so far, given back as an undo made at once would; after
+    // later ticks, painted back by a control of the run.
     const bool sameTick = run_.tick() == strokeTick_;
+    std::vector<std::pair<size_t, int32_t>> back;
     for (const auto& [index, old] : stroke_) {
         environment_.Pixels[index] = old.first;
-        run_.sim().World.Pixels[index] = old.second;
+        if (sameTick) {
+            run_.sim().World.Pixels[index] = old.second;
+        } else {
+            try {
+                back.emplace_back(index, old.second);
+            } catch (const std::bad_alloc&) {
+                run_.sim().World.Pixels[index] = old.second;
+            }
+        }
     }
     if (sameTick) {
         run_.withdraw(strokeControls_);
-    } else {
+    } else if (back.size() != stroke_.size() || !paintBack(back)) {
         notReproducible(
             tr("A stroke was taken back for want of memory after the run went on: "
                "no batch run can repeat the pixels it gave back."));
@@ -253,22 +300,28 @@ void TLabDocument::giveBack(const std::unordered_map<size_t, std::pair<int32_t, 
                             int32_t colour, uint64_t resetsThen, size_t controls, uint64_t tickThen,
                             size_t journalEndThen) {
     // Undone before anything else happened, the edit is as if never made; later, the
-    // pixels it covered hold what the run made of them since, which no control says.
+    // pixels it covered are painted back by a control of the run (a batch run repeats it),
+    // where its paint still lies.
     TWorld& raster = run_.sim().World;
-    if (run_.tick() == tickThen && run_.journal().size() == journalEndThen) {
-        run_.withdraw(controls);
-    } else {
-        notReproducible(
-            tr("An edit was undone after the run went on: no batch run can repeat the "
-               "pixels it gave back."));
-    }
+    const bool atOnce = run_.tick() == tickThen && run_.journal().size() == journalEndThen;
+    if (atOnce) run_.withdraw(controls);
+    std::vector<std::pair<size_t, int32_t>> back;
     for (const auto& [index, old] : before) {
         environment_.Pixels[index] = old.first;
         const int32_t x = static_cast<int32_t>(index % static_cast<size_t>(environment_.Width));
         const int32_t y = static_cast<int32_t>(index / static_cast<size_t>(environment_.Width));
         if (raster.Pixel(x, y) != colour) continue;
         const bool wiped = resets_ != resetsThen && IsClearedByReset(old.second);
-        raster.SetPixel(x, y, wiped ? FreeColour : old.second);
+        if (atOnce) {
+            raster.SetPixel(x, y, wiped ? FreeColour : old.second);
+        } else {
+            back.emplace_back(index, wiped ? FreeColour : old.second);
+        }
+    }
+    if (!atOnce && !paintBack(back)) {
+        notReproducible(
+            tr("An edit was undone after the run went on, with too little memory for the "
+               "control that paints it back: no batch run can repeat the pixels it gave back."));
     }
     emit changed();
 }

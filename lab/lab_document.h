@@ -88,6 +88,9 @@ class TLabDocument : public QObject {
 
   private:
     void rollBackStroke();
+    // Paints pixels (index, value) back as a control of the run; false when there was no
+    // memory for the control (the pixels are painted all the same).
+    bool paintBack(const std::vector<std::pair<size_t, int32_t>>& pixels);
 
     run::Run& run_;
     std::shared_ptr<const TWorld> picture_;

@@ -49,6 +49,7 @@ std::optional<QString> TLabWindow::startRecording(const QString& fileName, uint6
 
 void TLabWindow::recordFrame() {
     if (!recording()) return;
+    recordedTick_ = run_.tick();
     QImage frame = view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QSize size(video_->Width(), video_->Height());
     if (frame.size() != size) {
@@ -75,8 +76,16 @@ void TLabWindow::recordFrame() {
 }
 
 void TLabWindow::afterTickRecord() {
-    if (recording() && (run_.tick() - recordFrom_) % static_cast<uint64_t>(recordEvery_) == 0)
+    if (recording() && run_.tick() != recordedTick_ &&
+        (run_.tick() - recordFrom_) % static_cast<uint64_t>(recordEvery_) == 0)
         recordFrame();
+}
+
+uint64_t TLabWindow::recordLimit(uint64_t most) const {
+    // The run stops at every frame's tick, so that no frame is skipped however fast it goes.
+    if (!recording()) return most;
+    const auto every = static_cast<uint64_t>(recordEvery_);
+    return std::min(most, every - (run_.tick() - recordFrom_) % every);
 }
 
 std::optional<QString> TLabWindow::stopRecording() {

@@ -101,7 +101,7 @@ bool TLabWindow::openRun(const QString& fileName) {
     fromFile_ = file;
     fromTick_ = run_.tick();
     ticksSinceReset_ = 0;
-    lastPeriodicResets_ = run_.sim().Totals.PeriodicResets;
+    seen_ = run_.events();
     findFoodPatches();
     view_->worldResized();
     view_->requestShow();

@@ -31,7 +31,10 @@
 #include <QToolBar>
 #include <QTranslator>
 #include <QUndoStack>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <new>
 
@@ -139,8 +142,6 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
 
     view_ = new TWorldView(run_.sim().World, this);
     setCentralWidget(view_);
-    run_.sim().OnShow = &TWorldView::showHook;
-    run_.sim().OnShowContext = view_;
     // The lesson view's overlays: on the screen only, after the raster.
     view_->addOverlay([this](QPainter& painter, const TViewFrame& frame) {
         if (strongTrails_) DrawStrongTrails(painter, run_.sim().World, frame);
@@ -201,8 +202,6 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
 TLabWindow::~TLabWindow() {
     stopRecording();    // a recording is kept, finished
     releaseAutosave();  // what is left of it is offered at the next start
-    run_.sim().OnShow = nullptr;
-    run_.sim().OnShowContext = nullptr;
 }
 
 void TLabWindow::retranslate() {
@@ -359,29 +358,26 @@ void TLabWindow::setMaximumSpeed(bool on) {
 }
 
 void TLabWindow::timerTicks() {
-    for (int i = 0; i < ticksPerTimeout_ && running(); ++i)
-        tickOnce();
+    readEvents(run_.stepFor(recordLimit(static_cast<uint64_t>(std::max(ticksPerTimeout_, 0))),
+                            std::chrono::nanoseconds::max(), true));
 }
 
 void TLabWindow::maximumSlice() {
     if (!running()) return updateTimer();
-    QElapsedTimer slice;
-    slice.start();
-    // The clock is read every few ticks: on a short tick it costs as much as a tenth of one.
-    for (unsigned n = 1;; ++n) {
-        tickOnce();
-        if (!running() || (n % 8 == 0 && slice.elapsed() >= SliceMs)) break;
-    }
+    readEvents(run_.stepFor(recordLimit(UINT64_MAX), std::chrono::milliseconds(SliceMs), true));
 }
 
-void TLabWindow::tickOnce() {
-    run_.step();
-    ++ticksSinceReset_;
-    if (run_.sim().Totals.PeriodicResets != lastPeriodicResets_) {
-        lastPeriodicResets_ = run_.sim().Totals.PeriodicResets;
-        ticksSinceReset_ = 1;
-        document_->noteReset();
+void TLabWindow::readEvents(uint64_t ticks) {
+    const run::Run::Events now = run_.events();
+    if (now.periodicResets != seen_.periodicResets) {
+        ticksSinceReset_ = run_.tick() - now.lastPeriodicReset + 1;
+        for (uint64_t r = seen_.periodicResets; r < now.periodicResets; ++r)
+            document_->noteReset();
+    } else {
+        ticksSinceReset_ += ticks;
     }
+    if (now.shows != seen_.shows) view_->requestShow();
+    seen_ = now;
     afterTickRecord();
 }
 
@@ -400,13 +396,19 @@ void TLabWindow::stop() {
 void TLabWindow::step(int ticks) {
     stop();
     start();
-    for (int i = 0; i < ticks; ++i)
-        tickOnce();
+    // In pieces that end where a recording takes its frames.
+    for (uint64_t left = static_cast<uint64_t>(std::max(ticks, 0)); left > 0;) {
+        const uint64_t ran = run_.stepFor(recordLimit(left), std::chrono::nanoseconds::max());
+        readEvents(ran);
+        if (ran == 0) break;
+        left -= std::min(left, ran);
+    }
     stop();
 }
 
 void TLabWindow::reset() {
     run_.perform(run::ControlKind::Reset);
+    readEvents(0);
     ticksSinceReset_ = 0;
     document_->noteReset();
     updateStatus();
@@ -421,6 +423,7 @@ void TLabWindow::refillFood() {
 
 void TLabWindow::applyAndReset() {
     run_.perform(run::ControlKind::Ok);
+    readEvents(0);
     ticksSinceReset_ = 0;
     document_->noteReset();
     updateStatus();
@@ -495,7 +498,7 @@ void TLabWindow::restart() {
         performedSettings_[i] = settingBoxes_[i]->value();
     document_->paintEditsIntoNewRun();
     ticksSinceReset_ = 0;
-    lastPeriodicResets_ = 0;
+    seen_ = run_.events();
     findFoodPatches();
     view_->worldResized();
     view_->requestShow();
@@ -506,8 +509,8 @@ void TLabWindow::restart() {
 void TLabWindow::findFoodPatches() {
     // The patches of the world as the run begins, the first twelve of them charted.
     constexpr size_t ChartedPatches = 12;
-    patches_ = FindFoodPatches(document_->environment());
-    charts_->setPatches(std::min(patches_.Count, ChartedPatches));
+    patches_ = observe::findPatches(document_->environment());
+    charts_->setPatches(std::min(patches_.size(), ChartedPatches));
 }
 
 void TLabWindow::documentChanged() {
@@ -723,8 +726,9 @@ void TLabWindow::sampleCharts() {
         return;
     QElapsedTimer count;
     count.start();
-    std::vector<uint64_t> patchFood = FoodOnPatches(patches_, run_.sim().World);
-    patchFood.resize(charts_->patches());
+    std::vector<uint64_t> patchFood;
+    for (size_t p = 0; p < charts_->patches(); ++p)
+        patchFood.push_back(observe::patchValues(run_.sim(), patches_[p]).Food);
     charts_->add(run_.tick(), run_.sim().Params.TickCount, observe::countTick(run_.sim()),
                  patchFood);
     lastCountNs_ = count.nsecsElapsed();

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,10 +21,10 @@
 #include <vector>
 
 #include "lab/example_worlds.h"
-#include "lab/food_patches.h"
 #include "lab/lab_document.h"
 #include "lab/share_address.h"
 #include "lab/world_view.h"
+#include "observe/areas.h"
 #include "observe/statistics.h"
 #include "run/control.h"
 #include "run/run.h"
@@ -140,7 +141,7 @@ class TLabWindow : public QMainWindow {
     void setChartsFullScreen(bool on);
     bool chartsFullScreen() const { return chartsFullScreen_; }
     // The food patches of the run's picture, as the chart of food per patch counts them.
-    const TFoodPatches& foodPatches() const { return patches_; }
+    const std::vector<observe::Patch>& foodPatches() const { return patches_; }
 
     // A settings set as an experiment file of the batch runner (--set and --seed lines).
     std::optional<QString> saveSettings(const QString& fileName);
@@ -192,7 +193,11 @@ class TLabWindow : public QMainWindow {
     void endStroke();
     void fillRectangle(QRect pixels);
 
-    void tickOnce();
+    // One tick, then what it did shown.
+    void tickOnce() { readEvents(run_.stepFor(1, std::chrono::nanoseconds::max())); }
+    // After ticks (how many) or a command: what the run did since the last look, shown
+    // (a repaint, the ticks since the last reset, the resets the undo stack must know of).
+    void readEvents(uint64_t ticks);
 
     // The actions, by what they do.
     struct TActions {
@@ -277,6 +282,7 @@ class TLabWindow : public QMainWindow {
     void chooseRecording();
     void recordFrame();
     void afterTickRecord();
+    uint64_t recordLimit(uint64_t most) const;  // ticks to run before the next frame
     void claimAutosave();
     void releaseAutosave();
     void removeAutosave();
@@ -311,7 +317,7 @@ class TLabWindow : public QMainWindow {
     QString fromFile_;  // the checkpoint the run goes on from, if it does
     uint64_t fromTick_ = 0;
     uint64_t ticksSinceReset_ = 0;
-    uint64_t lastPeriodicResets_ = 0;
+    run::Run::Events seen_;  // the run's events at the last look
     bool maximum_ = false;
     int timerInterval_ = 40;
     int ticksPerTimeout_ = 1;
@@ -327,7 +333,7 @@ class TLabWindow : public QMainWindow {
     int markerSize_ = 7;
     bool presentation_ = false;
     bool chartsFullScreen_ = false;
-    TFoodPatches patches_;
+    std::vector<observe::Patch> patches_;
     QSpinBox* lessonResetBox_ = nullptr;  // the world reset period, in the lesson view
     QLabel* lessonResetLabel_ = nullptr;
     QByteArray beforePresentation_;  // the docks and bars as they were
@@ -352,6 +358,7 @@ class TLabWindow : public QMainWindow {
     int recordEvery_ = 4;
     uint64_t recordFrom_ = 0;
     uint64_t recordTicks_ = 0;
+    uint64_t recordedTick_ = UINT64_MAX;  // of the last frame
     QProgressBar* recordBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* examplesMenu_ = nullptr;

@@ -72,7 +72,6 @@ class TWorldView : public QAbstractScrollArea {
 
     // The raster changed: repaint, at most once a frame of the screen.
     void requestShow();
-    static void showHook(void* view) { static_cast<TWorldView*>(view)->requestShow(); }
     // The raster changed size: scroll range and zoom follow.
     void worldResized();
 

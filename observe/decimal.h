@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Integers in decimal, as every output file writes them: no locale, no leading zeros, a
 // minus sign before a negative number. Two digits at a time from a table, for the rows
-// written after every tick.
+// written after every tick. And whole numbers read back, as every program reads them
+// from its options, controls, conditions and files.
 #pragma once
 
 #include <array>
+#include <charconv>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace sotrilka::observe {
 
@@ -84,6 +89,20 @@ inline void appendDecimal(uint64_t v, std::string& out) {
 inline void appendDecimal(int64_t v, std::string& out) {
     char buffer[DecimalMax];
     out.append(buffer, writeDecimal(v, buffer));
+}
+
+// A whole number of digits only (no sign, no '+', no spaces), that fits `out`: false for
+// anything else, an overflow among them; `out` is then left as it was.
+template <std::integral T>
+bool parseWhole(std::string_view text, T& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
 }
 
 }  // namespace sotrilka::observe

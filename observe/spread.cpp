@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "observe/spread.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -77,9 +78,27 @@ Spread SpreadSum::spread() const {
     const long double deviation = std::sqrt(variance);
     const long double half = studentT975(count_ - 1) * deviation / std::sqrt(n);
     s.deviation = static_cast<double>(deviation);
-    s.low = static_cast<double>(static_cast<long double>(s.mean) - half);
+    // The values are counts: an interval that reaches below 0 is cut there.
+    s.low = std::max(0.0, static_cast<double>(static_cast<long double>(s.mean) - half));
     s.high = static_cast<double>(static_cast<long double>(s.mean) + half);
     return s;
+}
+
+Share wilsonShare(uint64_t runs, uint64_t count) {
+    Share share;
+    if (count == 0) return share;
+    // The score interval of a binomial proportion at 95 %: never outside [0, 1], and not
+    // empty where every run, or none, had it.
+    constexpr long double z = 1.959963984540054L;
+    const auto n = static_cast<long double>(count);
+    const long double p = static_cast<long double>(runs) / n;
+    const long double denominator = 1 + z * z / n;
+    const long double centre = (p + z * z / (2 * n)) / denominator;
+    const long double half = z * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n)) / denominator;
+    share.share = static_cast<double>(p);
+    share.low = static_cast<double>(std::max(0.0L, centre - half));
+    share.high = static_cast<double>(std::min(1.0L, centre + half));
+    return share;
 }
 
 }  // namespace sotrilka::observe

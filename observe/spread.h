@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The spread of one measure over the seeds of a combination: the mean, the sample standard
-// deviation and the 95 % confidence interval of the mean by Student's t.
+// deviation and the 95 % confidence interval of the mean by Student's t, cut at 0 (the
+// least a count can be); and the share of the runs in which something happened, with its
+// 95 % interval by Wilson's score.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +18,21 @@ double studentT975(uint64_t df);
 struct Spread {
     uint64_t count = 0;
     double mean = 0;
-    // With fewer than two values there is no deviation and no interval.
+    // With fewer than two values there is no deviation and no interval. `low` is never
+    // below 0.
     std::optional<double> deviation;
     std::optional<double> low;
     std::optional<double> high;
 };
+
+// The share of `count` runs in which something happened in `runs` of them, with Wilson's
+// 95 % score interval; none of the three when there are no runs.
+struct Share {
+    std::optional<double> share;
+    std::optional<double> low;
+    std::optional<double> high;
+};
+Share wilsonShare(uint64_t runs, uint64_t count);
 
 // Sums whole numbers exactly, so that the result does not depend on their order.
 class SpreadSum {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "picture/picture_file.h"
 #include "picture/png_file.h"
 #include "python/sweep_table.h"
+#include "run/areas.h"
 #include "run/checkpoint.h"
 #include "run/command.h"
 #include "run/condition.h"
@@ -171,6 +173,72 @@ std::vector<std::string> texts(py::handle value, const std::string& what) {
     return out;
 }
 
+// The regions and patches a run measures: `regions` a dict {NAME: (X, Y, W, H)} or a list
+// of "NAME=X,Y,W,H" (as --region takes them), `patches` a bool (--patches).
+run::AreaSpec areasOf(py::handle regions, py::handle patches) {
+    run::AreaSpec spec;
+    std::vector<std::string> given;
+    if (!regions.is_none() && py::hasattr(regions, "items")) {
+        for (const py::handle item : regions.attr("items")()) {
+            const py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
+            if (!py::isinstance<py::str>(pair[0])) {
+                raise(PyExc_TypeError, "a region's name is a str, got " + typeName(pair[0]));
+            }
+            std::string text = std::string(py::str(pair[0])) + "=";
+            if (!py::isinstance<py::sequence>(pair[1]) || py::isinstance<py::str>(pair[1]) ||
+                py::len(pair[1]) != 4) {
+                raise(PyExc_TypeError, "region " + std::string(py::str(pair[0])) +
+                                           " is (X, Y, W, H), got " + typeName(pair[1]));
+            }
+            const py::sequence box = py::reinterpret_borrow<py::sequence>(pair[1]);
+            for (size_t i = 0; i < 4; ++i) {
+                const py::object v = box[i];
+                int overflow = 0;
+                const bool whole = !PyBool_Check(v.ptr()) && PyLong_Check(v.ptr());
+                const long long n = whole ? PyLong_AsLongLongAndOverflow(v.ptr(), &overflow) : 0;
+                if (!whole || overflow != 0 || n < INT32_MIN || n > INT32_MAX) {
+                    raise(PyExc_TypeError, "region " + std::string(py::str(pair[0])) +
+                                               "'s X, Y, W and H are whole numbers of 32 bits, "
+                                               "got " +
+                                               std::string(py::repr(v)));
+                }
+                text += (i != 0 ? "," : "") + std::to_string(n);
+            }
+            given.push_back(std::move(text));
+        }
+    } else {
+        given = texts(regions, "regions");
+    }
+    for (const std::string& text : given) {
+        observe::Region r;
+        if (auto error = observe::parseRegion(text, r)) raise(PyExc_ValueError, *error);
+        for (const observe::Region& other : spec.regions) {
+            if (other.Name == r.Name)
+                raise(PyExc_ValueError, "region " + r.Name + " is given twice");
+        }
+        spec.regions.push_back(std::move(r));
+    }
+    if (!py::isinstance<py::bool_>(patches)) {
+        raise(PyExc_TypeError, "patches is a bool, got " + typeName(patches));
+    }
+    spec.patches = py::cast<bool>(patches);
+    return spec;
+}
+
+// Refuses the conditions that name a column of regions or patches the run has not.
+void checkAreaColumns(const std::vector<run::Condition>& until,
+                      const std::vector<run::NamedCondition>& events,
+                      const std::vector<std::string>& columns) {
+    for (run::Condition c : until)
+        if (auto error = run::bindAreaColumns(c, columns))
+            raise(PyExc_ValueError, "until: " + *error);
+    for (run::NamedCondition e : events) {
+        if (auto error = run::bindAreaColumns(e.condition, columns)) {
+            raise(PyExc_ValueError, "event " + e.name + ": " + *error);
+        }
+    }
+}
+
 run::Condition conditionOf(const std::string& text, const std::string& what) {
     run::Condition c;
     if (auto error = run::parseCondition(text, c)) raise(PyExc_ValueError, what + ": " + *error);
@@ -185,10 +253,13 @@ std::vector<run::Condition> untilOf(py::handle until) {
 }
 
 // A dict of names and conditions, or "NAME=CONDITION" texts as --event takes them.
-std::vector<NamedCondition> eventsOf(py::handle events) {
-    std::vector<NamedCondition> out;
+std::vector<run::NamedCondition> eventsOf(py::handle events) {
+    std::vector<run::NamedCondition> out;
     auto add = [&](const std::string& name, const std::string& condition) {
-        if (auto error = checkEventName(name, out)) raise(PyExc_ValueError, *error);
+        if (!run::isEventName(name)) {
+            raise(PyExc_ValueError, "event name must be letters, digits and _, got '" + name + "'");
+        }
+        if (auto clash = run::eventNameClash(name, out)) raise(PyExc_ValueError, "event " + *clash);
         out.push_back({name, conditionOf(condition, "event " + name)});
     };
     if (!events.is_none() && py::hasattr(events, "items") && !py::isinstance<py::str>(events)) {
@@ -234,7 +305,7 @@ class Forward final : public run::Observer {
 class PyRun {
   public:
     PyRun(std::string worldFile, TProgram program, uint32_t seed,
-          std::vector<run::SettingValue> settings, bool stopped)
+          std::vector<run::SettingValue> settings, bool stopped, run::AreaSpec areaSpec = {})
         : world(std::move(worldFile)) {
         auto picture = std::make_shared<TWorld>();
         if (auto error = LoadPicture(world, *picture)) raise(PyExc_OSError, *error);
@@ -248,8 +319,15 @@ class PyRun {
         spec.settings = std::move(settings);
         spec.seed = seed;
         spec.stopped = stopped;
+        if (!areaSpec.empty()) run.addObserver(areas.emplace(std::move(areaSpec)));
         run.addObserver(forward);
         run.start(spec);
+    }
+
+    // The columns of its regions and patches, none without them.
+    std::vector<std::string> areaColumns() const {
+        return areas ? run::areaColumns(areas->spec(), areas->columnPatches())
+                     : std::vector<std::string>();
     }
 
     // A run that goes on from a checkpoint of the batch runner (--at T:save=FILE), the lab
@@ -267,17 +345,16 @@ class PyRun {
             values[static_cast<size_t>(s.Id)] = s.Default;
         for (const run::SettingValue& s : checkpoint.spec.settings)
             values[static_cast<size_t>(s.id)] = s.value;
-        if (!checkpoint.startValues.empty()) start = checkpoint.startValues;
         run.addObserver(forward);
         run.resume(std::move(checkpoint));
     }
 
     run::Run run;
-    std::string world;  // as given, the bytes of the name
+    std::optional<run::AreaWatch> areas;  // told before what forward points at
+    std::string world;                    // as given, the bytes of the name
     std::array<int, Settings.size()> values{};
     Forward forward;
     std::mutex busy;
-    std::optional<std::vector<uint64_t>> start;  // the columns when the first tick began
     std::weak_ptr<RasterEpoch> epoch;
 };
 
@@ -293,41 +370,21 @@ class Busy {
     std::unique_lock<std::mutex> lock_;
 };
 
-// The condition columns as they stand, counted afresh (the run's own counter is attached
-// only by what reads the counts).
-std::vector<uint64_t> columnsNow(const run::Run& run) {
-    std::vector<uint64_t> values{run.tick(), run.sim().Params.TickCount};
-    const auto counts = observe::countValues(observe::countTick(run.sim()));
-    values.insert(values.end(), counts.begin(), counts.end());
-    return values;
-}
-
-void noteStart(PyRun& r) {
-    if (!r.start) r.start = columnsNow(r.run);
-}
-
-// Up to `n` ticks, or until `watch` stops the run; the interpreter's lock is released
-// while they run, and signals are looked at between slices. Returns the ticks run.
-uint64_t advance(PyRun& r, uint64_t n, const run::ConditionWatch* watch) {
-    noteStart(r);
-    constexpr uint64_t Slice = 2048;
+// Up to `n` ticks, or until what watches the run asks it to stop; the interpreter's lock
+// is released while they run, and signals are looked at between slices of the run's time
+// slicing. Returns the ticks run.
+uint64_t advance(PyRun& r, uint64_t n) {
+    constexpr std::chrono::milliseconds Slice{50};
+    // A stop asked for during an earlier call is over: this call's watch asks anew.
+    r.run.clearStopRequest();
     uint64_t done = 0;
     while (done < n) {
-        const uint64_t slice = std::min(n - done, Slice);
-        bool stopped = false;
         {
             std::optional<py::gil_scoped_release> release;
-            if (slice > 8) release.emplace();
-            for (uint64_t i = 0; i < slice; ++i) {
-                r.run.step();
-                ++done;
-                if (watch != nullptr && watch->stoppedBy() != nullptr) {
-                    stopped = true;
-                    break;
-                }
-            }
+            if (n - done > 8) release.emplace();
+            done += r.run.stepFor(n - done, Slice);
         }
-        if (stopped || done == n) break;
+        if (done == n || r.run.stopRequested()) break;
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
     return done;
@@ -343,13 +400,13 @@ struct RunOutcome {
 RunOutcome runFor(PyRun& r, py::handle ticksValue, py::handle until, py::handle events) {
     const uint64_t ticks = wholeNumber(ticksValue, "ticks", 0, UINT64_MAX);
     const std::vector<run::Condition> stops = untilOf(until);
-    const std::vector<NamedCondition> named = eventsOf(events);
+    const std::vector<run::NamedCondition> named = eventsOf(events);
     const Busy busy(r);
-    noteStart(r);
+    checkAreaColumns(stops, named, r.areaColumns());
     std::vector<run::Condition> conditions;
-    for (const NamedCondition& e : named)
+    for (const run::NamedCondition& e : named)
         conditions.push_back(e.condition);
-    run::ConditionWatch watch(stops, std::move(conditions));
+    run::ConditionWatch watch(stops, std::move(conditions), r.areas ? &*r.areas : nullptr);
     watch.started(r.run);
     RunOutcome outcome;
     if (watch.stoppedBy() == nullptr) {
@@ -358,7 +415,7 @@ RunOutcome runFor(PyRun& r, py::handle ticksValue, py::handle until, py::handle 
             ~Attach() { forward.target = nullptr; }
         } attach{r.forward};
         r.forward.target = &watch;
-        outcome.ticksRun = advance(r, ticks, &watch);
+        outcome.ticksRun = advance(r, ticks);
     }
     outcome.tick = r.run.tick();
     if (watch.stoppedBy() != nullptr) outcome.stoppedBy = watch.stoppedBy()->text;
@@ -511,6 +568,9 @@ py::dict countsOf(PyRun& r) {
     const auto values = observe::countValues(counts);
     for (size_t i = 0; i < values.size(); ++i)
         out[py::str(std::string(observe::CountColumns[i]))] = values[i];
+    const std::vector<std::string> areas = r.areaColumns();
+    for (size_t i = 0; i < areas.size(); ++i)
+        out[py::str(areas[i])] = r.areas->values()[i];
     return out;
 }
 
@@ -541,8 +601,7 @@ py::str commandOf(PyRun& r, py::handle out) {
 
 uint64_t foodStart(PyRun& r) {
     const Busy busy(r);
-    if (r.start) return (*r.start)[2 + 7];  // tick, TickCount, the seven ant states, food
-    return observe::countRaster(r.run.sim().World).food;
+    return r.run.foodStart();
 }
 
 std::string reprOf(PyRun& r) {
@@ -640,16 +699,26 @@ std::vector<std::string> worldsOf(py::handle worlds) {
     return files;
 }
 
-std::string sweepText(py::handle worlds, py::handle axes, const std::string& program,
-                      py::handle settings, py::handle seed, py::handle seeds, py::handle ticks,
-                      py::handle until, py::handle events, py::handle at, bool stopped,
-                      py::handle jobs, py::handle seriesEvery) {
-    SweepPlan plan;
-    plan.worldFiles = worldsOf(worlds);
-    for (const std::string& file : plan.worldFiles)
-        plan.worldNames.push_back(worldColumn(file));
-    plan.program = programOf(program);
-    plan.settings = settingsOf(settings, py::kwargs());
+// A sweep's plan, made from sotrilka.sweep's arguments, kept with them: a plan is pickled
+// as its arguments and made again where it is unpickled (another process, another machine
+// with the same files).
+struct PySweepPlan {
+    SweepRequest request;
+    uint64_t runs = 0;
+    py::dict arguments;
+};
+
+std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
+    auto made = std::make_unique<PySweepPlan>();
+    made->arguments = a;
+    SweepRequest& request = made->request;
+    run::SweepPlan& plan = request.plan;
+    request.worldFiles = worldsOf(a["worlds"]);
+    for (const std::string& file : request.worldFiles)
+        plan.worldNames.push_back(run::worldColumn(file));
+    plan.program = programOf(py::str(a["program"]));
+    plan.settings = settingsOf(a["settings"], py::kwargs());
+    const py::handle axes = a["sweep"];
     if (!axes.is_none()) {
         if (!py::hasattr(axes, "items")) {
             raise(PyExc_TypeError,
@@ -667,39 +736,99 @@ std::string sweepText(py::handle worlds, py::handle axes, const std::string& pro
             plan.axes.push_back({s.Id, axisValues(s, pair[1])});
         }
     }
-    plan.seed = static_cast<uint32_t>(wholeNumber(seed, "seed", 0, UINT32_MAX));
-    plan.seeds = static_cast<uint32_t>(wholeNumber(seeds, "seeds", 1, UINT32_MAX));
-    plan.ticks = wholeNumber(ticks, "ticks", 0, UINT64_MAX);
-    plan.until = untilOf(until);
-    plan.events = eventsOf(events);
-    for (const std::string& text : texts(at, "at")) {
+    plan.seed = static_cast<uint32_t>(wholeNumber(a["seed"], "seed", 0, UINT32_MAX));
+    plan.seeds = static_cast<uint32_t>(wholeNumber(a["seeds"], "seeds", 1, UINT32_MAX));
+    plan.ticks = wholeNumber(a["ticks"], "ticks", 0, UINT64_MAX);
+    plan.until = untilOf(a["until"]);
+    plan.events = eventsOf(a["events"]);
+    // A sweep's runs write no checkpoints, whatever their number: a save is refused.
+    for (const std::string& text : texts(a["at"], "at")) {
         run::Control c;
         if (auto error = run::parseControl(text, c)) raise(PyExc_ValueError, "at " + *error);
-        if (c.tick > plan.ticks) {
-            raise(PyExc_ValueError, "at " + std::to_string(c.tick) + " is after the last tick (" +
-                                        std::to_string(plan.ticks) + ")");
+        if (auto error = run::checkControl(c, plan.ticks, true)) {
+            raise(PyExc_ValueError, "at " + *error);
         }
-        plan.controls.push_back(std::move(c));
+        request.controls.push_back(std::move(c));
     }
-    plan.stopped = stopped;
-    plan.jobs = jobs.is_none() ? 0u : static_cast<unsigned>(wholeNumber(jobs, "jobs", 1, 4096));
-    plan.seriesEvery = wholeNumber(seriesEvery, "every", 0, UINT64_MAX);
-    if (!runCount(plan)) {
-        raise(PyExc_ValueError, "the sweep has more than " + std::to_string(MaxRuns) + " runs");
-    }
+    plan.stopped = py::cast<bool>(a["stopped"]);
+    plan.seriesEvery = wholeNumber(a["every"], "every", 0, UINT64_MAX);
+    plan.summary = plan.seriesEvery == 0;
+    // Plans pickled before regions and patches were there have neither.
+    const py::object regions = a.contains("regions") ? py::object(a["regions"]) : py::none();
+    const py::object patches =
+        a.contains("patches") ? py::object(a["patches"]) : py::object(py::bool_(false));
+    plan.areas = areasOf(regions, patches);
+    if (auto error = run::checkRunCount(plan)) raise(PyExc_ValueError, *error);
+    made->runs = *run::runCount(plan);
+    if (auto error = readInputs(request)) raise(PyExc_OSError, *error);
+    run::measurePatches(plan);
+    checkAreaColumns(plan.until, plan.events, run::areaColumnsOf(plan));
+    return made;
+}
 
-    SweepInputs inputs;
-    if (auto error = readInputs(plan, inputs)) raise(PyExc_OSError, *error);
-    std::optional<std::string> text;
-    {
-        const py::gil_scoped_release release;
-        text = runSweep(plan, inputs, [] {
-            const py::gil_scoped_acquire acquire;
-            return PyErr_CheckSignals() == 0;
-        });
+std::unique_ptr<PySweepPlan> planOf(py::handle worlds, py::handle axes, py::handle program,
+                                    py::handle settings, py::handle seed, py::handle seeds,
+                                    py::handle ticks, py::handle until, py::handle events,
+                                    py::handle at, py::handle stopped, py::handle every,
+                                    py::handle regions, py::handle patches) {
+    py::dict a;
+    for (const auto& [name, value] :
+         {std::pair{"worlds", worlds}, std::pair{"sweep", axes}, std::pair{"program", program},
+          std::pair{"settings", settings}, std::pair{"seed", seed}, std::pair{"seeds", seeds},
+          std::pair{"ticks", ticks}, std::pair{"until", until}, std::pair{"events", events},
+          std::pair{"at", at}, std::pair{"stopped", stopped}, std::pair{"every", every},
+          std::pair{"regions", regions}, std::pair{"patches", patches}}) {
+        a[name] = value;
     }
-    if (!text) throw py::error_already_set();  // the signal's exception
-    return std::move(*text);
+    if (!py::isinstance<py::str>(program)) {
+        raise(PyExc_TypeError, "program is a str, got " + typeName(program));
+    }
+    return makePlan(a);
+}
+
+unsigned jobsOf(py::handle jobs) {
+    return jobs.is_none() ? 0u : static_cast<unsigned>(wholeNumber(jobs, "jobs", 1, 4096));
+}
+
+// The rows of the runs listed (None: all), in the order listed.
+std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsigned jobs) {
+    run::RunList list = run::RunList::all(plan.runs);
+    if (!runs.is_none()) {
+        std::vector<uint64_t> listed;
+        if (!py::isinstance<py::iterable>(runs) || py::isinstance<py::str>(runs)) {
+            raise(PyExc_TypeError, "runs is a list or range of run numbers, got " + typeName(runs));
+        }
+        for (const py::handle r : runs) {
+            listed.push_back(
+                wholeNumber(r, "a run's number", 0, plan.runs == 0 ? 0 : plan.runs - 1));
+        }
+        if (plan.runs == 0 && !listed.empty()) raise(PyExc_ValueError, "the sweep has no runs");
+        list = run::RunList::of(std::move(listed));
+    }
+    auto rows = runRows(plan.request.plan, list, jobs, [] { return PyErr_CheckSignals() == 0; });
+    if (!rows) throw py::error_already_set();  // the signal's exception
+    return std::move(*rows);
+}
+
+py::object sweepText(py::handle worlds, py::handle axes, py::handle program, py::handle settings,
+                     py::handle seed, py::handle seeds, py::handle ticks, py::handle until,
+                     py::handle events, py::handle at, py::handle stopped, py::handle jobs,
+                     py::handle every, py::handle regions, py::handle patches) {
+    const unsigned threads = jobsOf(jobs);
+    const std::unique_ptr<PySweepPlan> plan =
+        planOf(worlds, axes, program, settings, seed, seeds, ticks, until, events, at, stopped,
+               every, regions, patches);
+    std::vector<std::string> rows = rowsOf(*plan, py::none(), threads);
+    std::string text = rowsHeader(plan->request.plan);
+    size_t size = text.size();
+    for (const std::string& r : rows)
+        size += r.size();
+    text.reserve(size);
+    for (std::string& r : rows) {
+        text += r;
+        std::string().swap(r);
+    }
+    return py::str(text);
 }
 
 }  // namespace
@@ -754,29 +883,37 @@ settings  the settings panel's values as a dict, and/or as keyword arguments
           (AntCount=50): applied as --set is, in the order given, then one reset.
           An unknown name or a value out of range raises ValueError naming the range.
 stopped   do not press "Spusť" at the start (--stopped).
+regions   parts of the world to measure (--region): {NAME: (X, Y, W, H)} or
+          ["NAME=X,Y,W,H", ...]; their columns food@NAME and ants@NAME are in counts and
+          can be named in conditions.
+patches   measure each food patch (--patches): food@patchK, ants@patchK,
+          patches_touched and patches_empty in counts and conditions.
 
 The run starts as the batch runner's does; step() and run() then tick it, and the
 controls (set, reset, ok, start, stop, load, paint) act between two ticks, as --at does
 after the tick the run stands at. A run is used by one thread at a time: a call from a
 second thread while the first one steps raises RuntimeError.)")
         .def(py::init([](py::handle world, const std::string& program, py::handle seed,
-                         py::handle settings, bool stopped, const py::kwargs& keywords) {
+                         py::handle settings, bool stopped, py::handle regions, py::handle patches,
+                         const py::kwargs& keywords) {
                  const std::string file = pathBytes(world);
                  const TProgram p = programOf(program);
                  const auto s = static_cast<uint32_t>(wholeNumber(seed, "seed", 0, UINT32_MAX));
-                 return std::make_unique<PyRun>(file, p, s, settingsOf(settings, keywords),
-                                                stopped);
+                 return std::make_unique<PyRun>(file, p, s, settingsOf(settings, keywords), stopped,
+                                                areasOf(regions, patches));
              }),
              py::arg("world"), py::kw_only(), py::arg("program") = "full", py::arg("seed") = 0,
              py::arg("settings") = py::none(), py::arg("stopped") = false,
+             py::arg("regions") = py::none(), py::arg("patches") = false,
              "__init__(world, *, program='full', seed=0, settings=None, stopped=False, "
-             "**settings)\n\nStarts the run: see help(sotrilka.Run).")
+             "regions=None, patches=False, **settings)\n\nStarts the run: see "
+             "help(sotrilka.Run).")
         .def(
             "step",
             [](PyRun& r, py::handle n) {
                 const uint64_t ticks = wholeNumber(n, "n", 0, UINT64_MAX);
                 const Busy busy(r);
-                advance(r, ticks, nullptr);
+                advance(r, ticks);
             },
             py::arg("n") = 1, R"(step(n=1)
 
@@ -896,8 +1033,9 @@ A copy of the raster as an (height, width, 3) uint8 array of red, green and blue
         .def("save", &savePicture, py::arg("path"), R"(save(path)
 
 Writes the world as a 24-bit BMP or an 8-bit RGB PNG (by the name's ending), whole or not
-at all, every pixel exact; a file that cannot be written raises OSError. Other names are
-kept for checkpoints of the whole run, which are not available yet (NotImplementedError).)")
+at all, every pixel exact; a file that cannot be written raises OSError. Any other name
+gets a checkpoint of the whole run, as the batch runner's --at T:save=FILE writes it, which
+open_checkpoint() opens again.)")
         .def("command", &commandOf, py::arg("out") = py::none(), R"(command(out=None) -> str
 
 The sotrilka_batch command line that repeats this run up to its tick: the world, program,
@@ -915,11 +1053,46 @@ seed, settings, every control since the start as --at, and --ticks; with `out`, 
     m.def("_sweep", &sweepText, py::arg("worlds"), py::arg("sweep"), py::kw_only(),
           py::arg("program"), py::arg("settings"), py::arg("seed"), py::arg("seeds"),
           py::arg("ticks"), py::arg("until"), py::arg("events"), py::arg("at"), py::arg("stopped"),
-          py::arg("jobs"), py::arg("every"),
+          py::arg("jobs"), py::arg("every"), py::arg("regions") = py::none(),
+          py::arg("patches") = false,
           "_sweep(worlds, sweep, *, program, settings, seed, seeds, ticks, until, events, at, "
-          "stopped, jobs, every) -> str\n\nThe text of the batch runner's --summary (every=0) "
+          "stopped, jobs, every, regions=None, patches=False) -> str\n\nThe text of the batch "
+          "runner's --summary (every=0) "
           "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
           "sotrilka.series.");
+
+    // The sweep engine for an executor of its own (a cluster's futures): a plan, then the
+    // rows of any runs of it, each call on threads of this process. The rows of every run
+    // of a plan, in run order, after its header, are the text _sweep returns: so a plan's
+    // runs can be split into batches, each run by _sweep_rows(plan, batch) wherever the
+    // plan was unpickled, and the batches' rows put back in run order.
+    py::class_<PySweepPlan>(m, "_SweepPlan", "A sweep's plan: see _sweep_plan.")
+        .def_readonly("runs", &PySweepPlan::runs, "The number of runs, numbered from 0.")
+        .def_property_readonly(
+            "header", [](const PySweepPlan& p) { return rowsHeader(p.request.plan); },
+            "The header line of its rows, with its newline.")
+        .def(py::pickle([](const PySweepPlan& p) { return p.arguments; },
+                        [](const py::dict& a) { return makePlan(a); }));
+    m.def("_sweep_plan", &planOf, py::arg("worlds"), py::arg("sweep") = py::none(), py::kw_only(),
+          py::arg("program") = "full", py::arg("settings") = py::none(), py::arg("seed") = 0,
+          py::arg("seeds") = 1, py::arg("ticks") = 1000, py::arg("until") = py::none(),
+          py::arg("events") = py::none(), py::arg("at") = py::none(), py::arg("stopped") = false,
+          py::arg("every") = 0, py::arg("regions") = py::none(), py::arg("patches") = false,
+          "_sweep_plan(worlds, sweep=None, *, program='full', settings=None, seed=0, seeds=1, "
+          "ticks=1000, until=None, events=None, at=None, stopped=False, every=0, regions=None, "
+          "patches=False) -> _SweepPlan"
+          "\n\nThe plan of sotrilka.sweep (every=0) or sotrilka.series with these arguments, "
+          "its worlds and pictures read; refused as they refuse it.");
+    m.def(
+        "_sweep_rows",
+        [](const PySweepPlan& plan, py::handle runs, py::handle jobs) {
+            return rowsOf(plan, runs, jobsOf(jobs));
+        },
+        py::arg("plan"), py::arg("runs") = py::none(), py::kw_only(), py::arg("jobs") = py::none(),
+        "_sweep_rows(plan, runs=None, *, jobs=None) -> list[str]\n\nThe rows of the runs "
+        "numbered in `runs` (None: every run), one str a run (its summary row, or its series "
+        "rows), in the order listed, run on `jobs` threads. Ctrl-C ends the runs under way "
+        "between two ticks.");
 
     py::list settings;
     for (const TSetting& s : Settings)

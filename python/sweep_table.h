@@ -1,83 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sweeps of the Python module: every combination of some settings' values on some
-// worlds, with replicates, run on threads, written as the batch runner's --summary or
-// --series text. The grid, the seeds and the rows are the run layer's, so a sweep gives the
-// bytes the batch runner gives for the same options.
+// The sweeps of the Python module: the run layer's sweep engine, with its rows handed to
+// Python as the text of the batch runner's --summary or --series, which the package reads
+// into pandas. The plan, the grid, the pool and the rows are the engine's, so a sweep
+// gives the bytes the batch runner gives for the same options.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "run/condition.h"
-#include "run/control.h"
-#include "run/run.h"
-#include "world/settings.h"
-#include "world/simulation.h"
+#include "run/sweep.h"
 
 namespace sotrilka::python {
 
-// The most runs one sweep may have, as in the batch runner.
-inline constexpr uint64_t MaxRuns = 100'000'000;
-
-// One swept setting and its values, in the order given.
-struct Axis {
-    TSettingId id = TSettingId::AntCount;
-    std::vector<int> values;
-};
-
-// An event: the first tick at which its condition holds, in the column `name`.
-struct NamedCondition {
-    std::string name;
-    run::Condition condition;
-};
-
-struct SweepPlan {
+// A sweep's plan as Python gives it, with the files it reads.
+struct SweepRequest {
+    run::SweepPlan plan;                  // without pictures or schedule: readInputs reads them
     std::vector<std::string> worldFiles;  // the files to read, as bytes
-    std::vector<std::string> worldNames;  // the `world` column of each
-    TProgram program = TProgram::Full;
-    std::vector<run::SettingValue> settings;  // every run's, in the order given
-    std::vector<Axis> axes;                   // the first varies slowest
-    uint32_t seed = 0;
-    uint32_t seeds = 1;
-    uint64_t ticks = 1000;
-    std::vector<run::Condition> until;
-    std::vector<NamedCondition> events;
-    std::vector<run::Control> controls;  // as --at, in the order given
-    bool stopped = false;
-    unsigned jobs = 0;         // threads; 0 for one per core
-    uint64_t seriesEvery = 0;  // 0: the summary; K: the series, a row every K-th tick
+    std::vector<run::Control> controls;   // as --at, in the order given
 };
 
-// The world's name as the summary writes it: lexically normalised ("a/../b.bmp" is "b.bmp").
-std::string worldColumn(std::string_view given);
+// Reads every world's picture and the pictures the controls load into the plan. The
+// message of the first that cannot be read (no full stop).
+std::optional<std::string> readInputs(SweepRequest& request);
 
-// The number of runs, or nothing when it passes MaxRuns.
-std::optional<uint64_t> runCount(const SweepPlan& plan);
+// The header of the plan's rows: the summary's, or the series' for a plan without one.
+std::string rowsHeader(const run::SweepPlan& plan);
 
-// Checks an event's name as the batch runner does: letters, digits and _, no column of the
-// summary, not given twice. Returns the message.
-std::optional<std::string> checkEventName(std::string_view name,
-                                          const std::vector<NamedCondition>& earlier);
-
-// What the runs share once read: every world's picture and the schedule of the controls,
-// its pictures read. The message of the first picture that cannot be read (no full stop).
-struct SweepInputs {
-    std::vector<std::shared_ptr<const TWorld>> pictures;
-    std::shared_ptr<const run::Schedule> schedule;
-};
-std::optional<std::string> readInputs(const SweepPlan& plan, SweepInputs& inputs);
-
-// Runs the sweep on plan.jobs threads and returns its text: the summary's header and one
-// row a run, or the series' header and rows, in the order of the runs whatever the number
-// of threads. `poll` is called on the calling thread about every 50 ms while the runs go
-// on; when it returns false, the threads end with the run they are in and nothing is
-// returned. Throws std::bad_alloc when memory runs out.
-std::optional<std::string> runSweep(const SweepPlan& plan, const SweepInputs& inputs,
-                                    const std::function<bool()>& poll);
+// The rows of the listed runs on `jobs` threads (0: one per core), one text a run in the
+// list's order, with the interpreter's lock released while they run. `poll` is called with
+// the lock held about every 50 ms; when it returns false the runs under way end between
+// two ticks and nothing is returned.
+std::optional<std::vector<std::string>> runRows(const run::SweepPlan& plan,
+                                                const run::RunList& runs, unsigned jobs,
+                                                const std::function<bool()>& poll);
 
 }  // namespace sotrilka::python

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Conditions on a run's counts: when a run stops (--until) and when something happened in
-// it (--event). A condition compares a statistics column with a whole number, or with a
+// it (--event). A comparison sets a statistics column against a whole number, or against a
 // percentage of a column's value at the run's start: "food_delivered>=1",
-// "food<=50%food_start", "exploring==0".
+// "food<=50%food_start", "exploring==0", and the columns of regions and patches
+// (run/areas.h): "food@river<=50%" (P% alone: of the column's own start),
+// "patches_empty>=1". A condition is one comparison, or comparisons
+// joined by "and" and "or" and grouped by parentheses; "and" binds tighter than "or":
+// "food_delivered>=25 and lost<50%lost_start or tick>=5000".
 #pragma once
 
 #include <cstdint>
@@ -19,10 +23,15 @@ namespace sotrilka::run {
 // The columns a condition may name: "tick", "TickCount" and the count columns.
 std::vector<std::string> conditionColumns();
 
-struct Condition {
+struct Comparison {
     enum class Compare : uint8_t { Less, LessEqual, Equal, GreaterEqual, Greater };
-    std::string text;   // as written
-    size_t column = 0;  // into conditionColumns()
+    static constexpr size_t Unbound = SIZE_MAX;
+    // Into conditionColumns() and then the columns of the run's regions and patches; a
+    // column of a region or patch is named in `area` (`areaStart`) and Unbound until
+    // bindAreaColumns.
+    size_t column = 0;
+    std::string area;
+    std::string areaStart;
     Compare compare = Compare::Equal;
     // The right side: `number`, or numerator / denominator percent of `startColumn`'s
     // value at the start.
@@ -33,12 +42,40 @@ struct Condition {
     size_t startColumn = 0;
 };
 
-// Reads a condition; returns the message (naming the columns when a name is unknown).
+struct Condition {
+    using Compare = Comparison::Compare;
+    // A node of the condition's tree: a comparison, or "and" / "or" of two nodes.
+    struct Node {
+        enum class Kind : uint8_t { Compare, And, Or };
+        Kind kind = Kind::Compare;
+        uint32_t first = 0;   // the comparison, or the left node
+        uint32_t second = 0;  // the right node
+    };
+    // The most comparisons and the deepest nesting of parentheses a condition may have.
+    static constexpr size_t MaxComparisons = 64;
+    static constexpr size_t MaxDepth = 16;
+
+    std::string text;  // as written
+    std::vector<Comparison> comparisons;
+    std::vector<Node> nodes;  // the root last
+};
+
+// Reads a condition; returns the message (naming the columns when a name is unknown, and
+// the place, counted in characters from 1, of what cannot be read in a condition of more
+// than one comparison).
 std::optional<std::string> parseCondition(std::string_view text, Condition& condition);
+
+// Binds the conditions' columns of regions and patches to their place after
+// conditionColumns() among `areaColumns` (run/areas.h: areaColumns); returns the message
+// when one is not there.
+std::optional<std::string> bindAreaColumns(Condition& condition,
+                                           const std::vector<std::string>& areaColumns);
 
 // The values of conditionColumns() in a run as it stands.
 std::vector<uint64_t> columnValues(Run& run);
 
+bool holds(const Comparison& comparison, const std::vector<uint64_t>& values,
+           const std::vector<uint64_t>& start);
 bool holds(const Condition& condition, const std::vector<uint64_t>& values,
            const std::vector<uint64_t>& start);
 
@@ -48,9 +85,15 @@ bool needsCounts(const std::vector<Condition>& conditions);
 // Watches a run for its stop conditions and its events. The first stop condition that
 // holds, at the start or after a tick, asks the run to stop; an event's tick is the first
 // at which its condition holds (the start is tick 0).
+class AreaWatch;
+
 class ConditionWatch final : public Observer {
   public:
-    ConditionWatch(std::vector<Condition> until, std::vector<Condition> events);
+    // With `areas`, added to the run before this watch, the conditions may name the
+    // columns of its regions and patches; those that name a column it does not have never
+    // hold (the programs refuse them first: bindAreaColumns).
+    ConditionWatch(std::vector<Condition> until, std::vector<Condition> events,
+                   const AreaWatch* areas = nullptr);
 
     void started(Run& run) override;
     void ticked(Run& run) override;
@@ -62,7 +105,10 @@ class ConditionWatch final : public Observer {
 
   private:
     void check(Run& run);
+    void bindAreas();
 
+    const AreaWatch* areas_;
+    size_t areaColumnsBound_ = SIZE_MAX;
     std::vector<Condition> until_;
     std::vector<Condition> events_;
     bool counts_;

@@ -2,7 +2,8 @@
 #include "run/control.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
+#include <string>
 
 #include "observe/decimal.h"
 
@@ -10,15 +11,7 @@ namespace sotrilka::run {
 
 namespace {
 
-template <typename T>
-bool parseWhole(std::string_view text, T& out) {
-    // Digits only: from_chars would take a minus sign, and we want no '+' or spaces either.
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
+using observe::parseWhole;
 
 constexpr struct {
     std::string_view name;
@@ -57,6 +50,43 @@ std::optional<std::string> parsePaint(std::string_view what, PaintRect& rect) {
     }
     if (rect.width < 1 || rect.height < 1) return shape;
     return std::nullopt;
+}
+
+constexpr char Hex[] = "0123456789abcdef";
+
+// RRGGBB@X,Y,W/..., each colour six hexadecimal digits (red first), each run in the raster's
+// coordinates from 0 and at least one pixel wide.
+std::optional<std::string> parseRuns(std::string_view what, std::vector<PixelRun>& runs) {
+    const std::string shape =
+        "pixels needs RRGGBB@X,Y,W/RRGGBB@X,Y,W/... (X, Y from 0; W from 1), got '" +
+        std::string(what) + "'";
+    runs.clear();
+    for (size_t begin = 0;;) {
+        const size_t end = std::min(what.find('/', begin), what.size());
+        const std::string_view one = what.substr(begin, end - begin);
+        if (one.size() < 8 || one[6] != '@') return shape;
+        uint32_t rgb = 0;
+        for (size_t i = 0; i < 6; ++i) {
+            const char* digit = std::char_traits<char>::find(Hex, 16, one[i]);
+            if (digit == nullptr) return shape;
+            rgb = rgb << 4 | static_cast<uint32_t>(digit - Hex);
+        }
+        PixelRun run;
+        run.colour = static_cast<int32_t>((rgb & 0xff) << 16 | (rgb & 0xff00) | rgb >> 16);
+        int32_t* const fields[] = {&run.x, &run.y, &run.width};
+        std::string_view rest = one.substr(7);
+        for (size_t i = 0; i < 3; ++i) {
+            const size_t comma = i < 2 ? rest.find(',') : rest.size();
+            if (comma == std::string_view::npos || !parseWhole(rest.substr(0, comma), *fields[i])) {
+                return shape;
+            }
+            rest = rest.substr(std::min(comma + 1, rest.size()));
+        }
+        if (run.width < 1) return shape;
+        runs.push_back(run);
+        if (end == what.size()) return std::nullopt;
+        begin = end + 1;
+    }
 }
 
 }  // namespace
@@ -125,6 +155,9 @@ std::optional<std::string> parseControl(std::string_view text, Control& control)
     } else if (name == "paint") {
         c.kind = ControlKind::Paint;
         if (auto error = parsePaint(value, c.paint)) return error;
+    } else if (name == "pixels") {
+        c.kind = ControlKind::Pixels;
+        if (auto error = parseRuns(value, c.pixels)) return error;
     } else {
         c.kind = ControlKind::Setting;
         const TSetting* setting = nullptr;
@@ -163,6 +196,23 @@ std::string controlText(const Control& control) {
             text.pop_back();
             break;
         }
+        case ControlKind::Pixels:
+            text += "pixels=";
+            for (const PixelRun& r : control.pixels) {
+                const auto v = static_cast<uint32_t>(r.colour);  // 0x00BBGGRR
+                for (const uint32_t byte : {v & 0xff, v >> 8 & 0xff, v >> 16 & 0xff}) {
+                    text.push_back(Hex[byte >> 4]);
+                    text.push_back(Hex[byte & 15]);
+                }
+                text.push_back('@');
+                for (const int32_t n : {r.x, r.y, r.width}) {
+                    observe::appendDecimal(int64_t{n}, text);
+                    text.push_back(',');
+                }
+                text.back() = '/';
+            }
+            if (!control.pixels.empty()) text.pop_back();
+            break;
         default:
             for (const auto& p : PlainControls)
                 if (p.kind == control.kind) text += p.name;
@@ -178,6 +228,15 @@ void paintRect(TWorld& world, const PaintRect& rect) {
     for (int64_t y = rect.y; y < bottom; ++y)
         for (int64_t x = rect.x; x < right; ++x)
             world.SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), colour);
+}
+
+void paintRuns(TWorld& world, const std::vector<PixelRun>& runs) {
+    for (const PixelRun& r : runs) {
+        if (r.y >= world.Height) continue;
+        const int64_t right = std::min<int64_t>(int64_t{r.x} + r.width, world.Width);
+        for (int64_t x = r.x; x < right; ++x)
+            world.SetPixel(static_cast<int32_t>(x), r.y, r.colour);
+    }
 }
 
 void refillFood(TWorld& world, const TWorld& picture) {
@@ -209,6 +268,9 @@ void performControl(TSimulation& sim, const Control& control, const TWorld* pict
             break;
         case ControlKind::Paint:
             paintRect(sim.World, control.paint);
+            break;
+        case ControlKind::Pixels:
+            paintRuns(sim.World, control.pixels);
             break;
         case ControlKind::Refill:
             if (picture != nullptr) refillFood(sim.World, *picture);

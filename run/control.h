@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "world/settings.h"
 #include "world/simulation.h"
@@ -23,6 +24,7 @@ enum class ControlKind : uint8_t {
     Load,     // a confirmed picture dialog: the picture, then a reset
     Paint,    // a rectangle painted into the raster, no reset
     Save,     // the whole run written to a checkpoint file
+    Pixels,   // pixels painted back as they were: the lab's undo of an edit after ticks
     Refill,   // food back where the world's picture has it, on free ground; no reset
 };
 
@@ -42,6 +44,16 @@ struct PaintRect {
     friend bool operator==(const PaintRect&, const PaintRect&) = default;
 };
 
+// A run of pixels of one row, painted one colour (0x00BBGGRR); the part outside the raster
+// is left alone.
+struct PixelRun {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 1;
+    int32_t colour = 0;
+    friend bool operator==(const PixelRun&, const PixelRun&) = default;
+};
+
 struct Control {
     uint64_t tick = 0;  // after this tick; 0: before the first
     ControlKind kind = ControlKind::Reset;
@@ -49,6 +61,7 @@ struct Control {
     int value = 0;                              // Setting
     std::string file;                           // Load, Save: the file as given
     PaintRect paint;                            // Paint
+    std::vector<PixelRun> pixels;               // Pixels, in the order painted
     friend bool operator==(const Control&, const Control&) = default;
 };
 
@@ -60,9 +73,10 @@ std::optional<std::string> parseSettingValue(const TSetting& setting, std::strin
 // The setting of a name, or the message "unknown setting 'X'".
 std::optional<std::string> findSetting(std::string_view name, const TSetting*& setting);
 
-// Reads "T:ACTION" (T a whole number; ACTION NAME=VALUE, reset, ok, start, stop, refill,
-// load=FILE, paint=MATERIAL@X,Y,W,H or save=FILE). Returns the message, without the option's name
-// in front, on failure.
+// Reads "T:ACTION" (T a whole number; ACTION NAME=VALUE, reset, ok, start, stop,
+// load=FILE, paint=MATERIAL@X,Y,W,H, save=FILE, refill, or pixels=RRGGBB@X,Y,W/RRGGBB@X,Y,W/...,
+// which the lab writes for an undo). Returns the message, without the option's name in
+// front, on failure.
 std::optional<std::string> parseControl(std::string_view text, Control& control);
 
 // "T:ACTION", as parseControl reads it back.
@@ -79,5 +93,7 @@ void refillFood(TWorld& world, const TWorld& picture);
 
 // Paints the rectangle, clipped to the raster, telling the raster's watch.
 void paintRect(TWorld& world, const PaintRect& rect);
+// Paints the runs in order, clipped to the raster, telling the raster's watch.
+void paintRuns(TWorld& world, const std::vector<PixelRun>& runs);
 
 }  // namespace sotrilka::run

@@ -95,11 +95,7 @@ void Run::resume(Checkpoint checkpoint, const std::vector<Control>& more,
     spec_ = checkpoint.spec;
     spec_.picture = nullptr;
     picture_ = nullptr;
-    const auto onShow = sim_->OnShow;
-    void* const onShowContext = sim_->OnShowContext;
     *sim_ = *checkpoint.sim;
-    sim_->OnShow = onShow;
-    sim_->OnShowContext = onShowContext;
     // The checkpoint's controls, then the added ones, in tick order.
     std::vector<std::pair<Control, std::shared_ptr<const TWorld>>> all;
     for (size_t i = 0; i < checkpoint.controls.size(); ++i)
@@ -151,6 +147,7 @@ void Run::performDue() {
             performControl(
                 *sim_, c, c.kind == ControlKind::Refill ? picture_.get() : schedule_->pictureOf(i));
         }
+        if (c.kind == ControlKind::Load) ++events_.loads;
         journal_.push_back(c);
         countsValid_ = false;
     }
@@ -173,11 +170,35 @@ void Run::save(const std::string& file) {
 void Run::step() {
     if (tick_ == 0) noteStartIfChanged();
     ++tick_;
+    const uint64_t resets = sim_->Totals.PeriodicResets;
     SimulationTick(*sim_);
+    if (sim_->Totals.PeriodicResets != resets) events_.lastPeriodicReset = tick_;
     countsValid_ = false;
     for (Observer* o : observers_)
         o->ticked(*this);
     performDue();
+}
+
+uint64_t Run::stepFor(uint64_t most, std::chrono::nanoseconds budget, bool whileAgentsMove) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::nanoseconds Group{20'000};
+    const Clock::time_point start = Clock::now();
+    uint64_t n = 0;
+    uint64_t group = 1;
+    while (n < most) {
+        group = std::min(group, most - n);
+        for (uint64_t i = 0; i < group; ++i) {
+            if (stopRequested_ || (whileAgentsMove && !sim_->Params.Running)) return n;
+            step();
+            ++n;
+        }
+        const std::chrono::nanoseconds spent = Clock::now() - start;
+        if (spent >= budget) break;
+        const auto perTick = std::max<int64_t>(spent.count() / static_cast<int64_t>(n), 1);
+        const int64_t fit = std::min(Group.count(), (budget - spent).count()) / perTick;
+        group = static_cast<uint64_t>(std::clamp<int64_t>(fit, 1, 4096));
+    }
+    return n;
 }
 
 void Run::perform(ControlKind kind, const TWorld* picture) {
@@ -198,6 +219,7 @@ void Run::perform(Control control, const TWorld* picture) {
         performControl(*sim_, control,
                        control.kind == ControlKind::Refill ? picture_.get() : picture);
     }
+    if (control.kind == ControlKind::Load) ++events_.loads;
     own_.push_back(control);
     journal_.push_back(std::move(control));
     countsValid_ = false;

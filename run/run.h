@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run: a picture, the program (full or ants only), settings, a seed, a schedule of
-// controls and the observers that watch it. Every program starts, steers and watches its
-// runs through this one loop.
+// controls and the observers that watch it. The batch runner, the lab, the page and the
+// Python module start, steer and watch their runs through this one loop, and sweep them
+// through run/sweep.h. The two window programs of ui/ do not: they keep their own timer
+// loop on the core, as the windows they reproduce do, tick for tick and draw for draw.
 //
 // The order of events, the same for every program:
 //
@@ -20,6 +22,8 @@
 // a control does first shows in tick T + 1's.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,13 +131,31 @@ class Run {
     // One tick, its observers and its controls.
     void step();
     // Steps until `ticks` ticks have run, or until an observer asks the run to stop (the
-    // tick it asked at ends with its controls).
-    void runTo(uint64_t ticks) {
-        while (tick_ < ticks && !stopRequested_)
+    // tick it asked at ends with its controls), or until `cancel` is set (looked at between
+    // two ticks: a sweep cancelled from another thread ends a long run at once).
+    void runTo(uint64_t ticks, const std::atomic<bool>* cancel = nullptr) {
+        if (cancel == nullptr) {
+            while (tick_ < ticks && !stopRequested_)
+                step();
+            return;
+        }
+        while (tick_ < ticks && !stopRequested_ && !cancel->load(std::memory_order_relaxed))
             step();
     }
     void requestStop() { stopRequested_ = true; }
     bool stopRequested() const { return stopRequested_; }
+    // A program that goes on stepping after a stop was asked for (a new call with new
+    // conditions) takes the request back first.
+    void clearStopRequest() { stopRequested_ = false; }
+
+    // Time slicing for a program that must stay live while the run goes on (the lab's and
+    // the page's fastest speed, Python between two looks at its signals): steps at most
+    // `most` ticks, and no more once `budget` has passed (after at least one tick), nor
+    // once an observer has asked the run to stop, nor, with `whileAgentsMove`, while the
+    // agents stand still. The clock is read between groups of ticks
+    // that take about 20 microseconds each, so that a short tick pays little for it.
+    // Returns the ticks run. The program then reads what happened in them: events().
+    uint64_t stepFor(uint64_t most, std::chrono::nanoseconds budget, bool whileAgentsMove = false);
 
     // A program's own control, now, between tick() and the next: performed and kept in
     // the journal at tick(). A Load takes `picture`; a Refill restores the food of the
@@ -146,6 +168,23 @@ class Run {
     void withdraw(size_t count);
 
     uint64_t tick() const { return tick_; }
+
+    // What the run did that a program shows, counted since the process made the run: read
+    // after a step (or a slice of them) and compared with what was read before. The run
+    // never calls a program back in the middle of a tick.
+    struct Events {
+        uint64_t shows = 0;              // the world asked to be drawn (ShowWorld)
+        uint64_t periodicResets = 0;     // resets made by a tick at the end of its period
+        uint64_t lastPeriodicReset = 0;  // the tick that made the last of them
+        uint64_t loads = 0;              // pictures loaded by controls: a new raster
+    };
+    Events events() const {
+        Events e = events_;
+        e.shows = sim_->ShowCount;
+        e.periodicResets = sim_->Totals.PeriodicResets;
+        return e;
+    }
+
     TSimulation& sim() { return *sim_; }
     const TSimulation& sim() const { return *sim_; }
     const RunSpec& spec() const { return spec_; }
@@ -206,6 +245,7 @@ class Run {
     std::vector<Observer*> observers_;
     std::vector<Control> journal_;
     std::vector<Control> own_;
+    Events events_;  // the counts the simulation does not keep itself
 };
 
 // The simulation as a run starts it, without observers or controls: for a program that

@@ -22,7 +22,8 @@ std::string csvCell(std::string_view text) {
     return cell + "\"";
 }
 
-std::string summaryHeader(const std::vector<std::string>& eventNames) {
+std::string summaryHeader(const std::vector<std::string>& eventNames,
+                          const std::vector<std::string>& areaColumns) {
     std::string header = "run,world,program,seed";
     for (const TSetting& s : Settings)
         header += "," + std::string(s.Name);
@@ -32,6 +33,8 @@ std::string summaryHeader(const std::vector<std::string>& eventNames) {
     header += ",raster_hash";
     for (const std::string& name : eventNames)
         header += "," + csvCell(name);
+    for (const std::string& name : areaColumns)
+        header += "," + name;
     return header + "\n";
 }
 
@@ -57,6 +60,14 @@ std::string summaryRow(uint64_t run, std::string_view world, TProgram program, u
     observe::appendCounts(observe::countTick(sim), row);
     row += "," + observe::hashHex(observe::rasterHash(sim.World));
     for (const std::optional<uint64_t>& tick : outcome.eventTicks) {
+        row.push_back(',');
+        if (tick) observe::appendDecimal(*tick, row);
+    }
+    for (const uint64_t v : outcome.areaValues) {
+        row.push_back(',');
+        observe::appendDecimal(v, row);
+    }
+    for (const std::optional<uint64_t>& tick : outcome.patchTicks) {
         row.push_back(',');
         if (tick) observe::appendDecimal(*tick, row);
     }

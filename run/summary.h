@@ -22,11 +22,18 @@ struct RunOutcome {
     std::string stoppedBy = "ticks";  // the --until condition as written, or "ticks"
     uint64_t foodStart = 0;           // food pixels when the first tick began
     std::vector<std::optional<uint64_t>> eventTicks;  // empty: never held (censored)
+    // The run's regions and patches (run/areas.h), when it has them: the values of their
+    // columns at the end, and each patch's tick first touched and emptied.
+    std::vector<uint64_t> areaValues;
+    std::vector<std::optional<uint64_t>> patchTicks;
 };
 
 // The header: run, world, program, seed, the settings, ticks, ticks_run, stopped_by,
-// TickCount, food_start, the count columns, raster_hash, then one column per event.
-std::string summaryHeader(const std::vector<std::string>& eventNames);
+// TickCount, food_start, the count columns, raster_hash, then one column per event, then
+// the columns of regions and patches and the patches' ticks (areaColumns and
+// patchEventColumns of run/areas.h), if any.
+std::string summaryHeader(const std::vector<std::string>& eventNames,
+                          const std::vector<std::string>& areaColumns = {});
 
 // One row. `settings` are the values of the ten settings in the table's order; `ticks`
 // is the ceiling the run was given.

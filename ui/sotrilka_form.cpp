@@ -134,8 +134,6 @@ Tsotrilka_form::Tsotrilka_form(TProgram program, QWidget* parent)
     m_view = new TWorldView(m_sim.World, this);
     m_view->setFixedSize(ClientSize);
     setCentralWidget(m_view);
-    m_sim.OnShow = &TWorldView::showHook;
-    m_sim.OnShowContext = m_view;
 
     buildMenu();
     buildSettingsPanel();
@@ -159,9 +157,12 @@ Tsotrilka_form::Tsotrilka_form(TProgram program, QWidget* parent)
     move(FormPosition);
 }
 
-Tsotrilka_form::~Tsotrilka_form() {
-    m_sim.OnShow = nullptr;
-    m_sim.OnShowContext = nullptr;
+Tsotrilka_form::~Tsotrilka_form() = default;
+
+void Tsotrilka_form::showIfAsked() {
+    if (m_sim.ShowCount == m_shownAt) return;
+    m_shownAt = m_sim.ShowCount;
+    m_view->requestShow();
 }
 
 void Tsotrilka_form::buildMenu() {
@@ -265,6 +266,7 @@ bool Tsotrilka_form::loadWorld(const std::string& fileName) {
         return false;
     }
     ResetWorld(m_sim);
+    showIfAsked();
     return true;
 }
 
@@ -291,6 +293,7 @@ void Tsotrilka_form::Zastav1Click() {
 
 void Tsotrilka_form::Reset1Click() {
     ResetWorld(m_sim);
+    showIfAsked();
 }
 
 void Tsotrilka_form::Prosted1Click() {
@@ -312,6 +315,7 @@ void Tsotrilka_form::Nastaven1Click() {
 void Tsotrilka_form::BitBtn1Click() {
     Nastaveni->hide();
     ResetWorld(m_sim);
+    showIfAsked();
 }
 
 void Tsotrilka_form::settingChanged(int scrollBar, int p) {
@@ -354,7 +358,9 @@ void Tsotrilka_form::ScrollBar10Change(int p) {
 }
 
 void Tsotrilka_form::Timer1Timer() {
-    if (m_activated) SimulationTick(m_sim);
+    if (!m_activated) return;
+    SimulationTick(m_sim);
+    showIfAsked();
 }
 
 }  // namespace sotrilka

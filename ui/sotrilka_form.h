@@ -64,8 +64,12 @@ class Tsotrilka_form : public QMainWindow {
     void settingChanged(int scrollBar, int p);
     // Loads a picture and reseeds the world; on failure shows why and changes nothing.
     bool loadWorld(const std::string& fileName);
+    // After a tick or a command that resets: the view is asked to draw when the
+    // simulation showed the world since the last look.
+    void showIfAsked();
 
     TSimulation m_sim;
+    uint64_t m_shownAt = 0;           // the simulation's ShowCount at the last look
     bool m_activationQueued = false;  // the first show has asked for FormActivate
     bool m_activated = false;         // FormActivate has run: the tick may run
     QString m_lastPicture;            // the file the picture dialog offers: the last confirmed

@@ -17,13 +17,13 @@ class TWorldView : public QWidget {
   public:
     TWorldView(const TWorld& world, QWidget* parent);
 
-    // ShowWorld's hook. The simulation shows the raster several times a tick, so this
-    // only asks for one repaint; the next paint event draws whatever the raster holds then.
+    // The simulation showed the world (its count, read after a tick, has moved). It shows
+    // the raster several times a tick, so this only asks for one repaint; the next paint
+    // event draws whatever the raster holds then.
     // Paints come at most once per refresh of the screen: a request within a frame of the
     // last paint is answered at the frame's end, whether or not ticks come after it, so
     // the last tick before the simulation stops is always painted.
     void requestShow();
-    static void showHook(void* view) { static_cast<TWorldView*>(view)->requestShow(); }
 
     uint64_t paints() const { return m_paintCount; }
     bool showPending() const { return m_showPending; }

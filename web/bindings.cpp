@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,26 @@ namespace sotrilka::web {
 
 namespace {
 
+// The trace line of one tick, taken as the batch runner takes it: after the tick, before
+// the controls due after it.
+class TTraceAt final : public run::Observer {
+  public:
+    uint64_t Tick = 0;
+    std::string Line;
+    void ticked(run::Run& run) override {
+        if (run.tick() != Tick) return;
+        Line.clear();
+        Writer.appendLine(Tick, run.sim(), Line);
+        if (!Line.empty() && Line.back() == '\n') Line.pop_back();
+    }
+
+  private:
+    observe::TraceWriter Writer;
+};
+
 struct TWebRun {
+    TWebRun() { Run.addObserver(TraceAt); }
+    TTraceAt TraceAt;  // before Run: it outlives the run's ticks
     run::Run Run;
     std::shared_ptr<const TWorld> Picture;  // the last picture handed over, for a start over
     std::vector<run::SettingValue> StartSettings;
@@ -36,6 +56,8 @@ struct TWebRun {
     std::array<double, 12> Counts{};
     std::vector<uint32_t> Frame;   // the canvas's pixels
     std::vector<int32_t> Columns;  // the world's column of each canvas column, or -1
+    std::vector<sotrilka::run::Control> Controls;  // the next start's schedule
+    std::string Text;                              // a text handed back to the page
 };
 
 TWebRun& Web() {
@@ -59,39 +81,44 @@ void StartRun(sotrilka::TProgram program, uint32_t seed, bool stopped) {
     spec.settings = web.StartSettings;
     spec.seed = seed;
     spec.stopped = stopped;
-    web.Run.start(spec);
+    web.Run.start(spec, std::make_shared<const run::Schedule>(web.Controls));
+}
+
+// Whether `bytes` more can be had: the module is built without exceptions, so a vector
+// that cannot grow would end it; a block asked for and given back tells beforehand.
+// The blocks asked for are kept where the compiler must write them: a block only asked for
+// and given back may be left out, and its pointer taken as never null.
+void* volatile Probes[2];
+
+bool CanHave(size_t bytes, int blocks = 1) {
+    bool all = true;
+    for (int i = 0; i < blocks; ++i) {
+        Probes[i] = all ? std::malloc(bytes) : nullptr;
+        all = all && Probes[i] != nullptr;
+    }
+    for (int i = 0; i < blocks; ++i) {
+        std::free(Probes[i]);
+        Probes[i] = nullptr;
+    }
+    return all;
 }
 
 }  // namespace
 
 }  // namespace sotrilka::web
 
+using sotrilka::web::CanHave;
 using sotrilka::web::Web;
 
 namespace {
 
 // At most `most` ticks, stopping once `milliseconds` have passed (after at least one);
-// returns how many ran. The clock is read between groups of ticks that take about a
-// fiftieth of a millisecond each, so that a short tick does not cost a call out of the
-// module.
+// returns how many ran: the run's own time slicing.
 int32_t TicksWithin(int32_t most, double milliseconds) {
-    auto& run = Web().Run;
-    const double start = emscripten_get_now();
-    const double end = start + milliseconds;
-    int32_t n = 0;
-    int32_t group = 1;
-    while (n < most) {
-        group = std::min(group, most - n);
-        for (int32_t i = 0; i < group; ++i)
-            run.step();
-        n += group;
-        const double now = emscripten_get_now();
-        if (now >= end) break;
-        const double perTick = std::max((now - start) / n, 1e-6);
-        const double fit = std::min(0.02 / perTick, (end - now) / perTick);
-        group = static_cast<int32_t>(std::clamp(fit, 1.0, 4096.0));
-    }
-    return n;
+    if (most <= 0) return 0;
+    const auto budget =
+        std::chrono::nanoseconds(static_cast<int64_t>(std::clamp(milliseconds, 0.0, 1e12) * 1e6));
+    return static_cast<int32_t>(Web().Run.stepFor(static_cast<uint64_t>(most), budget));
 }
 
 }  // namespace
@@ -102,15 +129,92 @@ extern "C" {
 // memory for it. The page fills it, then calls web_take_picture or web_start.
 EMSCRIPTEN_KEEPALIVE int32_t* web_staging(int32_t width, int32_t height) {
     auto& web = Web();
-    try {
-        web.Staging.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    } catch (const std::bad_alloc&) {
-        web.Staging = {};
-        return nullptr;
-    }
+    web.Staging = {};
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (!CanHave(n * sizeof(int32_t))) return nullptr;
+    web.Staging.assign(n, 0);
     web.StagingWidth = width;
     web.StagingHeight = height;
     return web.Staging.data();
+}
+
+// The bytes a world of width x height pixels needs in the module: its picture and the
+// run's raster, made from it. web_can_hold says whether they can be had now, beside the
+// world shown, which stays until the new one is made.
+EMSCRIPTEN_KEEPALIVE double web_world_bytes(double width, double height) {
+    return 2.0 * width * height * sizeof(int32_t);
+}
+EMSCRIPTEN_KEEPALIVE int32_t web_can_hold(int32_t width, int32_t height) {
+    const uint64_t bytes =
+        uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) * sizeof(int32_t);
+    if (bytes > std::numeric_limits<size_t>::max()) return 0;
+    // Two blocks, as the picture and the raster are.
+    return CanHave(static_cast<size_t>(bytes), 2) ? 1 : 0;
+}
+
+// A staged picture not taken: its memory given back.
+EMSCRIPTEN_KEEPALIVE void web_drop_staging() {
+    auto& web = Web();
+    web.Staging = {};
+    web.Staging.shrink_to_fit();
+}
+
+// The next start's controls, as the batch runner's --at: cleared, then one added from its
+// text "T:ACTION". Returns the message when the text is wrong or names what the page
+// cannot do (loading or saving a file), or null.
+EMSCRIPTEN_KEEPALIVE void web_clear_controls() {
+    Web().Controls.clear();
+}
+EMSCRIPTEN_KEEPALIVE const char* web_add_control(const char* text) {
+    auto& web = Web();
+    sotrilka::run::Control c;
+    if (auto error = sotrilka::run::parseControl(text, c)) {
+        web.Text = *error;
+        return web.Text.c_str();
+    }
+    if (c.kind == sotrilka::run::ControlKind::Load || c.kind == sotrilka::run::ControlKind::Save) {
+        web.Text = "load= and save= need files, which the page cannot read or write";
+        return web.Text.c_str();
+    }
+    web.Controls.push_back(std::move(c));
+    return nullptr;
+}
+
+// The run as an address holds it, one line each: its seed, then every control performed
+// since its start and every one still to come of its schedule, as the batch runner's --at.
+EMSCRIPTEN_KEEPALIVE const char* web_run_text() {
+    auto& web = Web();
+    const auto& run = web.Run;
+    web.Text = std::to_string(run.spec().seed) + "\n";
+    for (const auto& c : run.journal())
+        web.Text += sotrilka::run::controlText(c) + "\n";
+    if (run.schedule())
+        for (const size_t i : run.controlsToCome())
+            web.Text += sotrilka::run::controlText(run.schedule()->controls()[i]) + "\n";
+    return web.Text.c_str();
+}
+
+// Whether a tick while stopped would change the world: the nest repaint or the periodic
+// reset it still does is due. Stopped, the page runs one such tick after each control, as
+// the next timer event would, and no other: one more would repeat it and change nothing.
+EMSCRIPTEN_KEEPALIVE int32_t web_stopped_tick_due() {
+    const sotrilka::TParameters& p = Web().Run.sim().Params;
+    const bool repaint = p.NestRedrawPeriod != 0 && p.TickCount % p.NestRedrawPeriod == 0;
+    return repaint || p.TickCount > p.WorldResetPeriod ? 1 : 0;
+}
+
+// The picture the run started on, for an address that carries it.
+EMSCRIPTEN_KEEPALIVE const int32_t* web_picture_pixels() {
+    const auto& picture = Web().Picture;
+    return picture ? picture->Pixels.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int32_t web_picture_width() {
+    const auto& picture = Web().Picture;
+    return picture ? picture->Width : 0;
+}
+EMSCRIPTEN_KEEPALIVE int32_t web_picture_height() {
+    const auto& picture = Web().Picture;
+    return picture ? picture->Height : 0;
 }
 
 // The settings the next start gives before its first tick, as the batch runner's --set:
@@ -287,6 +391,17 @@ EMSCRIPTEN_KEEPALIVE double web_tick_count() {
 }
 EMSCRIPTEN_KEEPALIVE int32_t web_running() {
     return Web().Run.sim().Params.Running ? 1 : 0;
+}
+
+// The batch runner's trace line of tick `tick`, taken as that tick ends, before its
+// controls: asked for before the tick, read after it (empty when it has not run).
+EMSCRIPTEN_KEEPALIVE void web_trace_at(double tick) {
+    auto& web = Web();
+    web.TraceAt.Tick = static_cast<uint64_t>(tick);
+    web.TraceAt.Line.clear();
+}
+EMSCRIPTEN_KEEPALIVE const char* web_traced() {
+    return Web().TraceAt.Line.c_str();
 }
 
 // The batch runner's trace line "<i> <TickCount> <rasterhash> <statehash>" for tick i.

@@ -37,11 +37,10 @@ struct TSimulation {
     TProgram Program = TProgram::Full;
     TTotals Totals;
 
-    // ShowWorld only counts and tells the display; the display draws the raster
-    // at its next paint, however often it was told in between.
+    // ShowWorld only counts: a program reads the count after a tick (or after a command
+    // that resets) and draws the raster at its next paint, however often it was asked in
+    // between. The core never calls a program back.
     uint64_t ShowCount = 0;
-    void (*OnShow)(void* context) = nullptr;
-    void* OnShowContext = nullptr;
 };
 
 // The guards in use: slots 0 .. GuardsInUse - 1, drawn in GuardColourBase + slot.
@@ -57,7 +56,6 @@ inline int32_t PredatorsInUse(const TParameters& params) {
 
 inline void ShowWorld(TSimulation& sim) {
     ++sim.ShowCount;
-    if (sim.OnShow) sim.OnShow(sim.OnShowContext);
 }
 
 // The nest disc of NestRadius in NestColour around the raster's centre.

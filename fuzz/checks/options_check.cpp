@@ -86,7 +86,9 @@ std::vector<std::string> CommandLineOf(const BatchOptions& o) {
         add("--summary", o.summary);
         if (!o.aggregate.empty()) add("--aggregate", o.aggregate);
         if (!o.sweepPlot.empty()) add("--sweep-plot", o.sweepPlot);
-        if (o.y != BatchOptions{}.y) add("--y", o.y);
+        if (o.y != BatchOptions{}.y)
+            for (const std::string& y : o.y)
+                add("--y", y);
     } else {
         for (const std::string& w : o.worlds)
             add("--world", w);
@@ -112,7 +114,12 @@ std::vector<std::string> CommandLineOf(const BatchOptions& o) {
                                           {"--from", &o.from}}) {
             if (!value->empty()) add(name, *value);
         }
-        if (o.y != BatchOptions{}.y) add("--y", o.y);
+        if (o.y != BatchOptions{}.y)
+            for (const std::string& y : o.y)
+                add("--y", y);
+        for (const observe::Region& r : o.areas.regions)
+            add("--region", observe::regionText(r));
+        if (o.areas.patches) args.emplace_back("--patches");
         if (o.statsEvery != 1) add("--stats-every", std::to_string(o.statsEvery));
         if (o.every != 1) add("--every", std::to_string(o.every));
         for (const batch::SweepRange& s : o.sweeps)
@@ -146,7 +153,7 @@ std::optional<std::string> ExperimentOf(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         text += a;
         const bool flag = a == "--lite" || a == "--stopped" || a == "--resume" ||
-                          a == "--progress" || a == "--quiet";
+                          a == "--progress" || a == "--quiet" || a == "--patches";
         if (!flag) {
             if (i + 1 >= args.size()) return std::nullopt;
             const std::string& v = args[++i];

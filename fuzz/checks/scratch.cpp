@@ -110,10 +110,14 @@ std::string Describe(const batch::BatchOptions& o, bool withSource) {
                                       {"aggregate", &o.aggregate},
                                       {"sweep plot", &o.sweepPlot},
                                       {"series", &o.series},
-                                      {"from", &o.from},
-                                      {"y", &o.y}}) {
+                                      {"from", &o.from}}) {
         Quoted(field(name), *value);
     }
+    for (const std::string& y : o.y)
+        Quoted(field("y"), y);
+    for (const observe::Region& r : o.areas.regions)
+        Quoted(field("region"), observe::regionText(r));
+    field("patches") << o.areas.patches;
     field("stats every") << o.statsEvery;
     field("every") << o.every;
     field("progress") << static_cast<int>(o.progress);

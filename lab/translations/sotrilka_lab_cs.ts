@@ -348,8 +348,8 @@
         <translation>Tah byl pro nedostatek paměti vrácen, když už běh pokračoval: žádný dávkový běh nezopakuje body, které vrátil.</translation>
     </message>
     <message>
-        <source>An edit was undone after the run went on: no batch run can repeat the pixels it gave back.</source>
-        <translation>Úprava byla vrácena, když už běh pokračoval: žádný dávkový běh nezopakuje body, které vrátila.</translation>
+        <source>An edit was undone after the run went on, with too little memory for the control that paints it back: no batch run can repeat the pixels it gave back.</source>
+        <translation>Úprava byla vrácena poté, co běh pokračoval, a na řízení, které ji namaluje zpět, nebylo dost paměti: žádný dávkový běh nezopakuje body, které vrátila.</translation>
     </message>
 </context>
 <context>

@@ -348,7 +348,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>An edit was undone after the run went on: no batch run can repeat the pixels it gave back.</source>
+        <source>An edit was undone after the run went on, with too little memory for the control that paints it back: no batch run can repeat the pixels it gave back.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

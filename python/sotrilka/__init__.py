@@ -114,7 +114,8 @@ def _table(text, dtypes):
 
 
 def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", settings=None,
-          until=None, events=None, at=None, stopped=False, jobs=None, text=False):
+          until=None, events=None, at=None, stopped=False, jobs=None, text=False, regions=None,
+          patches=False):
     """Runs every combination of the swept settings on every world, each with `seeds`
     replicates, on threads; returns the summary as a pandas DataFrame.
 
@@ -142,18 +143,24 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
     jobs      threads (--jobs); None for one per core. The rows are in the order of the
               runs whatever the number of threads; the ticks run with the interpreter's
               lock released, and Ctrl-C ends the sweep after the runs under way.
+    regions   parts of the world to measure (--region): {NAME: (X, Y, W, H)} or
+              ["NAME=X,Y,W,H", ...], giving the columns food@NAME and ants@NAME.
+    patches   measure each food patch (--patches): food@patchK, ants@patchK,
+              patches_touched, patches_empty, touched@patchK and emptied@patchK.
 
     A world that does not load raises OSError with the batch runner's message; an unknown
     setting or a value out of range raises ValueError naming the range.
     """
     csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
                            seeds=seeds, ticks=ticks, until=until, events=events, at=at,
-                           stopped=stopped, jobs=jobs, every=0)
+                           stopped=stopped, jobs=jobs, every=0, regions=regions,
+                           patches=patches)
     return csv if text else _table(csv, SUMMARY_DTYPES)
 
 
 def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program="full",
-           settings=None, until=None, at=None, stopped=False, jobs=None, text=False):
+           settings=None, until=None, at=None, stopped=False, jobs=None, text=False,
+           regions=None, patches=False):
     """The long series table of a sweep, as the batch runner's --series writes it: for
     every run, a row every `every` ticks (--stats-every) with the run's number, world,
     program, seed and swept values, then tick, TickCount and the counts.
@@ -165,7 +172,8 @@ def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program=
         raise ValueError(f"every must be a whole number of at least 1, got {every!r}.")
     csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
                            seeds=seeds, ticks=ticks, until=until, events=None, at=at,
-                           stopped=stopped, jobs=jobs, every=every)
+                           stopped=stopped, jobs=jobs, every=every, regions=regions,
+                           patches=patches)
     return csv if text else _table(csv, SERIES_DTYPES)
 
 

@@ -14,6 +14,7 @@ _Path = str | bytes | os.PathLike[str] | os.PathLike[bytes]
 _Program = Literal["full", "lite"]
 _Conditions = str | Iterable[str] | None
 _Events = Mapping[str, str] | Iterable[str] | str | None
+_Regions = Mapping[str, tuple[int, int, int, int]] | Iterable[str] | None
 _Values = Iterable[int] | range | str | int
 
 class SettingInfo(tuple[int, int, int]):
@@ -54,6 +55,8 @@ class Run:
         seed: int = 0,
         settings: Mapping[str, int] | None = None,
         stopped: bool = False,
+        regions: _Regions = None,
+        patches: bool = False,
         **kwargs: int,
     ) -> None: ...
     def step(self, n: int = 1) -> None: ...
@@ -112,6 +115,8 @@ def sweep(
     stopped: bool = False,
     jobs: int | None = None,
     text: Literal[False] = False,
+    regions: _Regions = None,
+    patches: bool = False,
 ) -> pandas.DataFrame: ...
 @overload
 def sweep(
@@ -129,6 +134,8 @@ def sweep(
     stopped: bool = False,
     jobs: int | None = None,
     text: Literal[True],
+    regions: _Regions = None,
+    patches: bool = False,
 ) -> str: ...
 @overload
 def series(
@@ -146,6 +153,8 @@ def series(
     stopped: bool = False,
     jobs: int | None = None,
     text: Literal[False] = False,
+    regions: _Regions = None,
+    patches: bool = False,
 ) -> pandas.DataFrame: ...
 @overload
 def series(
@@ -163,5 +172,7 @@ def series(
     stopped: bool = False,
     jobs: int | None = None,
     text: Literal[True],
+    regions: _Regions = None,
+    patches: bool = False,
 ) -> str: ...
 def open_checkpoint(path: _Path) -> Run: ...

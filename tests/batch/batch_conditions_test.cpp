@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "batch/aggregate.h"
+#include "batch/plot.h"
 #include "tests/batch/batch_process.h"
+#include "tests/batch/batch_support.h"
 
 namespace sotrilka::test {
 namespace {
@@ -82,6 +84,47 @@ TEST(BatchConditionsTest, AStoppedRunIsTheRunOfThatManyTicks) {
     EXPECT_EQ(Table(ReadFile(dir + "/h.csv")).cell(0, "stopped_by"), "ticks");
 }
 
+// Comparisons joined by "and" and "or": a run stops at the first tick at which the whole
+// condition holds, and the summary names the condition as written.
+TEST(BatchConditionsTest, CombinedConditionsStopWhereTheWholeHolds) {
+    const std::string dir = TempDir();
+    const BatchResult first = RunBatch(
+        {"--world", World(), "--ticks", "3000", "--event", "taken=food_taken>=3", "--event",
+         "both=food_taken>=3 and (tick>=100000 or exploring<=10)", "--summary", dir + "/s.csv"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const Table summary(ReadFile(dir + "/s.csv"));
+    const std::string taken = summary.cell(0, "taken");
+    ASSERT_FALSE(taken.empty());
+    const uint64_t t = std::stoull(taken);
+    const struct {
+        std::string until;
+        uint64_t ticks;
+    } cases[] = {
+        {"food_taken>=3 and tick>=" + std::to_string(t + 10), t + 10},
+        {"food_taken>=100000 or tick>=" + std::to_string(t), t},
+        {"tick>=" + std::to_string(t + 7) + " or food_taken>=3 and tick>=" + std::to_string(t + 3),
+         t + 3},
+        {"(tick>=" + std::to_string(t + 7) +
+             " or food_taken>=3) and tick>=" + std::to_string(t + 5),
+         t + 5},
+    };
+    for (const auto& c : cases) {
+        const BatchResult r = RunBatch({"--world", World(), "--ticks", "3000", "--until", c.until,
+                                        "--summary", dir + "/u.csv"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Table u(ReadFile(dir + "/u.csv"));
+        EXPECT_EQ(u.cell(0, "ticks_run"), std::to_string(c.ticks)) << c.until;
+        EXPECT_EQ(u.cell(0, "stopped_by"), c.until);
+    }
+    const BatchResult refused =
+        RunBatch({"--world", World(), "--until", "food_taken>=3 and", "--trace", dir + "/t.txt"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "sotrilka_batch: --until: expected a comparison at character 18 of 'food_taken>=3 "
+              "and', found the end (a condition is comparisons joined by 'and' and 'or', in "
+              "parentheses where needed) (see --help)\n");
+}
+
 TEST(BatchConditionsTest, MalformedConditionsAreRefusedBeforeTheFirstTick) {
     const std::string columns =
         "the columns are tick, TickCount, exploring, returning, laying, following, carrying, "
@@ -121,6 +164,96 @@ TEST(BatchConditionsTest, MalformedConditionsAreRefusedBeforeTheFirstTick) {
 
 // The same summary, aggregate and series with one thread and with eight, and the aggregate
 // of joined shards the same as the sweep's own.
+// Regions and patches in a sweep over two worlds of other patch counts: the same bytes
+// with one thread and with eight and joined from shards; the columns are those of the
+// world with the most patches, its ticks in the summary, and a run's series and summary
+// agree at its last tick.
+TEST(BatchConditionsTest, RegionsAndPatchesOfASweepGiveTheSameBytesWithAnyJobsAndJoined) {
+    const std::string dir = TempDir();
+    const std::string river = std::string(SOTRILKA_ASSETS_DIR) + "/worlds/river.bmp";
+    const std::vector<std::string> sweep = {"--world",
+                                            World(),
+                                            "--world",
+                                            river,
+                                            "--ticks",
+                                            "2000",
+                                            "--sweep",
+                                            "AntCount=20,120",
+                                            "--seeds",
+                                            "2",
+                                            "--patches",
+                                            "--region",
+                                            "home=280,180,80,80",
+                                            "--until",
+                                            "patches_empty>=1 and tick>=100",
+                                            "--event",
+                                            "half=food@patch1<=50%"};
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = sweep;
+        args.insert(args.end(), extra.begin(), extra.end());
+        const BatchResult r = RunBatch(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    };
+    run({"--jobs", "1", "--summary", dir + "/one.csv", "--series", dir + "/one-series.csv",
+         "--stats-every", "500"});
+    run({"--jobs", "8", "--summary", dir + "/eight.csv", "--series", dir + "/eight-series.csv",
+         "--stats-every", "500"});
+    EXPECT_EQ(ReadFile(dir + "/one.csv"), ReadFile(dir + "/eight.csv"));
+    EXPECT_TRUE(ReadFile(dir + "/one-series.csv") == ReadFile(dir + "/eight-series.csv"));
+    for (int k = 0; k < 2; ++k) {
+        run({"--shard", std::to_string(k) + "/2", "--summary",
+             dir + "/part-" + std::to_string(k) + ".csv"});
+    }
+    ASSERT_EQ(RunBatch({"--join", dir + "/part-0.csv", dir + "/part-1.csv", "--summary",
+                        dir + "/joined.csv"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(ReadFile(dir + "/joined.csv"), ReadFile(dir + "/one.csv"));
+
+    const Table summary(ReadFile(dir + "/one.csv"));
+    const Table series(ReadFile(dir + "/one-series.csv"));
+    ASSERT_EQ(summary.rows.size(), 8u);
+    const auto patches =
+        std::count_if(summary.header.begin(), summary.header.end(),
+                      [](const std::string& c) { return c.rfind("food@patch", 0) == 0; });
+    EXPECT_GT(patches, 1);
+    for (const std::string column : {"food@home", "ants@home", "patches_touched", "patches_empty",
+                                     "touched@patch1", "emptied@patch1"}) {
+        EXPECT_NE(std::find(summary.header.begin(), summary.header.end(), column),
+                  summary.header.end())
+            << column;
+    }
+    // The last series row of each run that ran a multiple of 500 ticks is its summary's.
+    for (size_t r = 0; r < summary.rows.size(); ++r) {
+        const std::string ticks = summary.cell(r, "ticks_run");
+        if (std::stoull(ticks) % 500 != 0) continue;
+        for (size_t s = 0; s < series.rows.size(); ++s) {
+            if (series.cell(s, "run") != std::to_string(r) || series.cell(s, "tick") != ticks)
+                continue;
+            for (const std::string column : {"food@home", "food@patch1", "patches_empty"})
+                EXPECT_EQ(series.cell(s, column), summary.cell(r, column)) << r << column;
+        }
+    }
+
+    // Parts of other regions are not one sweep; a condition on a region not given is refused.
+    std::vector<std::string> other = sweep;
+    other[std::find(other.begin(), other.end(), "home=280,180,80,80") - other.begin()] =
+        "home=0,0,80,80";
+    other.insert(other.end(), {"--shard", "1/2", "--summary", dir + "/other.csv"});
+    ASSERT_EQ(RunBatch(other).exitCode, 0);
+    const BatchResult mixed =
+        RunBatch({"--join", dir + "/part-0.csv", dir + "/other.csv", "--summary", dir + "/m.csv"});
+    EXPECT_NE(mixed.exitCode, 0);
+    EXPECT_NE(mixed.err.find("regions"), std::string::npos) << mixed.err;
+    const BatchResult lake =
+        RunBatch({"--world", World(), "--sweep", "AntCount=20,120", "--region", "home=1,1,5,5",
+                  "--until", "food@lake<1", "--summary", dir + "/l.csv"});
+    EXPECT_EQ(lake.exitCode, 2);
+    EXPECT_EQ(lake.err,
+              "sotrilka_batch: --until: unknown column 'food@lake' in 'food@lake<1'; the columns "
+              "of regions and patches are food@home, ants@home (see --help)\n");
+}
+
 TEST(BatchConditionsTest, SweepsWithConditionsGiveTheSameBytesWithAnyJobsAndJoined) {
     const std::string dir = TempDir();
     const std::vector<std::string> sweep = {"--world", World(),
@@ -147,14 +280,16 @@ TEST(BatchConditionsTest, SweepsWithConditionsGiveTheSameBytesWithAnyJobsAndJoin
         run("shard", {"--shard", std::to_string(k) + "/3", "--summary",
                       dir + "/part-" + std::to_string(k) + ".csv"});
     }
-    const BatchResult joined =
-        RunBatch({"--join", dir + "/part-0.csv", dir + "/part-1.csv", dir + "/part-2.csv",
-                  "--summary", dir + "/joined.csv", "--aggregate", dir + "/joined-agg.csv",
-                  "--sweep-plot", dir + "/joined.png", "--y", "food_delivered"});
+    const BatchResult joined = RunBatch(ChartsIfBuilt<std::string>(
+        {"--join", dir + "/part-0.csv", dir + "/part-1.csv", dir + "/part-2.csv", "--summary",
+         dir + "/joined.csv", "--aggregate", dir + "/joined-agg.csv", "--sweep-plot",
+         dir + "/joined.png", "--y", "food_delivered"}));
     ASSERT_EQ(joined.exitCode, 0) << joined.err;
     EXPECT_EQ(ReadFile(dir + "/joined.csv"), ReadFile(dir + "/one.csv"));
     EXPECT_EQ(ReadFile(dir + "/joined-agg.csv"), ReadFile(dir + "/one-agg.csv"));
-    EXPECT_EQ(ReadFile(dir + "/joined.png").substr(1, 3), "PNG");
+    if (batch::chartsBuilt()) {
+        EXPECT_EQ(ReadFile(dir + "/joined.png").substr(1, 3), "PNG");
+    }
 
     // The aggregate: each event's reached count and median, from the summary's cells.
     const Table summary(ReadFile(dir + "/one.csv"));

@@ -38,15 +38,23 @@ TEST(BatchFileNamesTest, NamesAreTheBytesGiven) {
     const std::string dir = TempDir();
     const std::string world = dir + "/caf\xe9.bmp";
     fs::copy_file(DefaultWorld(), world);
-    const BatchResult r =
-        RunBatch({"--world", world, "--ticks", "2", "--out", dir + "/o\xe9.png", "--state",
-                  dir + "/s\xe9.txt", "--trace", dir + "/t\xe9.txt", "--stats", dir + "/c\xe9.csv",
-                  "--plot", dir + "/p\xe9.png", "--frames", dir + "/f\xe9"});
+    const BatchResult r = RunBatch(ChartsIfBuilt<std::string>(
+        {"--world", world, "--ticks", "2", "--out", dir + "/o\xe9.png", "--state",
+         dir + "/s\xe9.txt", "--trace", dir + "/t\xe9.txt", "--stats", dir + "/c\xe9.csv", "--plot",
+         dir + "/p\xe9.png", "--frames", dir + "/f\xe9"}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Listing(dir), (std::set<std::string>{
-                                "caf\xe9.bmp", "o\xe9.png", "s\xe9.txt", "t\xe9.txt", "c\xe9.csv",
-                                "c\xe9.csv.json", "p\xe9.png", "f\xe9", "f\xe9/frame_000000.png",
-                                "f\xe9/frame_000001.png", "f\xe9/frame_000002.png"}));
+    std::set<std::string> written = {"caf\xe9.bmp",
+                                     "o\xe9.png",
+                                     "s\xe9.txt",
+                                     "t\xe9.txt",
+                                     "c\xe9.csv",
+                                     "c\xe9.csv.json",
+                                     "f\xe9",
+                                     "f\xe9/frame_000000.png",
+                                     "f\xe9/frame_000001.png",
+                                     "f\xe9/frame_000002.png"};
+    if (batch::chartsBuilt()) written.insert("p\xe9.png");
+    EXPECT_EQ(Listing(dir), written);
 
     const std::string missing = dir + "/x\xe9.bmp";
     const BatchResult m = RunBatch({"--world", missing});

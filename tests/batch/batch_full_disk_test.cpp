@@ -75,8 +75,9 @@ TEST(BatchFullDiskTest, EveryOutputFailsWithTheReasonAndKeepsTheOldFile) {
         const std::set<std::string> before = Listing(dir);
 
         for (const std::vector<std::string>& outputs : std::vector<std::vector<std::string>>{
-                 {"--state", "s.txt", "--trace", "t.txt", "--stats", "c.csv", "--out", "o.png",
-                  "--plot", "p.png", "--summary", "u.csv", "--frames", "f", "--every", "100"},
+                 ChartsIfBuilt<std::string>(
+                     {"--state", "s.txt", "--trace", "t.txt", "--stats", "c.csv", "--out", "o.png",
+                      "--plot", "p.png", "--summary", "u.csv", "--frames", "f", "--every", "100"}),
                  {"--out", "o.bmp"}}) {
             std::vector<std::string> args = {"--ticks", "200"};
             for (const std::string& a : outputs)

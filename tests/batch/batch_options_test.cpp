@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "batch/plot.h"
 #include "tests/batch/batch_process.h"
 
 namespace sotrilka::batch {
@@ -362,6 +363,32 @@ TEST(BatchOptionsTest, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("sotrilka_batch ", 0), 0u) << version.out;
     EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+}
+
+// The charts are the Qt build's: a batch runner built without Qt refuses the options that
+// draw one, before it runs anything, and says which build has them.
+TEST(BatchOptionsTest, ChartsAreRefusedWithoutTheQtBuild) {
+    const std::string dir = test::TempDir();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--plot", dir + "/p.png", "--stats", dir + "/s.csv"},
+          std::vector<std::string>{"--sweep", "AntCount=5,6", "--sweep-plot", dir + "/p.png",
+                                   "--summary", dir + "/s.csv"}}) {
+        std::vector<std::string> command = {"--world", test::DefaultWorld(), "--ticks", "3"};
+        command.insert(command.end(), args.begin(), args.end());
+        const test::BatchResult r = test::RunBatch(command);
+        if (chartsBuilt()) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_TRUE(std::filesystem::exists(dir + "/p.png"));
+        } else {
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.err, "sotrilka_batch: " + args[args.size() - 4] +
+                                 " draws with Qt Charts; this sotrilka_batch was built without "
+                                 "Qt (build with -DSOTRILKA_WITH_QT=ON for the charts) (see "
+                                 "--help)\n");
+            EXPECT_FALSE(std::filesystem::exists(dir + "/s.csv"));
+        }
+        std::filesystem::remove(dir + "/p.png");
+    }
 }
 
 }  // namespace

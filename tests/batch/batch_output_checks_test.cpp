@@ -64,6 +64,7 @@ TEST(BatchOutputChecksTest, UnwritableOutputsFailBeforeTheFirstTick) {
          "Cannot create file " + dir + "/no/such/o.bmp: No such file or directory"},
     };
     for (const auto& c : cases) {
+        if (c.option == "--plot" && !batch::chartsBuilt()) continue;  // refused in that build
         // The processor time limit ends a run that got past the check.
         const BatchResult r = RunBatch(Args({"--ticks", "4000000000", c.option, c.name}), {},
                                        ResourceLimit{RLIMIT_CPU, 30});

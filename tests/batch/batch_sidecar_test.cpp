@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,32 @@ TEST(BatchSidecarTest, CountsPastTheSignedRangeAreWrittenAndReadExactly) {
         ASSERT_TRUE(read.error) << ticks;
         EXPECT_EQ(*read.error, "Sidecar " + dir + "/bad.json has no valid \"ticks\"");
     }
+}
+
+// Sidecars that the batch runner wrote before, read and written again: the same bytes,
+// whatever reads and writes the JSON.
+TEST(BatchSidecarTest, WrittenAgainAsEarlierBuildsWroteThem) {
+    const std::string dir = test::TempDir();
+    for (const char* name :
+         {"sweep", "stats_dir_run", "big_numbers", "experiment", "escapes", "single_stats"}) {
+        SCOPED_TRACE(name);
+        const std::string fixture = std::string(SOTRILKA_SIDECARS_DIR) + "/" + name + ".json";
+        const SidecarRead read = readSidecar(fixture);
+        ASSERT_FALSE(read.error) << *read.error;
+        ASSERT_FALSE(writeSidecar(dir + "/again.json", read.sidecar));
+        EXPECT_EQ(test::ReadFile(dir + "/again.json"), test::ReadFile(fixture));
+    }
+    // A name that is no UTF-8 is written with U+FFFD in place of its byte.
+    SidecarRead read = readSidecar(std::string(SOTRILKA_SIDECARS_DIR) + "/escapes.json");
+    ASSERT_FALSE(read.error) << *read.error;
+    read.sidecar.worlds[0].name = "bad\xffname.bmp";
+    read.sidecar.commandLine[1] = "bad\xffname.bmp";
+    ASSERT_FALSE(writeSidecar(dir + "/bytes.json", read.sidecar));
+    EXPECT_EQ(test::ReadFile(dir + "/bytes.json"),
+              test::ReadFile(std::string(SOTRILKA_SIDECARS_DIR) + "/escapes.json"));
+    // The date, UTC, to the second.
+    EXPECT_TRUE(std::regex_match(utcDate(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+        << utcDate();
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ TEST(BatchSpecialFilesTest, DevicesAndFifosAreWrittenInPlace) {
     const bool devices = ::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
                          ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
     if (devices) {
-        const BatchResult r =
-            RunBatch(Args({"--ticks", "3", "--state", null, "--trace", null, "--stats", null,
-                           "--out", null, "--plot", null, "--summary", null}));
+        const BatchResult r = RunBatch(Args(
+            ChartsIfBuilt<std::string>({"--ticks", "3", "--state", null, "--trace", null, "--stats",
+                                        null, "--out", null, "--plot", null, "--summary", null})));
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_TRUE(IsCharacterDevice(null));
 

@@ -10,12 +10,30 @@
 #include <string>
 #include <vector>
 
+#include "batch/plot.h"
 #include "tests/batch/batch_process.h"
 
 namespace sotrilka::test {
 
 inline const std::vector<std::string> MaximumCounts = {
     "--set", "AntCount=255", "--set", "GuardCount=100", "--set", "PredatorCount=100"};
+
+// A batch runner built without Qt draws no charts: there, `args` without the options that
+// draw one (--plot, --sweep-plot, --y) and their values, so that a test of something else
+// runs in either build. Unchanged in a build with the charts.
+template <typename Text>
+std::vector<Text> ChartsIfBuilt(std::vector<Text> args) {
+    if (batch::chartsBuilt()) return args;
+    std::vector<Text> kept;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--plot" || args[i] == "--sweep-plot" || args[i] == "--y") {
+            ++i;
+        } else {
+            kept.push_back(args[i]);
+        }
+    }
+    return kept;
+}
 
 // The default world's command line: --world first, then `args`, then `more`.
 std::vector<std::string> Args(std::vector<std::string> args,

@@ -190,7 +190,9 @@ TEST(BatchSweepGridTest, AggregatesEqualAHandComputation) {
                 const double sd = std::sqrt(squares / (n - 1));
                 const double half = t975.at(n - 1) * sd / std::sqrt(n);
                 EXPECT_NEAR(std::stod(aggregate.cell(c, column + "_sd")), sd, 1e-9) << column;
-                EXPECT_NEAR(std::stod(aggregate.cell(c, column + "_ci_low")), mean - half, 1e-7);
+                // Counts are never below 0, and neither is the interval's low end.
+                EXPECT_NEAR(std::stod(aggregate.cell(c, column + "_ci_low")),
+                            std::max(0.0, mean - half), 1e-7);
                 EXPECT_NEAR(std::stod(aggregate.cell(c, column + "_ci_high")), mean + half, 1e-7);
             }
         }
@@ -215,6 +217,52 @@ TEST(BatchSweepGridTest, SweepPlotIsDrawnWithoutADisplay) {
             colours.insert(image.pixel(x, y));
     }
     EXPECT_GT(colours.size(), 50u);
+}
+
+// Several --y: a panel each, one above the other, each panel's line the column's means,
+// the same plot from a sweep and from its joined shards; the same column twice is refused.
+TEST(BatchSweepGridTest, SweepPlotDrawsAPanelForEachColumn) {
+    const std::string dir = TempDir();
+    const std::vector<std::string> sweep = {"--world", DefaultWorld(),
+                                            "--ticks", "600",
+                                            "--sweep", "TurnPercent=0,10,40",
+                                            "--seeds", "3",
+                                            "--y",     "food_taken",
+                                            "--y",     "resets",
+                                            "--y",     "exploring"};
+    std::vector<std::string> args = sweep;
+    args.insert(args.end(), {"--sweep-plot", dir + "/p.png", "--summary", dir + "/s.csv"});
+    const BatchResult r = RunBatch(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QImage image(QString::fromStdString(dir + "/p.png"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 1400);
+    EXPECT_GT(image.height(), 3 * 500);  // three panels, each about as tall as one alone
+    for (const std::string shard : {"0/2", "1/2"}) {
+        std::vector<std::string> part = sweep;
+        part.insert(part.end(), {"--shard", shard, "--summary", dir + "/part" + shard[0] + ".csv"});
+        part.erase(part.begin() + 8, part.begin() + 14);  // a shard draws nothing
+        ASSERT_EQ(RunBatch(part).exitCode, 0);
+    }
+    const BatchResult joined = RunBatch(
+        {"--join", dir + "/part0.csv", dir + "/part1.csv", "--summary", dir + "/j.csv",
+         "--sweep-plot", dir + "/j.png", "--y", "food_taken", "--y", "resets", "--y", "exploring"});
+    ASSERT_EQ(joined.exitCode, 0) << joined.err;
+    EXPECT_TRUE(QImage(QString::fromStdString(dir + "/j.png")) == image);
+
+    for (const auto& [more, message] :
+         {std::pair<std::vector<std::string>, std::string>{{"--y", "resets", "--y", "resets"},
+                                                           "--y resets is given twice"},
+          {{"--y", "food", "--y", "trail", "--y", "lost", "--y", "resets", "--y", "guards", "--y",
+            "carrying", "--y", "erasing"},
+           "--y draws at most 6 columns"}}) {
+        std::vector<std::string> bad = {"--world",          DefaultWorld(), "--sweep",
+                                        "TurnPercent=0,10", "--sweep-plot", dir + "/x.png"};
+        bad.insert(bad.end(), more.begin(), more.end());
+        const BatchResult refused = RunBatch(bad);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.err, "sotrilka_batch: " + message + " (see --help)\n");
+    }
 }
 
 // No new output changes a run: the trace of a single run, and the final rasters of a

@@ -10,10 +10,12 @@
 
 #include "batch/options.h"
 #include "batch/outputs.h"
+#include "batch/plot.h"
 #include "batch/run.h"
 #include "batch/single_run.h"
 #include "batch/sweep.h"
 #include "observe/statistics.h"
+#include "tests/batch/batch_support.h"
 #include "tests/support/raster_text.h"
 #include "tick/tick.h"
 
@@ -26,12 +28,13 @@ ParseResult Parse(std::vector<std::string_view> args) {
 }
 
 TEST(ExperimentOptionsTest, TakesEachOption) {
-    const ParseResult r = Parse({"--seed", "4294967295", "--stats", "s.csv", "--plot", "p.png",
-                                 "--frames", "f", "--every", "25", "--quiet"});
+    const ParseResult r = Parse(test::ChartsIfBuilt<std::string_view>(
+        {"--seed", "4294967295", "--stats", "s.csv", "--plot", "p.png", "--frames", "f", "--every",
+         "25", "--quiet"}));
     ASSERT_FALSE(r.error) << *r.error;
     EXPECT_EQ(r.options.seed, 4294967295u);
     EXPECT_EQ(r.options.stats, "s.csv");
-    EXPECT_EQ(r.options.plot, "p.png");
+    EXPECT_EQ(r.options.plot, chartsBuilt() ? "p.png" : "");
     EXPECT_EQ(r.options.frames, "f");
     EXPECT_EQ(r.options.every, 25u);
     EXPECT_EQ(r.options.progress, ProgressMode::Off);

@@ -38,7 +38,6 @@
 #include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
 #include "lab/class_server.h"
-#include "lab/food_patches.h"
 #include "lab/lab_window.h"
 #include "lab/picture_message.h"
 #include "lab/share_address.h"
@@ -331,41 +330,6 @@ TEST_F(ClassroomTest, TheAboutBoxNamesTheVersion) {
 
 // ---- a lesson that lasts ----
 
-TWorld Painted(const std::vector<std::string>& rows) {
-    // "F" food, "." free ground.
-    TWorld world;
-    std::vector<int32_t> pixels;
-    for (const std::string& row : rows)
-        for (const char c : row)
-            pixels.push_back(c == 'F' ? FoodColour : FreeColour);
-    world.Assign(static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()),
-                 std::move(pixels));
-    return world;
-}
-
-TEST(FoodPatchesTest, ConnectedAreasNumberedInScanOrder) {
-    const TWorld picture = Painted({
-        "..FF....F",
-        "..F....F.",  // touches the patch above at a corner: one patch
-        "........F",
-        "F.......F",
-        "FF..FFF..",
-    });
-    const TFoodPatches patches = FindFoodPatches(picture);
-    ASSERT_EQ(patches.Count, 4u);
-    EXPECT_EQ(patches.Size, (std::vector<uint64_t>{3, 4, 3, 3}));
-    EXPECT_EQ(patches.Patch[picture.Index(2, 0)], 0);
-    EXPECT_EQ(patches.Patch[picture.Index(8, 3)], 1);
-    EXPECT_EQ(patches.Patch[picture.Index(0, 4)], 2);
-    EXPECT_EQ(patches.Patch[picture.Index(6, 4)], 3);
-    EXPECT_EQ(patches.Patch[picture.Index(0, 0)], -1);
-    TWorld eaten = picture;
-    eaten.SetPixel(3, 0, FreeColour);
-    eaten.SetPixel(5, 4, 0x808080);
-    EXPECT_EQ(FoodOnPatches(patches, eaten), (std::vector<uint64_t>{2, 4, 3, 2}));
-    EXPECT_TRUE(FindFoodPatches(Painted({"..."})).Size.empty());
-}
-
 // However long the run, each pixel column of a chart is drawn once, as the least and the
 // greatest value of its samples: a spike between two columns still shows.
 TEST(ChartsPanelTest, ALongHistoryIsThinnedToItsPixelColumns) {
@@ -398,19 +362,19 @@ TEST(ChartsPanelTest, ALongHistoryIsThinnedToItsPixelColumns) {
 
 TEST_F(ClassroomTest, ALessonLastsAndItsChartsShowIt) {
     // A chart of the food on each patch of the picture, in the picture's scan order.
-    const TFoodPatches& patches = window->foodPatches();
-    ASSERT_GT(patches.Count, 0u);
+    const std::vector<observe::Patch>& patches = window->foodPatches();
+    ASSERT_GT(patches.size(), 0u);
     auto* page = window->findChild<QWidget*>("chartPatches");
     ASSERT_NE(page, nullptr);
     const QChart* chart = page->findChild<QChartView*>()->chart();
-    ASSERT_EQ(static_cast<size_t>(chart->series().size()), std::min<size_t>(patches.Count, 12));
+    ASSERT_EQ(static_cast<size_t>(chart->series().size()), std::min<size_t>(patches.size(), 12));
     window->setSettingValue(TSettingId::AntCount, 200);
     window->step(800);
     QApplication::processEvents();
     const auto* first = qobject_cast<const QLineSeries*>(chart->series().front());
     ASSERT_GT(first->count(), 0);
     EXPECT_EQ(first->points().back().y(),
-              static_cast<double>(FoodOnPatches(patches, window->simulation().World)[0]));
+              static_cast<double>(observe::patchValues(window->simulation(), patches[0]).Food));
     // The world reset period at hand in the lesson view.
     auto* period = window->findChild<QSpinBox*>("lessonResetPeriod");
     ASSERT_NE(period, nullptr);

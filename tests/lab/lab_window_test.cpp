@@ -316,14 +316,15 @@ TEST_F(LabTest, EditsAndTheirUndoRestoreEveryPixel) {
     // controls repeat it.
     EXPECT_TRUE(window->batchCommand());
     EXPECT_TRUE(window->action("copyCommand")->isEnabled());
-    // Undone after the run went on: the pixels it gives back are no control's.
+    // Undone after the run went on: the pixels it gives back are a control of the run, which
+    // the command repeats too (the copied commands' tests run it).
     window->step(1);
     window->undoStack()->undo();
-    QString why;
-    EXPECT_FALSE(window->batchCommand(&why));
-    EXPECT_FALSE(why.isEmpty());
-    EXPECT_FALSE(window->action("copyCommand")->isEnabled());
-    EXPECT_EQ(window->action("copyCommand")->toolTip(), why);
+    EXPECT_TRUE(window->batchCommand());
+    EXPECT_TRUE(window->action("copyCommand")->isEnabled());
+    ASSERT_FALSE(window->currentRun().journal().empty());
+    EXPECT_EQ(window->currentRun().journal().back().kind, run::ControlKind::Pixels);
+    EXPECT_EQ(window->currentRun().journal().back().tick, window->currentRun().tick());
 }
 
 TEST_F(LabTest, SaveWorldRoundTripsTheEnvironment) {
@@ -813,6 +814,25 @@ const TCommandCase CommandCases[] = {
          w.fillRectangle(QRect(600, 400, 100, 100));  // partly outside the world
          w.step(10);
      }},
+    {"painted, undone after the run went on, over trails and agents",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.start();
+         Ticks(w, 60);
+         w.setMaterial(run::Material::Food);
+         w.setBrushSize(9);
+         w.brushAt(QPoint(300, 190), true);  // from the nest out over the ants about it
+         w.brushAt(QPoint(360, 175), false);
+         w.endStroke();
+         w.setMaterial(run::Material::Obstacle);
+         w.fillRectangle(QRect(100, 100, 30, 4));
+         Ticks(w, 25);
+         w.undoStack()->undo();  // the wall, while the run goes on
+         Ticks(w, 15);
+         w.undoStack()->undo();  // the food, where the ants have not taken it
+         Ticks(w, 20);
+         w.undoStack()->redo();
+         Ticks(w, 10);
+     }},
     {"edited, then restarted with another seed",
      [](TLabWindow& w, const QTemporaryDir&) {
          w.step(20);
@@ -1028,10 +1048,9 @@ TEST_F(LabTest, TheTitleFollowsSaveAsAndUndo) {
 }
 
 TEST_F(LabTest, WhyTheCommandIsMissingShowsInTheStatusBarAndTheMenu) {
-    window->setMaterial(run::Material::Food);
-    window->fillRectangle(QRect(10, 10, 5, 5));
+    // What an undo says that ran out of memory for the control painting its pixels back.
     window->step(1);
-    window->undoStack()->undo();
+    window->document().notReproducible("An edit was undone with too little memory.");
     QString why;
     ASSERT_FALSE(window->batchCommand(&why));
     const auto* label = window->findChild<QLabel*>("statusCommand");

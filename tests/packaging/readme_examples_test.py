@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""readme_examples_test.py SOURCE-DIR BUILD-DIR
+"""readme_examples_test.py SOURCE-DIR BUILD-DIR [--without-charts]
 
-Every example of the README that runs the batch runner or a sweep script runs as written:
-the shell blocks' sotrilka_batch, cluster/parallel-sweep and mkdir lines, in the order the
-README gives them, in a fresh folder that holds the source's assets (and the experiment
-file of the walk-through, as the README shows it, as turn.txt). Each must exit 0. Lines of
-other programs (make, ffmpeg, convert, sudo, cmake, cd) and the Slurm script are left to
-their own tests.
+Every example of the README and of every Markdown file in docs/ that runs the batch runner
+or a sweep script runs as written: the shell blocks' sotrilka_batch, cluster/parallel-sweep
+and mkdir lines, file by file (the README first) in the order each gives them, in a fresh
+folder that holds the source's assets (and the experiment file of the walk-through, as the
+guide shows it, as turn.txt). Each must exit 0. Lines of other programs (make, ffmpeg,
+convert, sudo, cmake, cd) and the Slurm script are left to their own tests. With
+--without-charts (a build without Qt), an example that draws a chart must be refused with
+the message that says the charts need the Qt build.
 """
+import glob
 import os
 import re
 import shutil
@@ -31,10 +34,13 @@ def commands(readme):
 
 def main():
     source, build = sys.argv[1], sys.argv[2]
-    readme = open(os.path.join(source, "README.md"), encoding="utf-8").read()
-    experiment = re.search(r"```\n(# Does a more wandering ant.*?)```", readme, re.S)
+    without_charts = "--without-charts" in sys.argv[3:]
+    paths = [os.path.join(source, "README.md")] + sorted(
+        glob.glob(os.path.join(source, "docs", "**", "*.md"), recursive=True))
+    texts = [open(path, encoding="utf-8").read() for path in paths]
+    experiment = re.search(r"```\n(# Does a more wandering ant.*?)```", "\n".join(texts), re.S)
     if not experiment:
-        print("FAIL: the README has no experiment file turn.txt")
+        print("FAIL: no file of the guide holds the experiment file turn.txt")
         return 1
     batch = os.path.join(build, "batch")
     failures = []
@@ -46,17 +52,20 @@ def main():
             f.write(experiment.group(1))
         env = dict(os.environ, PATH=batch + os.pathsep + os.environ.get("PATH", ""))
         ran = 0
-        for command in commands(readme):
+        for path, command in [(p, c) for p, text in zip(paths, texts) for c in commands(text)]:
             if command.startswith("cluster/"):
                 command = command.replace(" -- ", f" --batch {batch}/sotrilka_batch -- ", 1)
             result = subprocess.run(["bash", "-c", command], cwd=work, env=env,
                                     capture_output=True, text=True, timeout=600)
             ran += 1
-            if result.returncode != 0:
-                failures.append(f"{command}\n  exit {result.returncode}: {result.stderr.strip()}")
+            refused = (without_charts and result.returncode == 2 and
+                       "draws with Qt Charts; this sotrilka_batch was built without Qt"
+                       in result.stderr)
+            if result.returncode != 0 and not refused:
+                failures.append(f"{os.path.relpath(path, source)}: {command}\n  exit {result.returncode}: {result.stderr.strip()}")
     for failure in failures:
         print("FAIL:", failure)
-    print(f"{ran - len(failures)} passed, {len(failures)} failed")
+    print(f"{ran - len(failures)} passed, {len(failures)} failed, from {len(paths)} files")
     return 1 if failures or ran == 0 else 0
 
 

@@ -177,6 +177,14 @@ def test_messages_are_the_batch_runners(batch, worlds, tmp_path):
             run.load(world)
         assert str(raised.value) == expected
     # Usage errors: the batch runner's text, without its name and pointer to --help.
+    save = f"50:save={tmp_path / 'f.run'}"
+    expected = failure(batch, "--world", worlds / "prostredi1.bmp", "--seeds", 2, "--ticks", 100,
+                       "--at", save, "--summary", tmp_path / "s.csv")
+    expected = expected.removeprefix("sotrilka_batch: --").removesuffix(" (see --help)")
+    with pytest.raises(ValueError) as raised:
+        sotrilka.sweep(worlds / "prostredi1.bmp", seeds=2, ticks=100, at=[save])
+    assert str(raised.value) == expected + "."
+    assert not (tmp_path / "f.run").exists()
     for setting, keywords in (("AntCount=0", {"AntCount": 0}),
                               ("FightLength=5000", {"FightLength": 5000}),
                               ("Speed=3", {"Speed": 3})):

@@ -2,6 +2,7 @@
 """sotrilka.sweep and sotrilka.series: the grid, the threads, the interruption and the
 errors (the tables against the batch runner are in test_against_batch.py)."""
 import os
+import pickle
 import signal
 import threading
 import time
@@ -66,6 +67,8 @@ def test_series_rows_every_k_ticks(default_world):
     (lambda w: sotrilka.sweep(w, ticks=10, at=["20:reset"]), ValueError,
      "at 20 is after the last tick (10)."),
     (lambda w: sotrilka.sweep(w, at=["5:jump"]), ValueError, "at action must be NAME=VALUE, reset"),
+    (lambda w: sotrilka.sweep(w, ticks=100, at=["50:save=f.run"]), ValueError,
+     "at 50:save=f.run: a sweep's runs would all save to one file; save a single run."),
     (lambda w: sotrilka.sweep(w, at=["5:load=missing.bmp"]), OSError,
      "Cannot open file missing.bmp: No such file or directory."),
     (lambda w: sotrilka.sweep([]), ValueError, "a sweep needs at least one world."),
@@ -85,12 +88,35 @@ def test_a_sweep_that_cannot_run_says_why(default_world, call, error, message):
     assert str(raised.value).endswith(".")
 
 
-def test_ctrl_c_ends_a_sweep(default_world):
+@pytest.mark.parametrize("grid, seeds, ticks", [
+    ({"AntCount": range(1, 256)}, 40, 20000),  # many runs: none started after Ctrl-C
+    (None, 2, 10**9),  # runs that would last for hours: ended between two ticks
+])
+def test_ctrl_c_ends_a_sweep(default_world, grid, seeds, ticks):
     threading.Timer(0.5, lambda: os.kill(os.getpid(), signal.SIGINT)).start()
     started = time.monotonic()
     with pytest.raises(KeyboardInterrupt):
-        sotrilka.sweep(default_world, {"AntCount": range(1, 256)}, seeds=40, ticks=20000, jobs=2)
+        sotrilka.sweep(default_world, grid, seeds=seeds, ticks=ticks, jobs=2)
     assert time.monotonic() - started < 10
+
+
+def test_rows_of_some_runs_are_those_of_the_whole_sweep(default_world):
+    arguments = dict(sweep={"AntCount": [5, 50]}, seeds=3, seed=4, ticks=200,
+                     events={"found": "food_taken>=1"})
+    whole = sotrilka.sweep(default_world, text=True, **arguments).splitlines(keepends=True)
+    plan = sotrilka._sotrilka._sweep_plan(default_world, **arguments)
+    assert (plan.runs, plan.header) == (6, whole[0])
+    again = pickle.loads(pickle.dumps(plan))
+    assert sotrilka._sotrilka._sweep_rows(again, [5, 0, 3], jobs=2) == [whole[6], whole[1],
+                                                                         whole[4]]
+    assert "".join(sotrilka._sotrilka._sweep_rows(plan)) == "".join(whole[1:])
+    series = sotrilka._sotrilka._sweep_plan(default_world, {"AntCount": [5, 50]}, ticks=20,
+                                            every=10)
+    assert sotrilka._sotrilka._sweep_rows(series, [1]) == [
+        "".join(sotrilka.series(default_world, {"AntCount": [5, 50]}, ticks=20, every=10,
+                                text=True).splitlines(keepends=True)[3:])]
+    with pytest.raises(ValueError, match=r"a run's number must be a whole number in 0\.\.5"):
+        sotrilka._sotrilka._sweep_rows(plan, [6])
 
 
 def test_other_threads_run_while_a_sweep_does(default_world):

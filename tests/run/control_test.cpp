@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tick/tick.h"
 
@@ -27,7 +28,9 @@ TEST(ControlTest, EveryKindReadsAndWritesBackTheSameText) {
         {"41:paint=obstacle@300,200,2147483647,5", ControlKind::Paint},
         {"42:paint=free@10,20,30,40", ControlKind::Paint},
         {"43:save=runs/a.run", ControlKind::Save},
-        {"44:refill", ControlKind::Refill},
+        {"44:pixels=ffffff@0,0,1", ControlKind::Pixels},
+        {"45:pixels=0080ff@3,4,2/808080@0,2147483647,2147483647", ControlKind::Pixels},
+        {"46:refill", ControlKind::Refill},
     };
     for (const auto& c : cases) {
         Control control;
@@ -39,6 +42,10 @@ TEST(ControlTest, EveryKindReadsAndWritesBackTheSameText) {
     ASSERT_FALSE(parseControl("42:paint=free@10,20,30,40", paint));
     EXPECT_EQ(paint.paint, (PaintRect{Material::Free, 10, 20, 30, 40}));
     EXPECT_EQ(paint.tick, 42u);
+    Control pixels;
+    ASSERT_FALSE(parseControl("45:pixels=0080ff@3,4,2/808080@0,1,5", pixels));
+    // The raster's 0x00BBGGRR: red first in the text.
+    EXPECT_EQ(pixels.pixels, (std::vector<PixelRun>{{3, 4, 2, 0xff8000}, {0, 1, 5, 0x808080}}));
 }
 
 TEST(ControlTest, RefusesMalformedTextWithItsReason) {
@@ -74,9 +81,18 @@ TEST(ControlTest, RefusesMalformedTextWithItsReason) {
         ASSERT_TRUE(error) << paint;
         EXPECT_EQ(error->rfind("paint needs MATERIAL@X,Y,W,H", 0), 0u) << *error;
     }
+    for (const char* pixels :
+         {"1:pixels=", "1:pixels=ffffff", "1:pixels=fffff@1,1,1", "1:pixels=FFFFFF@1,1,1",
+          "1:pixels=gggggg@1,1,1", "1:pixels=ffffff@1,1,0", "1:pixels=ffffff@1,1",
+          "1:pixels=ffffff@1,1,1/", "1:pixels=ffffff@-1,1,1", "1:pixels=ffffff@1,1,1,1"}) {
+        Control control;
+        const auto error = parseControl(pixels, control);
+        ASSERT_TRUE(error) << pixels;
+        EXPECT_EQ(error->rfind("pixels needs RRGGBB@X,Y,W/", 0), 0u) << *error;
+    }
 }
 
-// A rectangle paints what lies inside the raster and nothing else, and tells the watch.
+// A rectangle, or runs of pixels, paint what lies inside the raster and nothing else.
 TEST(ControlTest, PaintClipsToTheRaster) {
     TWorld world;
     world.Assign(4, 3, std::vector<int32_t>(12, FreeColour));
@@ -89,6 +105,13 @@ TEST(ControlTest, PaintClipsToTheRaster) {
         FreeColour, FreeColour, 0x808080,   0x808080,    //
     };
     EXPECT_EQ(world.Pixels, expected);
+    paintRuns(world, {{1, 0, 2147483647, 0x123456}, {0, 2, 1, 0x10}, {5, 0, 1, 1}, {0, 7, 1, 1}});
+    const std::vector<int32_t> runs{
+        FoodColour, 0x123456,   0x123456, 0x123456,  //
+        FreeColour, FreeColour, 0x808080, 0x808080,  //
+        0x10,       FreeColour, 0x808080, 0x808080,  //
+    };
+    EXPECT_EQ(world.Pixels, runs);
 }
 
 }  // namespace

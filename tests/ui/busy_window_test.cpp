@@ -285,7 +285,6 @@ TEST_F(BusyWindowTest, PicturesLoadAndBrokenOnesLeaveTheRunUntouched) {
         for (const char* broken : {"text.bmp", "signature.bmp", "truncated.bmp", "headers.bmp"}) {
             SCOPED_TRACE(broken);
             TSimulation replay = sim();
-            replay.OnShow = nullptr;
             const uint64_t ticksBefore = ticks;
             const size_t messages = answerer.Messages.size();
             answerer.DialogHandlers.push_back(

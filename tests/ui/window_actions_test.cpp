@@ -114,6 +114,7 @@ class WindowActionsTest : public testing::TestWithParam<TActionCase>, private TW
             }
             case run::ControlKind::Paint:
             case run::ControlKind::Save:
+            case run::ControlKind::Pixels:
             case run::ControlKind::Refill:
                 ADD_FAILURE() << "the window has no such control";
                 break;

@@ -22,6 +22,7 @@ import concurrent.futures
 import functools
 import http.server
 import json
+import math
 import os
 import re
 import shutil
@@ -93,15 +94,19 @@ def write_png_with_alpha(path):
                 chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+PAGE_FILES = ("index.html", "sotrilka.js", "sw.js", "manifest.webmanifest", "icon.svg", "icon-192.png",
+              "icon-512.png")
+
+
 class Site:
     """A copy of the web folder with test worlds beside it, served on 127.0.0.1."""
 
     def __init__(self, web, assets):
-        for name in ("index.html", "sotrilka.js"):
+        for name in PAGE_FILES:
             if not os.path.isfile(os.path.join(web, name)):
                 fail(f"{web}/{name} is missing: run `make web` first")
         self.dir = tempfile.mkdtemp(prefix="sotrilka-web-")
-        for name in ("index.html", "sotrilka.js"):
+        for name in PAGE_FILES:
             shutil.copy(os.path.join(web, name), self.dir)
         # A world of odd size, cut from the default one around its centre.
         w, h, rows = read_bmp(os.path.join(assets, "prostredi1.bmp"))
@@ -233,7 +238,7 @@ REFUSED_CASES = [
     ("ticks=10&set=AntCount=256", "got '256'"),
     ("ticks=10&set=AntCount=0", "got '0'"),
     ("ticks=10&set=AntCount= 5", "got ' 5'"),
-    ("set=Bogus=1", "needs ticks=N"),
+    ("set=Bogus=1", "Unknown setting: Bogus"),
     ("world=nowhere&ticks=10", "Unknown world: nowhere"),
 ]
 READY = "!!document.body && document.body.dataset.ready === '1'"
@@ -303,11 +308,11 @@ def test_address(o):
 # ---- the DevTools protocol, enough to click and to read back ----
 
 class DevTools:
-    def __init__(self, url, size="1200,900", flags=()):
+    def __init__(self, url, size="1200,900", flags=(), setup=()):
         self.profile = tempfile.mkdtemp(prefix="sotrilka-chromium-")
         self.proc = subprocess.Popen(chromium_flags(self.profile) + [
             "--remote-debugging-port=0", "--window-size=" + size, *flags, "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True)
         endpoint = None
         deadline = time.time() + 60
         lines = []
@@ -330,6 +335,9 @@ class DevTools:
         self.sock = self._connect(target["webSocketDebuggerUrl"])
         self.next_id = 0
         self.buffer = b""
+        # Calls made before the page loads: a screen to emulate, a script to run first.
+        for method, params in setup:
+            self.call(method, **params)
         self.call("Page.navigate", url=url)
 
     @staticmethod
@@ -403,8 +411,8 @@ class DevTools:
         fail("timed out waiting for " + expression)
 
     def click(self, selector):
-        box = self.eval(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
-                        ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        box = self.eval(f"(() => {{ const e = document.querySelector({json.dumps(selector)}); "
+                        "e.scrollIntoView({block: 'nearest'}); const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
 
@@ -413,9 +421,21 @@ class DevTools:
         self.call("DOM.setFileInputFiles", files=[path], objectId=obj["result"]["objectId"])
 
     def close(self):
+        # The browser and every process it started (a group of their own), so that none
+        # writes into the profile once it is removed.
         try:
-            self.proc.kill()
+            try:
+                os.killpg(self.proc.pid, 9)
+            except ProcessLookupError:
+                pass
             self.proc.wait(timeout=30)
+            deadline = time.time() + 10
+            while time.time() < deadline:
+                try:
+                    os.killpg(self.proc.pid, 0)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.05)
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
 
@@ -487,7 +507,7 @@ def test_clicks(o):
         # The settings panel: the ten rows with the panel's ranges, a change shown at once,
         # OK hides the panel.
         page.click("#settings")
-        rows = page.eval("Array.from(document.querySelectorAll('#settings-rows input'))"
+        rows = page.eval("Array.from(document.querySelectorAll('#settings-rows input[type=range]'))"
                          ".map(i => [i.id, Number(i.min), Number(i.max), Number(i.value)])")
         if rows != SETTINGS_ROWS:
             problems.append(f"the settings rows are {rows}")
@@ -495,8 +515,9 @@ def test_clicks(o):
         for kind in ("rawKeyDown", "keyUp"):
             page.call("Input.dispatchKeyEvent", type=kind, key="ArrowRight", code="ArrowRight",
                       windowsVirtualKeyCode=39)
-        shown = page.eval("document.querySelector('output[for=set-TurnPercent]').textContent")
-        if shown != "11%":
+        shown = page.eval("[document.getElementById('set-TurnPercent').getAttribute('aria-valuetext'), "
+                          "document.getElementById('num-TurnPercent').value].join(' / ')")
+        if shown != "11 % / 11":
             problems.append(f"one step right on the turn row shows '{shown}'")
         page.click("#ok")
         if not page.eval("document.getElementById('panel').hidden"):
@@ -685,7 +706,12 @@ def screenshot(o):
     # In real time, once the page is ready (a virtual time budget shows frames of its own
     # choosing, not the page as it stands).
     site = Site(o.web, o.assets)
-    page = DevTools(site.base + "index.html?" + o.query, size=o.size, flags=["--hide-scrollbars"])
+    # WIDTHxHEIGHT@RATIO emulates a screen (a phone's, with touch); WIDTH,HEIGHT is the window.
+    m = re.fullmatch(r"([0-9]+)x([0-9]+)@([0-9.]+)", o.size)
+    setup = [("Emulation.setDeviceMetricsOverride", {"width": int(m[1]), "height": int(m[2]),
+                                                     "deviceScaleFactor": float(m[3]), "mobile": float(m[3]) > 1})] if m else []
+    page = DevTools(site.base + "index.html?" + o.query, size=o.size if not m else "1200,900",
+                    flags=["--hide-scrollbars"], setup=setup)
     try:
         page.wait_for(READY, 300)
         time.sleep(0.5)
@@ -697,9 +723,668 @@ def screenshot(o):
         site.close()
 
 
+# ---- PNG files, for the tests' own pictures and the page's saved ones ----
+
+def png_chunk(kind, body):
+    import zlib
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def png_bytes(width, height, rows):
+    """An 8-bit RGB PNG of rows of B G R bytes (read_bmp's), filter 0."""
+    import zlib
+    raw = b"".join(b"\0" + bytes(r[i + 2 - 2 * (i % 3)] for i in range(len(r))) for r in rows)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
+
+
+def write_white_png(path, width, height):
+    """A white RGB PNG of any size, compressed as it is written."""
+    import zlib
+    z = zlib.compressobj(9)
+    row = b"\0" + b"\xff" * (width * 3)
+    parts = [z.compress(row) for _ in range(height)] + [z.flush()]
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(png_chunk(b"IDAT", b"".join(parts)) + png_chunk(b"IEND", b""))
+
+
+def read_png(data):
+    """Width, height and the RGB bytes of an 8-bit RGB or RGBA PNG (any filters)."""
+    import zlib
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat, kinds = 8, b"", []
+    while at < len(data):
+        n, = struct.unpack_from(">I", data, at)
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
+        kinds.append(kind.decode())
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack_from(">IIBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + n
+    assert depth == 8 and colour in (2, 6), f"depth {depth}, colour type {colour}"
+    bpp = 3 if colour == 2 else 4
+    raw, stride = zlib.decompress(idat), width * bpp
+    out, prev = bytearray(), bytearray(stride)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out += line if bpp == 3 else bytes(v for i, v in enumerate(line) if i % 4 != 3)
+        prev = line
+    return width, height, bytes(out), kinds
+
+
+def contrast(a, b):
+    def lum(rgb):
+        c = [v / 255 for v in rgb]
+        c = [v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4 for v in c]
+        return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+    la, lb = sorted((lum(a), lum(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def css_rgb(text):
+    return [int(v) for v in re.findall(r"[0-9]+", text)[:3]]
+
+
+class Checks:
+    """A test's findings: each printed, the wrong ones failing the test at its end."""
+
+    def __init__(self):
+        self.problems = []
+
+    def __call__(self, what, got, want):
+        print(f"{'ok' if got == want else 'WRONG':8} {what}: {got!r}")
+        if got != want:
+            self.problems.append(f"{what}: {got!r}, not {want!r}")
+
+    def done(self):
+        if self.problems:
+            fail("; ".join(self.problems))
+
+
+PHONE = ("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+LAPTOP = ("Emulation.setDeviceMetricsOverride", {"width": 1400, "height": 1000, "deviceScaleFactor": 1, "mobile": False})
+MESSAGE = "document.getElementById('message').hidden ? null : document.getElementById('message').textContent"
+
+
+# ---- screen readers and the keyboard ----
+
+AXE_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"]
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
+
+
+def axe_violations(page):
+    if not os.path.isfile(AXE):
+        fail(f"{AXE} is missing: `make web-test` installs it (npm ci in tests/web)")
+    if not page.eval("typeof axe !== 'undefined'"):
+        with open(AXE) as f:
+            page.eval(f.read())
+    return page.eval("axe.run(document, {runOnly: {type: 'tag', values: %s}}).then(r => r.violations.map(v => "
+                     "v.id + ' (' + v.impact + '): ' + v.nodes.slice(0, 3).map(n => n.target.join(' ')).join('; ')))"
+                     % json.dumps(AXE_TAGS))
+
+
+def key(page, name, code=None, vk=0, text=""):
+    for kind in ("rawKeyDown", "keyUp"):
+        page.call("Input.dispatchKeyEvent", type=kind, key=name, code=code or name, windowsVirtualKeyCode=vk)
+    if text:
+        page.call("Input.dispatchKeyEvent", type="char", key=name, text=text)
+
+
+def test_access(o):
+    site = Site(o.web, o.assets)
+    bad = os.path.join(site.dir, "bad.bmp")
+    with open(bad, "wb") as f:
+        f.write(b"this is no picture\n")
+    check = Checks()
+    try:
+        # axe-core finds nothing at either size in any state, in both languages.
+        for size, lang in ((PHONE, "cs"), (LAPTOP, "en"), (PHONE, "en"), (LAPTOP, "cs")):
+            page = DevTools(site.base + "index.html?lang=" + lang, setup=[size])
+            try:
+                page.wait_for(READY, 120)
+                where = f"{size[1]['width']}x{size[1]['height']} {lang}"
+                check(f"axe, {where}, stopped", axe_violations(page), [])
+                page.click("#start")
+                time.sleep(0.5)
+                check(f"axe, {where}, running", axe_violations(page), [])
+                page.click("#settings")
+                check(f"axe, {where}, settings open", axe_violations(page), [])
+                page.set_file("#file", bad)
+                page.wait_for("!document.getElementById('message').hidden", 20)
+                check(f"axe, {where}, a message shown", axe_violations(page), [])
+            finally:
+                page.close()
+        page = DevTools(site.base + "index.html?lang=cs", setup=[LAPTOP])
+        try:
+            page.wait_for(READY, 120)
+            # Names: the canvas names its world and size; the counters are no live regions;
+            # the sliders say their units; no caption is cut short.
+            check("the canvas's name", page.eval("document.getElementById('canvas').getAttribute('aria-label')"),
+                  "Svět prostredi1, 624 × 417 pixelů")
+            check("the counters: not live", page.eval(
+                "['tick', 'counter'].map(id => { const e = document.getElementById(id); return e.tagName + "
+                "' ' + e.getAttribute('aria-live') + ' ' + e.closest('[aria-live],[role=status],[role=alert],output'); })"),
+                ["SPAN null null", "SPAN null null"])
+            check("the timer's value with its unit", page.eval(
+                "document.getElementById('set-TimerInterval').getAttribute('aria-valuetext')"), "40 ms")
+            check("captions without abbreviations", page.eval(
+                "Array.from(document.querySelectorAll('#settings-rows label')).map(l => l.textContent)"
+                ".filter(t => /\\.[^:]*:/.test(t))"), [])
+            # The status region says when the run starts and stops, and nothing else as it runs.
+            page.eval("window.statusChanges = 0; new MutationObserver(() => ++statusChanges)"
+                      ".observe(document.getElementById('status'), {childList: true, characterData: true, subtree: true})")
+            page.click("#start")
+            time.sleep(1)
+            check("the status as the run goes: one change", [page.eval("statusChanges"),
+                  page.eval("document.getElementById('status').textContent")], [1, "Simulace běží."])
+            page.click("#stop")
+            # The timer's number box sets it.
+            page.click("#settings")
+            page.eval("(() => { const b = document.getElementById('num-TimerInterval'); b.value = '1500';"
+                      " b.dispatchEvent(new Event('change')); })()")
+            check("the number box sets the timer", page.eval("document.getElementById('set-TimerInterval').value"), "1500")
+            # Escape closes the settings and gives the focus back to their button.
+            page.eval("document.getElementById('set-AntCount').focus()")
+            key(page, "Escape", vk=27)
+            check("Escape closes the settings", page.eval(
+                "[document.getElementById('panel').hidden, document.activeElement.id]"), [True, "settings"])
+            # The World list: the arrows and End only choose, Enter loads; no entry opens files.
+            before = page.eval(WORLD_STATE)
+            page.eval("document.getElementById('world').focus()")
+            key(page, "ArrowDown", vk=40)
+            key(page, "ArrowDown", vk=40)
+            key(page, "End", vk=35)
+            chosen = page.eval("document.getElementById('world').value")
+            check("arrows and End in the World list: the world stays", page.eval(WORLD_STATE), before)
+            check("End chooses the last example", chosen, page.eval("Object.keys(SotrilkaWorlds).slice(-1)[0]"))
+            key(page, "Enter", vk=13, text="\r")
+            page.wait_for(f"document.getElementById('world').value === {json.dumps(chosen)} && "
+                          f"{WORLD_STATE} !== {json.dumps(before)}", 20)
+            check("Enter loads the chosen world", page.eval(MESSAGE), None)
+            # Leaving the list after the arrows puts back the world shown.
+            key(page, "ArrowUp", vk=38)
+            page.eval("document.getElementById('world').blur()")
+            check("leaving the list", page.eval("document.getElementById('world').value"), chosen)
+            # Pressed and not pressed apart: by contrast, and in forced colours.
+            colours = "['start', 'stop'].map(id => getComputedStyle(document.getElementById(id)).backgroundColor)"
+            up, down = page.eval(colours)
+            check("Start and Stop: pressed against not, contrast at least 3", contrast(css_rgb(up), css_rgb(down)) >= 3, True)
+            page.call("Emulation.setEmulatedMedia", features=[{"name": "forced-colors", "value": "active"}])
+            up, down = page.eval(colours)
+            check("Start and Stop in forced colours: apart", up != down, True)
+        finally:
+            page.close()
+    finally:
+        site.close()
+    check.done()
+
+
+# ---- stopped is idle ----
+
+COUNT_WORK = """(() => { window.work = {frames: 0, timers: 0};
+  const raf = window.requestAnimationFrame.bind(window), st = window.setTimeout.bind(window),
+        si = window.setInterval.bind(window);
+  window.requestAnimationFrame = f => { ++work.frames; return raf(f); };
+  window.setTimeout = (f, t) => { ++work.timers; return st(f, t); };
+  window.setInterval = (f, t) => { ++work.timers; return si(f, t); }; })()"""
+WORK = "[work.frames, work.timers, _web_ticks_run(), sotrilkaTicksRun]"
+
+
+def test_idle(o):
+    site = Site(o.web, o.assets)
+    check = Checks()
+    try:
+        page = DevTools(site.base + "index.html?lang=en")
+        try:
+            page.wait_for(READY, 120)
+            time.sleep(0.3)
+            page.eval(COUNT_WORK)
+            time.sleep(1)
+            check("stopped: frames, timers, ticks in a second", page.eval(WORK), [0, 0, 0, 0])
+            page.click("#max")
+            time.sleep(1)
+            check("stopped in the maximum mode: ticks in a second", page.eval("[_web_ticks_run(), sotrilkaTicksRun]"), [0, 0])
+            page.click("#max")
+            page.click("#start")
+            time.sleep(1)
+            running = page.eval(WORK)
+            check("running: ticks and frames go on", [running[0] > 5, running[2] > 5], [True, True])
+            page.click("#stop")
+            time.sleep(0.3)
+            a = page.eval(WORK)
+            time.sleep(1)
+            b = page.eval(WORK)
+            check("stopped again: nothing more in a second", [b[i] - a[i] for i in range(4)], [0, 0, 0, 0])
+        finally:
+            page.close()
+        # Stopped, a change the next timer event would act on gets that one tick, and no more:
+        # the world reset period lowered below the stopped counter resets the world.
+        page = DevTools(site.base + "index.html?lang=en&ticks=600")
+        try:
+            page.wait_for(READY, 120)
+            before = page.eval("[_web_ticks_run(), _web_tick_count()]")
+            page.eval("(() => { const i = document.getElementById('set-WorldResetPeriod'); i.value = '500';"
+                      " i.dispatchEvent(new Event('input')); })()")
+            page.wait_for("_web_tick_count() === 1", 10)
+            time.sleep(1)
+            check("stopped, the reset period below the counter: one tick, the world reset",
+                  [before, page.eval("[_web_ticks_run(), _web_tick_count()]")], [[600, 601], [601, 1]])
+        finally:
+            page.close()
+    finally:
+        site.close()
+    check.done()
+
+
+# ---- pictures and addresses the page refuses ----
+
+class OtherSite:
+    """A second server, another origin, that would give any page its picture."""
+
+    def __init__(self, path):
+        self.requests = 0
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                outer.requests += 1
+                with open(path, "rb") as f:
+                    body = f.read()
+                self.send_response(200)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.base = f"http://127.0.0.1:{self.server.server_address[1]}/"
+
+    def close(self):
+        self.server.shutdown()
+
+
+def test_pictures(o):
+    site = Site(o.web, o.assets)
+    other = OtherSite(site.odd)
+    check = Checks()
+    with open(site.odd, "rb") as f:
+        odd = f.read()
+    files = {"cut-bm.bmp": b"BM", "cut-header.bmp": odd[:30], "cut-pixels.bmp": odd[:1000]}
+    for name, data in files.items():
+        with open(os.path.join(site.dir, name), "wb") as f:
+            f.write(data)
+    write_white_png(os.path.join(site.dir, "huge.png"), 16385, 16385)
+    write_white_png(os.path.join(site.dir, "largest.png"), 16384, 16384)
+    try:
+        # Refused addresses: the message names what is wrong, cut when long; no run starts.
+        long_name = "x" * 30000  # the test server takes request lines up to 64 KiB
+        for query, words in [
+                ("ticks=3&sed=7", ["unknown parameters", "sed"]),
+                ("sed=7&foo=1&world=maze", ["unknown parameters", "sed, foo"]),
+                (f"world={other.base}odd.bmp&ticks=5", ["this page's site", other.base]),
+                ("world=//127.0.0.1:1/odd.bmp", ["this page's site"]),
+                (f"world={long_name}.bmp&ticks=5", ["Unknown world: xxxx", "… (30004)"]),
+                (f"ticks=5&set={long_name}=1", ["Unknown setting: xxx", "… (30000)"]),
+                ("ticks=5&at=3:load=odd.bmp", ["at=3:load=odd.bmp", "cannot read or write"]),
+                ("ticks=5&at=3:Bogus=1", ["at=3:Bogus=1", "unknown setting 'Bogus'"]),
+                ("ticks=5&at=x", ["at=x", "T:ACTION"]),
+                ("world=cut-pixels.bmp&ticks=5", ["BMP picture is cut short: it has 1000 bytes"]),
+                ("ticks=5#png=AAAA", ["#png="]),
+                ("ticks=5#png=not*base64", ["#png="])]:
+            page = DevTools(site.base + "index.html?lang=en&" + query)
+            try:
+                page.wait_for(READY, 120)
+                message, trace, width = page.eval(PAGE_STATE)
+                ok = message is not None and all(w in message for w in words) and len(message) < 400
+                check(f"refused {query[:60]}: message says {words}, short", ok, True)
+                check(f"refused {query[:60]}: no run", [trace, width, page.eval("_web_ticks_run()"),
+                                                      page.eval("_web_running()")], ["", 624, 0, 0])
+                if not ok:
+                    print("   message:", (message or "")[:300])
+            finally:
+                page.close()
+        check("the other site was never asked", other.requests, 0)
+        # Pictures that cannot be loaded leave the world as it was and say why.
+        page = DevTools(site.base + "index.html?lang=en")
+        try:
+            page.wait_for(READY, 120)
+            for name, words in [("cut-bm.bmp", ["BMP picture is cut short: it has 2 bytes"]),
+                                ("cut-header.bmp", ["BMP picture is cut short: it has 30 bytes"]),
+                                ("cut-pixels.bmp", ["cut short: it has 1000 bytes, its header asks for " + str(len(odd))]),
+                                ("huge.png", ["16385 × 16385 pixels", "at most 16384 × 16384", "2\u00a0049 MiB"])]:
+                before = page.eval(WORLD_STATE)
+                page.eval("document.getElementById('message').hidden = true")
+                page.set_file("#file", os.path.join(site.dir, name))
+                page.wait_for("!document.getElementById('message').hidden", 60)
+                message = page.eval(MESSAGE)
+                check(f"{name}: the message says why", all(w in message for w in words), True)
+                if not all(w in message for w in words):
+                    print("   message:", message)
+                check(f"{name}: the world as it was", page.eval(WORLD_STATE), before)
+            # The largest picture loads and runs, or, where the browser gives the page too little
+            # memory, is refused with what it needs and leaves the world as it was.
+            before = page.eval(WORLD_STATE)
+            page.eval("document.getElementById('message').hidden = true")
+            page.set_file("#file", os.path.join(site.dir, "largest.png"))
+            page.wait_for("!document.getElementById('message').hidden || _web_width() === 16384", 300)
+            message = page.eval(MESSAGE)
+            if message is None:
+                page.click("#step")
+                check("16384 x 16384: loaded and steps", page.eval("[_web_width(), _web_height(), _web_ticks_run()]"),
+                      [16384, 16384, 1])
+                check("16384 x 16384: the World list names it",
+                      page.eval("document.getElementById('world').selectedOptions[0].textContent"), "largest.png")
+                # A second one beside it would need more memory than the page can have.
+                before = page.eval(WORLD_STATE)
+                page.set_file("#file", os.path.join(site.dir, "largest.png"))
+                page.wait_for("!document.getElementById('message').hidden", 300)
+                message = page.eval(MESSAGE)
+                print("16384 x 16384 beside another:", message)
+                check("16384 x 16384 beside another: refused with the memory it needs",
+                      "needs 2\u00a0048 MiB of memory" in message, True)
+                check("16384 x 16384 beside another: the world as it was", page.eval(WORLD_STATE), before)
+            else:
+                print("16384 x 16384 refused:", message)
+                check("16384 x 16384 refused: the memory it needs", "MiB of memory" in message, True)
+                check("16384 x 16384 refused: the world as it was", page.eval(WORLD_STATE), before)
+        finally:
+            page.close()
+    finally:
+        other.close()
+        site.close()
+    check.done()
+
+
+# ---- the view: CSS pixels, fitted, continuous zoom ----
+
+def test_view(o):
+    site = Site(o.web, o.assets)
+    check = Checks()
+    try:
+        for size in (PHONE, LAPTOP, ("Emulation.setDeviceMetricsOverride",
+                                     {"width": 844, "height": 390, "deviceScaleFactor": 2, "mobile": True})):
+            m = size[1]
+            where = f"{m['width']}x{m['height']}@{m['deviceScaleFactor']}"
+            page = DevTools(site.base + "index.html?lang=en", setup=[size, ("Emulation.setTouchEmulationEnabled",
+                                                                             {"enabled": True, "maxTouchPoints": 2})])
+            try:
+                page.wait_for(READY, 120)
+                v = page.eval("sotrilkaView()")
+                box = page.eval("(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                                " return [c.width, c.height, r.width, r.height]; })()")
+                # The canvas has a pixel for each device pixel; the world fills it as a whole.
+                check(f"{where}: the canvas at device pixels",
+                      [abs(box[0] - box[2] * m["deviceScaleFactor"]) < 1, abs(box[1] - box[3] * m["deviceScaleFactor"]) < 1],
+                      [True, True])
+                fit = min(v["width"] / 624, v["height"] / 417)
+                check(f"{where}: the world fitted on first show", [abs(v["scale"] - fit) < 1e-9,
+                      abs(v["x"] * 2 + 624 * v["scale"] - v["width"]) < 1e-6], [True, True])
+                zoom = page.eval("(() => { const r = document.getElementById('zoom-in').getBoundingClientRect();"
+                                 " return r.bottom <= innerHeight && r.right <= innerWidth; })()")
+                check(f"{where}: the zoom buttons in sight", zoom, True)
+                # The wheel zooms by a factor of its movement about the pointer.
+                c = page.eval("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                              " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                page.eval("document.getElementById('canvas').addEventListener('wheel', e => window.wheeled = e.deltaY)")
+                page.call("Input.dispatchMouseEvent", type="mouseWheel", x=c[0], y=c[1], deltaX=0, deltaY=-100)
+                page.wait_for(f"sotrilkaView().scale !== {v['scale']}", 5)
+                w = page.eval("sotrilkaView()")
+                check(f"{where}: the wheel zooms by e^(-0.002 deltaY)", round(w["scale"] / v["scale"], 4),
+                      round(math.exp(-0.002 * page.eval("wheeled")), 4))
+                # A pinch spreading the fingers to 1.5 times their distance zooms 1.5 times.
+                start = w["scale"]
+                points = lambda d: [{"x": c[0] - d / 2, "y": c[1], "id": 1}, {"x": c[0] + d / 2, "y": c[1], "id": 2}]
+                page.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=points(100))
+                for d in (110, 120, 130, 140, 150):
+                    page.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=points(d))
+                page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+                time.sleep(0.2)
+                check(f"{where}: a pinch to 1.5 times zooms 1.5 times",
+                      round(page.eval("sotrilkaView().scale") / start, 3), 1.5)
+            finally:
+                page.close()
+    finally:
+        site.close()
+    check.done()
+
+
+# ---- the chart ----
+
+def chart_rows(page):
+    csv = page.eval("new Promise(r => { const a = HTMLAnchorElement.prototype.click; "
+                    "HTMLAnchorElement.prototype.click = function () { HTMLAnchorElement.prototype.click = a; "
+                    "fetch(this.href).then(x => x.text()).then(r); }; document.getElementById('save-csv').click(); })")
+    lines = csv.strip().split("\n")
+    return lines[0], [[float(v) for v in line.split(",")] for line in lines[1:]]
+
+
+def test_chart(o):
+    site = Site(o.web, o.assets)
+    check = Checks()
+    try:
+        page = DevTools(site.base + "index.html?lang=en")
+        try:
+            page.wait_for(READY, 120)
+            # Its lines stand out against white (3:1), the axes are drawn.
+            lines = page.eval("Array.from(document.querySelectorAll('#chart-legend .line'))"
+                              ".map(e => getComputedStyle(e).borderTopColor)")
+            low = [c for c in lines if contrast(css_rgb(c), [255, 255, 255]) < 3]
+            check("the chart's lines against white: none below 3:1", low, [])
+            dark = page.eval("(() => { const c = document.getElementById('chart'), d = c.getContext('2d')"
+                             ".getImageData(0, 0, c.width, c.height).data; let n = 0;"
+                             " for (let i = 0; i < d.length; i += 4) if (d[i + 3] > 0 && d[i] < 100) ++n; return n; })()")
+            check("the chart's axes and labels drawn", dark > 500, True)
+            page.click("#start")
+            time.sleep(1.5)
+            page.click("#stop")
+            time.sleep(0.3)
+            head, rows = chart_rows(page)
+            check("the CSV's columns", head, "tick,exploring,returning,laying,following,carrying,lost,erasing,food")
+            ticks = [r[0] for r in rows]
+            check("the chart's x: ticks, rising, up to the last tick",
+                  [len(rows) > 3, ticks == sorted(set(ticks)), ticks[0], ticks[-1]],
+                  [True, True, 0, page.eval("_web_ticks_run()")])
+            check("the chart's counts: ten ants at every sample", {sum(r[1:8]) for r in rows}, {10})
+            # Another world: the chart starts again.
+            page.eval("(() => { const s = document.getElementById('world'); s.value = 'maze';"
+                      " s.dispatchEvent(new Event('change')); })()")
+            page.wait_for("document.getElementById('canvas').getAttribute('aria-label').includes('maze')", 20)
+            time.sleep(0.2)
+            check("another world: the chart starts again", [r[0] for r in chart_rows(page)[1]], [0])
+        finally:
+            page.close()
+        # A long address run fills it as it goes.
+        page = long_run(site)
+        try:
+            time.sleep(2)
+            rows = chart_rows(page)[1]
+            check("a long address run: the chart fills", [len(rows) >= 4, rows[-1][0] > rows[0][0]], [True, True])
+        finally:
+            page.close()
+    finally:
+        site.close()
+    check.done()
+
+
+# ---- the address of a run: the link, the picture in it, the batch runner ----
+
+def address_args(address, site, assets, out_dir):
+    """The batch runner's arguments for an address the page wrote."""
+    u = urllib.parse.urlparse(address)
+    q = urllib.parse.parse_qsl(u.query, keep_blank_values=True)
+    args = []
+    world = None
+    for k, v in q:
+        if k == "world":
+            world = world_of("world=" + v, site, assets) if not v.endswith(".png") else os.path.join(site.dir, v)
+        elif k == "set":
+            args += ["--set", v]
+        elif k == "seed":
+            args += ["--seed", v]
+        elif k == "lite":
+            args += ["--lite"]
+        elif k == "at":
+            args += ["--at", v]
+        elif k == "ticks":
+            args += ["--ticks", v]
+    if u.fragment.startswith("png="):
+        b = u.fragment[4:]
+        world = os.path.join(out_dir, "carried.png")
+        with open(world, "wb") as f:
+            f.write(base64.urlsafe_b64decode(b + "=" * (-len(b) % 4)))
+    return world, args
+
+
+def copied_link(page):
+    page.click("#copy-link")
+    page.wait_for("!document.getElementById('link-box').hidden && document.getElementById('link-text').value", 20)
+    return page.eval("document.getElementById('link-text').value")
+
+
+def replay(site, address):
+    page = DevTools(address.replace(site.base, site.base, 1))
+    try:
+        page.wait_for(READY, 300)
+        return page.eval(PAGE_STATE)
+    finally:
+        page.close()
+
+
+def test_share(o):
+    site = Site(o.web, o.assets)
+    check = Checks()
+    out = tempfile.mkdtemp(prefix="sotrilka-share-")
+    w, h, rows = read_bmp(site.odd)
+    odd_png = png_bytes(w, h, rows)
+    with open(os.path.join(out, "odd.png"), "wb") as f:
+        f.write(odd_png)
+    try:
+        # An address with controls, the picture carried in it and ticks: the batch runner's line.
+        at = ["154:AntCount=100", "200:paint=food@10,10,5,5", "250:paint=obstacle@100,50,40,3", "300:reset",
+              "320:NestRadius=40", "330:ok"]
+        fragment = base64.urlsafe_b64encode(odd_png).decode().rstrip("=")
+        query = "lang=en&world=odd.png&seed=11&set=GuardCount=30&" + "&".join("at=" + a for a in at) + "&ticks=400"
+        message, trace, _ = replay(site, site.base + "index.html?" + query + "#png=" + fragment)
+        want = batch_trace(o.batch, os.path.join(out, "odd.png"),
+                           ["--seed", "11", "--set", "GuardCount=30", *[x for a in at for x in ("--at", a)], "--ticks", "400"])
+        check("at=, #png= and ticks=: the batch runner's trace line", [message, trace], [None, want])
+        # Without ticks the run is prepared, stopped at tick 0, its controls to come.
+        page = DevTools(site.base + "index.html?lang=en&world=maze&set=AntCount=40&seed=5&at=30:AntCount=80")
+        try:
+            page.wait_for(READY, 120)
+            check("no ticks: prepared, stopped at tick 0", page.eval(
+                "[_web_ticks_run(), _web_running(), document.getElementById('set-AntCount').value, "
+                "document.getElementById('world').value]"), [0, 0, "40", "maze"])
+            page.click("#start")
+            page.wait_for("_web_ticks_run() >= 60", 30)
+            page.click("#stop")
+            # Kopírovat odkaz: the address replays the run as it stands, in the page and in the
+            # batch runner.
+            link = copied_link(page)
+            # The raster as it stands; the state differs by the Stop after the last tick, which
+            # its trace line, taken before the tick's controls, does not see.
+            here = page.eval("UTF8ToString(_web_trace_line(_web_ticks_run()))").rsplit(" ", 1)[0]
+            check("the link names its parts", [x in link for x in ("world=maze", "set=AntCount=40", "seed=5",
+                                                                   "at=30%3AAntCount%3D80", "ticks=")], [True] * 5)
+        finally:
+            page.close()
+        message, trace, _ = replay(site, link)
+        world, args = address_args(link, site, o.assets, out)
+        want = batch_trace(o.batch, world, args)
+        check("the link replays the run in the page as in the batch runner", [message, trace], [None, want])
+        check("the link replays the run", want.rsplit(" ", 1)[0], here)
+        # An own picture, changed during the run and the ants-only program: the link carries it.
+        page = DevTools(site.base + "index.html?lang=en")
+        try:
+            page.wait_for(READY, 120)
+            page.set_file("#file", site.odd)
+            page.wait_for("_web_width() === 301", 20)
+            page.click("#ants-only")
+            page.click("#start")
+            page.eval("(() => { const i = document.getElementById('set-TurnPercent'); i.value = '55';"
+                      " i.dispatchEvent(new Event('input')); })()")
+            page.wait_for("_web_ticks_run() >= 30", 30)
+            page.click("#stop")
+            page.click("#step")
+            link = copied_link(page)
+            here = page.eval("UTF8ToString(_web_trace_line(_web_ticks_run()))").rsplit(" ", 1)[0]
+            check("own picture: the link carries it", ["world=odd.bmp" in link, "#png=" in link, "lite=1" in link],
+                  [True, True, True])
+            # Uložit obrázek: the world as PNG, pixel for pixel.
+            page.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=out)
+            page.click("#save-picture")
+            deadline = time.time() + 20
+            saved = []
+            while time.time() < deadline and not saved:
+                saved = [n for n in os.listdir(out) if n.startswith("odd-") and n.endswith(".png")]
+                time.sleep(0.2)
+            check("the picture saved", len(saved), 1)
+            pw, ph, rgb, kinds = read_png(open(os.path.join(out, saved[0]), "rb").read())
+            world_rgb = page.eval("(() => { const p = new Int32Array(HEAPU8.buffer, _web_pixels() >>> 0, "
+                                  "_web_width() * _web_height()); let s = ''; for (const v of p) "
+                                  "s += String.fromCharCode(v & 255, (v >> 8) & 255, (v >> 16) & 255); return btoa(s); })()")
+            check("the saved picture: the world's size and pixels, no colour chunks",
+                  [pw, ph, rgb == base64.b64decode(world_rgb), [k for k in kinds if k not in ("IHDR", "IDAT", "IEND")]],
+                  [301, 203, True, []])
+        finally:
+            page.close()
+        message, trace, _ = replay(site, link)
+        world, args = address_args(link, site, o.assets, out)
+        want = batch_trace(o.batch, world, args)
+        check("own picture: the link replays the run in the page as in the batch runner", [message, trace], [None, want])
+        check("own picture: the link replays the run", want.rsplit(" ", 1)[0], here)
+        # The language switch, remembered; the manifest, icons and the service worker: the
+        # page once opened works with its server gone.
+        page = DevTools(site.base + "index.html")
+        try:
+            page.wait_for(READY, 120)
+            page.eval("(() => { const s = document.getElementById('lang'); s.value = 'en';"
+                      " s.dispatchEvent(new Event('change')); })()")
+            check("the language switch", page.eval("[document.documentElement.lang, "
+                                                   "document.getElementById('start').textContent]"), ["en", "Start"])
+            page.eval("navigator.serviceWorker.ready.then(() => true)")
+            page.wait_for("!!navigator.serviceWorker.controller || (location.reload(), false)", 30)
+            check("installable", page.call("Page.getInstallabilityErrors")["installabilityErrors"], [])
+            icons = page.eval("Promise.all(['icon.svg', 'icon-192.png', 'icon-512.png', 'manifest.webmanifest']"
+                              ".map(f => fetch(f).then(r => r.status)))")
+            check("the icons and manifest served", icons, [200] * 4)
+            site.server.shutdown()
+            site.server.server_close()
+            page.call("Page.navigate", url=site.base + "index.html")
+            time.sleep(0.5)
+            page.wait_for(READY, 60)
+            check("offline: the page runs, in the language chosen", page.eval(
+                "[_web_width(), document.getElementById('start').textContent]"), [624, "Start"])
+        finally:
+            page.close()
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+        site.close()
+    check.done()
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("what", choices=["trace", "clicks", "address", "controls", "bench", "screenshot"])
+    p.add_argument("what", choices=["trace", "clicks", "address", "controls", "access", "idle", "pictures", "view",
+                                    "chart", "share", "bench", "screenshot"])
     p.add_argument("--web", required=True)
     p.add_argument("--batch")
     p.add_argument("--assets")
@@ -710,7 +1395,8 @@ def main():
     p.add_argument("--query", default="lang=cs&ticks=900&set=AntCount=80&set=GuardCount=20")
     o = p.parse_args()
     {"trace": test_trace, "clicks": test_clicks, "address": test_address, "controls": test_controls,
-     "bench": test_bench,
+     "access": test_access, "idle": test_idle, "pictures": test_pictures, "view": test_view, "chart": test_chart,
+     "share": test_share, "bench": test_bench,
      "screenshot": screenshot}[o.what](o)
 
 

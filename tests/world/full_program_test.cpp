@@ -25,14 +25,6 @@ void PaintStandInWorld(TWorld& world) {
 }
 #endif
 
-struct TCounter {
-    uint64_t Calls = 0;
-};
-
-void CountShow(void* context) {
-    ++static_cast<TCounter*>(context)->Calls;
-}
-
 class FullProgramTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -46,24 +38,20 @@ class FullProgramTest : public testing::Test {
         ApplySetting(Sim.Params, TSettingId::AntCount, 255);
         ApplySetting(Sim.Params, TSettingId::GuardCount, 100);
         ApplySetting(Sim.Params, TSettingId::PredatorCount, 100);
-        Sim.OnShow = CountShow;
-        Sim.OnShowContext = &Shows;
         ResetWorld(Sim);
         Sim.Params.Running = true;
     }
 
     TSimulation Sim;
-    TCounter Shows;
 };
 
-// Display work is a count and a call per show: one after the ants, one per guard move and
-// one per predator tick. On the first tick no predator has been drawn, so no guard watches.
+// Display work is a count per show, which the program reads after the tick: one after the
+// ants, one per guard move and one per predator tick. On the first tick no predator has been drawn,
+// so no guard watches.
 TEST_F(FullProgramTest, ATickShowsOncePerMoveAndNothingMore) {
     const uint64_t before = Sim.ShowCount;
-    const uint64_t calls = Shows.Calls;
     SimulationTick(Sim);
     EXPECT_EQ(Sim.ShowCount - before, 1u + 100u + 100u);
-    EXPECT_EQ(Shows.Calls - calls, Sim.ShowCount - before);
 }
 
 TEST_F(FullProgramTest, GuardsRaiseAlarmsAndClimbPredatorsRaidAndDie) {

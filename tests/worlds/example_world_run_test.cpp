@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The example worlds run by the simulation as the README tells: resets keep the obstacles
-// and the food no ant touched.
+// The example worlds run by the simulation as the guide tells (docs/teachers.en.md): resets keep
+// the obstacles and the food no ant touched.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,31 +85,31 @@ class TResetChecker {
     long m_foodTaken = 0;
 };
 
-// A run whose every showing of the world notes where the predators stand, and which
-// checks the raster the moment a periodic reset has shown it.
+// A run that notes where the predators stand after every tick and reset, and checks the
+// raster the moment a periodic reset has made it, before any agent moves.
 struct TRun {
     TSimulation Sim;
     TResetChecker* Checker = nullptr;
-    int ShowsUntilReset = 0;
 
-    static void OnShow(void* context) {
-        auto* run = static_cast<TRun*>(context);
-        if (run->ShowsUntilReset > 0 && --run->ShowsUntilReset == 0) {
-            run->Checker->Check(run->Sim.World, "the periodic reset");
-        }
+    void NotePredators(const TSimulation& sim) {
         // The ants-only program seeds predators but never draws them.
-        if (run->Sim.Program == TProgram::Full) run->Checker->NotePredators(run->Sim);
+        if (sim.Program == TProgram::Full) Checker->NotePredators(sim);
     }
 
     void Tick() {
-        // Before any agent moves, a due tick repaints the nest and shows the world, then
-        // resets it, which shows the world again.
+        // A due tick repaints the nest and resets the world before any agent moves; the
+        // same tick on a copy whose agents stand still does only that.
         const TParameters& p = Sim.Params;
         if (p.TickCount > p.WorldResetPeriod) {
-            ShowsUntilReset = p.TickCount % p.NestRedrawPeriod == 0 ? 2 : 1;
+            TSimulation atReset = Sim;
+            atReset.Params.Running = false;
+            SimulationTick(atReset);
+            ASSERT_EQ(atReset.Totals.PeriodicResets, Sim.Totals.PeriodicResets + 1);
+            Checker->Check(atReset.World, "the periodic reset");
+            NotePredators(atReset);
         }
         SimulationTick(Sim);
-        EXPECT_EQ(ShowsUntilReset, 0);
+        NotePredators(Sim);
     }
 };
 
@@ -129,15 +129,15 @@ TEST_P(ExampleWorldRunTest, ResetsKeepObstaclesAndUntouchedFood) {
 
     TResetChecker checker(sim.World, sim.Params.NestRadius);
     run.Checker = &checker;
-    sim.OnShow = TRun::OnShow;
-    sim.OnShowContext = &run;
 
     ResetWorld(sim);
+    run.NotePredators(sim);
     checker.Check(sim.World, "the first reset");
     sim.Params.Running = true;
     for (int tick = 0; tick < RunTicks; ++tick)
         run.Tick();
     ResetWorld(sim);
+    run.NotePredators(sim);
     checker.Check(sim.World, "the reset at the end");
 
     EXPECT_EQ(sim.Totals.PeriodicResets, 1u);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The example worlds of assets/worlds and what the README says of each.
+// The example worlds of assets/worlds and what the guide (docs/teachers.en.md) says of each.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ struct TExampleWorld {
     int32_t Width;
     int32_t Height;
     bool HasObstacles;
-    // The settings the README suggests for the world.
+    // The settings the guide suggests for the world.
     int AntCount;
     int TurnPercent;
     // Whether ants bring food home within RunTicks with those settings.

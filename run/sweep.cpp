@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/sweep.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "observe/decimal.h"
+#include "run/observers.h"
+#include "run/summary.h"
+
+namespace sotrilka::run {
+
+std::string worldColumn(std::string_view given) {
+    return std::filesystem::path(given).lexically_normal().string();
+}
+
+std::optional<uint64_t> runCount(const SweepPlan& plan) {
+    uint64_t runs = uint64_t{plan.seeds} * std::max<size_t>(plan.worldNames.size(), 1);
+    for (const SweepAxis& axis : plan.axes) {
+        if (runs > MaxSweepRuns) break;
+        runs *= axis.values.size();
+    }
+    if (runs > MaxSweepRuns) return std::nullopt;
+    return runs;
+}
+
+RunChoice choiceOf(const SweepPlan& plan, uint64_t index) {
+    std::vector<size_t> sizes;
+    for (const SweepAxis& axis : plan.axes)
+        sizes.push_back(axis.values.size());
+    const GridPosition at = gridPosition(index, plan.seeds, sizes);
+    RunChoice choice;
+    choice.world = at.world;
+    choice.seed = replicateSeed(plan.seed, at.replicate);
+    for (size_t k = 0; k < plan.axes.size(); ++k)
+        choice.swept.push_back({plan.axes[k].id, plan.axes[k].values[at.values[k]]});
+    return choice;
+}
+
+RunSpec specOf(const SweepPlan& plan, const RunChoice& choice) {
+    RunSpec spec;
+    if (choice.world < plan.pictures.size()) spec.picture = plan.pictures[choice.world];
+    spec.program = plan.program;
+    spec.settings = plan.settings;
+    spec.settings.insert(spec.settings.end(), choice.swept.begin(), choice.swept.end());
+    spec.seed = choice.seed;
+    spec.stopped = plan.stopped;
+    return spec;
+}
+
+std::vector<int> settingValues(const SweepPlan& plan, const RunChoice& choice) {
+    std::vector<int> values;
+    for (const TSetting& s : Settings)
+        values.push_back(s.Default);
+    for (const std::vector<SettingValue>* given : {&plan.settings, &choice.swept}) {
+        for (const SettingValue& v : *given)
+            values[static_cast<size_t>(v.id)] = v.value;
+    }
+    return values;
+}
+
+namespace {
+
+// The plan's number of patch columns, which measurePatches must have set.
+size_t patchColumnsOf(const SweepPlan& plan) {
+    if (!plan.areas.patches) return 0;
+    if (!plan.patchColumns) throw std::logic_error("a plan with patches not measured");
+    return *plan.patchColumns;
+}
+
+}  // namespace
+
+void measurePatches(SweepPlan& plan) {
+    if (!plan.areas.patches) return;
+    const std::optional<uint64_t> runs = runCount(plan);
+    size_t most = 0;
+    const uint64_t perWorld = plan.pictures.empty() || !runs ? 0 : *runs / plan.pictures.size();
+    for (size_t w = 0; w < plan.pictures.size() && perWorld != 0; ++w) {
+        Run run;
+        AreaWatch areas(plan.areas);
+        run.addObserver(areas);
+        run.start(specOf(plan, choiceOf(plan, w * perWorld)), plan.schedule);
+        most = std::max(most, areas.patches().size());
+    }
+    plan.patchColumns = most;
+}
+
+std::vector<std::string> areaColumnsOf(const SweepPlan& plan) {
+    return areaColumns(plan.areas, patchColumnsOf(plan));
+}
+
+std::string summaryHeader(const SweepPlan& plan) {
+    std::vector<std::string> names;
+    for (const NamedCondition& e : plan.events)
+        names.push_back(e.name);
+    std::vector<std::string> areas = areaColumnsOf(plan);
+    for (const std::string& c : patchEventColumns(patchColumnsOf(plan)))
+        areas.push_back(c);
+    return summaryHeader(names, areas);
+}
+
+std::string seriesHeader(const SweepPlan& plan) {
+    std::vector<std::string> swept;
+    for (const SweepAxis& axis : plan.axes)
+        swept.emplace_back(SettingOf(axis.id).Name);
+    return seriesHeader(swept, areaColumnsOf(plan));
+}
+
+std::string seriesPrefix(const SweepPlan& plan, uint64_t index, const RunChoice& choice) {
+    std::string prefix;
+    observe::appendDecimal(index, prefix);
+    prefix += "," + csvCell(plan.worldNames[choice.world]) + "," +
+              std::string(programName(plan.program)) + ",";
+    observe::appendDecimal(uint64_t{choice.seed}, prefix);
+    for (const SettingValue& v : choice.swept) {
+        prefix.push_back(',');
+        observe::appendDecimal(int64_t{v.value}, prefix);
+    }
+    return prefix + ",";
+}
+
+std::optional<std::string> checkRunCount(const SweepPlan& plan) {
+    if (runCount(plan)) return std::nullopt;
+    return "the sweep has more than " + std::to_string(MaxSweepRuns) + " runs";
+}
+
+std::optional<std::string> checkControl(const Control& control, uint64_t ticks, bool sweep) {
+    if (control.kind == ControlKind::Save && sweep) {
+        return controlText(control) +
+               ": a sweep's runs would all save to one file; save a single run";
+    }
+    if (control.tick > ticks) {
+        return std::to_string(control.tick) + " is after the last tick (" + std::to_string(ticks) +
+               ")";
+    }
+    return std::nullopt;
+}
+
+bool isEventName(std::string_view name) {
+    return !name.empty() &&
+           name.find_first_not_of(
+               "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
+               std::string_view::npos;
+}
+
+std::optional<std::string> eventNameClash(std::string_view name,
+                                          const std::vector<NamedCondition>& earlier) {
+    const std::string header = summaryHeader(std::vector<std::string>{});
+    if (("," + header.substr(0, header.size() - 1) + ",").find("," + std::string(name) + ",") !=
+        std::string::npos) {
+        return std::string(name) + " is already a column of the summary";
+    }
+    for (const NamedCondition& e : earlier) {
+        if (e.name == name) return std::string(name) + " is given twice";
+    }
+    return std::nullopt;
+}
+
+RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* cancel) {
+    const RunChoice choice = choiceOf(plan, index);
+    Run run;
+    TextOut counts;
+    TextOut series;
+    // The regions and patches first: the rows and conditions after them read their values.
+    std::optional<AreaWatch> areas;
+    if (!plan.areas.empty()) run.addObserver(areas.emplace(plan.areas, patchColumnsOf(plan)));
+    const AreaWatch* areaWatch = areas ? &*areas : nullptr;
+    std::optional<CountsRows> countsRows;
+    std::optional<SeriesRows> seriesRows;
+    if (plan.countsEvery != 0) {
+        run.addObserver(countsRows.emplace(counts, plan.countsEvery, areaWatch));
+    }
+    if (plan.seriesEvery != 0) {
+        run.addObserver(seriesRows.emplace(series, plan.seriesEvery,
+                                           seriesPrefix(plan, index, choice), areaWatch));
+    }
+    std::optional<ConditionWatch> watch;
+    if (!plan.until.empty() || !plan.events.empty()) {
+        std::vector<Condition> events;
+        for (const NamedCondition& e : plan.events)
+            events.push_back(e.condition);
+        run.addObserver(watch.emplace(plan.until, std::move(events), areaWatch));
+    }
+    run.start(specOf(plan, choice), plan.schedule);
+    RunRows rows;
+    rows.index = index;
+    run.runTo(plan.ticks, cancel);
+    if (run.tick() < plan.ticks && !run.stopRequested()) {
+        rows.cancelled = true;
+        return rows;
+    }
+    rows.counts = std::move(counts.text);
+    rows.series = std::move(series.text);
+    if (plan.summary) {
+        RunOutcome outcome;
+        outcome.ticksRun = run.tick();
+        outcome.foodStart = run.foodStart();
+        if (watch) {
+            if (watch->stoppedBy()) outcome.stoppedBy = watch->stoppedBy()->text;
+            outcome.eventTicks = watch->eventTicks();
+        }
+        if (areas) {
+            outcome.areaValues = areas->values();
+            outcome.patchTicks = areas->patchTicks();
+        }
+        rows.summary = summaryRow(index, plan.worldNames[choice.world], plan.program, choice.seed,
+                                  settingValues(plan, choice), plan.ticks, outcome, run.sim());
+    }
+    return rows;
+}
+
+SweepEnd runSweep(const SweepPlan& plan, const RunList& runs, unsigned jobs,
+                  const SweepCalls& calls, std::atomic<bool>* cancel) {
+    std::atomic<bool> ownCancel{false};
+    std::atomic<bool>& stop = cancel != nullptr ? *cancel : ownCancel;
+    const uint64_t total = runs.size();
+    std::atomic<uint64_t> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Rows that ended before an earlier run, until it ends; null for a run left out.
+    std::map<uint64_t, std::unique_ptr<RunRows>> waiting;
+    uint64_t nextToWrite = 0;
+    uint64_t done = 0;
+    uint64_t ended = 0;  // positions whose rows are in, run or left out
+    SweepEnd end;
+    std::exception_ptr failure;
+
+    // Called with the lock held.
+    auto writeInOrder = [&] {
+        for (auto it = waiting.begin(); it != waiting.end() && it->first == nextToWrite;
+             it = waiting.erase(it), ++nextToWrite) {
+            if (calls.write) calls.write(it->first, it->second.get());
+        }
+    };
+    auto work = [&] {
+        try {
+            for (uint64_t p = next++; p < total && !stop; p = next++) {
+                if (calls.skip && calls.skip(p)) {
+                    const std::lock_guard lock(mutex);
+                    waiting.emplace(p, nullptr);
+                    ++ended;
+                    writeInOrder();
+                    changed.notify_all();
+                    continue;
+                }
+                auto rows = std::make_unique<RunRows>(runOne(plan, runs.at(p), &stop));
+                if (rows->cancelled) break;
+                if (calls.finished) {
+                    if (auto error = calls.finished(*rows)) {
+                        stop = true;
+                        const std::lock_guard lock(mutex);
+                        if (!end.error) end.error = std::move(error);
+                        changed.notify_all();
+                        return;
+                    }
+                }
+                const std::lock_guard lock(mutex);
+                waiting.emplace(p, std::move(rows));
+                ++ended;
+                writeInOrder();
+                if (calls.progress) calls.progress(++done);
+                changed.notify_all();
+            }
+        } catch (...) {
+            // The other threads end with the tick they are in.
+            stop = true;
+            const std::lock_guard lock(mutex);
+            if (!failure) failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        changed.notify_all();
+    };
+
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto threadCount = static_cast<unsigned>(
+        std::min<uint64_t>(jobs != 0 ? jobs : cores, std::max<uint64_t>(total, 1)));
+    std::vector<std::thread> threads;
+    // Without a poll the calling thread is one of the workers.
+    const unsigned started = calls.poll ? threadCount : threadCount - 1;
+    for (unsigned j = 0; j < started; ++j) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the runs are shared among the threads there are
+        }
+    }
+    if (!calls.poll || threads.empty()) {
+        work();
+    } else {
+        std::unique_lock lock(mutex);
+        while (ended < total && !stop) {
+            changed.wait_for(lock, std::chrono::milliseconds(50));
+            if (ended == total || stop) break;
+            lock.unlock();
+            const bool goOn = calls.poll();
+            lock.lock();
+            if (!goOn) {
+                stop = true;
+                end.cancelled = true;
+            }
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+    if (failure) std::rethrow_exception(failure);
+    if (stop && !end.error && ended < total) end.cancelled = true;
+    return end;
+}
+
+std::optional<std::vector<std::string>> sweepRows(const SweepPlan& plan, const RunList& runs,
+                                                  unsigned jobs,
+                                                  const std::function<bool()>& poll) {
+    std::vector<std::string> texts(runs.size());
+    SweepCalls calls;
+    calls.write = [&](uint64_t position, RunRows* rows) {
+        texts[position] = std::move(plan.summary ? rows->summary : rows->series);
+    };
+    calls.poll = poll;
+    if (runSweep(plan, runs, jobs, calls).cancelled) return std::nullopt;
+    return texts;
+}
+
+}  // namespace sotrilka::run

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sweeps: many runs over a grid of settings, worlds and seeds. A plan says what the runs
+// are and in which order; the engine runs any list of them on a pool of threads and hands
+// each run's rows (its summary row, its series rows, its counts rows) to one ordered
+// writer, in the order of the list whichever run ends first. The programs only choose the
+// runs and where the rows go: the batch runner to its files, Python to pandas, a cluster
+// to its futures. So every program writes a sweep's rows with the same bytes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/areas.h"
+#include "run/condition.h"
+#include "run/control.h"
+#include "run/run.h"
+#include "world/settings.h"
+#include "world/simulation.h"
+
+namespace sotrilka::run {
+
+// The most runs one sweep may have.
+inline constexpr uint64_t MaxSweepRuns = 100'000'000;
+
+// One swept setting and its values, in the order given.
+struct SweepAxis {
+    TSettingId id = TSettingId::AntCount;
+    std::vector<int> values;
+};
+
+// An event: the first tick at which its condition holds, in the summary's column `name`.
+struct NamedCondition {
+    std::string name;
+    Condition condition;
+};
+
+struct SweepPlan {
+    // Each world's picture (read once, shared by its runs) and its `world` column.
+    std::vector<std::shared_ptr<const TWorld>> pictures;
+    std::vector<std::string> worldNames;
+    TProgram program = TProgram::Full;
+    std::vector<SettingValue> settings;  // every run's, in the order given
+    std::vector<SweepAxis> axes;         // the first varies slowest
+    uint32_t seed = 0;
+    uint32_t seeds = 1;  // replicates of each combination
+    uint64_t ticks = 1000;
+    std::vector<Condition> until;
+    std::vector<NamedCondition> events;
+    std::shared_ptr<const Schedule> schedule;  // the controls, their pictures read
+    bool stopped = false;
+    // The regions and patches each run measures (run/areas.h). With patches, the number of
+    // patches the columns have: set by measurePatches once the pictures are read.
+    AreaSpec areas;
+    std::optional<size_t> patchColumns;
+
+    // The rows each run gives: its summary row, its series rows (a row every
+    // `seriesEvery` ticks, 0 for none) and its counts rows (every `countsEvery` ticks, 0
+    // for none).
+    bool summary = true;
+    uint64_t seriesEvery = 0;
+    uint64_t countsEvery = 0;
+};
+
+// Sets the plan's patchColumns, when it measures patches: the most patches any world has
+// when its first run's first tick begins. Every run then has their columns (patch K of a
+// world with fewer is 0 and never touched). The plan's pictures and schedule must be in.
+void measurePatches(SweepPlan& plan);
+
+// The columns of the plan's regions and patches in the counts, series and summary rows
+// (areaColumns), and the summary's patch ticks after them (patchEventColumns).
+std::vector<std::string> areaColumnsOf(const SweepPlan& plan);
+
+// The world's name as a summary writes it: lexically normalised ("a/../b.bmp" is "b.bmp").
+std::string worldColumn(std::string_view given);
+
+// The number of runs of the plan's grid, or nothing when it passes MaxSweepRuns.
+std::optional<uint64_t> runCount(const SweepPlan& plan);
+
+// What sets run `index` apart: its world, its seed and the swept values.
+struct RunChoice {
+    size_t world = 0;
+    uint32_t seed = 0;
+    std::vector<SettingValue> swept;  // one for each axis
+};
+RunChoice choiceOf(const SweepPlan& plan, uint64_t index);
+
+// What the run starts from.
+RunSpec specOf(const SweepPlan& plan, const RunChoice& choice);
+
+// The value each setting of the table has in the run: its default, then the plan's
+// settings, then the swept values.
+std::vector<int> settingValues(const SweepPlan& plan, const RunChoice& choice);
+
+// The headers, and the cells before each of a run's series rows.
+std::string summaryHeader(const SweepPlan& plan);
+std::string seriesHeader(const SweepPlan& plan);
+std::string seriesPrefix(const SweepPlan& plan, uint64_t index, const RunChoice& choice);
+
+// The refusals every program makes of a plan, as messages without the option's name:
+// a grid of more than MaxSweepRuns runs; a control after the last tick ("60 is after the
+// last tick (50)"); a save in a sweep, whose runs would all write one file ("50:save=F: a
+// sweep's runs would all save to one file; save a single run").
+std::optional<std::string> checkRunCount(const SweepPlan& plan);
+std::optional<std::string> checkControl(const Control& control, uint64_t ticks, bool sweep);
+
+// An event's name is letters, digits and _. The message when it is a summary's column or
+// named before ("found is given twice").
+bool isEventName(std::string_view name);
+std::optional<std::string> eventNameClash(std::string_view name,
+                                          const std::vector<NamedCondition>& earlier);
+
+// The rows of one run.
+struct RunRows {
+    uint64_t index = 0;      // the run's number in the grid
+    std::string summary;     // its summary row
+    std::string series;      // its series rows
+    std::string counts;      // its counts rows, under their header, as --stats writes them
+    bool cancelled = false;  // cut short by the sweep's cancel flag: no rows
+};
+
+// Runs run `index` of the plan; polls `cancel` (if given) between its ticks.
+RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* cancel = nullptr);
+
+// The runs of a sweep, in the order their rows are written: `first`, `first + step`, ...
+// (`count` of them), or the numbers `listed`, in the order given.
+struct RunList {
+    uint64_t first = 0;
+    uint64_t step = 1;
+    uint64_t count = 0;
+    std::vector<uint64_t> listed;
+    bool useList = false;
+
+    static RunList all(uint64_t runs) { return {0, 1, runs, {}, false}; }
+    static RunList of(std::vector<uint64_t> runs) { return {0, 1, 0, std::move(runs), true}; }
+    uint64_t size() const { return useList ? listed.size() : count; }
+    uint64_t at(uint64_t position) const {
+        return useList ? listed[position] : first + position * step;
+    }
+};
+
+struct SweepCalls {
+    // Whether the run at this position is left out (its rows are kept from before): it is
+    // handed to `write` in its place with no rows.
+    std::function<bool(uint64_t position)> skip;
+    // On the thread that ran it, as soon as it ends: a message stops the sweep.
+    std::function<std::optional<std::string>(RunRows&)> finished;
+    // In the list's order, one call at a time: `rows` is null for a run left out.
+    std::function<void(uint64_t position, RunRows* rows)> write;
+    // After each run that ran, one call at a time: how many have.
+    std::function<void(uint64_t done)> progress;
+    // When given, called on the calling thread about every 50 ms while the runs go on;
+    // false cancels the sweep. Without it the calling thread runs too.
+    std::function<bool()> poll;
+};
+
+// How a sweep ended.
+struct SweepEnd {
+    bool cancelled = false;
+    std::optional<std::string> error;  // the first `finished` message
+};
+
+// Runs the list's runs on `jobs` threads (0: one per core). A cancel (the flag set, from
+// anywhere, or `poll` returning false) ends every run under way between two ticks and
+// starts no other; rows are then written only up to the first run not finished. Throws
+// what a run threw (std::bad_alloc) after the other threads have ended.
+SweepEnd runSweep(const SweepPlan& plan, const RunList& runs, unsigned jobs,
+                  const SweepCalls& calls, std::atomic<bool>* cancel = nullptr);
+
+// The rows of the list's runs, in its order: their summary rows (or series rows, for a
+// plan without a summary) one text a run. Nothing when cancelled.
+std::optional<std::vector<std::string>> sweepRows(const SweepPlan& plan, const RunList& runs,
+                                                  unsigned jobs,
+                                                  const std::function<bool()>& poll = {});
+
+}  // namespace sotrilka::run

@@ -1,0 +1,55 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Regions and patches in Python: a run's counts and conditions, and sweeps and series with
+the batch runner's bytes."""
+import subprocess
+
+import pytest
+
+import sotrilka
+
+
+def test_a_runs_counts_and_conditions_name_its_regions_and_patches(default_world):
+    run = sotrilka.Run(default_world, AntCount=80, regions={"home": (280, 180, 80, 80)},
+                       patches=True)
+    counts = run.counts
+    food = run.raster == 0x008000
+    assert counts["food@home"] == int(food[180:260, 280:360].sum()) > 0
+    assert counts["ants@home"] == 80
+    patches = sorted(c for c in counts if c.startswith("food@patch"))
+    assert len(patches) > 1
+    start = counts["food@patch1"]
+    outcome = run.run(50000, until="food@patch1<=50% or tick>=40000",
+                      events={"touched": "patches_touched>=1"})
+    assert outcome.stopped_by == "food@patch1<=50% or tick>=40000"
+    if outcome.tick < 40000:
+        assert run.counts["food@patch1"] * 100 <= start * 50
+    assert outcome.events["touched"] is not None
+    with pytest.raises(ValueError, match="unknown column 'food@lake'.*food@home, ants@home"):
+        run.run(10, until="food@lake<3")
+    with pytest.raises(ValueError, match="there are no regions or patches"):
+        sotrilka.Run(default_world).run(10, until="patches_empty>=1")
+    for bad, error in [({"a": (1, 2, 3)}, TypeError), (["a=1,2,0,4"], ValueError),
+                       (["a=1,2,3,4", "a=5,6,7,8"], ValueError), ({"1a": (1, 2, 3, 4)}, ValueError)]:
+        with pytest.raises(error):
+            sotrilka.Run(default_world, regions=bad)
+
+
+@pytest.mark.batch
+def test_sweeps_and_series_of_regions_and_patches_are_the_batch_runners(batch, default_world,
+                                                                          tmp_path):
+    common = dict(ticks=1500, seeds=2, regions=["home=280,180,80,80"], patches=True,
+                  until="patches_empty>=1 or tick>=1200")
+    text = sotrilka.sweep(default_world, {"AntCount": [20, 120]}, text=True,
+                          events={"half": "food@patch2<=50%"}, **common)
+    args = [batch, "--world", default_world, "--sweep", "AntCount=20,120", "--ticks", "1500",
+            "--seeds", "2", "--region", "home=280,180,80,80", "--patches", "--until",
+            "patches_empty>=1 or tick>=1200", "--quiet"]
+    subprocess.run([*args, "--event", "half=food@patch2<=50%", "--summary", tmp_path / "s.csv"],
+                   check=True)
+    assert text == (tmp_path / "s.csv").read_text()
+    series = sotrilka.series(default_world, {"AntCount": [20, 120]}, every=300, text=True,
+                             **common)
+    subprocess.run([*args, "--stats-every", "300", "--series", tmp_path / "series.csv"],
+                   check=True)
+    assert series == (tmp_path / "series.csv").read_text()
+    assert "food@patch1" in series.splitlines()[0]
