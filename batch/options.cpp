@@ -218,8 +218,8 @@ constexpr OptionSpec Options[] = {
      handleSet, true},
     {"--at", "T:ACTION",
      "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
-     "start, stop, refill (food back where the picture has it), load=FILE, "
-     "paint=MATERIAL@X,Y,W,H or save=FILE (repeatable, in the order given)",
+     "start, stop, refill, load=FILE, paint=MATERIAL@X,Y,W,H or save=FILE (repeatable, in "
+     "the order given)",
      handleAt, true},
     {"--until", "CONDITION",
      "end a run once CONDITION holds, at the start or after a tick: comparisons COLUMN OP "

@@ -49,7 +49,7 @@ const std::vector<TExampleWorld>& ExampleWorlds() {
          QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow", "The great plain"),
          QT_TRANSLATE_NOOP("sotrilka::lab::TLabWindow",
                            "A large world with rings of food patches: zoom in and out."),
-         {{TSettingId::AntCount, 255}}},
+         {{TSettingId::AntCount, 30}}},
     };
     return worlds;
 }

@@ -28,12 +28,11 @@ void PrintUsage(std::ostream& out) {
            "legend, painting tools, and the batch command that repeats what is shown.\n"
            "WORLD is a BMP or PNG picture, RUN a run saved by the lab or the batch runner\n"
            "(.run); without them the lab opens the world it had last, else prostredi1.bmp\n"
-           "from the current directory, or the installed default world.\n\n"
+           "from the current directory, or the installed default world. --share serves\n"
+           "the web page and the run on the classroom network (PORT 0: any free port;\n"
+           "ADDRESS: every IPv4 address unless given) and prints the address pupils open.\n\n"
            "  --lite     ants only: no guards and no predators\n"
-           "  --share [ADDRESS:]PORT\n"
-           "             share the run with the class: serve the web page and the run on\n"
-           "             PORT (0: any free port) of ADDRESS (default: every IPv4 address);\n"
-           "             the address pupils open is printed on the standard output\n"
+           "  --share [ADDRESS:]PORT  share the run with the class on PORT of ADDRESS\n"
            "  --help     print this text and exit\n"
            "  --version  print the version and exit\n";
 }
