@@ -110,6 +110,11 @@ std::optional<QString> TLabWindow::startSharing(const QHostAddress& address, qui
         const TSharedRun shared = sharedRun(true);
         return shared.Png;
     });
+    // A checkpoint keeps no picture or start of its run: the page can only begin anew.
+    if (!fromFile_.isEmpty())
+        dialog->setNote(
+            tr("This run was opened from a saved run: the pupils' runs begin anew "
+               "on its world as it was saved, not where it stands now."));
     share_ = dialog;
     dialog->show();
     return std::nullopt;

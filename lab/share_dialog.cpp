@@ -73,6 +73,11 @@ TShareDialog::TShareDialog(TLabWindow* window) : QDialog(window), window_(window
     big.setBold(true);
     addressLabel_->setFont(big);
     layout->addWidget(addressLabel_);
+    note_ = new QLabel(this);
+    note_->setObjectName("shareNote");
+    note_->setWordWrap(true);
+    note_->hide();
+    layout->addWidget(note_);
     auto* form = new QFormLayout;
     pageEdit_ = new QLineEdit(QSettings().value(PageKey).toString(), this);
     pageEdit_->setObjectName("sharePage");
@@ -111,6 +116,11 @@ std::optional<QString> TShareDialog::start(const QHostAddress& listen, quint16 p
     const int module = std::max(4, room / std::max(1, code.width()));
     qr_->setPixmap(QPixmap::fromImage(QrImage(address_, module)));
     return std::nullopt;
+}
+
+void TShareDialog::setNote(const QString& text) {
+    note_->setText(text);
+    note_->setVisible(!text.isEmpty());
 }
 
 QString TShareDialog::pageLink() const {

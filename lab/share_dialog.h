@@ -37,6 +37,8 @@ class TShareDialog : public QDialog {
     // The run's address on the page hosted elsewhere, or an empty text when none is set.
     QString pageLink() const;
     TClassServer* server() const { return server_; }
+    // A line under the address, for what the pupils should know of this run.
+    void setNote(const QString& text);
 
   private:
     void copyLink();
@@ -46,6 +48,7 @@ class TShareDialog : public QDialog {
     QString address_;
     QLabel* qr_ = nullptr;
     QLabel* addressLabel_ = nullptr;
+    QLabel* note_ = nullptr;
     QLineEdit* pageEdit_ = nullptr;
 };
 

@@ -1282,6 +1282,10 @@
         <source>A large world with rings of food patches: zoom in and out.</source>
         <translation>Velké prostředí s kruhy plošek potravy: přibližuj a oddaluj.</translation>
     </message>
+    <message>
+        <source>This run was opened from a saved run: the pupils&apos; runs begin anew on its world as it was saved, not where it stands now.</source>
+        <translation>Tento běh byl otevřen z uloženého běhu: běhy žáků začnou znovu na jeho prostředí, jak bylo uloženo, ne tam, kde stojí teď.</translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TShareDialog</name>

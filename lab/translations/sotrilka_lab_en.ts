@@ -1279,6 +1279,10 @@
         <source>A large world with rings of food patches: zoom in and out.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>This run was opened from a saved run: the pupils&apos; runs begin anew on its world as it was saved, not where it stands now.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TShareDialog</name>

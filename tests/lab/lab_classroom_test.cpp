@@ -744,6 +744,20 @@ TEST_F(ClassroomTest, TheSharedRunIsTheRunAsPrepared) {
     QTcpSocket after;
     after.connectToHost(QHostAddress::LocalHost, port);
     EXPECT_FALSE(after.waitForConnected(2000));
+    // A run opened from a file is shared as its saved world, and the dialog says so.
+    ASSERT_FALSE(window->saveRun(dir.filePath("saved.run")));
+    QTimer discard;  // the painted world need not be kept
+    QObject::connect(&discard, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Discard)->click();
+    });
+    discard.start(20);
+    ASSERT_TRUE(window->openRun(dir.filePath("saved.run")));
+    discard.stop();
+    ASSERT_FALSE(window->startSharing(QHostAddress::LocalHost, 0));
+    EXPECT_TRUE(
+        window->shareDialog()->findChild<QLabel*>("shareNote")->isVisibleTo(window->shareDialog()));
+    window->shareDialog()->close();
 }
 
 }  // namespace
