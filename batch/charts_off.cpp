@@ -24,8 +24,8 @@ std::optional<std::string> plotPng(const std::vector<PlotPoint>&, const PlotInfo
     return chartsMissing("--plot");
 }
 
-std::optional<std::string> sweepPlotPng(const std::vector<SweepPlotLine>&, const SweepPlotInfo&,
-                                        std::string&) {
+std::optional<std::string> sweepPlotPng(const std::vector<std::vector<SweepPlotLine>>&,
+                                        const SweepPlotInfo&, std::string&) {
     return chartsMissing("--sweep-plot");
 }
 

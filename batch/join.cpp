@@ -11,12 +11,12 @@
 #include <sstream>
 
 #include "batch/aggregate.h"
-#include "batch/csv.h"
 #include "batch/run.h"
 #include "batch/sweep.h"
 #include "batch/sweep_plot.h"
 #include "observe/decimal.h"
 #include "picture/output_file.h"
+#include "run/csv.h"
 
 namespace sotrilka::batch {
 
@@ -131,7 +131,7 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
 
     std::vector<std::string> columns;
     size_t next = 0;
-    if (readCsvRecord(text, next, columns) != CsvRecord::Read) {
+    if (run::readCsvRecord(text, next, columns) != run::CsvRecord::Read) {
         return "Summary " + path + " has no header line";
     }
     part.header = lfRecord(std::string_view(text).substr(0, next));
@@ -143,12 +143,12 @@ std::optional<std::string> readSummaryPart(const std::string& path, SummaryPart&
     for (size_t line = 2; next < text.size();) {
         // A record starts on `line`; a quoted cell may carry it over further lines.
         const size_t start = next;
-        const CsvRecord got = readCsvRecord(text, next, values);
+        const run::CsvRecord got = run::readCsvRecord(text, next, values);
         const std::string where = path + " line " + std::to_string(line);
-        if (got == CsvRecord::CutShort && keepCutEnd) break;
-        if (got == CsvRecord::CutShort) return "Summary " + where + " is cut short";
+        if (got == run::CsvRecord::CutShort && keepCutEnd) break;
+        if (got == run::CsvRecord::CutShort) return "Summary " + where + " is cut short";
         uint64_t run = 0;
-        if (got != CsvRecord::Read || values.size() != columns.size() ||
+        if (got != run::CsvRecord::Read || values.size() != columns.size() ||
             !parseRun(values[runIndex], run)) {
             return "Summary " + where + " is not a row of its columns";
         }
@@ -337,10 +337,11 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     if (!options.sweepPlot.empty() && grid.sweeps.empty()) {
         return fail("--sweep-plot needs a sweep with a --sweep; " + options.summary + " has none");
     }
-    Aggregator aggregator(grid, !options.aggregate.empty(), !options.sweepPlot.empty());
+    Aggregator aggregator(aggregateSpec(grid, parts.front().header, !options.aggregate.empty(),
+                                        !options.sweepPlot.empty()));
     std::string aggregate = aggregator.header();
     for (const auto& [run, part] : owner)
-        aggregator.add(run, part->rows.at(run), aggregate);
+        aggregator.add(run, summaryCells(part->rows.at(run)), aggregate);
     aggregator.finish(aggregate);
     if (!options.aggregate.empty()) {
         if (auto error = WriteWholeFile(options.aggregate, aggregate)) return fail(*error);

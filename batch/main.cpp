@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<void> charts;
     if (!parsed.options.plot.empty() || !parsed.options.sweepPlot.empty())
         charts = startCharts(argc, argv);
-    // The options are sound: nothing more to do for a check.
-    if (parsed.options.check) return ExitOk;
+    // The options are sound: a check reads the inputs, and runs nothing.
+    if (parsed.options.check) return checkInputs(parsed.options, std::cerr);
     return runBatch(parsed.options, std::cout, std::cerr);
 }

@@ -17,6 +17,7 @@
 
 #include "batch/plot.h"
 #include "observe/statistics.h"
+#include "run/aggregate.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
 
@@ -77,46 +78,10 @@ std::optional<std::string> handleSweep(BatchOptions& o, std::string_view value) 
     for (const SweepRange& s : o.sweeps) {
         if (s.setting == setting) return "setting " + std::string(setting->Name) + " swept twice";
     }
-    std::string_view rest = value.substr(eq + 1);
     SweepRange range{setting, {}, std::string(value)};
-    if (rest.find(':') == std::string_view::npos) {
-        // A list, in the order given.
-        for (size_t start = 0;;) {
-            const size_t comma = std::min(rest.find(',', start), rest.size());
-            int v = 0;
-            if (auto error = settingValue(*setting, rest.substr(start, comma - start), v)) {
-                return error;
-            }
-            if (std::find(range.values.begin(), range.values.end(), v) != range.values.end()) {
-                return "--sweep " + std::string(setting->Name) + " lists " + std::to_string(v) +
-                       " twice";
-            }
-            range.values.push_back(v);
-            if (comma == rest.size()) break;
-            start = comma + 1;
-        }
-        o.sweeps.push_back(std::move(range));
-        return std::nullopt;
-    }
-    const size_t c1 = rest.find(':');
-    const size_t c2 = rest.find(':', c1 + 1);
-    if (c2 == std::string_view::npos) return shape;
-    int from = 0;
-    int to = 0;
-    int step = 0;
-    if (auto error = settingValue(*setting, rest.substr(0, c1), from)) return error;
-    if (auto error = settingValue(*setting, rest.substr(c1 + 1, c2 - c1 - 1), to)) return error;
-    if (!parseWhole(rest.substr(c2 + 1), step) || step < 1) {
-        return "--sweep step must be a whole number of at least 1, got '" +
-               std::string(rest.substr(c2 + 1)) + "'";
-    }
-    if (from > to) {
-        return "--sweep " + std::string(setting->Name) + " goes from " + std::to_string(from) +
-               " down to " + std::to_string(to) + "; give FROM <= TO";
-    }
-    for (int v = from; v <= to && v >= from; v += step) {
-        range.values.push_back(v);
-        if (to - v < step) break;
+    if (auto error =
+            run::parseAxisValues(*setting, value.substr(eq + 1), "--sweep", shape, range.values)) {
+        return error;
     }
     o.sweeps.push_back(std::move(range));
     return std::nullopt;
@@ -218,8 +183,8 @@ constexpr OptionSpec Options[] = {
      handleSet, true},
     {"--at", "T:ACTION",
      "after tick T (0: before the first) do ACTION as the window would: NAME=VALUE, reset, ok, "
-     "start, stop, refill, load=FILE, paint=MATERIAL@X,Y,W,H or save=FILE (repeatable, in "
-     "the order given)",
+     "start, stop, refill, load=FILE, paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/... "
+     "(repeatable, in the order given)",
      handleAt, true},
     {"--until", "CONDITION",
      "end a run once CONDITION holds, at the start or after a tick: comparisons COLUMN OP "
@@ -313,7 +278,7 @@ constexpr OptionSpec Options[] = {
      "a column --sweep-plot draws (default food_delivered; repeatable: a panel each, one above "
      "the other)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
-         const std::vector<std::string> columns = measuredColumns();
+         const std::vector<std::string> columns = run::measuredColumns();
          if (std::find(columns.begin(), columns.end(), v) == columns.end()) {
              return "--y needs a count or total of the summary, got '" + std::string(v) + "'";
          }
@@ -335,7 +300,9 @@ constexpr OptionSpec Options[] = {
      "the command line takes the place of the file's (--set and --sweep per setting; --at, "
      "--until and --event are added)",
      nullptr},
-    {"--check", "", "check the options (an experiment file's too) and run nothing: exit 0 or 2",
+    {"--check", "",
+     "check the options (an experiment file's too) and that every input can be read, and run "
+     "nothing: exit 0, 2 (the options) or 1 (an input)",
      setFlag<&BatchOptions::check>},
     {"--resume", "", "with --summary: keep the complete rows already in it, run only the others",
      setFlag<&BatchOptions::resume>},
@@ -528,6 +495,20 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
             return "--at " + *error;
         }
     }
+    // "-" is standard output for --series only; any other output named so is refused
+    // rather than written as a file named "-" (./- names such a file).
+    for (const auto& [name, option] :
+         {std::pair{&o.state, "--state"}, std::pair{&o.trace, "--trace"},
+          std::pair{&o.out, "--out"}, std::pair{&o.stats, "--stats"}, std::pair{&o.plot, "--plot"},
+          std::pair{&o.frames, "--frames"}, std::pair{&o.summary, "--summary"},
+          std::pair{&o.statsDir, "--stats-dir"}, std::pair{&o.aggregate, "--aggregate"},
+          std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+        if (*name == "-") {
+            return std::string(option) +
+                   " - : only --series writes to standard output; name a file (./- for one "
+                   "named -)";
+        }
+    }
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
     if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
         return "--resume continues a sweep; a single run has nothing to keep";
@@ -640,8 +621,11 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
     std::string text;
     {
         struct stat named {};
-        if (::stat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
-            return "Cannot open file " + file;
+        if (::stat(file.c_str(), &named) != 0) {
+            return "cannot read --experiment " + file + ": " + std::strerror(errno);
+        }
+        if (!S_ISREG(named.st_mode)) {
+            return "cannot read --experiment " + file + ": it is not a regular file";
         }
         std::FILE* f = std::fopen(file.c_str(), "rb");
         if (f == nullptr) {
@@ -650,7 +634,7 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
         struct stat opened {};
         if (::fstat(::fileno(f), &opened) != 0 || !S_ISREG(opened.st_mode)) {
             std::fclose(f);
-            return "Cannot open file " + file;
+            return "cannot read --experiment " + file + ": it is not a regular file";
         }
         char buffer[4096];
         for (size_t n; text.size() <= MaxExperimentBytes &&
@@ -728,14 +712,16 @@ std::optional<std::string> expandExperiment(const std::string& file, BatchOption
             return origin + "--join takes one part a line (a --join line for each part), and " + v +
                    " is no file";
         }
-        // The picture of --at T:load=FILE, too.
+        // The picture of --at T:load=FILE and the checkpoint of --at T:save=FILE, too.
         if (spec->name == "--at") {
             const size_t colon = v.find(':');
-            constexpr std::string_view load = "load=";
-            if (colon != std::string::npos && v.compare(colon + 1, load.size(), load) == 0 &&
-                relative(std::string_view(v).substr(colon + 1 + load.size()))) {
-                const size_t at = colon + 1 + load.size();
-                v = v.substr(0, at) + (folder / v.substr(at)).string();
+            for (const std::string_view named :
+                 {std::string_view("load="), std::string_view("save=")}) {
+                if (colon != std::string::npos && v.compare(colon + 1, named.size(), named) == 0 &&
+                    relative(std::string_view(v).substr(colon + 1 + named.size()))) {
+                    const size_t at = colon + 1 + named.size();
+                    v = v.substr(0, at) + (folder / v.substr(at)).string();
+                }
             }
         }
         out.push_back({std::move(v), origin, std::string(value)});
@@ -779,13 +765,6 @@ std::optional<std::string> checkJoin(const BatchOptions& o, const bool* given) {
 }
 
 }  // namespace
-
-std::vector<std::string> measuredColumns() {
-    std::vector<std::string> columns = {"TickCount", "food_start"};
-    for (const std::string_view c : observe::CountColumns)
-        columns.emplace_back(c);
-    return columns;
-}
 
 namespace {
 

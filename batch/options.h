@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run/aggregate.h"
 #include "run/areas.h"
 #include "run/condition.h"
 #include "run/control.h"
@@ -92,6 +93,7 @@ struct BatchOptions {
     bool yGiven = false;
 
     std::string from;            // a checkpoint to go on from, in place of --world
+    uint64_t fromTick = 0;       // not an option: the checkpoint's tick, once it is read
     std::string experiment;      // the --experiment file as given, empty without one
     std::string experimentText;  // its contents
     bool resume = false;         // keep the rows already in --summary, run the others
@@ -124,7 +126,7 @@ ParseResult parseOptions(const std::vector<std::string_view>& args);
 std::string printableText(std::string_view text);
 
 // The summary columns an --aggregate averages and a --sweep-plot may draw.
-std::vector<std::string> measuredColumns();
+using run::measuredColumns;
 
 // The text --help prints.
 std::string usageText();

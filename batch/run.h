@@ -19,4 +19,8 @@ inline constexpr const char* OutOfMemoryMessage = "Not enough memory for the run
 // --summary goes to `out`. Returns the exit status.
 int runBatch(const BatchOptions& options, std::ostream& out, std::ostream& err);
 
+// --check: whether every input can be read as the run would read it (each world, each
+// picture --at loads, the checkpoint of --from), with the run's message (exit 1) if not.
+int checkInputs(const BatchOptions& options, std::ostream& err);
+
 }  // namespace sotrilka::batch

@@ -16,6 +16,7 @@
 
 #include "batch/sweep.h"
 #include "observe/decimal.h"
+#include "observe/trace.h"
 #include "picture/output_file.h"
 #include "sotrilka/version.h"
 
@@ -127,6 +128,7 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar = {};
     sidecar.program = options.lite ? "lite" : "full";
     sidecar.version = std::string(FullVersion);
+    sidecar.hashes = observe::TraceHashName;
     sidecar.commandLine = options.commandLine;
     const std::vector<std::string> single = {options.from.empty() ? options.world : options.from};
     const std::vector<std::string>& files = options.worlds.empty() ? single : options.worlds;
@@ -166,6 +168,7 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.statsEvery = options.statsEvery;
     sidecar.experiment = options.experiment;
     sidecar.experimentText = options.experimentText;
+    if (!options.from.empty()) sidecar.from = Sidecar::From{options.fromTick, options.world};
     return std::nullopt;
 }
 
@@ -196,6 +199,8 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
         {"date", sidecar.date},
         {"stats_every", sidecar.statsEvery},
     };
+    // Named from the hashes after the first ones on; a sidecar that names none had those.
+    if (sidecar.hashes != LegacyHashes) object["hashes"] = sidecar.hashes;
     // Only when given, so that a sidecar of a sweep without them is as it always was.
     if (!sidecar.regions.empty()) object["regions"] = textArray(sidecar.regions);
     if (sidecar.patches) object["patches"] = true;
@@ -206,6 +211,8 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
                          {"seed", r.seed},
                          {"swept", textArray(r.swept)}};
     }
+    if (sidecar.from)
+        object["from"] = {{"tick", sidecar.from->tick}, {"world", sidecar.from->world}};
     if (!sidecar.experiment.empty()) {
         object["experiment"] = {{"file", sidecar.experiment}, {"contents", sidecar.experimentText}};
     }
@@ -242,6 +249,10 @@ SidecarRead readSidecar(const std::string& path) {
         result.error = "Sidecar " + path + " is not a JSON object: it cannot be read at byte " +
                        std::to_string(error.byte);
         return result;
+    } catch (const Json::exception&) {
+        // A number past what a double holds, say.
+        result.error = "Sidecar " + path + " is not a JSON object: it holds a number too large";
+        return result;
     }
     if (!o.is_object()) {
         result.error = "Sidecar " + path + " is not a JSON object";
@@ -271,6 +282,11 @@ SidecarRead readSidecar(const std::string& path) {
     s.program = textOf(member(o, "program"));
     need("version", isText(member(o, "version")));
     s.version = textOf(member(o, "version"));
+    // Named since the hashes changed: a sidecar without the name had the first ones.
+    if (member(o, "hashes") != nullptr) {
+        need("hashes", isText(member(o, "hashes")));
+        s.hashes = textOf(member(o, "hashes"));
+    }
     texts(o, "command_line", s.commandLine);
     auto files = [&](const char* key, std::vector<SidecarWorld>& target) {
         const Json* v = member(o, key);
@@ -331,11 +347,21 @@ SidecarRead readSidecar(const std::string& path) {
         s.experiment = textOf(member(e, "file"));
         s.experimentText = textOf(member(e, "contents"));
     }
+    if (o.contains("from")) {
+        const Json& f = o["from"];
+        need("from", isText(member(f, "world")));
+        Sidecar::From from;
+        number(f, "tick", from.tick, UINT64_MAX);
+        from.world = textOf(member(f, "world"));
+        s.from = from;
+    }
     if (!bad.empty()) result.error = "Sidecar " + path + " has no valid \"" + bad + "\"";
     return result;
 }
 
 std::optional<std::string> sweepDifference(const Sidecar& a, const Sidecar& b) {
+    // First, as the likeliest reason when versions differ too.
+    if (a.hashes != b.hashes) return "hashes: " + b.hashes + ", not " + a.hashes;
     if (a.program != b.program) return "program";
     if (a.version != b.version) return "version";
     if (a.worlds.size() != b.worlds.size()) return "worlds";

@@ -13,6 +13,9 @@
 
 namespace sotrilka::batch {
 
+// The hashes of sidecars that name none: those written before they were named.
+inline constexpr const char* LegacyHashes = "fnv1a-64";
+
 struct SidecarWorld {
     std::string name;    // as BatchOptions::worldNames has it
     uint64_t size = 0;   // bytes
@@ -32,6 +35,7 @@ struct SidecarRun {
 struct Sidecar {
     std::string program;                   // "full" or "lite"
     std::string version;                   // the batch runner's version
+    std::string hashes = LegacyHashes;     // the raster hash of the summary's raster_hash
     std::vector<std::string> commandLine;  // every argument after the program name
     std::vector<SidecarWorld> worlds;
     uint32_t seed = 0;
@@ -56,6 +60,13 @@ struct Sidecar {
     std::optional<SidecarRun> run;  // the run of a --stats-dir file
     std::string experiment;         // the --experiment file as given, empty without one
     std::string experimentText;     // its contents when the sweep was run
+    // A run continued from a checkpoint (--from, hashed as the only world): the tick it was
+    // continued at and the world its run started on. None for a run from its start.
+    struct From {
+        uint64_t tick = 0;
+        std::string world;
+    };
+    std::optional<From> from;
 };
 
 struct SidecarRead {

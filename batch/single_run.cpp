@@ -28,6 +28,7 @@ run::RunSpec runSpec(const BatchOptions& options, const RunChoice& choice,
                      std::shared_ptr<const TWorld> picture) {
     run::RunSpec spec = run::specOf(sweepPlan(options), choice);
     spec.picture = std::move(picture);
+    spec.world = worldName(options, choice);
     return spec;
 }
 
@@ -61,7 +62,7 @@ std::optional<std::string> startRun(const BatchOptions& options, TSimulation& si
 namespace {
 
 std::string plotTitle(const BatchOptions& options) {
-    const std::string name = std::filesystem::path(options.world).filename().string();
+    const std::string name = std::filesystem::path(worldName(options, {})).filename().string();
     return "Sotrilka: " + name + ", " + std::to_string(options.ticks) + " ticks, " +
            (options.lite ? "ants only" : "ants, guards and predators");
 }
@@ -83,7 +84,8 @@ class FramesObserver final : public run::Observer {
   public:
     explicit FramesObserver(FrameWriter& frames) : frames_(frames) {}
     void started(run::Run& run) override {
-        if (frames_.due(0)) frames_.write(0, run.sim().World);
+        // The run's own tick: a continued run goes on numbering the frames of its start.
+        if (frames_.due(run.tick())) frames_.write(run.tick(), run.sim().World);
     }
     void ticked(run::Run& run) override {
         if (frames_.due(run.tick())) frames_.write(run.tick(), run.sim().World);
@@ -99,7 +101,7 @@ class PlotObserver final : public run::Observer {
         : ticks_(ticks), every_(plotStep(ticks)), points_(points) {
         points_.reserve(ticks / every_ + 2);
     }
-    void started(run::Run& run) override { points_.push_back({0, run.counts()}); }
+    void started(run::Run& run) override { points_.push_back({run.tick(), run.counts()}); }
     void ticked(run::Run& run) override {
         if (run.tick() % every_ == 0 || run.tick() == ticks_)
             points_.push_back({run.tick(), run.counts()});
@@ -111,13 +113,15 @@ class PlotObserver final : public run::Observer {
     std::vector<PlotPoint>& points_;
 };
 
+// The ticks of this command: a continued run counts them from its checkpoint's tick.
 class ProgressObserver final : public run::Observer {
   public:
-    explicit ProgressObserver(ProgressLine& line) : line_(line) {}
-    void ticked(run::Run& run) override { line_.update(run.tick()); }
+    ProgressObserver(ProgressLine& line, uint64_t from) : line_(line), from_(from) {}
+    void ticked(run::Run& run) override { line_.update(run.tick() - from_); }
 
   private:
     ProgressLine& line_;
+    uint64_t from_;
 };
 
 }  // namespace
@@ -133,7 +137,26 @@ std::optional<std::string> readCheckpointFile(const std::string& name,
     return std::nullopt;
 }
 
-int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+// What a continued run's outputs say of it: the run its checkpoint was saved from (its
+// program, seed, settings and world), given ticks up to the one this part ends at, and
+// where it was continued (--from, fromTick).
+BatchOptions continuedRun(const BatchOptions& options, const run::Checkpoint& checkpoint) {
+    BatchOptions described = options;
+    const run::RunSpec& spec = checkpoint.spec;
+    described.lite = spec.program == TProgram::AntsOnly;
+    described.seed = spec.seed;
+    described.stopped = spec.stopped;
+    described.settings.clear();
+    for (const run::SettingValue& s : spec.settings)
+        described.settings.push_back({&Settings[static_cast<size_t>(s.id)], s.value});
+    described.world = spec.world;
+    described.ticks = checkpoint.tick + options.ticks;
+    described.fromTick = checkpoint.tick;
+    return described;
+}
+
+int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
+    BatchOptions options = given;
     auto picture = std::make_shared<TWorld>();
     std::optional<run::Checkpoint> checkpoint;
     if (!options.from.empty()) {
@@ -153,21 +176,38 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
         return ExitFailed;
     }
     if (checkpoint) {
+        // Misuses found once the checkpoint is read, told as the options' are.
+        const auto usage = [&err](const std::string& message) {
+            err << "sotrilka_batch: " << message << " (see --help)\n";
+            return ExitUsage;
+        };
+        if (options.ticks > UINT64_MAX - checkpoint->tick) {
+            return usage("--ticks " + std::to_string(options.ticks) +
+                         " more ticks go past the last tick a run counts (" +
+                         std::to_string(UINT64_MAX) + ") from the checkpoint's tick " +
+                         std::to_string(checkpoint->tick));
+        }
         for (const TimedAction& a : options.actions) {
             if (a.control.tick < checkpoint->tick ||
                 a.control.tick > checkpoint->tick + options.ticks) {
-                err << "--at " << a.text << " is not within the ticks after the checkpoint ("
-                    << checkpoint->tick << " to " << checkpoint->tick + options.ticks << ").\n";
-                return ExitUsage;
+                return usage("--at " + a.text + " is not within the ticks after the checkpoint (" +
+                             std::to_string(checkpoint->tick) + " to " +
+                             std::to_string(checkpoint->tick + options.ticks) + ")");
             }
         }
+        options = continuedRun(given, *checkpoint);
     }
-    // The checkpoints the run saves, made before its first tick like every output.
+    // The checkpoints the run saves, those still to come in the checkpoint among them, made
+    // before its first tick like every output.
+    std::vector<run::Control> toSave;
+    if (checkpoint) toSave = checkpoint->controls;
+    for (const TimedAction& a : options.actions)
+        toSave.push_back(a.control);
     std::map<std::string, std::unique_ptr<TOutputFile>> saves;
-    for (const TimedAction& a : options.actions) {
-        if (a.control.kind != run::ControlKind::Save || saves.count(a.control.file) != 0) continue;
-        auto& file = saves[a.control.file];
-        file = std::make_unique<TOutputFile>(a.control.file);
+    for (const run::Control& c : toSave) {
+        if (c.kind != run::ControlKind::Save || saves.count(c.file) != 0) continue;
+        auto& file = saves[c.file];
+        file = std::make_unique<TOutputFile>(c.file);
         if (auto error = file->Open()) {
             err << *error << ".\n";
             return ExitFailed;
@@ -234,12 +274,14 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<PlotPoint> points;
     std::optional<PlotObserver> plotObserver;
     if (plot) run.addObserver(plotObserver.emplace(options.ticks, points));
-    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "ticks", options.ticks);
-    ProgressObserver progressObserver(progress);
+    ProgressLine progress(options.progress, stderrIsTerminal(err), err, "ticks", given.ticks);
+    ProgressObserver progressObserver(progress, options.fromTick);
     if (progress.shown()) run.addObserver(progressObserver);
 
     run.setCheckpointWriter([&saves](const std::string& name, const std::string& bytes) {
-        auto& file = saves.at(name);
+        const auto found = saves.find(name);
+        if (found == saves.end()) return std::optional<std::string>(name + ": not opened to save");
+        auto& file = found->second;
         file->Write(bytes);
         std::optional<std::string> error = file->Commit();
         // A second save to the same file writes it anew.
@@ -249,9 +291,8 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
         }
         return error;
     });
-    uint64_t lastTick = options.ticks;
+    const uint64_t lastTick = options.ticks;
     if (checkpoint) {
-        lastTick += checkpoint->tick;
         std::vector<run::Control> more;
         std::vector<std::shared_ptr<const TWorld>> morePictures;
         for (size_t i = 0; i < schedule->controls().size(); ++i) {
@@ -278,7 +319,7 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
                       series.text.substr(seriesHeader(options).size());
     }
     run.runTo(lastTick);
-    progress.finish(run.tick());
+    progress.finish(run.tick() - options.fromTick);
     for (auto& [name, file] : saves)
         file->Cancel();  // the last one opened for a save that did not come
     if (run.saveError()) {
@@ -333,8 +374,15 @@ int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err) {
             for (const std::string& c : run::patchEventColumns(areas->columnPatches()))
                 columns.push_back(c);
         }
-        summary->Write(run::summaryHeader(eventNames(options), columns) +
-                       summaryRow(0, options, choice, outcome, sim));
+        std::string header = run::summaryHeader(eventNames(options), columns);
+        std::string row = summaryRow(0, options, choice, outcome, sim);
+        // A continued run says where it was continued, in two more columns.
+        if (!options.from.empty()) {
+            header.insert(header.size() - 1, ",from,from_tick");
+            row.insert(row.size() - 1,
+                       "," + csvCell(options.from) + "," + std::to_string(options.fromTick));
+        }
+        summary->Write(header + row);
         if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {
             status = ExitFailed;
         }

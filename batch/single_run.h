@@ -31,6 +31,9 @@ std::optional<std::string> makeSchedule(const BatchOptions& options,
 // Returns the load message (no full stop) on failure.
 std::optional<std::string> startRun(const BatchOptions& options, TSimulation& sim);
 
+// The checkpoint of --from, read whole. Returns the message (no full stop) on failure.
+std::optional<std::string> readCheckpointFile(const std::string& name, run::Checkpoint& checkpoint);
+
 // The single run of `options` with its outputs. Returns the exit status.
 int runOne(const BatchOptions& options, std::ostream& out, std::ostream& err);
 

@@ -29,7 +29,8 @@ namespace sotrilka::batch {
 run::SweepPlan sweepPlan(const BatchOptions& options) {
     run::SweepPlan plan;
     if (options.worlds.empty()) {
-        plan.worldNames = {options.from.empty() ? options.world : options.from};
+        // A continued run names the world it started on, when its checkpoint names one.
+        plan.worldNames = {options.world.empty() ? options.from : options.world};
     } else {
         // Options made without parsing may name no worlds: the files' names then.
         plan.worldNames = options.worldNames.size() == options.worlds.size() ? options.worldNames
@@ -55,7 +56,9 @@ std::vector<int> settingValues(const BatchOptions& options, const RunChoice& cho
 }
 
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
-    if (options.worlds.empty()) return options.from.empty() ? options.world : options.from;
+    // A continued run names the world it started on, when its checkpoint names one.
+    if (options.worlds.empty()) return options.world.empty() ? options.from : options.world;
+    // Options made without parsing may name no worlds: the files' names then.
     const auto& names =
         options.worldNames.size() == options.worlds.size() ? options.worldNames : options.worlds;
     return names[choice.world];
@@ -324,7 +327,8 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
     }
     const bool gather = aggregateFile || plotFile;
-    Aggregator aggregator(options, aggregateFile.operator bool(), plotFile.has_value());
+    Aggregator aggregator(aggregateSpec(options, run::summaryHeader(plan),
+                                        aggregateFile.operator bool(), plotFile.has_value()));
     if (aggregateFile) aggregateFile.buffer = aggregator.header();
 
     // This shard's runs are I, I + N, ...; position p is run I + p * N.
@@ -386,7 +390,7 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         }
         const std::string& row = rows != nullptr ? rows->summary : keptAt.at(p);
         pendingText += row;
-        if (gather) aggregator.add(list.at(p), row, aggregateFile.buffer);
+        if (gather) aggregator.add(list.at(p), summaryCells(row), aggregateFile.buffer);
         const bool publish = publisher.due();
         if (pendingText.size() >= OutputChunk || p + 1 == runs || publish) {
             writeText(pendingText);

@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "run/aggregate.h"
+
 namespace sotrilka::batch {
 
-struct SweepPlotPoint {
-    double x = 0;
-    double mean = 0;
-    std::optional<double> low;  // the 95 % interval of the mean; none for one seed
-    std::optional<double> high;
-    std::vector<double> seeds;  // the value of every run
-};
-
-struct SweepPlotLine {
-    std::string name;
-    std::vector<SweepPlotPoint> points;  // in the order of x
-};
+using run::SweepPlotLine;
+using run::SweepPlotPoint;
 
 struct SweepPlotInfo {
     std::string title;

@@ -17,7 +17,6 @@ import argparse
 import os
 import re
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
@@ -46,27 +45,13 @@ def batch_run(batch, world, sets, ticks, more=()):
     return ticks / (time.perf_counter() - start)
 
 
-def fnv1a(data, h=0xcbf29ce484222325):
-    for b in data:
-        h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
-    return h
-
-
 def batch_trace(batch, world, sets, ticks):
-    """The batch runner's trace line of the last tick, "<i> <TickCount> <raster> <state>",
-    made from its --state and --out (a trace of every tick would hash the raster each tick)."""
+    """The batch runner's trace line of the last tick, "<i> <TickCount> <raster> <state>"."""
     with tempfile.TemporaryDirectory() as d:
-        state, out = os.path.join(d, "state.txt"), os.path.join(d, "out.bmp")
-        batch_run(batch, world, sets, ticks, ["--state", state, "--out", out])
-        with open(state, "rb") as f:
-            text = f.read()
-        count = re.search(rb"^TickCount (\d+)$", text, re.M).group(1).decode()
-        w, h, rows = web_test.read_bmp(out)
-        raster = bytearray(struct.pack("<ii", w, h))
-        for row in rows:  # top to bottom, B G R per pixel: as int32 0x00BBGGRR, R first
-            for x in range(0, w * 3, 3):
-                raster += bytes((row[x + 2], row[x + 1], row[x], 0))
-        return f"{ticks} {count} {fnv1a(raster):016x} {fnv1a(text):016x}"
+        trace = os.path.join(d, "trace")
+        batch_run(batch, world, sets, ticks, ["--trace", trace])
+        with open(trace, "rb") as f:
+            return f.read().splitlines()[-1].decode()
 
 
 def page_address(site, name, sets, ticks):

@@ -45,9 +45,18 @@ need_command() {
 }
 
 # The output folder made (a name starting with a dash is a folder too, never an option),
-# and its absolute path printed.
+# and its absolute path printed; a name that is no folder, or one that cannot be made, is
+# refused with one line.
 make_out() {
-    mkdir -p -- "$1"
+    local why
+    if [[ -e $1 && ! -d $1 ]]; then
+        echo "$0: --out $1 is not a folder; nothing was run" >&2
+        exit 2
+    fi
+    if ! why=$(mkdir -p -- "$1" 2>&1); then
+        echo "$0: --out $1 cannot be made (${why##*: }); nothing was run" >&2
+        exit 1
+    fi
     realpath -- "$1"
 }
 
@@ -71,19 +80,23 @@ check_sweep_options() {
             --aggregate | --sweep-plot)
                 echo "$0: $word needs every run of the sweep; a task runs only a shard of it" >&2
                 exit 2 ;;
+            --series)
+                echo "$0: --series is one file, which every task would write over; leave it out (--stats-dir DIR keeps every run's counts)" >&2
+                exit 2 ;;
         esac
     done
 }
 
 # What every task would refuse, refused before anything is made or submitted: the batch
 # runner checks the options of task 0 as the task will give them (an experiment file's
-# too). The message is its own; the exit status 2.
+# too) and reads its inputs (worlds, pictures to load). The message is its own; the exit
+# status 2.
 check_with_batch() {
     local batch=$1 tasks=$2 out=$3 message
     shift 3
     if ! message=$("$batch" "$@" --quiet --jobs 1 --shard "0/$tasks" --summary "$out/part-0.csv" \
         --check 2>&1); then
-        echo "$0: every task would refuse its options, so nothing was submitted:" >&2
+        echo "$0: every task would fail before it runs, so nothing was submitted:" >&2
         echo "$message" >&2
         exit 2
     fi

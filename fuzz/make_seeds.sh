@@ -102,3 +102,6 @@ run --world w.bmp --ticks 30 --at 10:save="$here/corpus/checkpoint/full" --at 20
 run --world v.bmp --ticks 12 --lite --stopped --set AntCount=3 --at 0:save="$here/corpus/checkpoint/start" \
     --at 4:start --at 6:paint=food@0,0,2,2
 run --world w.bmp --ticks 40 --set PredatorCount=20 --at 40:save="$here/corpus/checkpoint/end"
+# Saves still to come, at the saved tick and after it.
+run --world w.bmp --ticks 12 --at 5:save="$here/corpus/checkpoint/saves" --at 5:save=again \
+    --at 9:save=later

@@ -242,6 +242,7 @@ void TLabDocument::rollBackStroke() {
             }
         }
     }
+    run_.sim().World.TellRewritten();
     if (sameTick) {
         run_.withdraw(strokeControls_);
     } else if (back.size() != stroke_.size() || !paintBack(back)) {

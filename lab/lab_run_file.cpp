@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Save run…" and "Open run…": the whole run as the batch runner's checkpoint.
 #include <QAction>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -96,6 +97,14 @@ bool TLabWindow::openRun(const QString& fileName) {
     actions_.antsOnly->blockSignals(false);
     seed_ = checkpoint.spec.seed;
     seedBox_->setValue(static_cast<double>(seed_));
+    // The saves still to come are written when due; a name without a folder goes beside
+    // the run opened.
+    const QDir folder = QFileInfo(fileName).absoluteDir();
+    run_.setCheckpointWriter([folder](const std::string& name, const std::string& saved) {
+        const QString path = folder.absoluteFilePath(QFile::decodeName(name.c_str()));
+        return WriteWholeFile(QFile::encodeName(path).toStdString(), saved);
+    });
+    saveErrorShown_ = false;
     run_.resume(std::move(checkpoint));
     showRunSettings();
     fromFile_ = file;

@@ -368,6 +368,12 @@ void TLabWindow::maximumSlice() {
 }
 
 void TLabWindow::readEvents(uint64_t ticks) {
+    if (run_.saveError() && !saveErrorShown_) {
+        // A save the opened run had still to come could not be written: the run stops.
+        saveErrorShown_ = true;
+        stop();
+        statusBar()->showMessage(QString::fromStdString(*run_.saveError()) + '.');
+    }
     const run::Run::Events now = run_.events();
     if (now.periodicResets != seen_.periodicResets) {
         ticksSinceReset_ = run_.tick() - now.lastPeriodicReset + 1;
@@ -493,6 +499,7 @@ void TLabWindow::restart() {
         spec.settings.push_back({id, value});
     spec.seed = seed_;
     spec.stopped = true;
+    spec.world = QFile::encodeName(document_->worldFile()).toStdString();
     run_.start(spec);
     for (size_t i = 0; i < Settings.size(); ++i)
         performedSettings_[i] = settingBoxes_[i]->value();
@@ -543,7 +550,7 @@ bool TLabWindow::openWorld(const QString& fileName) {
         const QString raw = QString::fromStdString(*error);
         const QString text = PictureMessage(raw);
         picture.reset();
-        if (raw.startsWith("Not enough memory")) {
+        if (raw.contains("Not enough memory")) {
             showOutOfMemory(text);
         } else {
             QMessageBox::critical(this, windowTitle(), text);

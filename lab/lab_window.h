@@ -316,6 +316,7 @@ class TLabWindow : public QMainWindow {
     uint32_t seed_ = 0;
     QString fromFile_;  // the checkpoint the run goes on from, if it does
     uint64_t fromTick_ = 0;
+    bool saveErrorShown_ = false;  // a scheduled save's failure, told once
     uint64_t ticksSinceReset_ = 0;
     run::Run::Events seen_;  // the run's events at the last look
     bool maximum_ = false;

@@ -11,7 +11,8 @@ namespace lab {
 namespace {
 
 struct TKnownMessage {
-    const char* Pattern;  // of the reader's text; the first group is the file, if any
+    const char* Pattern;  // of the reader's text (the file's name may come first); the first
+                          // group is the file, if the text names it
     const char* Text;     // %1: the file
 };
 
@@ -34,23 +35,23 @@ constexpr std::array<TKnownMessage, 9> KnownMessages{{
                        "The picture has transparency, by which its colours could change. Save "
                        "it again in a paint program without transparency (as a 24-bit BMP or "
                        "a PNG without alpha).")},
-    {"colour space|gamma|colour channels",
+    {"colour space|gamma|colour channels|Cannot load the picture",
      QT_TRANSLATE_NOOP("sotrilka::lab::PictureMessage",
                        "The picture's colours cannot be read exactly. Save it again in a paint "
                        "program as a 24-bit BMP.")},
-    {"^Picture is too large",
+    {"(^|: )Picture is too large",
      QT_TRANSLATE_NOOP("sotrilka::lab::PictureMessage",
                        "The picture is too large for the lab (at most 16384 x 16384 pixels). "
                        "Make it smaller in a paint program.")},
-    {"^Bitmap image is not supported|^PNG image is not supported",
+    {"(^|: )(Bitmap|PNG) image is not supported",
      QT_TRANSLATE_NOOP("sotrilka::lab::PictureMessage",
                        "The picture is saved in a way the lab does not read. Save it again in "
                        "a paint program as a 24-bit BMP or an ordinary PNG.")},
-    {"^Bitmap image|^PNG image",
+    {"(^|: )(Bitmap|PNG) image",
      QT_TRANSLATE_NOOP("sotrilka::lab::PictureMessage",
                        "The file is not a whole BMP or PNG picture (it is damaged, cut short "
                        "or another kind of file). Save the picture again as BMP or PNG.")},
-    {"^Not enough memory",
+    {"(^|: )Not enough memory",
      QT_TRANSLATE_NOOP("sotrilka::lab::PictureMessage",
                        "There is not enough memory for this picture. Close other programs or "
                        "choose a smaller picture.")},

@@ -181,16 +181,31 @@ void TickCounter::detach() {
     world_ = nullptr;
 }
 
+void TickCounter::attach(TSimulation& sim) {
+    if (world_ == &sim.World && sim.World.Watch() == this) return;
+    detach();
+    world_ = &sim.World;
+    sim.World.SetWatch(this);
+    // What the log holds was written before this count, or to another raster.
+    DropLog();
+    counting_ = false;
+    if (KeepsRasterHash()) KeepRasterHash(sim.World);
+}
+
+uint64_t TickCounter::rasterHash(TSimulation& sim) {
+    attach(sim);
+    if (!KeepsRasterHash()) KeepRasterHash(sim.World);
+    return RasterHash();
+}
+
 TickCounts TickCounter::count(TSimulation& sim) {
-    if (world_ != &sim.World || sim.World.Watch() != this) {
-        detach();
-        world_ = &sim.World;
-        sim.World.SetWatch(this);
-        // What the log holds was written before this count, or to another raster.
-        DropLog();
-        raster_ = countRaster(sim.World);
-    }
+    attach(sim);
     FlushLog();
+    // Kept from the first count on: a counter that only keeps the hash counts nothing.
+    if (!counting_) {
+        raster_ = countRaster(sim.World);
+        counting_ = true;
+    }
     TickCounts counts = countAgents(sim);
     counts.food = raster_.food;
     counts.trail = raster_.trail;
@@ -236,6 +251,7 @@ namespace {
 #endif
 
 void TickCounter::ChangesLogged(const TPixelChange* changes, size_t count) {
+    if (!counting_) return;
     // Sums of differences: each wraps around and back.
     uint64_t food = raster_.food;
     uint64_t trail = raster_.trail;
@@ -286,7 +302,7 @@ void TickCounter::ChangesLogged(const TPixelChange* changes, size_t count) {
 }
 
 void TickCounter::RasterRewritten(const TWorld& world) {
-    raster_ = countRaster(world);
+    if (counting_) raster_ = countRaster(world);
 }
 
 // The reset's pass takes every trail value and leaves food.

@@ -71,6 +71,9 @@ class TickCounter final : public TPixelWatch {
 
     // Equal to countTick(sim), always.
     TickCounts count(TSimulation& sim);
+    // Equal to rasterHash(sim.World) (observe/trace.h), always. The first call makes the
+    // counter keep the hash from then on, as the raster changes.
+    uint64_t rasterHash(TSimulation& sim);
     void detach();
 
   protected:
@@ -79,8 +82,11 @@ class TickCounter final : public TPixelWatch {
     void ClearedByReset(const TWorld& world) override;
 
   private:
+    void attach(TSimulation& sim);
+
     TWorld* world_ = nullptr;
     RasterCounts raster_;
+    bool counting_ = false;  // raster_ is kept: a count was asked for since attaching
 };
 
 // The count columns of a row, shared by --stats and --summary.

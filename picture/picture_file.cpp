@@ -515,6 +515,12 @@ std::optional<std::string> LoadPictureFromDescriptor(int fd, const std::string& 
     auto error = LoadFrom(head, held < wanted ? held : size, in, world);
     if (error && in.Error != 0)
         return "Cannot read file " + fileName + ": " + std::strerror(in.Error);
+    // What is wrong with the picture, after the file's name (the window keeps its own words);
+    // running out of memory is no fault of the file.
+    if (error && openMessage == TOpenMessage::WithReason &&
+        !error->starts_with(NotEnoughMemoryToLoad)) {
+        return fileName + ": " + *error;
+    }
     return error;
 } catch (const std::bad_alloc&) {
     return NoMemory;
@@ -578,7 +584,9 @@ bool EndsWithPng(std::string_view name) {
 }  // namespace
 
 std::optional<std::string> SavePicture(const std::string& fileName, const TWorld& world) {
-    if (world.Width == 0 || world.Height == 0) return std::string("The world is empty");
+    if (world.Width == 0 || world.Height == 0) {
+        return "Cannot write file " + fileName + ": the world is empty";
+    }
     TOutputFile file(fileName);
     if (auto error = file.Open()) return error;
     return SavePicture(file, world);
@@ -587,7 +595,7 @@ std::optional<std::string> SavePicture(const std::string& fileName, const TWorld
 std::optional<std::string> SavePicture(TOutputFile& file, const TWorld& world) try {
     if (world.Width == 0 || world.Height == 0) {
         file.Cancel();
-        return std::string("The world is empty");
+        return "Cannot write file " + file.FileName() + ": the world is empty";
     }
     if (EndsWithPng(file.FileName())) {
         const auto error =

@@ -22,7 +22,9 @@ enum class TOpenMessage { WithReason, NameOnly };
 // is refused: colour channels of other than 8 bits, a pixel the file does not give, and in
 // a PNG picture transparency or colour information a viewer applies (see png_file.h). So
 // is anything but a regular file. On failure returns the message (no full stop) and
-// leaves `world` as it was, also when memory runs out. The name is used as the bytes it is.
+// leaves `world` as it was, also when memory runs out. With the system's reason, a fault of
+// the picture comes after the file's name ("w.bmp: Bitmap image is not valid"); by the
+// name alone, it is the fault only. The name is used as the bytes it is.
 std::optional<std::string> LoadPicture(const std::string& fileName, TWorld& world,
                                        TOpenMessage openMessage = TOpenMessage::WithReason);
 

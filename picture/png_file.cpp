@@ -33,13 +33,13 @@ std::string Unsupported(const std::string& why) {
     return "PNG image is not supported: " + why;
 }
 
-// A chunk by which a viewer may show other colours than the pixels hold.
-std::string Inexact(const std::string& what, const std::string& advice) {
-    return "Cannot load the picture: it has " + what +
-           ", by which a viewer may change its colours; " + advice;
+// Pixels whose colours the world cannot take as they are: `count` of them, the first at
+// (x, y) from the upper left.
+std::string Inexact(uint64_t count, int64_t x, int64_t y, const std::string& what) {
+    return "Cannot load the picture: " + std::to_string(count) +
+           (count == 1 ? " pixel " : " pixels ") + what + ", the first at (" + std::to_string(x) +
+           ", " + std::to_string(y) + ")";
 }
-
-const std::string NoColourSpace = "save it without colour space information";
 
 uint32_t BigEndian(const uint8_t* at) {
     return (static_cast<uint32_t>(at[0]) << 24) | (static_cast<uint32_t>(at[1]) << 16) |
@@ -68,6 +68,34 @@ struct TImage {
     int ColourType = 0;
     bool Interlaced = false;
     std::vector<int32_t> Palette;
+    // tRNS: the palette's alphas, or the one grey or RGB colour that is transparent.
+    bool HasTransparency = false;
+    std::vector<uint8_t> PaletteAlpha;
+    std::array<uint32_t, 3> Key{};
+};
+
+int Channels(int colourType) {
+    switch (colourType) {
+        case ColourRgb:
+            return 3;
+        case ColourGreyAlpha:
+            return 2;
+        case ColourRgbAlpha:
+            return 4;
+        default:
+            return 1;
+    }
+}
+
+// What a picture's pixels held that the world cannot take: pixels not fully opaque, and
+// 16-bit samples that are not 8-bit ones written twice; how many, and the first of each.
+struct TInexact {
+    uint64_t Count = 0;
+    int64_t X = 0;
+    int64_t Y = 0;
+    void Note(int64_t x, int64_t y) {
+        if (Count++ == 0) X = x, Y = y;
+    }
 };
 
 // Where each of the seven interlaced passes starts and how far it steps; a picture that is
@@ -101,14 +129,16 @@ uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
 class TRows {
   public:
     TRows(const TImage& image, int32_t* pixels) : Image(image), Pixels(pixels) {
-        const int channels = image.ColourType == ColourRgb ? 3 : 1;
-        BitsPerPixel = channels * image.Depth;
+        BitsPerPixel = Channels(image.ColourType) * image.Depth;
         Step = std::max(1, BitsPerPixel / 8);
         Pass = -1;
         NextPass();
     }
 
     bool Done() const { return Pass >= PassCount(); }
+
+    TInexact NotOpaque;
+    TInexact Uneven;
 
     std::optional<std::string> Feed(const uint8_t* data, size_t size) {
         while (size > 0) {
@@ -194,12 +224,40 @@ class TRows {
         const uint8_t* in = Current.data();
         const int depth = Image.Depth;
         const unsigned most = (1u << depth) - 1;
+        const int channels = Channels(Image.ColourType);
+        const bool whole = depth >= 8 && Image.ColourType != ColourPalette;
         for (int64_t i = 0; i < PassWidth; ++i) {
             const int64_t x = pass.X0 + i * pass.DX;
-            if (Image.ColourType == ColourRgb) {
-                const uint8_t* rgb = in + 3 * i;
-                out[x] = static_cast<int32_t>(rgb[0] | (static_cast<uint32_t>(rgb[1]) << 8) |
-                                              (static_cast<uint32_t>(rgb[2]) << 16));
+            if (whole) {
+                // Samples of 8 or 16 bits; of 16, the high byte is the colour and the low
+                // one must repeat it.
+                const int bytes = depth / 8;
+                const uint8_t* p = in + i * channels * bytes;
+                std::array<uint32_t, 4> raw{};
+                bool uneven = false;
+                for (int c = 0; c < channels; ++c) {
+                    const uint8_t* q = p + c * bytes;
+                    raw[c] = bytes == 2 ? (uint32_t{q[0]} << 8 | q[1]) : q[0];
+                    const bool alpha = c == channels - 1 && (channels == 2 || channels == 4);
+                    if (bytes == 2 && !alpha && q[0] != q[1]) uneven = true;
+                }
+                const uint32_t opaque = bytes == 2 ? 0xFFFF : 0xFF;
+                const bool grey = channels <= 2;
+                bool transparent = channels == 2   ? raw[1] != opaque
+                                   : channels == 4 ? raw[3] != opaque
+                                                   : false;
+                if (Image.HasTransparency) {
+                    transparent = grey ? raw[0] == Image.Key[0]
+                                       : raw[0] == Image.Key[0] && raw[1] == Image.Key[1] &&
+                                             raw[2] == Image.Key[2];
+                }
+                if (transparent) NotOpaque.Note(x, y);
+                if (uneven) Uneven.Note(x, y);
+                const uint32_t shift = bytes == 2 ? 8 : 0;
+                const uint32_t r = raw[0] >> shift;
+                const uint32_t g = grey ? r : raw[1] >> shift;
+                const uint32_t b = grey ? r : raw[2] >> shift;
+                out[x] = static_cast<int32_t>(r | (g << 8) | (b << 16));
                 continue;
             }
             const int64_t bit = i * depth;
@@ -211,7 +269,11 @@ class TRows {
                                    std::to_string(Image.Palette.size()) + " colours");
                 }
                 out[x] = Image.Palette[sample];
+                if (sample < Image.PaletteAlpha.size() && Image.PaletteAlpha[sample] != 0xFF) {
+                    NotOpaque.Note(x, y);
+                }
             } else {
+                if (Image.HasTransparency && sample == Image.Key[0]) NotOpaque.Note(x, y);
                 // Greys of fewer bits stand for the same share of white in 8 bits exactly.
                 const uint32_t grey = sample * (255 / most);
                 out[x] = static_cast<int32_t>(grey | (grey << 8) | (grey << 16));
@@ -333,13 +395,6 @@ std::optional<std::string> ReadHeader(const std::string& data, TImage& image) {
     if (static_cast<long long>(width) * height > MaxPicturePixels) {
         return PictureTooLarge(width, height);
     }
-    if (type == ColourGreyAlpha || type == ColourRgbAlpha) {
-        return Inexact("transparency (an alpha channel)", "save it without an alpha channel");
-    }
-    if (depth == 16) {
-        return "Cannot load the picture: its colour channels have 16 bits, so free ground and "
-               "food cannot be told exactly; save it with 8 bits a channel";
-    }
     image.Width = static_cast<int32_t>(width);
     image.Height = static_cast<int32_t>(height);
     image.Depth = depth;
@@ -370,15 +425,43 @@ std::optional<std::string> ReadPalette(const std::string& data, TImage& image) {
     return std::nullopt;
 }
 
-// The refusal for a chunk that is not read, if any.
+// The transparency of a palette's colours, or the one transparent grey or RGB colour.
+std::optional<std::string> ReadTransparency(const std::string& data, TImage& image) {
+    if (image.HasTransparency) return Invalid("it has more than one tRNS chunk");
+    const auto* at = reinterpret_cast<const uint8_t*>(data.data());
+    switch (image.ColourType) {
+        case ColourPalette:
+            if (image.Palette.empty()) return Invalid("its tRNS chunk comes before its palette");
+            if (data.size() > image.Palette.size()) {
+                return Invalid("its tRNS chunk has " + std::to_string(data.size()) +
+                               " alphas for a palette of " + std::to_string(image.Palette.size()) +
+                               " colours");
+            }
+            image.PaletteAlpha.assign(at, at + data.size());
+            break;
+        case ColourGrey:
+        case ColourRgb: {
+            const size_t size = image.ColourType == ColourGrey ? 2 : 6;
+            if (data.size() != size) {
+                return Invalid("its tRNS chunk has " + std::to_string(data.size()) +
+                               " bytes, not " + std::to_string(size));
+            }
+            for (size_t c = 0; c < size / 2; ++c)
+                image.Key[c] = uint32_t{at[2 * c]} << 8 | at[2 * c + 1];
+            image.HasTransparency = true;
+            break;
+        }
+        default:
+            return Invalid("it has a tRNS chunk beside an alpha channel");
+    }
+    image.HasTransparency = true;
+    return std::nullopt;
+}
+
+// The refusal for a chunk that is not read, if any. The colour-space chunks (gAMA, cHRM,
+// sRGB, iCCP, cICP) tell a viewer how to show the samples; the samples are the colours
+// painted, and the world takes them as they are.
 std::optional<std::string> RefuseChunk(const std::string& type) {
-    if (type == "tRNS")
-        return Inexact("transparency (a tRNS chunk)", "save it without transparency");
-    if (type == "iCCP") return Inexact("a colour profile (an iCCP chunk)", NoColourSpace);
-    if (type == "sRGB") return Inexact("a colour space (an sRGB chunk)", NoColourSpace);
-    if (type == "cICP") return Inexact("a colour space (a cICP chunk)", NoColourSpace);
-    if (type == "gAMA") return Inexact("a gamma (a gAMA chunk)", NoColourSpace);
-    if (type == "cHRM") return Inexact("chromaticities (a cHRM chunk)", NoColourSpace);
     if (type == "acTL") return Unsupported("it is animated (an acTL chunk)");
     // A chunk whose first letter is a capital must be understood to show the picture.
     if (type[0] >= 'A' && type[0] <= 'Z') {
@@ -431,7 +514,7 @@ std::optional<std::string> Decode(const TTakeBytes& take, TWorld& world) {
         // The data: inflated as it comes for IDAT, kept for the chunks that are read.
         uLong crc = crc32(0, head + 4, 4);
         std::string data;
-        const bool kept = type == "IHDR" || type == "PLTE";
+        const bool kept = type == "IHDR" || type == "PLTE" || type == "tRNS";
         for (uint32_t left = length; left > 0;) {
             const size_t n = std::min<uint32_t>(left, 256);
             const uint8_t* piece = take(n);
@@ -455,13 +538,30 @@ std::optional<std::string> Decode(const TTakeBytes& take, TWorld& world) {
             if (auto error = ReadHeader(data, image)) return error;
         } else if (type == "PLTE") {
             if (rows) return Invalid("its palette comes after its image data");
+            if (image.HasTransparency) return Invalid("its palette comes after its tRNS chunk");
             if (auto error = ReadPalette(data, image)) return error;
+        } else if (type == "tRNS") {
+            if (rows) return Invalid("its tRNS chunk comes after its image data");
+            if (auto error = ReadTransparency(data, image)) return error;
         } else if (type == "IEND") {
             if (length != 0) return Invalid("its IEND chunk is not empty");
             if (!rows) return Invalid("it has no image data (IDAT chunk)");
             if (!inflater.Ended) {
                 return rows->Done() ? Invalid("its compressed image data does not end")
                                     : Invalid("its image data is shorter than the picture");
+            }
+            // Only what the world can hold exactly: every pixel opaque, each sample of 8 bits.
+            if (rows->NotOpaque.Count != 0) {
+                const TInexact& n = rows->NotOpaque;
+                return Inexact(n.Count, n.X, n.Y, "not fully opaque") +
+                       "; save it without transparency";
+            }
+            if (rows->Uneven.Count != 0) {
+                const TInexact& n = rows->Uneven;
+                return Inexact(n.Count, n.X, n.Y,
+                               "with 16-bit samples whose low byte differs from the high one") +
+                       ", so free ground and food cannot be told exactly; save it with 8 bits a "
+                       "channel";
             }
             // Whatever follows the end is not part of the picture.
             world.Assign(image.Width, image.Height, std::move(pixels));

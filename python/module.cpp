@@ -3,13 +3,17 @@
 // steered and watched from Python between its ticks; sweeps are the batch runner's sweeps,
 // returned as the text of --summary or --series. The package's __init__.py adds the
 // pandas tables and the raster's view type on top.
+#include <fcntl.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "observe/decimal.h"
 #include "observe/state_text.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
@@ -28,11 +33,13 @@
 #include "picture/picture_file.h"
 #include "picture/png_file.h"
 #include "python/sweep_table.h"
+#include "run/aggregate.h"
 #include "run/areas.h"
 #include "run/checkpoint.h"
 #include "run/command.h"
 #include "run/condition.h"
 #include "run/control.h"
+#include "run/csv.h"
 #include "run/run.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
@@ -53,10 +60,15 @@ std::string typeName(py::handle value) {
     return py::str(py::type::handle_of(value).attr("__name__"));
 }
 
-// A file name from a str, bytes or os.PathLike, as the bytes the system takes.
+// A file name from a str, bytes or os.PathLike, as the bytes the system takes. A NUL byte
+// would end the name early, so that another file is read or written: it is refused.
 std::string pathBytes(py::handle path) {
     const py::module_ os = py::module_::import("os");
-    return py::bytes(os.attr("fsencode")(os.attr("fspath")(path)));
+    std::string bytes = py::bytes(os.attr("fsencode")(os.attr("fspath")(path)));
+    if (bytes.find('\0') != std::string::npos) {
+        raise(PyExc_ValueError, "the path " + std::string(py::repr(path)) + " holds a NUL byte");
+    }
+    return bytes;
 }
 
 py::str pathText(const std::string& bytes) {
@@ -64,25 +76,29 @@ py::str pathText(const std::string& bytes) {
         PyUnicode_DecodeFSDefaultAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size())));
 }
 
-// A whole number of `what` in least..most.
+// A whole number of `what` in least..most: an int, or any integer type (numpy's among
+// them) that says it is one through __index__.
 uint64_t wholeNumber(py::handle value, const std::string& what, uint64_t least, uint64_t most) {
     const std::string range = std::to_string(least) + ".." + std::to_string(most);
-    if (PyBool_Check(value.ptr()) || !PyLong_Check(value.ptr())) {
+    if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
         raise(PyExc_TypeError,
               what + " must be a whole number in " + range + ", got " + typeName(value));
     }
+    const py::object number = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!number) throw py::error_already_set();
     int overflow = 0;
-    const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    const long long v = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
     const bool negative = overflow < 0 || (overflow == 0 && v < 0);
     unsigned long long u = 0;
+    bool tooLarge = false;
     if (!negative) {
-        u = PyLong_AsUnsignedLongLong(value.ptr());
+        u = PyLong_AsUnsignedLongLong(number.ptr());
         if (PyErr_Occurred()) {
             PyErr_Clear();
-            u = ULLONG_MAX;
+            tooLarge = true;  // past 2^64 - 1: not taken as the largest
         }
     }
-    if (negative || u < least || u > most) {
+    if (negative || tooLarge || u < least || u > most) {
         raise(PyExc_ValueError, what + " must be a whole number in " + range + ", got " +
                                     std::string(py::str(value)));
     }
@@ -109,12 +125,14 @@ const TSetting& settingNamed(py::handle name) {
 
 // A setting's value, checked as the batch runner's --set checks its text.
 int settingValue(const TSetting& setting, py::handle value) {
-    if (PyBool_Check(value.ptr()) || !PyLong_Check(value.ptr())) {
+    if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
         raise(PyExc_TypeError, "setting " + std::string(setting.Name) +
                                    " takes a whole number, got " + typeName(value));
     }
+    const py::object number = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!number) throw py::error_already_set();
     int v = 0;
-    if (auto error = run::parseSettingValue(setting, std::string(py::str(value)), v)) {
+    if (auto error = run::parseSettingValue(setting, std::string(py::str(number)), v)) {
         raise(PyExc_ValueError, *error);
     }
     return v;
@@ -161,12 +179,15 @@ std::vector<std::string> texts(py::handle value, const std::string& what) {
     std::vector<std::string> out;
     if (value.is_none()) return out;
     if (py::isinstance<py::str>(value)) return {std::string(py::str(value))};
-    if (!py::isinstance<py::iterable>(value)) {
+    // Bytes are a sequence of numbers, not of conditions.
+    if (!py::isinstance<py::iterable>(value) || PyBytes_Check(value.ptr()) ||
+        PyByteArray_Check(value.ptr())) {
         raise(PyExc_TypeError, what + " is a str or a list of str, got " + typeName(value));
     }
     for (const py::handle item : value) {
         if (!py::isinstance<py::str>(item)) {
-            raise(PyExc_TypeError, what + " is a str or a list of str, got a " + typeName(item));
+            raise(PyExc_TypeError,
+                  what + " is a str or a list of str, got a list holding " + typeName(item));
         }
         out.emplace_back(py::str(item));
     }
@@ -319,6 +340,7 @@ class PyRun {
         spec.settings = std::move(settings);
         spec.seed = seed;
         spec.stopped = stopped;
+        spec.world = world;
         if (!areaSpec.empty()) run.addObserver(areas.emplace(std::move(areaSpec)));
         run.addObserver(forward);
         run.start(spec);
@@ -346,7 +368,21 @@ class PyRun {
         for (const run::SettingValue& s : checkpoint.spec.settings)
             values[static_cast<size_t>(s.id)] = s.value;
         run.addObserver(forward);
+        // The saves still to come are written when due, as the batch runner writes them.
+        run.setCheckpointWriter([](const std::string& name, const std::string& saved) {
+            return WriteWholeFile(name, saved);
+        });
+        fromTick = checkpoint.tick;
         run.resume(std::move(checkpoint));
+        reportSaveError();
+    }
+
+    // A scheduled save that failed, raised once: the run stays where it stopped.
+    void reportSaveError() {
+        if (run.saveError() && !saveErrorReported) {
+            saveErrorReported = true;
+            raise(PyExc_OSError, *run.saveError());
+        }
     }
 
     run::Run run;
@@ -356,6 +392,8 @@ class PyRun {
     Forward forward;
     std::mutex busy;
     std::weak_ptr<RasterEpoch> epoch;
+    bool saveErrorReported = false;
+    std::optional<uint64_t> fromTick;  // the checkpoint's tick, for a run opened from one
 };
 
 // One call at a time: a second thread is refused while a first one steps the run with the
@@ -374,6 +412,11 @@ class Busy {
 // is released while they run, and signals are looked at between slices of the run's time
 // slicing. Returns the ticks run.
 uint64_t advance(PyRun& r, uint64_t n) {
+    if (n > UINT64_MAX - r.run.tick()) {
+        raise(PyExc_ValueError,
+              std::to_string(n) + " more ticks from tick " + std::to_string(r.run.tick()) +
+                  " go past the last tick a run counts (" + std::to_string(UINT64_MAX) + ")");
+    }
     constexpr std::chrono::milliseconds Slice{50};
     // A stop asked for during an earlier call is over: this call's watch asks anew.
     r.run.clearStopRequest();
@@ -384,6 +427,8 @@ uint64_t advance(PyRun& r, uint64_t n) {
             if (n - done > 8) release.emplace();
             done += r.run.stepFor(n - done, Slice);
         }
+        // A save still to come that failed stops the run there.
+        r.reportSaveError();
         if (done == n || r.run.stopRequested()) break;
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
@@ -484,17 +529,42 @@ bool endsWithAnyCase(std::string_view text, std::string_view end) {
                       });
 }
 
+// A FIFO that no process reads would hold the call (and the thread) until one does: it is
+// refused at once. Anything else passes.
+std::optional<std::string> fifoWithoutReader(const std::string& name) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0 || !S_ISFIFO(info.st_mode)) return std::nullopt;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (errno != ENXIO) return std::nullopt;  // the write's own open says why
+    return "Cannot create file " + name + ": no process reads the FIFO";
+}
+
+// The world as a picture (.bmp, .png) or the whole run as a checkpoint (.run); the file is
+// written with the interpreter's lock released.
 void savePicture(PyRun& r, py::handle path) {
     const std::string name = pathBytes(path);
-    const Busy busy(r);
-    if (!endsWithAnyCase(name, ".bmp") && !endsWithAnyCase(name, ".png")) {
-        // Any other name: the whole run, as the batch runner's --at T:save=FILE writes it.
-        if (auto error = WriteWholeFile(name, run::checkpointBytes(r.run))) {
-            raise(PyExc_OSError, *error);
-        }
-        return;
+    const bool picture = endsWithAnyCase(name, ".bmp") || endsWithAnyCase(name, ".png");
+    if (!picture && !endsWithAnyCase(name, ".run")) {
+        raise(PyExc_ValueError, "save() writes a picture (.bmp, .png) or the run (.run), got " +
+                                    std::string(py::repr(path)));
     }
-    if (auto error = SavePicture(name, r.run.sim().World)) raise(PyExc_OSError, *error);
+    const Busy busy(r);
+    if (auto error = fifoWithoutReader(name)) raise(PyExc_OSError, *error);
+    std::optional<std::string> error;
+    {
+        const py::gil_scoped_release release;
+        if (picture) {
+            error = SavePicture(name, r.run.sim().World);
+        } else {
+            // The whole run, as the batch runner's --at T:save=FILE writes it.
+            error = WriteWholeFile(name, run::checkpointBytes(r.run));
+        }
+    }
+    if (error) raise(PyExc_OSError, *error);
 }
 
 py::object pngOf(PyRun& r) {
@@ -584,9 +654,7 @@ py::dict settingsDict(PyRun& r) {
 
 std::string traceLine(PyRun& r) {
     const Busy busy(r);
-    observe::TraceWriter writer;
-    std::string line;
-    writer.appendLine(r.run.tick(), r.run.sim(), line);
+    std::string line = observe::traceLine(r.run.tick(), r.run.sim());
     if (!line.empty() && line.back() == '\n') line.pop_back();
     return line;
 }
@@ -594,9 +662,13 @@ std::string traceLine(PyRun& r) {
 py::str commandOf(PyRun& r, py::handle out) {
     const std::string outName = out.is_none() ? std::string() : pathBytes(out);
     const Busy busy(r);
+    // A run opened from a checkpoint goes on from it, with the controls given since.
     return pathText(run::commandLine(
-        "sotrilka_batch",
-        run::commandArguments(r.world, r.run.spec(), r.run.journal(), r.run.tick(), outName)));
+        "sotrilka_batch", r.fromTick
+                              ? run::resumedArguments(r.world, *r.fromTick, r.run.ownControls(),
+                                                      r.run.tick(), outName)
+                              : run::commandArguments(r.world, r.run.spec(), r.run.journal(),
+                                                      r.run.tick(), outName)));
 }
 
 uint64_t foodStart(PyRun& r) {
@@ -628,45 +700,12 @@ std::vector<int> axisValues(const TSetting& s, py::handle given) {
         }
         values.push_back(v);
     };
-    auto valueOfText = [&](const std::string& text) {
-        int v = 0;
-        if (auto error = run::parseSettingValue(s, text, v)) raise(PyExc_ValueError, *error);
-        return v;
-    };
     if (py::isinstance<py::str>(given)) {
         const std::string text = py::str(given);
-        const size_t c1 = text.find(':');
-        if (c1 == std::string::npos) {
-            for (size_t begin = 0;;) {
-                const size_t comma = std::min(text.find(',', begin), text.size());
-                add(valueOfText(text.substr(begin, comma - begin)));
-                if (comma == text.size()) break;
-                begin = comma + 1;
-            }
-            return values;
-        }
-        const size_t c2 = text.find(':', c1 + 1);
-        if (c2 == std::string::npos) {
-            raise(PyExc_ValueError,
-                  "sweep " + name + " needs FROM:TO:STEP or V1,V2,..., got '" + text + "'");
-        }
-        const int from = valueOfText(text.substr(0, c1));
-        const int to = valueOfText(text.substr(c1 + 1, c2 - c1 - 1));
-        const std::string stepText = text.substr(c2 + 1);
-        if (stepText.empty() || stepText.size() > 9 ||
-            stepText.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(stepText) < 1) {
-            raise(PyExc_ValueError,
-                  "sweep step must be a whole number of at least 1, got '" + stepText + "'");
-        }
-        const int step = std::stoi(stepText);
-        if (from > to) {
-            raise(PyExc_ValueError, "sweep " + name + " goes from " + std::to_string(from) +
-                                        " down to " + std::to_string(to) + "; give FROM <= TO");
-        }
-        for (int v = from; v <= to; v += step) {
-            add(v);
-            if (to - v < step) break;
+        const std::string shape =
+            "sweep " + name + " needs FROM:TO:STEP or V1,V2,..., got '" + text + "'";
+        if (auto error = run::parseAxisValues(s, text, "sweep", shape, values)) {
+            raise(PyExc_ValueError, *error);
         }
         return values;
     }
@@ -810,6 +849,49 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
     return std::move(*rows);
 }
 
+// The aggregate of a summary's text, as --aggregate writes it.
+std::string aggregateText(const std::string& summary, py::handle by, py::handle events,
+                          py::handle seeds) {
+    size_t position = 0;
+    std::vector<std::string> header;
+    if (run::readCsvRecord(summary, position, header) != run::CsvRecord::Read) {
+        raise(PyExc_ValueError, "the summary has no header line");
+    }
+    run::AggregateSpec spec;
+    spec.summaryHeader = header;
+    spec.by = texts(by, "by");
+    spec.events = texts(events, "events");
+    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
+    const auto runColumn = std::find(header.begin(), header.end(), "run");
+    if (runColumn == header.end()) raise(PyExc_ValueError, "the summary has no run column");
+    std::string out;
+    try {
+        run::Aggregator aggregator(spec);
+        out = aggregator.header();
+        std::vector<std::string> cells;
+        for (size_t line = 2; position < summary.size(); ++line) {
+            cells.clear();
+            if (run::readCsvRecord(summary, position, cells) != run::CsvRecord::Read) {
+                raise(PyExc_ValueError,
+                      "line " + std::to_string(line) + " of the summary cannot be read");
+            }
+            const std::string& run = cells.at(static_cast<size_t>(runColumn - header.begin()));
+            uint64_t index = 0;
+            if (!observe::parseWhole(run, index)) {
+                raise(PyExc_ValueError, "line " + std::to_string(line) + ": the run '" + run +
+                                            "' is not a whole number");
+            }
+            aggregator.add(index, cells, out);
+        }
+        aggregator.finish(out);
+    } catch (const std::invalid_argument& e) {
+        raise(PyExc_ValueError, e.what());
+    } catch (const std::out_of_range&) {
+        raise(PyExc_ValueError, "a summary row has fewer cells than its header");
+    }
+    return out;
+}
+
 py::object sweepText(py::handle worlds, py::handle axes, py::handle program, py::handle settings,
                      py::handle seed, py::handle seeds, py::handle ticks, py::handle until,
                      py::handle events, py::handle at, py::handle stopped, py::handle jobs,
@@ -917,7 +999,9 @@ second thread while the first one steps raises RuntimeError.)")
             },
             py::arg("n") = 1, R"(step(n=1)
 
-Runs n ticks, each with what watches it. Ctrl-C stops it between two ticks.)")
+Runs n ticks, each with what watches it. Ctrl-C stops it between two ticks (it is looked
+at every few hundredths of a second). n may be any integer type (numpy's too); ticks past
+the last a run counts (2**64 - 1) raise ValueError.)")
         .def("run", &runFor, py::arg("ticks"), py::kw_only(), py::arg("until") = py::none(),
              py::arg("events") = py::none(),
              R"(run(ticks, *, until=None, events=None) -> RunOutcome
@@ -1032,15 +1116,17 @@ The raster's view as a plain array: use `raster`.)")
 A copy of the raster as an (height, width, 3) uint8 array of red, green and blue.)")
         .def("save", &savePicture, py::arg("path"), R"(save(path)
 
-Writes the world as a 24-bit BMP or an 8-bit RGB PNG (by the name's ending), whole or not
-at all, every pixel exact; a file that cannot be written raises OSError. Any other name
-gets a checkpoint of the whole run, as the batch runner's --at T:save=FILE writes it, which
-open_checkpoint() opens again.)")
+By the name's ending: .bmp or .png writes the world as a 24-bit BMP or an 8-bit RGB PNG,
+every pixel exact; .run writes the whole run as a checkpoint, as the batch runner's
+--at T:save=FILE does (sotrilka.open_checkpoint goes on from it). Any other name raises
+ValueError. The file is written whole or not at all, with the interpreter's lock released;
+one that cannot be written (a FIFO that no process reads among them) raises OSError.)")
         .def("command", &commandOf, py::arg("out") = py::none(), R"(command(out=None) -> str
 
 The sotrilka_batch command line that repeats this run up to its tick: the world, program,
 seed, settings, every control since the start as --at, and --ticks; with `out`, also
---out OUT for the final picture.)")
+--out OUT for the final picture. For a run opened from a checkpoint, the command goes on
+from it (--from FILE) with the controls given since it was opened.)")
         .def("_repr_png_", &pngOf, "_repr_png_() -> bytes\n\nThe world as PNG, for notebooks.")
         .def("__repr__", &reprOf, "__repr__() -> str");
 
@@ -1060,6 +1146,11 @@ seed, settings, every control since the start as --at, and --ticks; with `out`, 
           "runner's --summary (every=0) "
           "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
           "sotrilka.series.");
+
+    m.def("_aggregate", &aggregateText, py::arg("summary"), py::kw_only(), py::arg("by"),
+          py::arg("events"), py::arg("seeds"),
+          "_aggregate(summary, *, by, events, seeds) -> str\n\nThe --aggregate text of a "
+          "summary's text: use sotrilka.aggregate.");
 
     // The sweep engine for an executor of its own (a cluster's futures): a plan, then the
     // rows of any runs of it, each call on threads of this process. The rows of every run

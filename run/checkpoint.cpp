@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/checkpoint.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
 
+#include "observe/statistics.h"
 #include "world/colours.h"
 #include "world/settings.h"
 
@@ -16,7 +18,9 @@ constexpr std::string_view Magic{"SOTRILKA RUN\r\n\x1a\n", 16};
 
 // The largest raster a checkpoint may hold, as the picture readers allow.
 constexpr uint64_t MaxPixels = uint64_t{16384} * 16384;
-constexpr uint32_t MaxListed = 1u << 24;  // settings, start values, controls
+constexpr uint32_t MaxListed = 1u << 24;  // settings, controls
+// The statistics columns' values at the start: tick, TickCount and the counts.
+constexpr uint32_t StartColumns = 2 + observe::CountColumns.size();
 
 class Writer {
   public:
@@ -118,6 +122,11 @@ class Reader {
     bool failed_ = false;
 };
 
+bool rasterPossible(const TWorld& w) {
+    return std::all_of(w.Pixels.begin(), w.Pixels.end(),
+                       [](int32_t v) { return v >= 0 && v <= 0xFFFFFF; });
+}
+
 // A float's bits and back (the web toolchain's library has no std::bit_cast).
 uint32_t floatBits(float f) {
     static_assert(sizeof(float) == sizeof(uint32_t));
@@ -198,6 +207,33 @@ bool parametersPossible(const TParameters& p) {
            within(p.FightLength, TSettingId::FightLength) &&
            within(p.NestRadius, TSettingId::NestRadius) &&
            within(p.WorldResetPeriod, TSettingId::WorldResetPeriod);
+}
+
+// A colour a pixel can hold, and one an agent can hold as what lies under it or beside it
+// (the colour beyond the raster among them).
+bool pixelPossible(int32_t v) {
+    return v >= 0 && v <= 0xFFFFFF;
+}
+bool heldColourPossible(int32_t v) {
+    return v == OutsideColour || pixelPossible(v);
+}
+
+// Whether every agent record and pixel holds what a run can make: colours of 24 bits,
+// headings 0..7, at most 8 guards beside a predator.
+bool statePossible(const TSimulation& sim) {
+    for (const TAnt& a : sim.Ants) {
+        if (!heldColourPossible(a.UnderColour) || a.Heading < 0 || a.Heading > 7) return false;
+    }
+    for (const TGuard& g : sim.Guards) {
+        if (!heldColourPossible(g.UnderColour) || g.Heading > 7) return false;
+    }
+    for (const TPredator& q : sim.Predators) {
+        if (!heldColourPossible(q.UnderColour) || !heldColourPossible(q.Opponent) ||
+            q.Heading > 7 || q.AdjacentGuards > 8) {
+            return false;
+        }
+    }
+    return rasterPossible(sim.World);
 }
 
 void readState(Reader& r, TSimulation& sim) {
@@ -298,6 +334,7 @@ std::string checkpointBytes(const Run& run) {
         w.number(static_cast<uint8_t>(s.id));
         w.number<int32_t>(s.value);
     }
+    w.text(run.spec().world);
     w.number(run.tick());
     w.number(run.foodStart());
     w.number(static_cast<uint32_t>(run.startValues().size()));
@@ -324,9 +361,9 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
     Reader versionReader(bytes.substr(Magic.size()));
     const uint32_t version = versionReader.number<uint32_t>();
     if (versionReader.failed()) return std::string("the checkpoint is cut short");
-    if (version != CheckpointVersion) {
+    if (version < OldestCheckpointVersion || version > CheckpointVersion) {
         return "the checkpoint is of version " + std::to_string(version) + "; this program reads " +
-               std::to_string(CheckpointVersion);
+               std::to_string(OldestCheckpointVersion) + " to " + std::to_string(CheckpointVersion);
     }
     Reader tail(bytes.substr(body.size()));
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
@@ -361,17 +398,32 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
             if (value < s.Min || value > s.Max) return std::string("the checkpoint is damaged");
             c.spec.settings.push_back({s.Id, value});
         }
+        if (version >= 2) {
+            c.spec.world = r.text();
+            if (r.failed()) return std::string("the checkpoint is damaged");
+        }
         c.tick = r.number<uint64_t>();
+        // No tick can follow the last one a run counts.
+        if (c.tick == UINT64_MAX) return std::string("the checkpoint's tick is past the last");
         c.foodStart = r.number<uint64_t>();
         const uint32_t values = r.number<uint32_t>();
-        if (values > MaxListed || values > r.left() / 8)
-            return std::string("the checkpoint is damaged");
+        // None when saved before the first tick, else one for each statistics column.
+        if (values != 0 && values != StartColumns) {
+            return "the checkpoint holds " + std::to_string(values) +
+                   " values at the start where a run has " + std::to_string(StartColumns);
+        }
+        if (values > r.left() / 8) return std::string("the checkpoint is damaged");
         for (uint32_t i = 0; i < values; ++i)
             c.startValues.push_back(r.number<uint64_t>());
         readState(r, *c.sim);
         if (r.failed()) return std::string("the checkpoint is damaged");
         if (!parametersPossible(c.sim->Params))
             return std::string("the checkpoint's parameters are out of their settings' ranges");
+        if (!statePossible(*c.sim)) {
+            return std::string(
+                "the checkpoint holds an agent or pixel no run can make (a colour beyond 24 "
+                "bits, a heading beyond 7)");
+        }
         const uint32_t controls = r.number<uint32_t>();
         if (controls > MaxListed || controls > r.left() / 5)
             return std::string("the checkpoint is damaged");
@@ -394,6 +446,10 @@ std::optional<std::string> readCheckpoint(std::string_view bytes, Checkpoint& ch
             if (r.flag()) {
                 picture = std::make_shared<TWorld>();
                 if (!r.raster(*picture)) return std::string("the checkpoint is damaged");
+                if (!rasterPossible(*picture)) {
+                    return std::string(
+                        "the checkpoint holds a picture to load with a colour beyond 24 bits");
+                }
             }
             if ((control.kind == ControlKind::Load) != (picture != nullptr)) {
                 return std::string("the checkpoint is damaged");

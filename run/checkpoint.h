@@ -5,9 +5,10 @@
 //
 // The file, all numbers little-endian:
 //   "SOTRILKA RUN\r\n\x1a\n"  16 bytes: the magic (a text-mode copy or a cut-off shows)
-//   u32 version               1
+//   u32 version               2 (1 reads as 2 without the world's name)
 //   u8  program               0 full, 1 ants only
 //   u32 seed, u8 stopped, u32 n, n x (u8 setting, i32 value)   how the run started
+//   u32 length, the name      the world it started on, as given (version 2)
 //   u64 tick                  ticks run
 //   u64 food at the start
 //   u32 n, n x u64            the statistics columns' values at the start
@@ -41,7 +42,9 @@
 
 namespace sotrilka::run {
 
-inline constexpr uint32_t CheckpointVersion = 1;
+inline constexpr uint32_t CheckpointVersion = 2;
+// The oldest version read: version 1 has no world's name.
+inline constexpr uint32_t OldestCheckpointVersion = 1;
 
 // Everything a checkpoint holds.
 struct Checkpoint {

@@ -116,8 +116,18 @@ std::optional<std::string> parseComparison(std::string_view text, Comparison& co
                "'; the columns are " + columnList();
     }
     const size_t percent = right.find('%');
+    // Digits that make a number past what a condition takes are told as such.
+    const auto tooLarge = [&text](std::string_view digits, const std::string& most) {
+        return "the number " + std::string(digits) + " in '" + std::string(text) +
+               "' is larger than " + most + ", the largest a condition takes";
+    };
+    const auto allDigits = [](std::string_view t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
     if (percent == std::string_view::npos) {
-        if (!parseWhole(right, c.number)) return shape;
+        if (!parseWhole(right, c.number)) {
+            return allDigits(right) ? tooLarge(right, std::to_string(UINT64_MAX)) : shape;
+        }
         comparison = c;
         return std::nullopt;
     }
@@ -153,6 +163,9 @@ std::optional<std::string> parseComparison(std::string_view text, Comparison& co
         point == std::string_view::npos ? std::string_view() : share.substr(point + 1);
     uint64_t w = 0;
     uint64_t f = 0;
+    if (allDigits(whole) && (!parseWhole(whole, w) || w > 1000000)) {
+        return tooLarge(whole, "1000000 (percent)");
+    }
     if (!parseWhole(whole, w) || (point != std::string_view::npos && !parseWhole(fraction, f)) ||
         fraction.size() > 6 || w > 1000000) {
         return shape;

@@ -139,7 +139,7 @@ std::optional<std::string> parseControl(std::string_view text, Control& control)
     const size_t eq = what.find('=');
     if (eq == std::string_view::npos) {
         return "action must be NAME=VALUE, reset, ok, start, stop, refill, load=FILE, "
-               "paint=MATERIAL@X,Y,W,H or save=FILE, got '" +
+               "paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/..., got '" +
                std::string(what) + "'";
     }
     const std::string_view name = what.substr(0, eq);

@@ -22,7 +22,9 @@ void appendAreaValues(const AreaWatch* areas, std::string& text) {
 }  // namespace
 
 void TraceLines::ticked(Run& run) {
-    writer_.appendLine(run.tick(), run.sim(), out_.text);
+    const Run::TraceHashes hashes = run.traceHashes();
+    observe::appendTraceLine(run.tick(), run.sim().Params.TickCount, hashes.raster, hashes.state,
+                             out_.text);
     out_.spillIfFull();
 }
 

@@ -37,7 +37,6 @@ class TraceLines final : public Observer {
 
   private:
     TextOut& out_;
-    observe::TraceWriter writer_;
 };
 
 // The counts rows: "tick,TickCount,<counts>" after every `every`-th tick, under the header

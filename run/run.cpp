@@ -62,12 +62,14 @@ Run::~Run() {
 void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
     counter_.detach();
     countsValid_ = false;
+    changedElsewhere_ = true;
     spec_ = spec;
     picture_ = spec.picture;
     schedule_ = std::move(schedule);
     nextControl_ = 0;
     tick_ = 0;
     stopRequested_ = false;
+    saveError_.reset();
     journal_.clear();
     own_.clear();
     foodStart_ = 0;
@@ -92,6 +94,7 @@ void Run::resume(Checkpoint checkpoint, const std::vector<Control>& more,
                  const std::vector<std::shared_ptr<const TWorld>>& morePictures) {
     counter_.detach();
     countsValid_ = false;
+    changedElsewhere_ = true;
     spec_ = checkpoint.spec;
     spec_.picture = nullptr;
     picture_ = nullptr;
@@ -150,6 +153,7 @@ void Run::performDue() {
         if (c.kind == ControlKind::Load) ++events_.loads;
         journal_.push_back(c);
         countsValid_ = false;
+        changedElsewhere_ = true;
     }
 }
 
@@ -168,6 +172,11 @@ void Run::save(const std::string& file) {
 }
 
 void Run::step() {
+    // No tick follows the last one the run can count.
+    if (tick_ == UINT64_MAX) {
+        requestStop();
+        return;
+    }
     if (tick_ == 0) noteStartIfChanged();
     ++tick_;
     const uint64_t resets = sim_->Totals.PeriodicResets;
@@ -223,12 +232,22 @@ void Run::perform(Control control, const TWorld* picture) {
     own_.push_back(control);
     journal_.push_back(std::move(control));
     countsValid_ = false;
+    changedElsewhere_ = true;
 }
 
 void Run::withdraw(size_t count) {
     journal_.resize(journal_.size() - std::min(count, journal_.size()));
     own_.resize(own_.size() - std::min(count, own_.size()));
     countsValid_ = false;
+    changedElsewhere_ = true;
+}
+
+Run::TraceHashes Run::traceHashes() {
+    TraceHashes hashes;
+    hashes.raster = counter_.rasterHash(*sim_);
+    hashes.state = stateHasher_.hash(*sim_, changedElsewhere_);
+    changedElsewhere_ = false;
+    return hashes;
 }
 
 const observe::TickCounts& Run::counts() {

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "observe/statistics.h"
+#include "observe/trace.h"
 #include "run/control.h"
 #include "world/simulation.h"
 
@@ -50,6 +51,8 @@ struct RunSpec {
     std::vector<SettingValue> settings;  // in the order given (--set, then a sweep's values)
     uint32_t seed = 0;                   // the random state before start-up; 0 is the window's
     bool stopped = false;                // do not press "Spusť" at the start
+    std::string
+        world;  // the picture's file as given, for what the outputs say: a checkpoint keeps it
 };
 
 // Reads a picture file into a raster, or returns the message (no full stop). The programs
@@ -196,6 +199,16 @@ class Run {
     // The first call attaches a counter to the raster, which then follows every write.
     const observe::TickCounts& counts();
 
+    // The trace's hashes of the raster and the state as they stand (observe/trace.h),
+    // kept from line to line: the first call makes the raster's counter keep the raster
+    // hash, and the state hash works out again only what the ticks since the last call
+    // can have changed, unless anything else happened in between.
+    struct TraceHashes {
+        uint64_t raster = 0;
+        uint64_t state = 0;
+    };
+    TraceHashes traceHashes();
+
     // Food pixels on the raster when the first tick begins (after tick 0's controls, the
     // program's own among them: before the first tick they are the state as it stands).
     uint64_t foodStart() const {
@@ -234,6 +247,8 @@ class Run {
     observe::TickCounter counter_;  // after sim_: it goes first
     observe::TickCounts counts_;
     bool countsValid_ = false;
+    observe::StateHasher stateHasher_;
+    bool changedElsewhere_ = true;  // by anything but ticks since the last traceHashes
     uint64_t tick_ = 0;
     // Taken when asked for, once a program's control before the first tick changed them.
     mutable uint64_t foodStart_ = 0;

@@ -22,6 +22,54 @@ std::string worldColumn(std::string_view given) {
     return std::filesystem::path(given).lexically_normal().string();
 }
 
+std::optional<std::string> parseAxisValues(const TSetting& setting, std::string_view text,
+                                           std::string_view what, const std::string& shape,
+                                           std::vector<int>& values) {
+    const std::string name(setting.Name);
+    std::vector<int> read;
+    if (text.find(':') == std::string_view::npos) {
+        for (size_t start = 0;;) {
+            const size_t comma = std::min(text.find(',', start), text.size());
+            int v = 0;
+            if (auto error = parseSettingValue(setting, text.substr(start, comma - start), v)) {
+                return error;
+            }
+            if (std::find(read.begin(), read.end(), v) != read.end()) {
+                return std::string(what) + " " + name + " lists " + std::to_string(v) + " twice";
+            }
+            read.push_back(v);
+            if (comma == text.size()) break;
+            start = comma + 1;
+        }
+        values = std::move(read);
+        return std::nullopt;
+    }
+    const size_t c1 = text.find(':');
+    const size_t c2 = text.find(':', c1 + 1);
+    if (c2 == std::string_view::npos) return shape;
+    int from = 0;
+    int to = 0;
+    int step = 0;
+    if (auto error = parseSettingValue(setting, text.substr(0, c1), from)) return error;
+    if (auto error = parseSettingValue(setting, text.substr(c1 + 1, c2 - c1 - 1), to)) {
+        return error;
+    }
+    if (!observe::parseWhole(text.substr(c2 + 1), step) || step < 1) {
+        return std::string(what) + " step must be a whole number of at least 1, got '" +
+               std::string(text.substr(c2 + 1)) + "'";
+    }
+    if (from > to) {
+        return std::string(what) + " " + name + " goes from " + std::to_string(from) + " down to " +
+               std::to_string(to) + "; give FROM <= TO";
+    }
+    for (int v = from; v <= to; v += step) {
+        read.push_back(v);
+        if (to - v < step) break;  // before v + step could pass INT_MAX
+    }
+    values = std::move(read);
+    return std::nullopt;
+}
+
 std::optional<uint64_t> runCount(const SweepPlan& plan) {
     uint64_t runs = uint64_t{plan.seeds} * std::max<size_t>(plan.worldNames.size(), 1);
     for (const SweepAxis& axis : plan.axes) {

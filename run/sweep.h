@@ -79,6 +79,13 @@ std::vector<std::string> areaColumnsOf(const SweepPlan& plan);
 // The world's name as a summary writes it: lexically normalised ("a/../b.bmp" is "b.bmp").
 std::string worldColumn(std::string_view given);
 
+// A swept setting's values from their text: "FROM:TO:STEP" (TO included) or
+// "V1,V2,...", in the order given. The message on failure starts with `what` (the option's
+// name, "--sweep"); a text of neither form gets `shape`.
+std::optional<std::string> parseAxisValues(const TSetting& setting, std::string_view text,
+                                           std::string_view what, const std::string& shape,
+                                           std::vector<int>& values);
+
 // The number of runs of the plan's grid, or nothing when it passes MaxSweepRuns.
 std::optional<uint64_t> runCount(const SweepPlan& plan);
 

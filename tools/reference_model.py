@@ -221,33 +221,26 @@ def dedupe(offsets):
 
 # ------------------------------------------------------------------ hashing
 
-FNV_BASIS = 0xCBF29CE484222325
-FNV_PRIME = 0x100000001B3
 M64 = (1 << 64) - 1
-CHUNK_SHIFT = 5  # pixels per cached hash chunk: 32
 
 
-def fnv1a(data, h=FNV_BASIS):
-    p = FNV_PRIME
-    for b in data:
-        h = ((h ^ b) * p) & M64
-    return h
+def mix(z):
+    """SplitMix64's output function of z + 0x9E3779B97F4A7C15, modulo 2^64."""
+    z = (z + 0x9E3779B97F4A7C15) & M64
+    z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & M64
+    z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & M64
+    return z ^ (z >> 31)
 
 
-class PixelHashTables(dict):
-    """FNV-1a over the four bytes of a pixel value v, as h -> h * P^4 + D[v][h & 255].
+def pixel_term(i, v):
+    return mix((i << 32) | (v & 0xFFFFFFFF))
 
-    The xor of a byte changes only the low 8 bits of h, and the low 8 bits of
-    a product depend only on the low 8 bits of its factors, so each xor adds
-    an amount that depends on the incoming low byte alone."""
 
-    P4 = pow(FNV_PRIME, 4, 1 << 64)
+WORD_FACTORS = (0x9E3779B97F4A7C15, 0xC2B2AE3D27D4EB4F, 0x165667B19E3779F9)
 
-    def __missing__(self, v):
-        data = (v & 0xFFFFFFFF).to_bytes(4, "little")
-        table = [(fnv1a(data, l) - l * self.P4) & M64 for l in range(256)]
-        self[v] = table
-        return table
+
+def record_term(r, words):
+    return mix((mix(r) + sum(w * c for w, c in zip(words, WORD_FACTORS))) & M64)
 
 
 # ---------------------------------------------------------------- the model
@@ -314,8 +307,7 @@ class Model:
         self.ants = [Ant() for _ in range(255)]
         self.guards = [Guard() for _ in range(151)]
         self.predators = [Predator() for _ in range(100)]
-        self.chunk_cache = []
-        self.pixel_tables = PixelHashTables()
+        self.rhash = 0  # the raster hash, kept as pixels are written
         self.stats = collections.Counter()  # how often each behaviour branch ran
 
     # ---- raster
@@ -328,14 +320,14 @@ class Model:
     def put(self, x, y, c):
         if 0 <= x < self.W and 0 <= y < self.H:
             i = y * self.W + x
-            if self.pix[i] != c:
+            old = self.pix[i]
+            if old != c:
                 self.pix[i] = c
-                self.chunk_cache[i >> CHUNK_SHIFT] = None
+                self.rhash = (self.rhash + pixel_term(i, c) - pixel_term(i, old)) & M64
 
     def assign(self, w, h, pixels):
         self.W, self.H, self.pix = w, h, pixels
-        self.chunk_tables = {}
-        self.chunk_cache = [None] * ((w * h + (1 << CHUNK_SHIFT) - 1) >> CHUNK_SHIFT)
+        self.rhash = (mix((w << 32) | h) + sum(pixel_term(i, v) for i, v in enumerate(pixels))) & M64
 
     def fill_circle(self, cx, cy, r, colour):
         for y in range(cy - r, cy + r + 1):
@@ -875,38 +867,29 @@ class Model:
         return "\n".join(out) + "\n"
 
     def raster_hash(self):
-        """FNV-1a of the size and every pixel, row by row, as int32 little-endian.
+        """The sum, modulo 2^64, of mix(W * 2^32 + H) and mix(i * 2^32 + pixel i) for every
+        pixel i, row by row: kept by put() as pixels change."""
+        return self.rhash
 
-        Hashing a million bytes per tick byte by byte is too slow here, so the
-        raster is hashed in chunks of 32 pixels: a chunk maps the incoming hash
-        h to h * P^128 + C[h & 255] (see PixelHashTables). The C values are
-        remembered per chunk content, so unchanged chunks, and the many chunks
-        of plain ground that look alike, cost one multiplication."""
-        h = fnv1a(struct.pack("<ii", self.W, self.H))
-        pix, cache, tables = self.pix, self.chunk_cache, self.pixel_tables
-        by_content = self.chunk_tables
-        if len(by_content) > 200000:
-            by_content.clear()
-        size = 1 << CHUNK_SHIFT
-        p4 = PixelHashTables.P4
-        total = len(pix)
-        p_chunk = pow(p4, size, 1 << 64)
-        for ci in range(len(cache)):
-            start = ci << CHUNK_SHIFT
-            end = min(start + size, total)
-            entry = cache[ci]
-            if entry is None:
-                entry = cache[ci] = by_content.setdefault(tuple(pix[start:end]), {})
-            pc = p_chunk if end - start == size else pow(p4, end - start, 1 << 64)
-            lo = h & 255
-            c = entry.get(lo)
-            if c is None:
-                g = lo
-                for i in range(start, end):
-                    g = (g * p4 + tables[pix[i]][g & 255]) & M64
-                c = entry[lo] = (g - lo * pc) & M64
-            h = (h * pc + c) & M64
-        return h
+    def state_hash(self):
+        """The sum of one term per record of the state text, each record's numbers packed
+        into 64-bit words (the trace's hashes in the documentation)."""
+        u = lambda v: v & 0xFFFFFFFF
+        h = record_term(0, [u(self.S) | self.TickCount << 32 | int(self.Running) << 48])
+        for n, a in enumerate(self.ants, 1):
+            h += record_term(n, [u(a.X) | u(a.Y) << 32,
+                                 int(a.Carrying) | int(a.Exploring) << 8 | int(a.LayingTrail) << 16
+                                 | int(a.ErasingTrail) << 24 | int(a.Lost) << 32 | (a.Heading & 0xFF) << 40,
+                                 u(a.UnderColour) | a.Steps << 32])
+        for k, g in enumerate(self.guards):
+            h += record_term(256 + k, [u(g.X) | u(g.Y) << 32,
+                                       g.Heading | int(g.AlarmRaised) << 8 | u(g.UnderColour) << 32,
+                                       int(g.Active) | int(g.Responding) << 8])
+        for p, pr in enumerate(self.predators):
+            h += record_term(407 + p, [u(pr.X) | u(pr.Y) << 32,
+                                       pr.Heading | pr.AdjacentGuards << 8 | u(pr.Opponent) << 32,
+                                       u(pr.UnderColour) | pr.FightTicks << 32 | int(pr.Active) << 48])
+        return h & M64
 
 
 def load_bmp(path):
@@ -1074,8 +1057,7 @@ def main(argv):
     for i in range(1, args.ticks + 1):
         model.tick()
         if trace:
-            state_hash = fnv1a(model.state_text().encode())
-            trace.write(f"{i} {model.TickCount} {model.raster_hash():016x} {state_hash:016x}\n")
+            trace.write(f"{i} {model.TickCount} {model.raster_hash():016x} {model.state_hash():016x}\n")
     if trace:
         trace.close()
     if args.state:

@@ -33,13 +33,10 @@ class TTraceAt final : public run::Observer {
     std::string Line;
     void ticked(run::Run& run) override {
         if (run.tick() != Tick) return;
-        Line.clear();
-        Writer.appendLine(Tick, run.sim(), Line);
+        // Worked out whole: one line, and the run's raster stays without a watch.
+        Line = observe::traceLine(Tick, run.sim());
         if (!Line.empty() && Line.back() == '\n') Line.pop_back();
     }
-
-  private:
-    observe::TraceWriter Writer;
 };
 
 struct TWebRun {
@@ -51,7 +48,6 @@ struct TWebRun {
     std::vector<int32_t> Staging;
     int32_t StagingWidth = 0;
     int32_t StagingHeight = 0;
-    observe::TraceWriter Trace;
     std::string Line;
     std::array<double, 12> Counts{};
     std::vector<uint32_t> Frame;   // the canvas's pixels
@@ -407,8 +403,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_traced() {
 // The batch runner's trace line "<i> <TickCount> <rasterhash> <statehash>" for tick i.
 EMSCRIPTEN_KEEPALIVE const char* web_trace_line(double i) {
     auto& web = Web();
-    web.Line.clear();
-    web.Trace.appendLine(static_cast<uint64_t>(i), web.Run.sim(), web.Line);
+    // Worked out whole: one line, and the run's raster stays without a watch.
+    web.Line = sotrilka::observe::traceLine(static_cast<uint64_t>(i), web.Run.sim());
     if (!web.Line.empty() && web.Line.back() == '\n') web.Line.pop_back();
     return web.Line.c_str();
 }

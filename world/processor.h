@@ -24,4 +24,15 @@ inline bool ProcessorHasAvx2() {
 #endif
 }
 
+// AVX-512 F and DQ (64-bit multiplications in vectors), for the same kind of passes.
+inline bool ProcessorHasAvx512() {
+#if SOTRILKA_HAS_AVX2_PATHS
+    static const bool avx512 = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") &&
+                                                          __builtin_cpu_supports("avx512dq"));
+    return avx512;
+#else
+    return false;
+#endif
+}
+
 }  // namespace sotrilka

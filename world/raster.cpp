@@ -7,11 +7,173 @@
 #include <optional>
 #include <utility>
 
+#include "world/processor.h"
+#include "world/raster_hash.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace sotrilka {
+
+namespace {
+
+#if SOTRILKA_HAS_AVX2_PATHS
+// HashMix in four lanes with AVX2, whose multiplications take 32 bits: a 64-bit product
+// modulo 2^64 is lo * lo + (hi * lo + lo * hi) << 32.
+[[gnu::target("avx2")]] inline __m256i MulAvx2(__m256i x, uint64_t k) {
+    const __m256i kLow = _mm256_set1_epi64x(static_cast<int64_t>(k & 0xFFFFFFFFu));
+    const __m256i kHigh = _mm256_set1_epi64x(static_cast<int64_t>(k >> 32));
+    const __m256i low = _mm256_mul_epu32(x, kLow);
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), kLow),
+                                           _mm256_mul_epu32(x, kHigh));
+    return _mm256_add_epi64(low, _mm256_slli_epi64(cross, 32));
+}
+[[gnu::target("avx2")]] inline __m256i MixAvx2(__m256i z) {
+    z = _mm256_add_epi64(z, _mm256_set1_epi64x(static_cast<int64_t>(0x9E3779B97F4A7C15ULL)));
+    z = MulAvx2(_mm256_xor_si256(z, _mm256_srli_epi64(z, 30)), 0xBF58476D1CE4E5B9ULL);
+    z = MulAvx2(_mm256_xor_si256(z, _mm256_srli_epi64(z, 27)), 0x94D049BB133111EBULL);
+    return _mm256_xor_si256(z, _mm256_srli_epi64(z, 31));
+}
+[[gnu::target("avx2")]] inline uint64_t SumLanesAvx2(__m256i v) {
+    alignas(32) uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+// HashMix in eight lanes with AVX-512 (DQ has the 64-bit multiplication). GCC 12 warns of
+// the undefined vectors inside its own AVX-512 intrinsics where they are inlined into
+// functions of another target; they are not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::target("avx512f,avx512dq")]] inline __m512i MixAvx512(__m512i z) {
+    z = _mm512_add_epi64(z, _mm512_set1_epi64(static_cast<int64_t>(0x9E3779B97F4A7C15ULL)));
+    z = _mm512_mullo_epi64(_mm512_xor_si512(z, _mm512_srli_epi64(z, 30)),
+                           _mm512_set1_epi64(static_cast<int64_t>(0xBF58476D1CE4E5B9ULL)));
+    z = _mm512_mullo_epi64(_mm512_xor_si512(z, _mm512_srli_epi64(z, 27)),
+                           _mm512_set1_epi64(static_cast<int64_t>(0x94D049BB133111EBULL)));
+    return _mm512_xor_si512(z, _mm512_srli_epi64(z, 31));
+}
+
+// The terms of pixels [0, returned) and of the changes [0, returned): the rest are left
+// to the plain loops.
+[[gnu::target("avx512f,avx512dq")]] size_t PixelTermsAvx512(const int32_t* pixels, size_t count,
+                                                            size_t first, uint64_t& sum) {
+    __m512i acc = _mm512_setzero_si512();
+    __m512i index = _mm512_add_epi64(_mm512_set1_epi64(static_cast<int64_t>(first)),
+                                     _mm512_set_epi64(7, 6, 5, 4, 3, 2, 1, 0));
+    const __m512i eight = _mm512_set1_epi64(8);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m512i v =
+            _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i)));
+        acc = _mm512_add_epi64(acc, MixAvx512(_mm512_or_si512(_mm512_slli_epi64(index, 32), v)));
+        index = _mm512_add_epi64(index, eight);
+    }
+    sum += static_cast<uint64_t>(_mm512_reduce_add_epi64(acc));
+    return i;
+}
+
+[[gnu::target("avx512f,avx512dq")]] size_t ChangeTermsAvx512(const TPixelChange* changes,
+                                                             const uint32_t* where, size_t count,
+                                                             uint64_t& sum) {
+    __m512i acc = _mm512_setzero_si512();
+    const __m512i low = _mm512_set1_epi64(0xFFFFFFFFLL);
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const __m512i c = _mm512_loadu_si512(changes + k);
+        const __m512i at = _mm512_slli_epi64(
+            _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(where + k))),
+            32);
+        const __m512i after = MixAvx512(_mm512_or_si512(at, _mm512_srli_epi64(c, 32)));
+        const __m512i before = MixAvx512(_mm512_or_si512(at, _mm512_and_si512(c, low)));
+        acc = _mm512_add_epi64(acc, _mm512_sub_epi64(after, before));
+    }
+    sum += static_cast<uint64_t>(_mm512_reduce_add_epi64(acc));
+    return k;
+}
+
+#pragma GCC diagnostic pop
+
+[[gnu::target("avx2")]] size_t PixelTermsAvx2(const int32_t* pixels, size_t count, size_t first,
+                                              uint64_t& sum) {
+    __m256i acc = _mm256_setzero_si256();
+    __m256i index = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<int64_t>(first)),
+                                     _mm256_set_epi64x(3, 2, 1, 0));
+    const __m256i four = _mm256_set1_epi64x(4);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256i v =
+            _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)));
+        acc = _mm256_add_epi64(acc, MixAvx2(_mm256_or_si256(_mm256_slli_epi64(index, 32), v)));
+        index = _mm256_add_epi64(index, four);
+    }
+    sum += SumLanesAvx2(acc);
+    return i;
+}
+
+[[gnu::target("avx2")]] size_t ChangeTermsAvx2(const TPixelChange* changes, const uint32_t* where,
+                                               size_t count, uint64_t& sum) {
+    __m256i acc = _mm256_setzero_si256();
+    const __m256i low = _mm256_set1_epi64x(0xFFFFFFFFLL);
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(changes + k));
+        const __m256i at = _mm256_slli_epi64(
+            _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(where + k))),
+            32);
+        const __m256i after = MixAvx2(_mm256_or_si256(at, _mm256_srli_epi64(c, 32)));
+        const __m256i before = MixAvx2(_mm256_or_si256(at, _mm256_and_si256(c, low)));
+        acc = _mm256_add_epi64(acc, _mm256_sub_epi64(after, before));
+    }
+    sum += SumLanesAvx2(acc);
+    return k;
+}
+#endif
+
+}  // namespace
+
+uint64_t PixelTermsSum(const int32_t* pixels, size_t count, size_t first) {
+    uint64_t sum = 0;
+    size_t i = 0;
+#if SOTRILKA_HAS_AVX2_PATHS
+    if (ProcessorHasAvx512()) {
+        i = PixelTermsAvx512(pixels, count, first, sum);
+    } else if (ProcessorHasAvx2()) {
+        i = PixelTermsAvx2(pixels, count, first, sum);
+    }
+#endif
+    // Four sums side by side, so that the terms' multiplications overlap.
+    uint64_t sums[4] = {sum, 0, 0, 0};
+    for (; i + 4 <= count; i += 4) {
+        for (size_t k = 0; k < 4; ++k)
+            sums[k] += PixelTerm(first + i + k, pixels[i + k]);
+    }
+    for (; i < count; ++i)
+        sums[0] += PixelTerm(first + i, pixels[i]);
+    return sums[0] + sums[1] + sums[2] + sums[3];
+}
+
+uint64_t TPixelWatch::WholeRasterHash(const TWorld& world) {
+    return SizeTerm(world.Width, world.Height) +
+           PixelTermsSum(world.Pixels.data(), world.Pixels.size());
+}
+
+void TPixelWatch::AddToHash(size_t count) {
+    uint64_t sum = m_hash;
+    size_t k = 0;
+#if SOTRILKA_HAS_AVX2_PATHS
+    if (ProcessorHasAvx512()) {
+        k = ChangeTermsAvx512(m_log.data(), m_where.data(), count, sum);
+    } else if (ProcessorHasAvx2()) {
+        k = ChangeTermsAvx2(m_log.data(), m_where.data(), count, sum);
+    }
+#endif
+    for (; k < count; ++k)
+        sum += PixelTermChange(m_where[k], ChangeBefore(m_log[k]), ChangeAfter(m_log[k]));
+    m_hash = sum;
+}
 
 void TWorld::Assign(int32_t width, int32_t height, std::vector<int32_t> pixels) {
     assert(width >= 0 && height >= 0);
@@ -19,6 +181,11 @@ void TWorld::Assign(int32_t width, int32_t height, std::vector<int32_t> pixels) 
     Width = width;
     Height = height;
     Pixels = std::move(pixels);
+    for (size_t r = 0; r < InnerSpans.size(); ++r) {
+        const int64_t twice = 2 * static_cast<int64_t>(r);
+        InnerSpans[r].Width = static_cast<uint32_t>(std::max<int64_t>(width - twice, 0));
+        InnerSpans[r].Height = static_cast<uint32_t>(std::max<int64_t>(height - twice, 0));
+    }
     TellRewritten();
 }
 
@@ -41,7 +208,8 @@ int64_t HalfWidth(int64_t q) {
 // a colour it does not follow either, are painted untold.
 class TTellingPainter {
   public:
-    TTellingPainter(TPixelWatch& watch, int32_t colour) : m_watch(watch), m_colour(colour) {
+    TTellingPainter(TPixelWatch& watch, const int32_t* origin, int32_t colour)
+        : m_watch(watch), m_origin(origin), m_colour(colour) {
 #if defined(__SSE2__)
         m_c = _mm_set1_epi32(colour);
         m_colourFollowed = watch.Follows(colour);
@@ -68,12 +236,15 @@ class TTellingPainter {
         }
 #endif
         for (; i < count; ++i) {
-            if (pixels[i] != m_colour) m_watch.Changed(pixels[i], m_colour);
+            if (pixels[i] != m_colour) Tell(pixels + i);
             pixels[i] = m_colour;
         }
     }
 
   private:
+    void Tell(const int32_t* pixel) const {
+        m_watch.Changed(static_cast<size_t>(pixel - m_origin), *pixel, m_colour);
+    }
 #if defined(__SSE2__)
     SOTRILKA_ALWAYS_INLINE void PaintEight(int32_t* pixels) const {
         __m128i* at = reinterpret_cast<__m128i*>(pixels);
@@ -83,7 +254,7 @@ class TTellingPainter {
         if (_mm_movemask_epi8(same) == 0xFFFF) return;
         if (m_colourFollowed || AnyFollowed(low, high)) {
             for (size_t k = 0; k < 8; ++k) {
-                if (pixels[k] != m_colour) m_watch.Changed(pixels[k], m_colour);
+                if (pixels[k] != m_colour) Tell(pixels + k);
             }
         }
         _mm_storeu_si128(at, m_c);
@@ -107,6 +278,7 @@ class TTellingPainter {
     bool m_colourFollowed = true;
 #endif
     TPixelWatch& m_watch;
+    const int32_t* m_origin;  // pixel 0
     int32_t m_colour;
 };
 
@@ -145,8 +317,8 @@ void FillCircle(TWorld& world, int32_t cx, int32_t cy, int32_t r, int32_t outlin
     std::optional<TTellingPainter> tellOutline;
     std::optional<TTellingPainter> tellFill;
     if (watch) {
-        tellOutline.emplace(*watch, outline);
-        tellFill.emplace(*watch, fill);
+        tellOutline.emplace(*watch, world.Pixels.data(), outline);
+        tellFill.emplace(*watch, world.Pixels.data(), fill);
     }
     // The half widths of the rows above, at and below y, carried from row to row.
     int64_t above = HalfWidth(r2 - (y0 - 1 - cy) * (y0 - 1 - cy));

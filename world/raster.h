@@ -52,27 +52,34 @@ constexpr int32_t ChangeAfter(TPixelChange change) {
 // when the log is full and whenever its owner asks (FlushLog).
 class TPixelWatch {
   public:
-    void Changed(int32_t before, int32_t after) {
+    // The pixel at `index` (TWorld::Index) changed from `before` to `after`.
+    void Changed(size_t index, int32_t before, int32_t after) {
         m_log[m_logged] = PixelChange(before, after);
+        m_where[m_logged] = static_cast<uint32_t>(index);
         if (++m_logged == m_log.size()) [[unlikely]]
-            FlushLog();
+            LogFull();
     }
     // Hands the logged changes to ChangesLogged and empties the log.
     void FlushLog() {
         const size_t count = m_logged;
         m_logged = 0;
-        if (count != 0) ChangesLogged(m_log.data(), count);
+        if (count == 0) return;
+        if (m_keepsHash) AddToHash(count);
+        ChangesLogged(m_log.data(), count);
     }
     // The values this watch follows, as two ranges (first <= last): every value unless
-    // the watch says otherwise (FollowOnly).
+    // the watch says otherwise (FollowOnly) and keeps no raster hash.
     struct TValueRange {
         int32_t First = INT32_MIN;
         int32_t Last = INT32_MAX;
     };
-    const std::array<TValueRange, 2>& Follows() const { return m_follows; }
+    const std::array<TValueRange, 2>& Follows() const {
+        static constexpr std::array<TValueRange, 2> Every{};
+        return m_keepsHash ? Every : m_follows;
+    }
     bool Follows(int32_t v) const {
-        return (v >= m_follows[0].First && v <= m_follows[0].Last) ||
-               (v >= m_follows[1].First && v <= m_follows[1].Last);
+        const std::array<TValueRange, 2>& f = Follows();
+        return (v >= f[0].First && v <= f[0].Last) || (v >= f[1].First && v <= f[1].Last);
     }
     // Forgets the logged changes: for a watch that counts the raster afresh.
     void DropLog() { m_logged = 0; }
@@ -80,14 +87,34 @@ class TPixelWatch {
     // is part of what the raster now is, and is dropped.
     void Rewritten(const TWorld& world) {
         m_logged = 0;
+        if (m_keepsHash) m_hash = WholeRasterHash(world);
         RasterRewritten(world);
     }
+    // Whether the reset's pass must tell this watch of every pixel it clears (Changed):
+    // a watch that keeps the raster hash needs their places.
+    bool WantsEveryChange() const { return m_keepsHash; }
     // The reset's pass was made: every pixel that IsClearedByReset held is now
-    // FreeColour, and no other pixel changed. The log is handed on first.
+    // FreeColour, and no other pixel changed. The log is handed on first. A watch that
+    // WantsEveryChange has been told of each of them.
     void ResetPassed(const TWorld& world) {
         FlushLog();
-        ClearedByReset(world);
+        if (!m_keepsHash) ClearedByReset(world);
     }
+
+    // The raster hash of world/raster_hash.h, kept from now on as the raster changes:
+    // worked out whole here and at every rewrite, and by the changes in between.
+    void KeepRasterHash(const TWorld& world) {
+        FlushLog();
+        m_keepsHash = true;
+        m_hash = WholeRasterHash(world);
+    }
+    bool KeepsRasterHash() const { return m_keepsHash; }
+    // The hash of the raster as it stands (the log handed on first).
+    uint64_t RasterHash() {
+        FlushLog();
+        return m_hash;
+    }
+    static uint64_t WholeRasterHash(const TWorld& world);
 
   protected:
     ~TPixelWatch() = default;
@@ -100,9 +127,16 @@ class TPixelWatch {
     virtual void ClearedByReset(const TWorld& world) { RasterRewritten(world); }
 
   private:
+    // FlushLog, out of the writers' way.
+    SOTRILKA_NEVER_INLINE void LogFull() { FlushLog(); }
+    void AddToHash(size_t count);
+
     std::array<TPixelChange, 256> m_log;
+    std::array<uint32_t, 256> m_where;  // the index of each logged change
     std::array<TValueRange, 2> m_follows{};
     size_t m_logged = 0;
+    bool m_keepsHash = false;
+    uint64_t m_hash = 0;
 };
 
 // Holds a raster's watch. The watch belongs to the raster it was attached to: a copy
@@ -129,6 +163,12 @@ struct TWorld {
     // Row-major (y outer). In little-endian memory a pixel is the bytes R, G, B, 0,
     // so a display can show the buffer as it stands.
     std::vector<int32_t> Pixels;
+    // Width - 2 r and Height - 2 r (0 where negative) for the reaches r = 0, 1 and 2.
+    struct TInnerSpan {
+        uint32_t Width = 0;
+        uint32_t Height = 0;
+    };
+    std::array<TInnerSpan, 3> InnerSpans{};
 
     bool Contains(int32_t x, int32_t y) const {
         return static_cast<uint32_t>(x) < static_cast<uint32_t>(Width) &&
@@ -139,8 +179,15 @@ struct TWorld {
     }
     // Writes outside the raster are ignored; the watch, if any, is told.
     void SetPixel(int32_t x, int32_t y, int32_t colour);
-    // True when every pixel within `reach` of (x, y), both ways, is inside the raster.
+    // True when every pixel within `reach` of (x, y), both ways, is inside the raster. For
+    // the reaches the agents use, one unsigned comparison a coordinate: x - reach below
+    // Width - 2 reach (InnerSpans, kept by Assign).
     bool ContainsAround(int32_t x, int32_t y, int32_t reach) const {
+        if (reach >= 0 && reach < static_cast<int32_t>(InnerSpans.size())) {
+            const TInnerSpan& span = InnerSpans[static_cast<size_t>(reach)];
+            return static_cast<uint32_t>(x) - static_cast<uint32_t>(reach) < span.Width &&
+                   static_cast<uint32_t>(y) - static_cast<uint32_t>(reach) < span.Height;
+        }
         return x >= reach && y >= reach && x < Width - reach && y < Height - reach;
     }
     size_t Index(int32_t x, int32_t y) const {
@@ -201,7 +248,7 @@ class TWatchedWrites {
     }
     void SetAt(TWorld& world, size_t index, int32_t colour) const {
         int32_t& pixel = world.Pixels[index];
-        m_watch->Changed(pixel, colour);
+        m_watch->Changed(index, pixel, colour);
         pixel = colour;
     }
 

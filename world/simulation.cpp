@@ -102,21 +102,80 @@ void ClearResetPaintSse2(int32_t* pixels, size_t count) {
 }
 #endif
 
+#if SOTRILKA_HAS_AVX2_PATHS
+// The blocks of 32 pixels of [0, returned) that hold one to clear, handed to `clear`.
+template <typename Clear>
+[[gnu::target("avx2")]] size_t TellingBlocksAvx2(const int32_t* pixels, size_t count,
+                                                 Clear& clear) {
+    const __m256i food = _mm256_set1_epi32(FoodColour);
+    const __m256i predator = _mm256_set1_epi32(PredatorColour);
+    constexpr size_t Block = 4;
+    size_t i = 0;
+    for (; i + 8 * Block <= count; i += 8 * Block) {
+        const __m256i* at = reinterpret_cast<const __m256i*>(pixels + i);
+        __m256i any = _mm256_setzero_si256();
+        for (size_t k = 0; k < Block; ++k) {
+            const __m256i v = _mm256_loadu_si256(at + k);
+            any = _mm256_or_si256(
+                any, _mm256_or_si256(_mm256_cmpgt_epi32(food, v), _mm256_cmpeq_epi32(v, predator)));
+        }
+        if (!_mm256_testz_si256(any, any)) clear(i, i + 8 * Block);
+    }
+    return i;
+}
+#endif
+
+// The same for a watch that WantsEveryChange: each cleared pixel is told with its place.
+// Blocks of 16 pixels with none to clear are passed over by one test (SSE2).
+void ClearResetPaintTelling(int32_t* pixels, size_t count, TPixelWatch& watch) {
+    auto clear = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (!IsClearedByReset(pixels[i])) continue;
+            watch.Changed(i, pixels[i], FreeColour);
+            pixels[i] = FreeColour;
+        }
+    };
+    size_t i = 0;
+#if SOTRILKA_HAS_AVX2_PATHS
+    if (ProcessorHasAvx2()) i = TellingBlocksAvx2(pixels, count, clear);
+#endif
+#if defined(__SSE2__)
+    const __m128i food = _mm_set1_epi32(FoodColour);
+    const __m128i predator = _mm_set1_epi32(PredatorColour);
+    constexpr size_t Block = 4;
+    for (; i + 4 * Block <= count; i += 4 * Block) {
+        const __m128i* at = reinterpret_cast<const __m128i*>(pixels + i);
+        __m128i any = _mm_setzero_si128();
+        for (size_t k = 0; k < Block; ++k) {
+            const __m128i v = _mm_loadu_si128(at + k);
+            any = _mm_or_si128(
+                any, _mm_or_si128(_mm_cmpgt_epi32(food, v), _mm_cmpeq_epi32(v, predator)));
+        }
+        if (_mm_movemask_epi8(any) != 0) clear(i, i + 4 * Block);
+    }
+#endif
+    clear(i, count);
+}
+
 }  // namespace
 
 void ResetWorld(TSimulation& sim) {
     TWorld& world = sim.World;
-#if SOTRILKA_HAS_AVX2_PATHS
-    if (ProcessorHasAvx2()) {
-        ClearResetPaintAvx2(world.Pixels.data(), world.Pixels.size());
+    if (TPixelWatch* watch = world.Watch(); watch && watch->WantsEveryChange()) {
+        ClearResetPaintTelling(world.Pixels.data(), world.Pixels.size(), *watch);
     } else {
-        ClearResetPaintSse2(world.Pixels.data(), world.Pixels.size());
-    }
+#if SOTRILKA_HAS_AVX2_PATHS
+        if (ProcessorHasAvx2()) {
+            ClearResetPaintAvx2(world.Pixels.data(), world.Pixels.size());
+        } else {
+            ClearResetPaintSse2(world.Pixels.data(), world.Pixels.size());
+        }
 #elif defined(__SSE2__)
-    ClearResetPaintSse2(world.Pixels.data(), world.Pixels.size());
+        ClearResetPaintSse2(world.Pixels.data(), world.Pixels.size());
 #else
-    ClearResetPaint(world.Pixels.data(), world.Pixels.size());
+        ClearResetPaint(world.Pixels.data(), world.Pixels.size());
 #endif
+    }
     world.TellResetPassed();
 
     const int32_t cx = world.Width / 2;

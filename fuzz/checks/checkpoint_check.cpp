@@ -2,11 +2,12 @@
 // A checkpoint, as --from and the lab's "Open run…" read it.
 //
 // Checked: a refusal is one line; an accepted checkpoint goes on as a run (a few ticks,
-// which the sanitizers watch), and the run it makes, saved again before its first tick,
-// gives the same bytes (in the fuzz build, where the reader takes any checksum, the same
-// bytes before the checksum).
+// which the sanitizers watch, each counted and a condition on the run's start weighed), and the run
+// it makes, saved again before its first tick, gives the same bytes (in the fuzz build, where the
+// reader takes any checksum, the same bytes before the checksum).
 #include "fuzz/checks/checks.h"
 #include "run/checkpoint.h"
+#include "run/condition.h"
 #include "run/run.h"
 
 namespace sotrilka::fuzz {
@@ -33,7 +34,9 @@ TFailure CheckCheckpoint(std::string_view input) {
             !reread.controls.empty() && reread.controls.front().tick == reread.tick;
         // Saved among the controls before the first tick, the run takes its start anew.
         const bool started = !reread.startValues.empty();
-        if (!pending && started) again = run::checkpointBytes(run);
+        // A file of an older version is saved again as the current one.
+        const bool current = static_cast<unsigned char>(input[16]) == run::CheckpointVersion;
+        if (!pending && started && current) again = run::checkpointBytes(run);
     }
     if (!again.empty() &&
         (again.size() != input.size() ||
@@ -42,7 +45,14 @@ TFailure CheckCheckpoint(std::string_view input) {
     }
     run.setCheckpointWriter(
         [](const std::string&, const std::string&) { return std::optional<std::string>(); });
-    run.runTo(run.tick() + 3);
+    // What the outputs read of it as well: the counts (--stats) and a condition on the
+    // values at its start (--until).
+    run::Condition condition;
+    if (run::parseCondition("food<=50%food_start", condition)) return "a condition not read";
+    for (int i = 0; i < 3 && run.tick() != UINT64_MAX; ++i) {
+        run.step();
+        (void)run::holds(condition, run::columnValues(run), run.startValues());
+    }
     return std::nullopt;
 }
 

@@ -35,6 +35,7 @@ __all__ = [
     "CONDITION_COLUMNS",
     "STATS_COLUMNS",
     "SUMMARY_DTYPES",
+    "aggregate",
     "sweep",
     "series",
     "open_checkpoint",
@@ -177,11 +178,66 @@ def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program=
     return csv if text else _table(csv, SERIES_DTYPES)
 
 
+def _summary_text(table):
+    if isinstance(table, str):
+        return table
+    # Whole numbers stay whole, and the empty cells of events stay empty, as a summary has
+    # them (pandas reads a column with empty cells as floats).
+    whole = table.copy()
+    for column in whole.columns:
+        values = whole[column]
+        if values.dtype.kind == "f" and (values.dropna() % 1 == 0).all():
+            whole[column] = values.astype("Int64")
+    return whole.to_csv(index=False, lineterminator="\n")
+
+
+def aggregate(table, by=None, *, events=None, seeds=None, text=False):
+    """The batch runner's --aggregate of a sweep's summary: one row per combination (world,
+    program and swept values) with each count's mean, standard deviation and 95 %
+    interval (Student's t, cut at 0), each event's reached count and censored median, and
+    the share of runs with food home, a guard or a predator killed (Wilson's interval).
+
+    table   sweep()'s DataFrame, in the order of its runs, or a summary's CSV text
+            (sweep(..., text=True), a --summary file read whole).
+    by      the swept settings, the slowest first; None: the settings whose values vary,
+            those that change least often first, as sweep() orders its grid.
+    events  the event columns; None: every column after raster_hash that is not a region's
+            or a patch's.
+    seeds   the runs of a combination; None: the rows of the first combination.
+
+    With text=True the CSV text itself is returned, byte for byte what --aggregate writes
+    for the same sweep; otherwise a DataFrame.
+    """
+    csv = _summary_text(table)
+    header = csv.split("\n", 1)[0].split(",")
+    for name in [*(by or []), *(events or [])]:
+        if name not in header:
+            raise ValueError(f"the summary has no column {name}")
+    if by is None or events is None or seeds is None:
+        frame = _table(csv, SUMMARY_DTYPES)
+        if by is None:
+            names = [name for name, *_ in _sotrilka._settings]
+            varying = [c for c in names if c in frame and frame[c].nunique() > 1]
+            changes = {c: int((frame[c] != frame[c].shift()).sum()) for c in varying}
+            by = sorted(varying, key=lambda c: (changes[c], header.index(c)))
+        if events is None:
+            after = header[header.index("raster_hash") + 1:] if "raster_hash" in header else []
+            events = [c for c in after if "@" not in c and not c.startswith("patches_")]
+        if seeds is None:
+            keys = frame[["world", "program", *by]].astype(str).agg("\x00".join, axis=1)
+            seeds = int((keys == keys.iloc[0]).cummin().sum()) if len(keys) else 1
+    out = _sotrilka._aggregate(csv, by=list(by), events=list(events), seeds=seeds)
+    return out if text else _table(out, {"world": str, "program": str})
+
+
 def open_checkpoint(path):
     """Opens a checkpoint of a whole run saved by Run.save, as a Run that goes on from it.
 
-    The file may come from Run.save with a name other than .bmp or .png, from the batch
-    runner's --at T:save=FILE or from the lab's "Save run…". The run goes on at its saved
-    tick with the controls still to come; a file that is no whole checkpoint raises OSError.
+    The file may come from Run.save of a .run name, from the batch runner's
+    --at T:save=FILE or from the lab's "Save run…". The run goes on at its saved tick with
+    the controls still to come; a save among them is written when its tick comes (a name
+    without a folder in the current folder, as the batch runner writes it), and one that
+    cannot be written raises OSError there. A file that is no whole checkpoint raises
+    OSError.
     """
     return _sotrilka._open_checkpoint(path)

@@ -175,4 +175,22 @@ def series(
     regions: _Regions = None,
     patches: bool = False,
 ) -> str: ...
+@overload
+def aggregate(
+    table: pandas.DataFrame | str,
+    by: Sequence[str] | None = None,
+    *,
+    events: Sequence[str] | None = None,
+    seeds: int | None = None,
+    text: Literal[False] = False,
+) -> pandas.DataFrame: ...
+@overload
+def aggregate(
+    table: pandas.DataFrame | str,
+    by: Sequence[str] | None = None,
+    *,
+    events: Sequence[str] | None = None,
+    seeds: int | None = None,
+    text: Literal[True],
+) -> str: ...
 def open_checkpoint(path: _Path) -> Run: ...

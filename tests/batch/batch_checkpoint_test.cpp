@@ -3,6 +3,7 @@
 // picture as the unbroken run; checkpoints that are not whole are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,18 +109,65 @@ TEST(BatchCheckpointTest, ASplitRunIsTheUnbrokenRun) {
         EXPECT_TRUE(LastLines(ReadFile(dir + "/whole-stats.csv"),
                               static_cast<size_t>(std::count(rows.begin(), rows.end(), '\n'))) ==
                     rows);
+        // The summary names the run the checkpoint was saved from, as the unbroken run's
+        // does, and where it was continued.
         const std::string a = ReadFile(dir + "/whole-summary.csv");
         const std::string b = ReadFile(dir + "/part-summary.csv");
-        // From TickCount on (run, world and settings name how each run began).
-        const auto tail = [](const std::string& s) {
-            const std::string row = s.substr(s.find('\n') + 1);
-            size_t at = 0;
-            for (int i = 0; i < 16; ++i)
-                at = row.find(',', at) + 1;
-            return row.substr(at);
-        };
-        EXPECT_EQ(tail(a), tail(b));
+        const size_t end = a.find('\n');
+        EXPECT_EQ(b.substr(0, b.find('\n')), a.substr(0, end) + ",from,from_tick");
+        EXPECT_EQ(b.substr(b.find('\n')), a.substr(end, a.size() - end - 1) + "," + dir +
+                                              "/c.run," + std::to_string(c.saved) + "\n");
     }
+}
+
+// A continued run's outputs name the run it continues, as the unbroken run's do (program,
+// seed, settings, world, the ticks it runs to), and say where it was continued; its frames
+// go on with the unbroken run's numbers and its progress counts its own ticks.
+TEST(BatchCheckpointTest, AContinuedRunsOutputsNameTheRunItContinues) {
+    const std::string dir = TempDir();
+    const std::vector<std::string> start = {
+        "--world", World("prostredi1.bmp"), "--lite", "--seed",        "77",
+        "--set",   "AntCount=200",          "--set",  "TurnPercent=50"};
+    auto outputs = [&](std::vector<std::string> args, const std::string& tag) {
+        for (const std::string o : {"--series", "--summary", "--stats"}) {
+            args.push_back(o);
+            args.push_back(dir + "/" + tag + o.substr(2) + ".csv");
+        }
+        args.insert(args.end(), {"--frames", dir + "/" + tag + "-frames", "--every", "50"});
+        return args;
+    };
+    std::vector<std::string> whole = start;
+    whole.insert(whole.end(), {"--ticks", "200", "--at", "100:save=" + dir + "/lite.run"});
+    ASSERT_EQ(RunBatch(outputs(whole, "whole")).exitCode, 0);
+    std::vector<std::string> part = {"--from", dir + "/lite.run", "--ticks", "100", "--progress"};
+    const BatchResult r = RunBatch(outputs(part, "part"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("100/100 ticks"), std::string::npos) << r.err;
+    // The series' rows after the saved tick are the unbroken run's, cell for cell.
+    const std::string series = ReadFile(dir + "/partseries.csv");
+    const std::string rows = series.substr(series.find('\n') + 1);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 100);
+    EXPECT_TRUE(LastLines(ReadFile(dir + "/wholeseries.csv"), 100) == rows);
+    EXPECT_EQ(rows.substr(0, rows.find(",101,")), "0," + World("prostredi1.bmp") + ",lite,77");
+    // The sidecars say what the unbroken run's say, and where the run was continued.
+    for (const char* output : {"series", "summary", "stats"}) {
+        const std::string json = ReadFile(dir + "/part" + output + ".csv.json");
+        for (const std::string& said :
+             {std::string(R"("program": "lite")"), std::string(R"("seed": 77)"),
+              std::string(R"("AntCount=200")"), std::string(R"("TurnPercent=50")"),
+              std::string(R"("ticks": 200)"), std::string(R"("tick": 100)"),
+              R"("world": ")" + World("prostredi1.bmp") + "\""}) {
+            EXPECT_NE(json.find(said), std::string::npos) << output << ": " << said << "\n" << json;
+        }
+    }
+    std::vector<std::string> frames;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/part-frames"))
+        frames.push_back(e.path().filename().string());
+    std::sort(frames.begin(), frames.end());
+    EXPECT_EQ(frames, (std::vector<std::string>{"frame_000002.png", "frame_000003.png",
+                                                "frame_000004.png"}));
+    EXPECT_TRUE(ReadFile(dir + "/part-frames/frame_000004.png") ==
+                ReadFile(dir + "/whole-frames/frame_000004.png"));
 }
 
 // A run that goes on from a checkpoint measures its conditions against its own start, not
@@ -149,11 +197,62 @@ TEST(BatchCheckpointTest, ConditionsGoOnFromTheRunsOwnStart) {
     };
     const std::vector<std::string> a = cells(ReadFile(dir + "/whole.csv"));
     const std::vector<std::string> b = cells(ReadFile(dir + "/part.csv"));
-    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(a.size() + 2, b.size());  // and where it was continued
     // ticks_run, stopped_by, TickCount, food_start and every count after them.
     for (size_t i = 15; i < a.size(); ++i)
         EXPECT_EQ(a[i], b[i]) << i;
     EXPECT_EQ(a[16], "food<=99.5%food_start");
+}
+
+// A checkpoint with saves still to come writes them as the unbroken run does, at the
+// saved tick and after it; it once ended with an exception and a temporary file left.
+TEST(BatchCheckpointTest, TheSavesStillToComeAreWritten) {
+    for (const char* later : {"5", "8"}) {
+        SCOPED_TRACE(later);
+        const std::string dir = TempDir();
+        ASSERT_EQ(RunBatch({"--world", World("prostredi1.bmp"), "--ticks", "10", "--at",
+                            "5:save=" + dir + "/z1.run", "--at",
+                            std::string(later) + ":save=" + dir + "/whole-z2.run"})
+                      .exitCode,
+                  0);
+        // The second save named in the checkpoint is the unbroken run's, renamed.
+        std::string z1 = ReadFile(dir + "/z1.run");
+        const std::string whole = ReadFile(dir + "/whole-z2.run");
+        std::filesystem::rename(dir + "/whole-z2.run", dir + "/kept.run");
+        const BatchResult r =
+            RunBatch({"--from", dir + "/z1.run", "--ticks", "5", "--trace", dir + "/t.txt"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(std::filesystem::exists(dir + "/t.txt"));
+        EXPECT_TRUE(ReadFile(dir + "/whole-z2.run") == whole);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"kept.run", "t.txt", "whole-z2.run", "z1.run"}));
+    }
+}
+
+// Ticks past the last a run can count are refused, not wrapped to none.
+TEST(BatchCheckpointTest, TicksPastTheLastAreRefused) {
+    const std::string dir = TempDir();
+    ASSERT_EQ(RunBatch({"--world", World("prostredi1.bmp"), "--ticks", "10", "--at",
+                        "10:save=" + dir + "/c.run"})
+                  .exitCode,
+              0);
+    for (const std::vector<std::string>& more :
+         {std::vector<std::string>{"--ticks", "18446744073709551615"},
+          std::vector<std::string>{"--ticks", "18446744073709551606", "--at", "12:reset"}}) {
+        std::vector<std::string> args = {"--from", dir + "/c.run", "--trace", dir + "/t.txt"};
+        args.insert(args.end(), more.begin(), more.end());
+        const BatchResult r = RunBatch(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err,
+                  "sotrilka_batch: --ticks " + more[1] +
+                      " more ticks go past the last tick a run counts (18446744073709551615) "
+                      "from the checkpoint's tick 10 (see --help)\n");
+        EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt"));
+    }
 }
 
 TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten) {
@@ -164,7 +263,7 @@ TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten)
               0);
     const std::string good = ReadFile(dir + "/c.run");
     std::string otherVersion = good;
-    otherVersion[16] = 2;
+    otherVersion[16] = 3;
     std::string flipped = good;
     flipped[good.size() / 2] ^= 0x40;
     const struct {
@@ -174,7 +273,8 @@ TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten)
     } cases[] = {
         {"empty", "", "not a checkpoint of a run"},
         {"a picture", ReadFile(World("prostredi1.bmp")), "not a checkpoint of a run"},
-        {"another version", otherVersion, "the checkpoint is of version 2; this program reads 1"},
+        {"another version", otherVersion,
+         "the checkpoint is of version 3; this program reads 1 to 2"},
         {"cut short", good.substr(0, good.size() - 1000), "the checkpoint is damaged or cut short"},
         {"cut inside its header", good.substr(0, 18), "the checkpoint is cut short"},
         {"one byte changed", flipped, "the checkpoint is damaged or cut short"},
@@ -200,7 +300,11 @@ TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten)
                         "5:save=" + dir + "/s.run"})
                   .exitCode,
               2);
-    EXPECT_EQ(RunBatch({"--from", dir + "/c.run", "--at", "10:reset"}).exitCode, 2);
+    const BatchResult early = RunBatch({"--from", dir + "/c.run", "--at", "10:reset"});
+    EXPECT_EQ(early.exitCode, 2);
+    EXPECT_EQ(early.err,
+              "sotrilka_batch: --at 10:reset is not within the ticks after the checkpoint (50 "
+              "to 1050) (see --help)\n");
 }
 
 }  // namespace

@@ -152,6 +152,13 @@ TEST(BatchConditionsTest, MalformedConditionsAreRefusedBeforeTheFirstTick) {
         {{"--event", "food=food>=1"}, "--event food is already a column of the summary"},
         {{"--event", "a=tick>1", "--event", "a=tick>2"}, "--event a is given twice"},
         {{"--event", "a=ticks>1"}, "--event a: unknown column 'ticks' in 'ticks>1'; " + columns},
+        // Numbers past what a condition takes are told as such.
+        {{"--until", "food>=18446744073709551616"},
+         "--until: the number 18446744073709551616 in 'food>=18446744073709551616' is larger "
+         "than 18446744073709551615, the largest a condition takes"},
+        {{"--until", "food<=1000001%food_start"},
+         "--until: the number 1000001 in 'food<=1000001%food_start' is larger than 1000000 "
+         "(percent), the largest a condition takes"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--world", World(), "--trace", TempDir() + "/t.txt"};

@@ -79,11 +79,32 @@ TEST(BatchExperimentFileTest, GivesTheSameSummaryAsTheCommandLine) {
     for (const std::string& name : {std::string("/dev/zero"), fifo, dir + "/exp"}) {
         const BatchResult r = RunBatch({"--experiment", name});
         EXPECT_EQ(r.exitCode, 2) << name;
-        EXPECT_EQ(r.err, "sotrilka_batch: Cannot open file " + name + " (see --help)\n");
+        EXPECT_EQ(r.err, "sotrilka_batch: cannot read --experiment " + name +
+                             ": it is not a regular file (see --help)\n");
     }
+    const BatchResult none = RunBatch({"--experiment", dir + "/none.txt"});
+    EXPECT_EQ(none.err, "sotrilka_batch: cannot read --experiment " + dir +
+                            "/none.txt: No such file or directory (see --help)\n");
     const BatchResult huge = RunBatch({"--experiment", dir + "/huge.txt"});
     EXPECT_EQ(huge.exitCode, 2);
     EXPECT_NE(huge.err.find("huge.txt is over 1 MiB"), std::string::npos) << huge.err;
+}
+
+// Every file an experiment names is beside it, wherever it is run from: the checkpoint of
+// a save as well as the trace (the save once went to the current folder).
+TEST(BatchExperimentFileTest, ASaveIsWrittenBesideTheFile) {
+    const std::string dir = TempDir();
+    fs::create_directories(dir + "/sub");
+    WriteFile(dir + "/sub/e.txt",
+              "--world " + DefaultWorld() + "\n--ticks 10\n--at 5:save=s.run\n--trace t.txt\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    const BatchResult r = RunBatch({"--experiment", "sub/e.txt"});
+    fs::current_path(before);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir + "/sub/t.txt"));
+    EXPECT_TRUE(fs::exists(dir + "/sub/s.run"));
+    EXPECT_FALSE(fs::exists(dir + "/s.run"));
 }
 
 // An experiment's lines in messages: unprintable bytes quoted, a line with two options

@@ -61,7 +61,7 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
         {{"--world", "w.bmp", "--sweep", "AntCount=1,2", "--summary", "a", "--aggregate", "a"},
          "--summary and --aggregate name the same file a"},
         {{"--world", "w.bmp", "--experiment", "/no/such/experiment"},
-         "Cannot open file /no/such/experiment"},
+         "cannot read --experiment /no/such/experiment: No such file or directory"},
         {{"--world", "w.bmp", "--set"}, "--set needs NAME=VALUE"},
         {{"--world", "w.bmp", "--set", "AntCount"}, "--set needs NAME=VALUE, got 'AntCount'"},
         {{"--world", "w.bmp", "--set", "antcount=5"}, "unknown setting 'antcount'"},
@@ -233,7 +233,7 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
          "--at 11 is after the last tick (10)"},
         {{"--world", "w.bmp", "--at", "5:bogus"},
          "--at action must be NAME=VALUE, reset, ok, start, stop, refill, load=FILE, "
-         "paint=MATERIAL@X,Y,W,H or save=FILE, got 'bogus'"},
+         "paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/..., got 'bogus'"},
         {{"--world", "w.bmp", "--at", "5:Bogus=1"}, "--at unknown setting 'Bogus'"},
         {{"--world", "w.bmp", "--at", "5:AntCount=256"},
          "--at setting AntCount must be a whole number in 1..255, got '256'"},
@@ -250,6 +250,12 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
         {{"--world", "w.bmp", "--sweep", "AntCount=10:255:1", "--sweep", "ActionRadius=50:1000:1",
           "--sweep", "TurnPercent=0:100:1", "--seeds", "100"},
          "the sweep has more than 100000000 runs"},
+        // Standard output is --series's only: no file named "-" is written.
+        {{"--world", "w.bmp", "--summary", "-"},
+         "--summary - : only --series writes to standard output; name a file (./- for one "
+         "named -)"},
+        {{"--world", "w.bmp", "--trace", "-"},
+         "--trace - : only --series writes to standard output; name a file (./- for one named -)"},
     };
     for (const auto& [args, error] : cases) {
         std::string line;

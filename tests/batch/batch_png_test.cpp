@@ -135,16 +135,19 @@ TEST(BatchPngTest, EveryKindOfPngGivesTheBitmapsWorld) {
     }
 }
 
-TEST(BatchPngTest, APngWithAlphaIsRefused) {
+TEST(BatchPngTest, APngWithAPixelNotOpaqueIsRefused) {
     const std::string dir = test::TempDir();
-    test::WriteFile(dir + "/world.png",
-                    test::MakePng(5, 4, 8, 6, false, [](int, int) { return 0xFFFFFFFFu; }));
+    test::WriteFile(dir + "/world.png", test::MakePng(5, 4, 8, 6, false, [](int x, int y) {
+                        return x == 3 && y == 2 ? 0xFFFFFF00u : 0xFFFFFFFFu;
+                    }));
     const test::BatchResult r =
         test::RunBatch({"--world", dir + "/world.png", "--ticks", "10", "--trace", dir + "/t.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
-              "Cannot load the picture: it has transparency (an alpha channel), by which a viewer "
-              "may change its colours; save it without an alpha channel.\n");
+    EXPECT_EQ(
+        r.err,
+        dir +
+            "/world.png: Cannot load the picture: 1 pixel not fully opaque, the first at (3, 2); "
+            "save it without transparency.\n");
     EXPECT_TRUE(r.out.empty());
     EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt"));
 }

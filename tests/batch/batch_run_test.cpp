@@ -31,6 +31,13 @@ TEST(BatchRunTest, ActionsAtTicks) {
          "--state", dir + "/s.txt", "--trace", dir + "/t.txt"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.err, "Cannot open file " + dir + "/none.bmp: No such file or directory.\n");
+    // A picture that --at loads is named too.
+    test::WriteFile(dir + "/notes.bmp", "this is not a picture\n");
+    const test::BatchResult load =
+        test::RunBatch({"--world", test::DefaultWorld(), "--ticks", "5", "--at",
+                        "2:load=" + dir + "/notes.bmp", "--state", dir + "/s.txt"});
+    EXPECT_EQ(load.exitCode, 1);
+    EXPECT_EQ(load.err, dir + "/notes.bmp: Bitmap image is not valid.\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "/s.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/t.txt"));
 
@@ -58,6 +65,36 @@ TEST(BatchRunTest, ActionsAtTicks) {
     EXPECT_NE(plain.out, rows.out);
 }
 
+// --check reads every input as the run would, so that a cluster's sweep is not submitted
+// to fail in every task; it runs nothing and writes nothing.
+TEST(BatchRunTest, TheCheckReadsEveryInput) {
+    const std::string dir = test::TempDir();
+    test::WriteFile(dir + "/notes.bmp", "this is not a picture\n");
+    const std::string world = test::DefaultWorld();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--world", "/nonexist.bmp", "--sweep", "AntCount=1,2"},
+         "Cannot open file /nonexist.bmp: No such file or directory.\n"},
+        {{"--world", world, "--world", dir + "/notes.bmp"},
+         dir + "/notes.bmp: Bitmap image is not valid.\n"},
+        {{"--world", world, "--sweep", "AntCount=1,2", "--at", "3:load=" + dir + "/none.bmp"},
+         "Cannot open file " + dir + "/none.bmp: No such file or directory.\n"},
+        {{"--from", dir + "/none.run"},
+         "Cannot go on from " + dir + "/none.run: No such file or directory.\n"},
+        {{"--world", world, "--sweep", "AntCount=1,2"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--check", "--summary", dir + "/s.csv"});
+        const test::BatchResult r = test::RunBatch(args);
+        EXPECT_EQ(r.exitCode, c.message.empty() ? 0 : 1) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_FALSE(std::filesystem::exists(dir + "/s.csv"));
+    }
+}
+
 TEST(BatchRunTest, FailedLoadsExitOneWithTheMessageAndAFullStop) {
     const std::string dir = test::TempDir();
     test::WriteFile(dir + "/notes.bmp", "this is not a picture\n");
@@ -68,7 +105,7 @@ TEST(BatchRunTest, FailedLoadsExitOneWithTheMessageAndAFullStop) {
         {"no-such-world.bmp", "Cannot open file no-such-world.bmp: No such file or directory.\n"},
         {dir + "/missing/x.bmp",
          "Cannot open file " + dir + "/missing/x.bmp: No such file or directory.\n"},
-        {dir + "/notes.bmp", "Bitmap image is not valid.\n"},
+        {dir + "/notes.bmp", dir + "/notes.bmp: Bitmap image is not valid.\n"},
     };
     for (const auto& c : cases) {
         const test::BatchResult r = test::RunBatch(

@@ -64,6 +64,7 @@ TEST(BatchSidecarTest, WrittenBesideTheSummaryAndReadBack) {
     other.date = "2000-01-01T00:00:00Z";
     EXPECT_FALSE(sweepDifference(s, other));
     const std::vector<std::pair<std::string, void (*)(Sidecar&)>> changes = {
+        {"hashes: fnv1a-64, not splitmix64-sum", [](Sidecar& c) { c.hashes = "fnv1a-64"; }},
         {"program", [](Sidecar& c) { c.program = "full"; }},
         {"version", [](Sidecar& c) { c.version += "x"; }},
         {"world", [](Sidecar& c) { c.worlds[0].sha256[0] ^= 1; }},

@@ -27,6 +27,14 @@ struct JoinTest : ::testing::Test {
             MustRun(Sweep(Part(k), {"--shard", std::string(k) + "/3"}));
     }
     std::string Part(const std::string& k) const { return dir + "/part-" + k + ".csv"; }
+    // A sidecar without its "hashes" line.
+    static void WithoutHashesName(const std::string& sidecar) {
+        std::string json = ReadFile(sidecar);
+        const size_t at = json.find("\"hashes\"");
+        ASSERT_NE(at, std::string::npos);
+        json.erase(json.rfind('\n', at), json.find('\n', at) - json.rfind('\n', at));
+        WriteFile(sidecar, json);
+    }
     // A part's file and sidecar copied under another name.
     std::string Copy(const std::string& from, const std::string& name) const {
         const std::string to = dir + "/" + name;
@@ -77,6 +85,9 @@ TEST_F(JoinTest, RefusesPartsThatDoNotMakeTheSweep) {
         WriteFile(to, row1);
         return to;
     };
+    // A part as a version before the hashes were named wrote it: its sidecar names none.
+    const std::string older = Copy(Part("1"), "older.csv");
+    WithoutHashesName(older + ".json");
     const std::string seed = changed("seed.csv", "seed", "7");
     const std::string ants = changed("ants.csv", "AntCount", "20");
     const std::string fifo = dir + "/fifo.csv";
@@ -97,6 +108,9 @@ TEST_F(JoinTest, RefusesPartsThatDoNotMakeTheSweep) {
         {{Part("0"), dir + "/lite.csv", Part("2")},
          "Cannot join " + dir + "/lite.csv: a part of another sweep than " + Part("0") +
              " (different program)"},
+        {{Part("0"), older, Part("2")},
+         "Cannot join " + older + ": a part of another sweep than " + Part("0") +
+             " (different hashes: fnv1a-64, not splitmix64-sum)"},
         {{Part("0"), Part("1"), Part("2"), Copy(Part("2"), "again.csv")},
          "Cannot join " + dir + "/again.csv: run 2 is also in " + Part("2")},
         {{Part("0"), Part("2")},
@@ -176,6 +190,16 @@ TEST_F(JoinTest, ResumeKeepsTheCompleteRowsAndRunsTheOthers) {
         EXPECT_EQ(r.err, message + ".\n");
         EXPECT_EQ(ReadFile(sweep), whole);
     }
+    // Nor one whose rows hold the hashes of a version before they were named.
+    const std::string sidecar = ReadFile(sweep + ".json");
+    WithoutHashesName(sweep + ".json");
+    const BatchResult older = RunBatch(Sweep(sweep, {"--resume"}));
+    EXPECT_EQ(older.exitCode, 1);
+    EXPECT_EQ(older.err, "Cannot resume " + sweep +
+                             ": it is of another sweep (different hashes: fnv1a-64, not "
+                             "splitmix64-sum).\n");
+    EXPECT_EQ(ReadFile(sweep), whole);
+    WriteFile(sweep + ".json", sidecar);
 }
 
 // A sidecar that is no sweep's is refused, and the summary left as it is; a last row cut

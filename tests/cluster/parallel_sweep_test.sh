@@ -24,7 +24,8 @@ echo "ok: the joined summary is the single-machine sweep's"
 
 # Usage errors, before anything runs: a shard cannot write what needs the whole sweep.
 for bad in "--tasks 0" "--tasks 99999999999999999999" "--tasks 2 --jobs banana" \
-    "--tasks 2 -- --aggregate $tmp/a.csv" "--tasks 2 -- --sweep-plot $tmp/p.png"; do
+    "--tasks 2 -- --aggregate $tmp/a.csv" "--tasks 2 -- --sweep-plot $tmp/p.png" \
+    "--tasks 2 -- --series $tmp/s.csv"; do
     read -ra words <<<"$bad"
     [[ ${words[*]} == *--\ * ]] || words+=(--)
     status=0
@@ -34,6 +35,13 @@ for bad in "--tasks 0" "--tasks 99999999999999999999" "--tasks 2 --jobs banana" 
         { echo "FAIL: $bad exited $status" >&2; cat "$tmp/err.txt" >&2; exit 1; }
 done
 [[ ! -e $tmp/refused ]] || { echo "FAIL: a refused sweep made its folder" >&2; exit 1; }
+# An --out that is a file: one line, nothing run.
+: >"$tmp/a-file"
+status=0
+"$script" --tasks 2 --out "$tmp/a-file" --batch "$batch" -- "${sweep[@]}" 2>"$tmp/err.txt" || status=$?
+[[ $status -eq 2 && $(wc -l <"$tmp/err.txt") -eq 1 ]] &&
+    grep -qx ".*: --out $tmp/a-file is not a folder; nothing was run" "$tmp/err.txt" ||
+    { echo "FAIL: --out a file exited $status" >&2; cat "$tmp/err.txt" >&2; exit 1; }
 echo "ok: bad usage is refused with one line and exit status 2"
 
 # An --out that starts with a dash is a folder like any other, never an option of mkdir.
@@ -110,4 +118,11 @@ status=0
     --world "$source_dir/assets/prostredi1.bmp" --until 'ants>3' 2>"$tmp/err.txt" || status=$?
 [[ $status -eq 2 && ! -e $tmp/refused ]] && grep -q "unknown column 'ants'" "$tmp/err.txt" ||
     { echo "FAIL: a refused option: exit $status" >&2; cat "$tmp/err.txt" >&2; exit 1; }
+# So is a world that no task could read.
+status=0
+"$script" --tasks 2 --out "$tmp/refused" --batch "$batch" -- \
+    --world /nonexist.bmp --sweep AntCount=1,2 2>"$tmp/err.txt" || status=$?
+[[ $status -eq 2 && ! -e $tmp/refused ]] &&
+    grep -q "Cannot open file /nonexist.bmp: No such file or directory" "$tmp/err.txt" ||
+    { echo "FAIL: a world no task reads: exit $status" >&2; cat "$tmp/err.txt" >&2; exit 1; }
 echo "ok: options every task would refuse are refused before anything is made"

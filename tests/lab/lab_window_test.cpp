@@ -44,6 +44,7 @@
 #include <QToolBar>
 #include <QUndoStack>
 #include <QValueAxis>
+#include <QXmlStreamReader>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -84,7 +85,7 @@ QApplication& App() {
 
 std::string Fingerprint(const TSimulation& sim) {
     return observe::hashHex(observe::rasterHash(sim.World)) + ' ' +
-           observe::hashHex(observe::fnv1a(observe::stateText(sim)));
+           observe::hashHex(observe::stateHash(sim));
 }
 
 // The batch runner's run: the default world, the settings given with --set, running.
@@ -521,14 +522,12 @@ TEST_F(LabTest, APictureWhoseColoursWouldNotBeExactIsRefused) {
     onePixel.setPixelColor(7, 9, QColor(0, 128, 0, 254));
     QImage fine = filled(QImage::Format_RGBA64, QColor(0, 128, 0));
     fine.setPixelColor(3, 3, QColor::fromRgba64(0x1234, 0x8080, 0, 0xffff));
-    // As every program reads them: an alpha channel, even one opaque everywhere, and 16
-    // bits a channel, even when they are 8 bits widened.
+    // As every program reads them: a pixel that is not opaque, and 16 bits a channel that
+    // are not 8 bits widened.
     const std::vector<std::pair<const char*, QImage>> refused{
         {"transparent green", filled(QImage::Format_ARGB32, QColor(0, 128, 0, 0))},
         {"one pixel nearly opaque", onePixel},
         {"16 bits a channel", fine},
-        {"opaque alpha", filled(QImage::Format_ARGB32, QColor(0, 128, 0))},
-        {"8 bits widened", filled(QImage::Format_RGBX64, QColor(0, 128, 0))},
     };
     window->step(3);
     const std::string before = Fingerprint(window->simulation());
@@ -542,16 +541,21 @@ TEST_F(LabTest, APictureWhoseColoursWouldNotBeExactIsRefused) {
         EXPECT_FALSE(window->openWorld(file)) << name;
         ASSERT_EQ(catcher.texts.size(), 1) << name;
         // What to do first, then the reader's own words.
-        EXPECT_TRUE(catcher.texts.front().contains("Save it again")) << name;
+        EXPECT_TRUE(catcher.texts.front().contains("Save it again"))
+            << name << catcher.texts.front().toStdString();
         EXPECT_TRUE(catcher.texts.front().endsWith(QString::fromStdString("(" + *error + ")")))
             << name;
         EXPECT_EQ(Fingerprint(window->simulation()), before) << name;
         EXPECT_EQ(window->ticksSinceLoad(), 3u) << name;
     }
-    const QString plain = dir.filePath("plain.png");
-    ASSERT_TRUE(filled(QImage::Format_RGB32, QColor(0, 128, 0)).save(plain, "PNG"));
-    ASSERT_TRUE(window->openWorld(plain));
-    EXPECT_EQ(window->environment().Pixel(20, 15), FoodColour);
+    // Plain, an alpha channel opaque everywhere, 8 bits widened to 16: the colours painted.
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGBX64}) {
+        const QString plain = dir.filePath("plain.png");
+        ASSERT_TRUE(filled(format, QColor(0, 128, 0)).save(plain, "PNG"));
+        ASSERT_TRUE(window->openWorld(plain)) << format;
+        EXPECT_EQ(window->environment().Pixel(20, 15), FoodColour) << format;
+    }
 }
 
 TEST_F(LabTest, AFastDragPaintsAContinuousStroke) {
@@ -660,6 +664,28 @@ TEST_F(LabTest, ARunSavedAndOpenedGoesOnAsItWould) {
     EXPECT_TRUE(catcher.texts.front().startsWith("Cannot open the run "))
         << catcher.texts.front().toStdString();
     EXPECT_EQ(Fingerprint(window->simulation()), before);
+}
+
+// A run the batch runner saved with a later save still to come writes that save when its
+// tick comes, beside the run opened, as the batch runner would have written it.
+TEST_F(LabTest, AnOpenedRunsLaterSaveIsWrittenBesideIt) {
+    QTemporaryDir dir;
+    QProcess batch;
+    batch.setWorkingDirectory(dir.path());
+    batch.start(QStringLiteral(SOTRILKA_BATCH_DIR "/sotrilka_batch"),
+                {"--world", DefaultWorld, "--ticks", "40", "--at", "20:save=first.run", "--at",
+                 "30:save=second.run"});
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    QFile second(dir.filePath("second.run"));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    const QByteArray unbroken = second.readAll();
+    second.close();
+    ASSERT_TRUE(second.remove());
+    ASSERT_TRUE(window->openRun(dir.filePath("first.run")));
+    window->step(15);
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(second.readAll() == unbroken);
 }
 
 TEST_F(LabTest, SaveWorldOffersTheOpenedPicturesNameAsABitmap) {
@@ -1497,6 +1523,55 @@ TEST_F(LabTest, ThePupilsHelpShowsEveryColourAndAgentInBothLanguages) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     dialog->close();
+}
+
+// Both translation files list every string the lab shows, context by context, and the
+// Czech one translates each (the English one may leave a string as its source is).
+TEST(LabTranslationTest, BothFilesListEveryStringAndCzechTranslatesEach) {
+    struct Strings {
+        QSet<QString> sources;  // "context / source"
+        QStringList untranslated;
+    };
+    const auto read = [](const QString& name) {
+        Strings strings;
+        QFile file(QStringLiteral(SOTRILKA_LAB_TRANSLATIONS "/") + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QXmlStreamReader xml(&file);
+        QString context;
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+                strings.sources.insert(context + " / " + source);
+            } else if (xml.name() == QLatin1String("translation")) {
+                const bool unfinished =
+                    xml.attributes().value("type") == QLatin1String("unfinished");
+                if (xml.readElementText(QXmlStreamReader::IncludeChildElements)
+                        .trimmed()
+                        .isEmpty() ||
+                    unfinished) {
+                    strings.untranslated << source;
+                }
+            }
+        }
+        EXPECT_FALSE(xml.hasError())
+            << name.toStdString() << ": " << xml.errorString().toStdString() << " line "
+            << xml.lineNumber();
+        return strings;
+    };
+    const Strings czech = read("sotrilka_lab_cs.ts");
+    const Strings english = read("sotrilka_lab_en.ts");
+    EXPECT_GT(czech.sources.size(), 100);
+    QStringList onlyCzech = QStringList(czech.sources.begin(), czech.sources.end());
+    QStringList onlyEnglish = QStringList(english.sources.begin(), english.sources.end());
+    onlyCzech.removeIf([&](const QString& s) { return english.sources.contains(s); });
+    onlyEnglish.removeIf([&](const QString& s) { return czech.sources.contains(s); });
+    EXPECT_TRUE(onlyCzech.isEmpty()) << "not in English: " << onlyCzech.join(" | ").toStdString();
+    EXPECT_TRUE(onlyEnglish.isEmpty()) << "not in Czech: " << onlyEnglish.join(" | ").toStdString();
+    EXPECT_TRUE(czech.untranslated.isEmpty()) << czech.untranslated.join(" | ").toStdString();
 }
 
 TEST_F(LabTest, CzechIsCompleteAndNoInternalNameShows) {

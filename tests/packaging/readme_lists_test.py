@@ -145,7 +145,7 @@ def check_links(source, docs, failures):
 def main():
     source, batch = sys.argv[1], sys.argv[2]
     programs = {"sotrilka_batch": batch}
-    if len(sys.argv) > 3:
+    if len(sys.argv) > 3 and sys.argv[3]:  # empty in a build without the lab
         programs["sotrilka_lab"] = sys.argv[3]
     docs = documents(source)
     failures = []

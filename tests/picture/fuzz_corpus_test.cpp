@@ -56,7 +56,8 @@ TEST(FuzzCorpusTest, EveryInputLoadsCleanlyOrLeavesTheWorld) {
         }
         TWorld fromFile;
         fromFile.Assign(2, 1, {0x123456, 0x008081});
-        EXPECT_EQ(LoadPicture(path.string(), fromFile), error);
+        EXPECT_EQ(LoadPicture(path.string(), fromFile),
+                  error ? std::optional<std::string>(path.string() + ": " + *error) : error);
         EXPECT_EQ(fromFile.Pixels, world.Pixels);
     }
 }

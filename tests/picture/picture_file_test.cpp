@@ -134,7 +134,9 @@ TEST_F(PictureFileTest, FileAndMemoryGiveTheSameResult) {
     for (const TRejectCase& c : RejectCases()) {
         SCOPED_TRACE(c.Name);
         TWorld world = Previous();
-        EXPECT_EQ(LoadPicture(Write("bad.bmp", c.File), world), c.Message);
+        // From a file, after its name.
+        const std::string file = Write("bad.bmp", c.File);
+        EXPECT_EQ(LoadPicture(file, world), file + ": " + c.Message);
         ExpectUnchanged(world);
     }
 }

@@ -105,7 +105,8 @@ TEST_F(PictureSaveTest, SavingIsDeterministic) {
 TEST_F(PictureSaveTest, FailureLeavesNoFile) {
     TWorld empty;
     const auto emptyPath = Dir / "empty.bmp";
-    EXPECT_EQ(SavePicture(emptyPath.string(), empty), "The world is empty");
+    EXPECT_EQ(SavePicture(emptyPath.string(), empty),
+              "Cannot write file " + emptyPath.string() + ": the world is empty");
     EXPECT_FALSE(std::filesystem::exists(emptyPath));
 
     const auto nowhere = Dir / "missing folder" / "world.bmp";

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,51 @@ std::vector<TAcceptCase> AcceptCases() {
                                  return g << 16 | g << 8 | g;
                              }});
         }
+        // An alpha channel in which every pixel is opaque, as paint programs export; 16-bit
+        // samples that are 8-bit ones written twice; a transparent palette entry or grey
+        // that no pixel uses.
+        const auto grey = [](int x, int y) {
+            const uint32_t g = Colour(x, y) & 0xFF;
+            return g << 16 | g << 8 | g;
+        };
+        cases.push_back({"RgbAlphaOpaque" + how,
+                         MakePng(Width, Height, 8, 6, interlaced,
+                                 [](int x, int y) { return Colour(x, y) << 8 | 0xFF; }),
+                         Colour});
+        cases.push_back({"GreyAlphaOpaque" + how,
+                         MakePng(Width, Height, 8, 4, interlaced,
+                                 [](int x, int y) { return (Colour(x, y) & 0xFF) << 8 | 0xFF; }),
+                         grey});
+        cases.push_back({"Grey16" + how,
+                         MakePng(Width, Height, 16, 0, interlaced,
+                                 [](int x, int y) { return (Colour(x, y) & 0xFF) * 0x101; }),
+                         grey});
+        cases.push_back(
+            {"GreyAlpha16Opaque" + how,
+             MakePng(Width, Height, 16, 4, interlaced,
+                     [](int x, int y) { return (Colour(x, y) & 0xFF) * 0x1010000u | 0xFFFF; }),
+             grey});
     }
+    const auto palette = Palette(4);
+    const auto index = [](int x, int y) { return static_cast<uint32_t>((x + y) % 3); };
+    cases.push_back({"PaletteWithAnUnusedTransparentEntry",
+                     PngFile({PngChunk("IHDR", PngHeader(Width, Height, 8, 3)),
+                              PngChunk("PLTE", test::PngPalette(palette)),
+                              PngChunk("tRNS", std::string("\xff\xff\xff\x00", 4)),
+                              PngChunk("IDAT", Deflated(PngRows(Width, Height, 8, false, index))),
+                              PngChunk("IEND", "")}),
+                     [palette, index](int x, int y) { return palette[index(x, y)]; }});
+    // The colour-space chunks of paint programs and converters: the samples are the colours.
+    cases.push_back(
+        {"ColourSpaceChunks",
+         PngFile({PngChunk("IHDR", PngHeader(Width, Height, 8, 2)),
+                  PngChunk("gAMA", std::string("\0\0\xb1\x8f", 4)),
+                  PngChunk("cHRM", std::string(32, '\1')), PngChunk("sRGB", std::string("\0", 1)),
+                  PngChunk("iCCP", std::string("icc\0\0x", 6)),
+                  PngChunk("cICP", std::string("\1\15\0\1", 4)),
+                  PngChunk("IDAT", Deflated(PngRows(Width, Height, 24, false, Colour))),
+                  PngChunk("IEND", "")}),
+         Colour});
     // Image data split over many chunks, some of them empty; chunks that do not touch the
     // colours; a suggested palette in a true-colour picture; bytes after the end.
     const std::string data = Deflated(PngRows(Width, Height, 24, false, Colour));
@@ -133,9 +178,18 @@ std::string Invalid(const std::string& why) {
     return "PNG image is not valid: " + why;
 }
 
-std::string Inexact(const std::string& what, const std::string& advice) {
-    return "Cannot load the picture: it has " + what +
-           ", by which a viewer may change its colours; " + advice;
+std::string Inexact(const std::string& what) {
+    return "Cannot load the picture: " + what;
+}
+
+// The tRNS data of one transparent RGB colour, 0x00RRGGBB.
+std::string TransparentKey(uint32_t rrggbb) {
+    std::string key;
+    for (const int shift : {16, 8, 0}) {
+        key.push_back('\0');
+        key.push_back(static_cast<char>((rrggbb >> shift) & 0xFF));
+    }
+    return key;
 }
 
 std::vector<TRejectCase> RejectCases() {
@@ -151,7 +205,6 @@ std::vector<TRejectCase> RejectCases() {
     const auto withHeader = [&](const std::string& ihdr) {
         return PngFile({PngChunk("IHDR", ihdr), idat, end});
     };
-    const std::string colourSpace = "save it without colour space information";
     const size_t idatAt = 8 + header.size();
     std::string badCrc = good;
     badCrc[idatAt + 8 + data.size() + 3] ^= 1;
@@ -220,30 +273,43 @@ std::vector<TRejectCase> RejectCases() {
          Invalid("its filter method 1 is unknown")},
         {"InterlaceMethod", withHeader(PngHeader(Width, Height, 8, 2, 2)),
          Invalid("its interlace method 2 is unknown")},
-        {"GreyAlpha", withHeader(PngHeader(Width, Height, 8, 4)),
-         Inexact("transparency (an alpha channel)", "save it without an alpha channel")},
-        {"RgbAlpha", withHeader(PngHeader(Width, Height, 8, 6)),
-         Inexact("transparency (an alpha channel)", "save it without an alpha channel")},
-        {"RgbAlpha16", withHeader(PngHeader(Width, Height, 16, 6)),
-         Inexact("transparency (an alpha channel)", "save it without an alpha channel")},
-        {"Rgb16", withHeader(PngHeader(Width, Height, 16, 2)),
-         "Cannot load the picture: its colour channels have 16 bits, so free ground and food "
-         "cannot be told exactly; save it with 8 bits a channel"},
-        {"Grey16", withHeader(PngHeader(Width, Height, 16, 0)),
-         "Cannot load the picture: its colour channels have 16 bits, so free ground and food "
-         "cannot be told exactly; save it with 8 bits a channel"},
-        {"Transparency", withChunk(PngChunk("tRNS", std::string(6, '\0'))),
-         Inexact("transparency (a tRNS chunk)", "save it without transparency")},
-        {"ColourProfile", withChunk(PngChunk("iCCP", std::string("icc\0\0x", 6))),
-         Inexact("a colour profile (an iCCP chunk)", colourSpace)},
-        {"Srgb", withChunk(PngChunk("sRGB", "\0")),
-         Inexact("a colour space (an sRGB chunk)", colourSpace)},
-        {"Cicp", withChunk(PngChunk("cICP", std::string("\1\15\0\1", 4))),
-         Inexact("a colour space (a cICP chunk)", colourSpace)},
-        {"Gamma", withChunk(PngChunk("gAMA", std::string("\0\0\xb1\x8f", 4))),
-         Inexact("a gamma (a gAMA chunk)", colourSpace)},
-        {"Chromaticities", withChunk(PngChunk("cHRM", std::string(32, '\1'))),
-         Inexact("chromaticities (a cHRM chunk)", colourSpace)},
+        // Pixels that are not fully opaque, counted, the first named from the upper left.
+        {"RgbAlphaNotOpaque",
+         MakePng(Width, Height, 8, 6, false,
+                 [](int x, int y) {
+                     return Colour(x, y) << 8 | (y == 3 && x >= 5 && x < 8 ? 0x80 : 0xFF);
+                 }),
+         Inexact("3 pixels not fully opaque, the first at (5, 3); save it without transparency")},
+        {"GreyAlphaTransparent",
+         MakePng(Width, Height, 8, 4, true,
+                 [](int x, int y) { return x == 40 && y == 22 ? 0x1200u : 0x12FFu; }),
+         Inexact("1 pixel not fully opaque, the first at (40, 22); save it without transparency")},
+        {"RgbAlpha16NotQuiteOpaque",
+         MakePng(Width, Height, 16, 4, false,
+                 [](int x, int y) { return x == 2 && y == 0 ? 0x4040FFFEu : 0x4040FFFFu; }),
+         Inexact("1 pixel not fully opaque, the first at (2, 0); save it without transparency")},
+        {"TransparentRgb", withChunk(PngChunk("tRNS", TransparentKey(Colour(7, 9)))),
+         Inexact("1 pixel not fully opaque, the first at (7, 9); save it without transparency")},
+        {"TransparentGrey",
+         PngFile({PngChunk("IHDR", PngHeader(Width, Height, 4, 0)),
+                  PngChunk("tRNS", std::string("\0\x0c", 2)),
+                  PngChunk("IDAT", Deflated(PngRows(Width, Height, 4, false,
+                                                    [](int x, int) { return x % 16u; }))),
+                  PngChunk("IEND", "")}),
+         Inexact("46 pixels not fully opaque, the first at (12, 0); save it without "
+                 "transparency")},
+        {"Grey16Uneven",
+         MakePng(Width, Height, 16, 0, false,
+                 [](int x, int y) { return x >= 10 && y == 4 ? 0x8081u : 0x8080u; }),
+         Inexact("31 pixels with 16-bit samples whose low byte differs from the high one, the "
+                 "first at (10, 4), so free ground and food cannot be told exactly; save it "
+                 "with 8 bits a channel")},
+        {"TransparencyBesideAlpha",
+         PngFile({PngChunk("IHDR", PngHeader(Width, Height, 8, 6)),
+                  PngChunk("tRNS", std::string(6, '\0')),
+                  PngChunk("IDAT", Deflated(PngRows(Width, Height, 32, false, Colour))),
+                  PngChunk("IEND", "")}),
+         Invalid("it has a tRNS chunk beside an alpha channel")},
         {"Animated", withChunk(PngChunk("acTL", std::string(8, '\0'))),
          "PNG image is not supported: it is animated (an acTL chunk)"},
         {"UnknownCriticalChunk", withChunk(PngChunk("ZZZZ", "")),
@@ -305,17 +371,44 @@ TEST(PngLoadTest, BadPicturesGiveTheirFaultAndLeaveTheWorld) {
         TWorld world = Previous();
         EXPECT_EQ(LoadPictureFromBytes(c.File, world), c.Message);
         ExpectUnchanged(world);
-        // From a file, read a block at a time, the same.
+        // From a file, read a block at a time, the same after the file's name.
         const auto path = dir / "bad.png";
         std::ofstream(path, std::ios::binary) << c.File;
         TWorld fromFile = Previous();
-        EXPECT_EQ(LoadPicture(path.string(), fromFile), c.Message);
+        EXPECT_EQ(LoadPicture(path.string(), fromFile), path.string() + ": " + c.Message);
         ExpectUnchanged(fromFile);
     }
     std::filesystem::remove_all(dir);
 }
 
 // The picture is told by its signature, not by its name.
+// Pictures as paint programs and converters write them (painted/make_painted.sh): the
+// colour-space chunks and an alpha channel whose every pixel is opaque leave the colours
+// painted; a pixel that is not opaque is refused, counted and named.
+TEST(PngLoadTest, PicturesOfTheUsualToolsGiveTheColoursPainted) {
+    const std::string dir = SOTRILKA_PAINTED_DIR;
+    const auto read = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    TWorld painted;
+    ASSERT_EQ(LoadPictureFromBytes(read(dir + "/painted.bmp"), painted), std::nullopt);
+    for (const char* made :
+         {"painted-convert.png", "painted-convert-rgb.png", "painted-convert-rgba.png",
+          "painted-pil-srgb.png", "painted-pil-rgba.png"}) {
+        SCOPED_TRACE(made);
+        TWorld world;
+        ASSERT_EQ(LoadPictureFromBytes(read(dir + "/" + made), world), std::nullopt);
+        EXPECT_EQ(world.Width, painted.Width);
+        EXPECT_TRUE(world.Pixels == painted.Pixels);
+    }
+    TWorld world = Previous();
+    EXPECT_EQ(LoadPictureFromBytes(read(dir + "/painted-pil-transparent.png"), world),
+              "Cannot load the picture: 2 pixels not fully opaque, the first at (9, 5); save it "
+              "without transparency");
+    ExpectUnchanged(world);
+}
+
 TEST(PngLoadTest, ThePictureIsToldByItsSignature) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("sotrilka_png_names_" + std::to_string(::getpid()));

@@ -203,3 +203,22 @@ def test_a_checkpoint_of_the_batch_runner_goes_on_as_its_unbroken_run(batch, def
     continued = sotrilka.open_checkpoint(tmp_path / "b.run")
     continued.step(120)
     assert continued.trace_line() == (tmp_path / "t.txt").read_text().splitlines()[-1]
+
+
+def test_a_checkpoints_saves_still_to_come_are_written(default_world, batch, tmp_path):
+    """The batch runner's saves after the one opened are written when due, as the batch
+    runner writes them; one that cannot be written raises OSError and stops there."""
+    subprocess.run([batch, "--world", default_world, "--ticks", "10", "--at",
+                    f"5:save={tmp_path / 'z1.run'}", "--at", f"8:save={tmp_path / 'z2.run'}"],
+                   check=True)
+    unbroken = (tmp_path / "z2.run").read_bytes()
+    (tmp_path / "z2.run").unlink()
+    continued = sotrilka.open_checkpoint(tmp_path / "z1.run")
+    continued.step(5)
+    assert (tmp_path / "z2.run").read_bytes() == unbroken
+    (tmp_path / "z2.run").unlink()
+    (tmp_path / "z2.run").mkdir()
+    failing = sotrilka.open_checkpoint(tmp_path / "z1.run")
+    with pytest.raises(OSError, match="z2.run"):
+        failing.step(5)
+    assert failing.tick == 8

@@ -53,3 +53,28 @@ def test_sweeps_and_series_of_regions_and_patches_are_the_batch_runners(batch, d
                    check=True)
     assert series == (tmp_path / "series.csv").read_text()
     assert "food@patch1" in series.splitlines()[0]
+
+
+@pytest.mark.batch
+@pytest.mark.parametrize("source", ["frame", "text"])
+def test_aggregate_is_the_batch_runners(batch, default_world, tmp_path, source):
+    axes = {"TurnPercent": [10, 40], "AntCount": [20, 60, 120]}
+    common = dict(ticks=1500, seeds=4, until="food_delivered>=30",
+                  events={"first": "food_delivered>=1", "never": "tick>=100000"},
+                  patches=True)
+    table = sotrilka.sweep(default_world, axes, text=source == "text", **common)
+    subprocess.run([batch, "--world", default_world, "--sweep", "TurnPercent=10,40", "--sweep",
+                    "AntCount=20,60,120", "--ticks", "1500", "--seeds", "4", "--until",
+                    "food_delivered>=30", "--event", "first=food_delivered>=1", "--event",
+                    "never=tick>=100000", "--patches", "--summary", tmp_path / "s.csv",
+                    "--aggregate", tmp_path / "a.csv", "--quiet"], check=True)
+    expected = (tmp_path / "a.csv").read_text()
+    # Everything worked out from the table, and everything given.
+    assert sotrilka.aggregate(table, text=True) == expected
+    assert sotrilka.aggregate(table, ["TurnPercent", "AntCount"], events=["first", "never"],
+                              seeds=4, text=True) == expected
+    frame = sotrilka.aggregate(table)
+    assert list(frame["AntCount"]) == [20, 60, 120, 20, 60, 120]
+    assert (frame["seeds"] == 4).all()
+    with pytest.raises(ValueError, match="no column Ants"):
+        sotrilka.aggregate(table, ["Ants"], text=True)

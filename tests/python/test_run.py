@@ -111,6 +111,25 @@ def test_a_picture_that_is_no_picture(tmp_path):
      "until: unknown column 'x' in 'x==1'; the columns are tick, TickCount, exploring"),
     (lambda r: r.save("/no/such/folder/world.png"), OSError,
      "Cannot create file /no/such/folder/world.png: No such file or directory."),
+    # Whole numbers past 2**64 - 1 are refused, not taken as the largest.
+    (lambda r: r.step(2**64), ValueError,
+     "n must be a whole number in 0..18446744073709551615, got 18446744073709551616."),
+    (lambda r: r.run(10**30), ValueError,
+     "ticks must be a whole number in 0..18446744073709551615, got 10000000000"),
+    (lambda r: r.step(2**64 - 1), ValueError,
+     "18446744073709551615 more ticks from tick 50 go past the last tick a run counts"),
+    (lambda r: r.step(1.0), TypeError,
+     "n must be a whole number in 0..18446744073709551615, got float."),
+    (lambda r: r.run(10, until=b"tick>=1"), TypeError,
+     "until is a str or a list of str, got bytes."),
+    (lambda r: r.run(10, until=["tick>=1", 3]), TypeError,
+     "until is a str or a list of str, got a list holding int."),
+    # A NUL byte would cut the name short: another file would be written or read.
+    (lambda r: r.save("keep\x00.png"), ValueError, "the path 'keep\\x00.png' holds a NUL byte."),
+    (lambda r: r.load(b"world\x00.bmp"), ValueError, "the path b'world\\x00.bmp' holds a NUL"),
+    # A name that is neither a picture nor a run.
+    (lambda r: r.save("x.txt"), ValueError,
+     "save() writes a picture (.bmp, .png) or the run (.run), got 'x.txt'."),
 ])
 def test_a_control_that_fails_leaves_the_run_as_it_was(default_world, control, error, message):
     run = sotrilka.Run(default_world, AntCount=30)
@@ -277,9 +296,9 @@ def test_rgb_and_png_are_the_pixels(default_world, tmp_path):
 def test_a_checkpoint_goes_on_as_the_unbroken_run(default_world, tmp_path):
     run = sotrilka.Run(default_world, AntCount=40)
     run.step(70)
-    run.save(tmp_path / "run.ckpt")
+    run.save(tmp_path / "run.run")
     run.step(50)
-    again = sotrilka.open_checkpoint(tmp_path / "run.ckpt")
+    again = sotrilka.open_checkpoint(tmp_path / "run.run")
     assert again.tick == 70
     again.step(50)
     assert again.trace_line() == run.trace_line()
@@ -334,3 +353,73 @@ def test_repr_names_the_run(default_world):
     run.step(3)
     assert repr(run) == f"<sotrilka.Run {default_world!r} lite seed 9, 624 x 417, tick 3, stopped>"
     assert run.program == "lite" and run.seed == 9 and run.world == default_world
+
+
+def test_any_integer_type_is_a_whole_number(default_world):
+    a = sotrilka.Run(default_world, AntCount=np.int64(20), seed=np.uint32(7))
+    a.step(np.int64(30))
+    a.set("TurnPercent", np.int16(40))
+    a.run(np.uint64(10))
+    b = sotrilka.Run(default_world, AntCount=20, seed=7)
+    b.step(30)
+    b.set("TurnPercent", 40)
+    b.run(10)
+    assert a.state_text() == b.state_text()
+
+
+def test_a_path_with_a_nul_byte_is_refused(default_world, tmp_path):
+    (tmp_path / "keep").write_bytes(b"kept")
+    for make in (lambda: sotrilka.Run(f"{default_world}\x00.png"),
+                 lambda: sotrilka.open_checkpoint(tmp_path / "keep\x00.run"),
+                 lambda: sotrilka.Run(default_world).save(str(tmp_path / "keep") + "\x00.png")):
+        with pytest.raises(ValueError, match="holds a NUL byte"):
+            make()
+    assert (tmp_path / "keep").read_bytes() == b"kept"
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["keep"]
+
+
+def test_a_runs_command_from_a_checkpoint_goes_on_from_it(default_world, tmp_path):
+    run = sotrilka.Run(default_world, AntCount=30)
+    run.step(20)
+    run.save(tmp_path / "a.run")
+    again = sotrilka.open_checkpoint(tmp_path / "a.run")
+    again.step(5)
+    again.reset()
+    again.step(5)
+    assert again.command(out="x.png") == (
+        f"sotrilka_batch --from {tmp_path / 'a.run'} --at 25:reset --ticks 10 --out x.png")
+
+
+def test_a_save_into_a_fifo_needs_its_reader_and_lets_other_threads_run(default_world, tmp_path):
+    run = sotrilka.Run(default_world)
+    whole = tmp_path / "whole.run"
+    run.save(whole)
+    expected = whole.read_bytes()
+    fifo = tmp_path / "fifo.run"
+    os.mkfifo(fifo)
+    # Nobody reads it: refused at once.
+    started = time.monotonic()
+    with pytest.raises(OSError, match="no process reads the FIFO"):
+        run.save(fifo)
+    assert time.monotonic() - started < 5
+    # A reader on a thread of its own: the checkpoint, far more than a FIFO holds, goes
+    # through only while the saving thread lets the reader run.
+    got = bytearray()
+
+    def read():
+        with open(fifo, "rb") as f:
+            deadline = time.monotonic() + 30
+            while len(got) < len(expected) and time.monotonic() < deadline:
+                chunk = f.read(65536)
+                if chunk:
+                    got.extend(chunk)
+                else:
+                    time.sleep(0.01)
+
+    reader = threading.Thread(target=read)
+    reader.start()
+    time.sleep(0.2)  # the reader waits in open()
+    run.save(fifo)
+    reader.join(30)
+    assert not reader.is_alive()
+    assert bytes(got) == expected

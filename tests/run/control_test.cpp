@@ -59,7 +59,7 @@ TEST(ControlTest, RefusesMalformedTextWithItsReason) {
          "needs a whole number of ticks before the colon, got '18446744073709551616:reset'"},
         {"1:jump",
          "action must be NAME=VALUE, reset, ok, start, stop, refill, load=FILE, "
-         "paint=MATERIAL@X,Y,W,H or save=FILE, got 'jump'"},
+         "paint=MATERIAL@X,Y,W,H, save=FILE or pixels=RRGGBB@X,Y,W/..., got 'jump'"},
         {"1:save=", "save= needs a file name"},
         {"1:load=", "load= needs a file name"},
         {"1:Ants=3", "unknown setting 'Ants'"},

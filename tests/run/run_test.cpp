@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -43,6 +44,45 @@ Control At(const std::string& text) {
     Control c;
     EXPECT_FALSE(parseControl(text, c)) << text;
     return c;
+}
+
+// Time slicing stops at its count, its budget (after one tick), a stop asked for, or, when
+// asked, the agents standing still; what the ticks did is read after them.
+TEST(RunTest, StepForSlicesAndTheEventsAreReadAfterwards) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    spec.settings = {{TSettingId::WorldResetPeriod, 10}};
+    auto schedule = std::make_shared<Schedule>(std::vector<Control>{At("30:stop")});
+    sotrilka::run::Run run;
+    run.start(spec, schedule);
+    const uint64_t shows = run.events().shows;
+    EXPECT_EQ(run.stepFor(5, std::chrono::hours(1)), 5u);
+    EXPECT_GT(run.events().shows, shows);
+    EXPECT_EQ(run.stepFor(1000, std::chrono::nanoseconds(0)), 1u);
+    EXPECT_EQ(run.tick(), 6u);
+    // The stop after tick 30: the agents stand still from then on.
+    EXPECT_EQ(run.stepFor(1000, std::chrono::hours(1), true), 24u);
+    EXPECT_EQ(run.stepFor(1000, std::chrono::hours(1), true), 0u);
+    const sotrilka::run::Run::Events events = run.events();
+    EXPECT_EQ(events.periodicResets, run.sim().Totals.PeriodicResets);
+    EXPECT_GE(events.periodicResets, 2u);
+    // The last periodic reset was made by the tick that counted past the period.
+    sotrilka::run::Run again;
+    again.start(spec, schedule);
+    uint64_t last = 0;
+    for (uint64_t t = 1; t <= 30; ++t) {
+        const uint64_t before = again.sim().Totals.PeriodicResets;
+        again.step();
+        if (again.sim().Totals.PeriodicResets != before) last = t;
+    }
+    EXPECT_EQ(events.lastPeriodicReset, last);
+    EXPECT_EQ(events.loads, 0u);
+    run.requestStop();
+    EXPECT_EQ(run.stepFor(10, std::chrono::hours(1)), 0u);
+    run.clearStopRequest();
+    EXPECT_EQ(run.stepFor(10, std::chrono::hours(1)), 10u);
+    run.perform(ControlKind::Load, spec.picture.get());
+    EXPECT_EQ(run.events().loads, 1u);
 }
 
 // What an observer saw at each call: the tick and the ant count.
@@ -165,7 +205,6 @@ TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
         sim->Params.Running = true;
         sim->Totals = {};
         std::string expected;
-        observe::TraceWriter writer;
         size_t next = 0;
         auto perform = [&](uint64_t tick) {
             for (; next < controls.size() && controls[next].tick == tick; ++next)
@@ -176,7 +215,7 @@ TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
         EXPECT_EQ(run.foodStart(), observe::countRaster(sim->World).food);
         for (uint64_t t = 1; t <= 60; ++t) {
             SimulationTick(*sim);
-            writer.appendLine(t, *sim, expected);
+            expected += observe::traceLine(t, *sim);
             perform(t);
             run.step();
             const observe::TickCounts counts = run.counts();
@@ -364,6 +403,84 @@ TEST(RunTest, ACheckpointOfImpossibleParametersIsRefused) {
     run.sim().Params.TurnProbability = TurnProbabilityOfPercent(100);
     Checkpoint ends;
     EXPECT_FALSE(readCheckpoint(checkpointBytes(run), ends));
+}
+
+// The bytes of a checkpoint with its checksum made anew.
+std::string WithChecksum(std::string body) {
+    const uint32_t crc = crc32(body);
+    for (int i = 0; i < 4; ++i)
+        body.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
+    return body;
+}
+
+// A checkpoint that holds what no run makes is refused with its reason, behind a valid
+// checksum: a colour beyond 24 bits under a guard once overflowed its climb, and a pixel
+// beyond them the counts; a count of start values unlike the columns' was read past its
+// end; the last tick a run counts has no tick after it.
+TEST(RunTest, ACheckpointOfAStateNoRunMakesIsRefused) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    sotrilka::run::Run run;
+    run.start(spec);
+    run.runTo(3);
+    const TSimulation saved = run.sim();
+    const std::string agents =
+        "the checkpoint holds an agent or pixel no run can make (a colour beyond 24 bits, a "
+        "heading beyond 7)";
+    const std::vector<std::pair<const char*, void (*)(TSimulation&)>> cases{
+        {"a guard on a colour past 24 bits",
+         [](TSimulation& s) { s.Guards[0].UnderColour = 0x7FFFFFFF; }},
+        {"an ant on a negative colour", [](TSimulation& s) { s.Ants[4].UnderColour = -2; }},
+        {"a predator's opponent past 24 bits",
+         [](TSimulation& s) { s.Predators[1].Opponent = 0x1000000; }},
+        {"a pixel past 24 bits", [](TSimulation& s) { s.World.Pixels[7] = 0x01000000; }},
+        {"a negative pixel", [](TSimulation& s) { s.World.Pixels.back() = INT32_MIN; }},
+        {"an ant heading 8", [](TSimulation& s) { s.Ants[0].Heading = 8; }},
+        {"a guard heading 200", [](TSimulation& s) { s.Guards[3].Heading = 200; }},
+        {"nine guards beside a predator",
+         [](TSimulation& s) { s.Predators[0].AdjacentGuards = 9; }},
+    };
+    for (const auto& [what, change] : cases) {
+        run.sim() = saved;
+        change(run.sim());
+        Checkpoint checkpoint;
+        EXPECT_EQ(readCheckpoint(checkpointBytes(run), checkpoint),
+                  std::optional<std::string>(agents))
+            << what;
+        EXPECT_EQ(checkpoint.sim, nullptr) << what;
+    }
+    // What lies beyond the raster, and every 24-bit colour, a run may hold.
+    run.sim() = saved;
+    run.sim().Guards[0].UnderColour = OutsideColour;
+    run.sim().Predators[0].Opponent = OutsideColour;
+    run.sim().World.Pixels[0] = 0xFFFFFF;
+    run.sim().World.Pixels[1] = 0;
+    const std::string good = checkpointBytes(run);
+    Checkpoint checkpoint;
+    ASSERT_FALSE(readCheckpoint(good, checkpoint));
+
+    // The count of start values at byte 50 (no settings, no world's name), the values after
+    // it; the tick at byte 34.
+    const size_t countAt = 50;
+    const size_t columns = 2 + observe::CountColumns.size();
+    ASSERT_EQ(static_cast<unsigned char>(good[countAt]), columns);
+    const std::string head = good.substr(0, countAt);
+    const std::string tail =
+        good.substr(countAt + 4 + 8 * columns, good.size() - 4 - countAt - 4 - 8 * columns);
+    for (const uint32_t n : {3u, 8u, static_cast<uint32_t>(columns) + 1}) {
+        std::string bytes = head;
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
+        bytes += std::string(8 * n, '\0') + tail;
+        EXPECT_EQ(readCheckpoint(WithChecksum(bytes), checkpoint),
+                  "the checkpoint holds " + std::to_string(n) +
+                      " values at the start where a run has " + std::to_string(columns))
+            << n;
+    }
+    std::string last = good.substr(0, good.size() - 4);
+    last.replace(34, 8, std::string(8, '\xff'));
+    EXPECT_EQ(readCheckpoint(WithChecksum(last), checkpoint),
+              std::optional<std::string>("the checkpoint's tick is past the last"));
 }
 
 // A control due in a checkpoint is refused unless it is written as the writer writes it

@@ -160,10 +160,9 @@ TEST_P(WindowActionsTest, BatchRunnerAtMatchesTheWindowsControls) {
     };
     due(0);
     std::string actual;
-    observe::TraceWriter writer;
     for (uint64_t i = 1; i <= c.Ticks; ++i) {
         form->Timer1Timer();
-        writer.appendLine(i, form->simulation(), actual);
+        actual += observe::traceLine(i, form->simulation());
         due(i);
     }
     EXPECT_TRUE(answerer.Messages.empty());

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading back the CSV the batch runner writes: a cell holding a comma, a quote or a line
-// end is quoted, its quotes doubled, so one record may span several lines. A record ends
+// Reading back the CSV the programs write (csvCell, run/summary.h): a cell holding a comma, a quote
+// or a line end is quoted, its quotes doubled, so one record may span several lines. A record ends
 // at a newline outside quotes, or at a carriage return and newline (CRLF) there.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sotrilka::batch {
+namespace sotrilka::run {
 
 enum class CsvRecord {
     Read,       // a whole record, ended by its newline
@@ -22,4 +22,4 @@ enum class CsvRecord {
 // Read, `position` is moved past the newline that ends it; otherwise it is left as it was.
 CsvRecord readCsvRecord(std::string_view text, size_t& position, std::vector<std::string>& cells);
 
-}  // namespace sotrilka::batch
+}  // namespace sotrilka::run

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "batch/csv.h"
+#include "run/csv.h"
 
-namespace sotrilka::batch {
+namespace sotrilka::run {
 
 CsvRecord readCsvRecord(std::string_view text, size_t& position, std::vector<std::string>& cells) {
     cells.assign(1, std::string());
@@ -38,4 +38,4 @@ CsvRecord readCsvRecord(std::string_view text, size_t& position, std::vector<std
     return CsvRecord::CutShort;
 }
 
-}  // namespace sotrilka::batch
+}  // namespace sotrilka::run

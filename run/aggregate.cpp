@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/aggregate.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <stdexcept>
+
+#include "observe/decimal.h"
+#include "observe/statistics.h"
+#include "run/summary.h"
+
+namespace sotrilka::run {
+
+std::vector<std::string> measuredColumns() {
+    std::vector<std::string> columns = {"TickCount", "food_start"};
+    for (const std::string_view c : observe::CountColumns)
+        columns.emplace_back(c);
+    return columns;
+}
+
+void appendReal(double v, std::string& out) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    out.append(buffer, result.ptr);
+}
+
+EventSummary summariseEvent(const std::vector<std::optional<uint64_t>>& ticks) {
+    EventSummary e;
+    std::vector<uint64_t> reached;
+    for (const std::optional<uint64_t>& t : ticks)
+        if (t) reached.push_back(*t);
+    e.reached = reached.size();
+    std::sort(reached.begin(), reached.end());
+    // The runs that never reached it count as later than every one that did: the median is
+    // known while its place, or both of an even count's middle places, hold reached runs.
+    const size_t n = ticks.size();
+    if (n == 0) return e;
+    const size_t upper = n / 2;
+    if (upper >= reached.size()) return e;
+    if (n % 2 == 1) {
+        e.median = static_cast<double>(reached[upper]);
+    } else {
+        e.median =
+            (static_cast<double>(reached[upper - 1]) + static_cast<double>(reached[upper])) / 2;
+    }
+    return e;
+}
+
+namespace {
+
+// Where `name` is among `columns`; a column the summary lacks is a caller's mistake.
+size_t place(const std::vector<std::string>& columns, std::string_view name) {
+    const auto it = std::find(columns.begin(), columns.end(), name);
+    if (it == columns.end()) {
+        throw std::invalid_argument("the summary has no column " + std::string(name));
+    }
+    return static_cast<size_t>(it - columns.begin());
+}
+
+uint64_t wholeCell(const std::string& cell) {
+    uint64_t v = 0;
+    std::from_chars(cell.data(), cell.data() + cell.size(), v);
+    return v;
+}
+
+}  // namespace
+
+Aggregator::Aggregator(AggregateSpec spec) : spec_(std::move(spec)) {
+    if (spec_.seeds == 0) throw std::invalid_argument("an aggregate of combinations of no run");
+    const std::vector<std::string>& header = spec_.summaryHeader;
+    const std::vector<std::string> columns = measuredColumns();
+    worldColumn_ = place(header, "world");
+    programColumn_ = place(header, "program");
+    for (const std::string& name : spec_.by)
+        byColumns_.push_back(place(header, name));
+    for (const std::string& column : columns)
+        summaryColumns_.push_back(place(header, column));
+    for (const std::string& y : spec_.y)
+        yColumns_.push_back(place(columns, y));
+    ySeeds_.resize(yColumns_.size());
+    panels_.resize(yColumns_.size());
+    sums_.resize(columns.size());
+    for (const std::string_view name : ShareColumns)
+        shareMeasures_.push_back(place(columns, name));
+    shareRuns_.assign(shareMeasures_.size(), 0);
+    for (const std::string& name : spec_.events)
+        eventColumns_.push_back(place(header, name));
+    eventTicks_.resize(eventColumns_.size());
+}
+
+std::string Aggregator::header() const {
+    std::string header = "combination,world,program";
+    for (const std::string& name : spec_.by)
+        header += "," + name;
+    header += ",seeds";
+    for (const std::string& column : measuredColumns()) {
+        for (const char* part : {"_mean", "_sd", "_ci_low", "_ci_high"})
+            header += "," + column + part;
+    }
+    for (const std::string& name : spec_.events)
+        header += "," + name + "_reached," + name + "_median";
+    for (const std::string_view name : ShareColumns) {
+        for (const char* part : {"_share", "_share_low", "_share_high"})
+            header += "," + std::string(name) + part;
+    }
+    return header + "\n";
+}
+
+void Aggregator::add(uint64_t run, const std::vector<std::string>& row, std::string& out) {
+    if (row.size() != spec_.summaryHeader.size()) {
+        throw std::invalid_argument("a summary row of " + std::to_string(row.size()) +
+                                    " cells under a header of " +
+                                    std::to_string(spec_.summaryHeader.size()));
+    }
+    const uint64_t combination = run / spec_.seeds;
+    if (open_ && combination != combination_) {
+        close(out);
+        open_ = false;
+    }
+    if (!open_) first_ = row;
+    open_ = true;
+    combination_ = combination;
+    for (size_t i = 0; i < summaryColumns_.size(); ++i) {
+        const uint64_t v = wholeCell(row[summaryColumns_[i]]);
+        sums_[i].add(v);
+        for (size_t k = 0; k < yColumns_.size(); ++k)
+            if (yColumns_[k] == i) ySeeds_[k].push_back(static_cast<double>(v));
+        for (size_t k = 0; k < shareMeasures_.size(); ++k)
+            if (shareMeasures_[k] == i && v != 0) ++shareRuns_[k];
+    }
+    for (size_t i = 0; i < eventColumns_.size(); ++i) {
+        const std::string& cell = row[eventColumns_[i]];
+        eventTicks_[i].push_back(cell.empty() ? std::nullopt
+                                              : std::optional<uint64_t>(wholeCell(cell)));
+    }
+}
+
+void Aggregator::finish(std::string& out) {
+    if (open_) close(out);
+    open_ = false;
+}
+
+void Aggregator::close(std::string& out) {
+    if (spec_.rows) {
+        observe::appendDecimal(combination_, out);
+        out += "," + csvCell(first_[worldColumn_]) + "," + first_[programColumn_];
+        for (const size_t c : byColumns_)
+            out += "," + first_[c];
+        out.push_back(',');
+        observe::appendDecimal(sums_.front().count(), out);
+        for (const observe::SpreadSum& sum : sums_) {
+            const observe::Spread s = sum.spread();
+            out.push_back(',');
+            appendReal(s.mean, out);
+            for (const std::optional<double>& v : {s.deviation, s.low, s.high}) {
+                out.push_back(',');
+                if (v) appendReal(*v, out);
+            }
+        }
+        for (std::vector<std::optional<uint64_t>>& ticks : eventTicks_) {
+            const EventSummary e = summariseEvent(ticks);
+            out.push_back(',');
+            observe::appendDecimal(e.reached, out);
+            out.push_back(',');
+            if (e.median) appendReal(*e.median, out);
+        }
+        for (size_t k = 0; k < shareMeasures_.size(); ++k) {
+            const observe::Share share =
+                observe::wilsonShare(shareRuns_[k], sums_[shareMeasures_[k]].count());
+            for (const std::optional<double>& v : {share.share, share.low, share.high}) {
+                out.push_back(',');
+                if (v) appendReal(*v, out);
+            }
+        }
+        out.push_back('\n');
+    }
+    for (std::vector<std::optional<uint64_t>>& ticks : eventTicks_)
+        ticks.clear();
+    if (!yColumns_.empty() && !byColumns_.empty()) {
+        // A line for each world and value of the second swept setting.
+        std::string name;
+        if (spec_.lineForEachWorld) {
+            name = std::filesystem::path(first_[worldColumn_]).filename().string();
+        }
+        if (byColumns_.size() > 1) {
+            if (!name.empty()) name += ", ";
+            name += spec_.by[1] + " " + first_[byColumns_[1]];
+        }
+        const double x = static_cast<double>(std::stoll(first_[byColumns_[0]]));
+        for (size_t k = 0; k < yColumns_.size(); ++k) {
+            std::vector<SweepPlotLine>& lines = panels_[k];
+            auto line = std::find_if(lines.begin(), lines.end(),
+                                     [&](const SweepPlotLine& l) { return l.name == name; });
+            if (line == lines.end()) line = lines.insert(lines.end(), SweepPlotLine{name, {}});
+            const observe::Spread s = sums_[yColumns_[k]].spread();
+            line->points.push_back({x, s.mean, s.low, s.high, ySeeds_[k]});
+        }
+    }
+    for (observe::SpreadSum& sum : sums_)
+        sum = {};
+    shareRuns_.assign(shareMeasures_.size(), 0);
+    for (std::vector<double>& seeds : ySeeds_)
+        seeds.clear();
+}
+
+}  // namespace sotrilka::run
