@@ -531,6 +531,9 @@ TEST_F(ClassroomTest, ExampleWorldsHaveNamesPicturesAndTheirSettings) {
 }
 
 TEST_F(ClassroomTest, TheLessonViewMarkerSizeAndWorldAreRemembered) {
+    // Settings of their own: the other tests, run beside this one, write theirs.
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(application + "_remembered");
     window->setLessonView(true);
     window->setMarkerSize(9);
     ASSERT_TRUE(window->openWorld(QStringLiteral(SOTRILKA_ASSETS_DIR "/worlds/crumbs.bmp")));
@@ -542,6 +545,8 @@ TEST_F(ClassroomTest, TheLessonViewMarkerSizeAndWorldAreRemembered) {
     EXPECT_TRUE(QSettings().value("lab/lastWorld").toString().endsWith("worlds/crumbs.bmp"));
     again->setLessonView(false);
     EXPECT_TRUE(again->close());
+    QSettings().clear();
+    QCoreApplication::setApplicationName(application);
 }
 
 // ---- sharing with the class ----
