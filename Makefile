@@ -8,13 +8,16 @@ PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkg
               qt6-translations-l10n fonts-liberation help2man nettle-dev nlohmann-json3-dev zlib1g-dev \
               qt6-httpserver-dev libqrencode-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
 TEST_PACKAGES ?= python3 ffmpeg desktop-file-utils xvfb openbox icewm x11-utils x11-apps xdotool \
-                 slurm-wlm munge parallel git
+                 slurm-wlm munge parallel git dpkg-dev file
 # The Python module (`make python`), its tests and its notebook: Debian's pybind11, numpy
 # and pandas; pytest, mypy's stubtest, nbclient with an IPython kernel, matplotlib, PIL and
-# scipy (the intervals of the aggregates checked against it).
+# scipy (the intervals of the aggregates checked against it); Dask's scheduler and
+# workers; setuptools, wheel, build and venv for pip's routes.
 PYTHON_PACKAGES ?= python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas \
                    python3-pytest python3-mypy python3-nbclient python3-nbformat \
-                   python3-ipykernel python3-matplotlib python3-pil python3-scipy
+                   python3-ipykernel python3-matplotlib python3-pil python3-scipy \
+                   python3-distributed python3-setuptools python3-wheel python3-build \
+                   python3-venv
 BENCH_PACKAGES ?= libbenchmark-dev
 CMAKE_ARGS ?=
 # The web edition: Debian's emscripten, whose tools find their node modules only through

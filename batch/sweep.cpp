@@ -20,6 +20,7 @@
 #include "batch/sweep_plot.h"
 #include "observe/decimal.h"
 #include "observe/statistics.h"
+#include "picture/output_file.h"
 #include "picture/picture_file.h"
 #include "run/run.h"
 #include "run/summary.h"
@@ -282,6 +283,19 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         err << *error << ".\n";
         return ExitFailed;
     }
+    // A save=DIR/ writes each run's checkpoint into DIR, made if missing.
+    for (const TimedAction& a : options.actions) {
+        if (!run::savesEachRun(a.control)) continue;
+        std::error_code ec;
+        std::filesystem::create_directories(a.control.file, ec);
+        if (ec) {
+            err << "Cannot make the folder " << a.control.file << ": " << ec.message() << ".\n";
+            return ExitFailed;
+        }
+        plan.saves = [](const std::string& file, const std::string& bytes) {
+            return WriteWholeFile(file, bytes);
+        };
+    }
     plan.seriesEvery = options.series.empty() ? 0 : options.statsEvery;
     plan.countsEvery = options.statsDir.empty() ? 0 : options.statsEvery;
     run::measurePatches(plan);
@@ -403,11 +417,15 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     calls.progress = [&](uint64_t n) { progress.updateNow(done = n); };
     bool outOfMemory = false;
     run::SweepEnd end;
+    std::optional<std::string> saveError;
     try {
         end = run::runSweep(plan, list, options.jobs, calls);
     } catch (const std::bad_alloc&) {
         outOfMemory = true;
+    } catch (const run::SaveFailed& e) {
+        saveError = e.what();
     }
+    if (saveError) end.error = saveError;
     const std::optional<std::string>& runFileError = end.error;
     if (outOfMemory || runFileError) {
         progress.finish(done);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -486,7 +487,18 @@ void beforeLoad(PyRun& r, const TWorld& next) {
     r.epoch.reset();
 }
 
+// numpy, or an ImportError that names its Debian package.
+void requireNumpy(const std::string& what) {
+    try {
+        py::module_::import("numpy");
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_ImportError)) throw;
+        raise(PyExc_ImportError, what + " needs numpy (Debian package python3-numpy)");
+    }
+}
+
 py::array rasterArray(const py::object& self) {
+    requireNumpy("the raster");
     PyRun& r = self.cast<PyRun&>();
     const Busy busy(r);
     std::shared_ptr<RasterEpoch> epoch = r.epoch.lock();
@@ -506,6 +518,7 @@ py::array rasterArray(const py::object& self) {
 }
 
 py::array_t<uint8_t> rgbOf(PyRun& r) {
+    requireNumpy("rgb()");
     const Busy busy(r);
     const TWorld& world = r.run.sim().World;
     py::array_t<uint8_t> rgb(
@@ -747,6 +760,34 @@ struct PySweepPlan {
     py::dict arguments;
 };
 
+// Reads a sweep's picture files from the bytes a plan carries (name -> the file's bytes).
+run::PictureReader carriedPictures(const py::dict& carried) {
+    auto files = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+    for (const auto& [name, bytes] : carried) {
+        files->emplace_back(py::bytes(py::reinterpret_borrow<py::object>(name)),
+                            py::bytes(py::reinterpret_borrow<py::object>(bytes)));
+    }
+    return [files](const std::string& name, TWorld& world) -> std::optional<std::string> {
+        for (const auto& [known, bytes] : *files) {
+            if (known == name) return LoadPictureFromBytes(bytes, world);
+        }
+        return name + ": not among the pictures the sweep's plan carries";
+    };
+}
+
+// Reads the picture files from disk and keeps each one's bytes in `carried`.
+run::PictureReader carryingPictures(py::dict& carried) {
+    return [&carried](const std::string& name, TWorld& world) -> std::optional<std::string> {
+        if (auto error = LoadPicture(name, world)) return error;
+        const py::bytes key(name);
+        if (carried.contains(key)) return std::nullopt;
+        std::string bytes;
+        if (auto error = ReadWholeFile(name, bytes)) return error;
+        carried[key] = py::bytes(bytes);
+        return std::nullopt;
+    };
+}
+
 std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
     auto made = std::make_unique<PySweepPlan>();
     made->arguments = a;
@@ -787,6 +828,15 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
         if (auto error = run::checkControl(c, plan.ticks, true)) {
             raise(PyExc_ValueError, "at " + *error);
         }
+        if (run::savesEachRun(c)) {
+            // Each run's checkpoint in the folder, made if missing.
+            std::error_code ec;
+            std::filesystem::create_directories(c.file, ec);
+            if (ec) raise(PyExc_OSError, "Cannot make the folder " + c.file + ": " + ec.message());
+            plan.saves = [](const std::string& file, const std::string& bytes) {
+                return WriteWholeFile(file, bytes);
+            };
+        }
         request.controls.push_back(std::move(c));
     }
     plan.stopped = py::cast<bool>(a["stopped"]);
@@ -799,7 +849,23 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
     plan.areas = areasOf(regions, patches);
     if (auto error = run::checkRunCount(plan)) raise(PyExc_ValueError, *error);
     made->runs = *run::runCount(plan);
-    if (auto error = readInputs(request)) raise(PyExc_OSError, *error);
+    // A plan that carries its pictures (made with carry=True, and then wherever it is
+    // unpickled) reads no file but where it was made.
+    const bool carries = a.contains("pictures") && !a["pictures"].is_none();
+    const bool carry = !carries && a.contains("carry") && py::cast<bool>(a["carry"]);
+    py::dict carried;
+    run::PictureReader read;
+    if (carries) {
+        read = carriedPictures(py::reinterpret_borrow<py::dict>(a["pictures"]));
+    } else if (carry) {
+        read = carryingPictures(carried);
+    }
+    if (auto error = readInputs(request, read)) raise(PyExc_OSError, *error);
+    if (carry) {
+        made->arguments = py::dict(a);
+        made->arguments.attr("pop")("carry");
+        made->arguments["pictures"] = carried;
+    }
     run::measurePatches(plan);
     checkAreaColumns(plan.until, plan.events, run::areaColumnsOf(plan));
     return made;
@@ -809,7 +875,8 @@ std::unique_ptr<PySweepPlan> planOf(py::handle worlds, py::handle axes, py::hand
                                     py::handle settings, py::handle seed, py::handle seeds,
                                     py::handle ticks, py::handle until, py::handle events,
                                     py::handle at, py::handle stopped, py::handle every,
-                                    py::handle regions, py::handle patches) {
+                                    py::handle regions, py::handle patches,
+                                    py::handle carry = py::bool_(false)) {
     py::dict a;
     for (const auto& [name, value] :
          {std::pair{"worlds", worlds}, std::pair{"sweep", axes}, std::pair{"program", program},
@@ -819,6 +886,7 @@ std::unique_ptr<PySweepPlan> planOf(py::handle worlds, py::handle axes, py::hand
           std::pair{"regions", regions}, std::pair{"patches", patches}}) {
         a[name] = value;
     }
+    if (py::cast<bool>(carry)) a["carry"] = py::bool_(true);
     if (!py::isinstance<py::str>(program)) {
         raise(PyExc_TypeError, "program is a str, got " + typeName(program));
     }
@@ -844,7 +912,12 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
         if (plan.runs == 0 && !listed.empty()) raise(PyExc_ValueError, "the sweep has no runs");
         list = run::RunList::of(std::move(listed));
     }
-    auto rows = runRows(plan.request.plan, list, jobs, [] { return PyErr_CheckSignals() == 0; });
+    std::optional<std::vector<std::string>> rows;
+    try {
+        rows = runRows(plan.request.plan, list, jobs, [] { return PyErr_CheckSignals() == 0; });
+    } catch (const run::SaveFailed& e) {
+        raise(PyExc_OSError, e.what());
+    }
     if (!rows) throw py::error_already_set();  // the signal's exception
     return std::move(*rows);
 }
@@ -1169,11 +1242,14 @@ from it (--from FILE) with the controls given since it was opened.)")
           py::arg("seeds") = 1, py::arg("ticks") = 1000, py::arg("until") = py::none(),
           py::arg("events") = py::none(), py::arg("at") = py::none(), py::arg("stopped") = false,
           py::arg("every") = 0, py::arg("regions") = py::none(), py::arg("patches") = false,
+          py::arg("carry") = false,
           "_sweep_plan(worlds, sweep=None, *, program='full', settings=None, seed=0, seeds=1, "
           "ticks=1000, until=None, events=None, at=None, stopped=False, every=0, regions=None, "
-          "patches=False) -> _SweepPlan"
+          "patches=False, carry=False) -> _SweepPlan"
           "\n\nThe plan of sotrilka.sweep (every=0) or sotrilka.series with these arguments, "
-          "its worlds and pictures read; refused as they refuse it.");
+          "its worlds and pictures read; refused as they refuse it. With carry=True the plan "
+          "keeps the bytes of every picture file it read and is pickled with them, so that "
+          "where it is unpickled no file is read.");
     m.def(
         "_sweep_rows",
         [](const PySweepPlan& plan, py::handle runs, py::handle jobs) {

@@ -11,18 +11,18 @@ namespace py = pybind11;
 
 namespace sotrilka::python {
 
-std::optional<std::string> readInputs(SweepRequest& request) {
+std::optional<std::string> readInputs(SweepRequest& request, const run::PictureReader& reader) {
+    const run::PictureReader read = reader ? reader : [](const std::string& name, TWorld& world) {
+        return LoadPicture(name, world);
+    };
     std::vector<std::shared_ptr<const TWorld>> pictures;
     for (const std::string& file : request.worldFiles) {
         auto picture = std::make_shared<TWorld>();
-        if (auto error = LoadPicture(file, *picture)) return error;
+        if (auto error = read(file, *picture)) return error;
         pictures.push_back(std::move(picture));
     }
     auto schedule = std::make_shared<run::Schedule>(request.controls);
-    if (auto error = schedule->readPictures(
-            [](const std::string& name, TWorld& world) { return LoadPicture(name, world); })) {
-        return error;
-    }
+    if (auto error = schedule->readPictures(read)) return error;
     request.plan.pictures = std::move(pictures);
     request.plan.schedule = std::move(schedule);
     return std::nullopt;

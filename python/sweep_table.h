@@ -22,9 +22,11 @@ struct SweepRequest {
     std::vector<run::Control> controls;   // as --at, in the order given
 };
 
-// Reads every world's picture and the pictures the controls load into the plan. The
-// message of the first that cannot be read (no full stop).
-std::optional<std::string> readInputs(SweepRequest& request);
+// Reads every world's picture and the pictures the controls load into the plan, with
+// `read` (the files themselves when none is given). The message of the first that cannot
+// be read (no full stop).
+std::optional<std::string> readInputs(SweepRequest& request,
+                                      const run::PictureReader& read = nullptr);
 
 // The header of the plan's rows: the summary's, or the series' for a plan without one.
 std::string rowsHeader(const run::SweepPlan& plan);

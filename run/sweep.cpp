@@ -96,6 +96,7 @@ RunChoice choiceOf(const SweepPlan& plan, uint64_t index) {
 RunSpec specOf(const SweepPlan& plan, const RunChoice& choice) {
     RunSpec spec;
     if (choice.world < plan.pictures.size()) spec.picture = plan.pictures[choice.world];
+    if (choice.world < plan.worldNames.size()) spec.world = plan.worldNames[choice.world];
     spec.program = plan.program;
     spec.settings = plan.settings;
     spec.settings.insert(spec.settings.end(), choice.swept.begin(), choice.swept.end());
@@ -180,10 +181,26 @@ std::optional<std::string> checkRunCount(const SweepPlan& plan) {
     return "the sweep has more than " + std::to_string(MaxSweepRuns) + " runs";
 }
 
+bool savesEachRun(const Control& control) {
+    return control.kind == ControlKind::Save && !control.file.empty() && control.file.back() == '/';
+}
+
+std::string checkpointFileOf(const std::string& file, uint64_t index) {
+    if (file.empty() || file.back() != '/') return file;
+    std::string number = std::to_string(index);
+    if (number.size() < 6) number.insert(0, 6 - number.size(), '0');
+    return file + "run_" + number + ".run";
+}
+
 std::optional<std::string> checkControl(const Control& control, uint64_t ticks, bool sweep) {
-    if (control.kind == ControlKind::Save && sweep) {
+    if (control.kind == ControlKind::Save && sweep && !savesEachRun(control)) {
         return controlText(control) +
-               ": a sweep's runs would all save to one file; save a single run";
+               ": a sweep's runs would all save to one file; save to a folder, save=DIR/";
+    }
+    if (control.kind == ControlKind::Save && !sweep && savesEachRun(control)) {
+        return controlText(control) +
+               ": a folder keeps the checkpoints of a sweep's runs; "
+               "save a single run to a file";
     }
     if (control.tick > ticks) {
         return std::to_string(control.tick) + " is after the last tick (" + std::to_string(ticks) +
@@ -212,6 +229,8 @@ std::optional<std::string> eventNameClash(std::string_view name,
     return std::nullopt;
 }
 
+SaveFailed::SaveFailed(const std::string& message) : std::runtime_error(message) {}
+
 RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* cancel) {
     const RunChoice choice = choiceOf(plan, index);
     Run run;
@@ -237,10 +256,16 @@ RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* c
             events.push_back(e.condition);
         run.addObserver(watch.emplace(plan.until, std::move(events), areaWatch));
     }
+    if (plan.saves) {
+        run.setCheckpointWriter([&plan, index](const std::string& file, const std::string& bytes) {
+            return plan.saves(checkpointFileOf(file, index), bytes);
+        });
+    }
     run.start(specOf(plan, choice), plan.schedule);
     RunRows rows;
     rows.index = index;
     run.runTo(plan.ticks, cancel);
+    if (run.saveError()) throw SaveFailed(*run.saveError());
     if (run.tick() < plan.ticks && !run.stopRequested()) {
         rows.cancelled = true;
         return rows;

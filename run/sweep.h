@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ struct SweepPlan {
     // patches the columns have: set by measurePatches once the pictures are read.
     AreaSpec areas;
     std::optional<size_t> patchColumns;
+    // Where a save=DIR/ control writes each run's checkpoint (checkpointFileOf), for the
+    // programs whose sweeps save; without it such a save is the run's error.
+    CheckpointWriter saves;
 
     // The rows each run gives: its summary row, its series rows (a row every
     // `seriesEvery` ticks, 0 for none) and its counts rows (every `countsEvery` ticks, 0
@@ -111,9 +115,15 @@ std::string seriesPrefix(const SweepPlan& plan, uint64_t index, const RunChoice&
 
 // The refusals every program makes of a plan, as messages without the option's name:
 // a grid of more than MaxSweepRuns runs; a control after the last tick ("60 is after the
-// last tick (50)"); a save in a sweep, whose runs would all write one file ("50:save=F: a
-// sweep's runs would all save to one file; save a single run").
+// last tick (50)"); a save to one file in a sweep, whose runs would all write it ("50:save=F:
+// a sweep's runs would all save to one file; save to a folder, save=DIR/"), and a save to a
+// folder in a single run.
 std::optional<std::string> checkRunCount(const SweepPlan& plan);
+
+// A save in a sweep names a folder, "save=DIR/": run `index` writes DIR/run_000123.run
+// (its number, six digits at least), so that every run keeps its own checkpoint.
+bool savesEachRun(const Control& control);
+std::string checkpointFileOf(const std::string& file, uint64_t index);
 std::optional<std::string> checkControl(const Control& control, uint64_t ticks, bool sweep);
 
 // An event's name is letters, digits and _. The message when it is a summary's column or
@@ -131,7 +141,13 @@ struct RunRows {
     bool cancelled = false;  // cut short by the sweep's cancel flag: no rows
 };
 
-// Runs run `index` of the plan; polls `cancel` (if given) between its ticks.
+// A run's save that could not be written ("FILE: reason"): the sweep ends with it.
+struct SaveFailed : std::runtime_error {
+    explicit SaveFailed(const std::string& message);
+};
+
+// Runs run `index` of the plan; polls `cancel` (if given) between its ticks. Throws
+// SaveFailed when a save of the run fails.
 RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* cancel = nullptr);
 
 // The runs of a sweep, in the order their rows are written: `first`, `first + step`, ...

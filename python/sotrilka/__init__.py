@@ -11,11 +11,16 @@ A run is the batch runner's run (sotrilka_batch), started, stepped and steered f
     run.set("TurnPercent", 20)           # the controls, as --at T:ACTION after this tick
     print(run.command())                 # the sotrilka_batch command that repeats it
 
+In a notebook, run.show() in a loop of steps updates one picture of the world in place, and
+run.play(2000, every=100) returns an animation of the next 2000 ticks.
+
 Sweeps return pandas tables with the columns and values of the batch runner's --summary
 and --series for the same options, run on threads::
 
     table = sotrilka.sweep("assets/prostredi1.bmp", {"AntCount": range(10, 260, 50)},
                            seeds=8, ticks=5000, events={"found": "food_taken>=1"})
+
+With executor=client (a dask.distributed Client) the runs go to a cluster's workers.
 
 Every call is explained by help(): help(sotrilka.Run), help(sotrilka.sweep), ...
 """
@@ -24,6 +29,7 @@ import io as _io
 
 from ._sotrilka import Run, RunOutcome, __version__, build
 from . import _sotrilka
+from ._play import Animation, animate, show as _show
 
 __all__ = [
     "Run",
@@ -35,6 +41,9 @@ __all__ = [
     "CONDITION_COLUMNS",
     "STATS_COLUMNS",
     "SUMMARY_DTYPES",
+    "SERIES_DTYPES",
+    "Animation",
+    "animate",
     "aggregate",
     "sweep",
     "series",
@@ -81,17 +90,25 @@ class StaleRasterError(RuntimeError):
     """A view of a raster that a picture of another size has replaced was used."""
 
 
+def _raster_module(what):
+    try:
+        from . import _raster
+    except ImportError as error:
+        if error.name != "numpy":
+            raise
+        raise ImportError(f"{what} needs numpy (Debian package python3-numpy).") from error
+    return _raster
+
+
 def __getattr__(name):
     # The raster's view type needs numpy, imported only when a raster is first asked for.
     if name == "RasterView":
-        from ._raster import RasterView
-        return RasterView
+        return _raster_module("sotrilka.RasterView").RasterView
     raise AttributeError(f"module 'sotrilka' has no attribute {name!r}")
 
 
 def _raster_of(run):
-    from ._raster import view_of
-    return view_of(run)
+    return _raster_module("the raster").view_of(run)
 
 
 def _raster_doc():
@@ -106,6 +123,25 @@ def _raster_doc():
 Run.raster = property(_raster_of, doc=_raster_doc())
 
 
+def _play(self, ticks, *, every=None, fps=10, scale=1):
+    """play(ticks, *, every=None, fps=10, scale=1) -> Animation
+
+    Runs `ticks` more ticks and returns them as an animation that a notebook plays (the
+    last value of a cell): see help(sotrilka.animate)."""
+    return animate(self, ticks, every=every, fps=fps, scale=scale)
+
+
+def _show_run(self):
+    return _show(self)
+
+
+_play.__name__ = _play.__qualname__ = "play"
+_show_run.__name__ = _show_run.__qualname__ = "show"
+_show_run.__doc__ = _show.__doc__
+Run.play = _play
+Run.show = _show_run
+
+
 def _table(text, dtypes):
     try:
         import pandas
@@ -114,9 +150,21 @@ def _table(text, dtypes):
     return pandas.read_csv(_io.StringIO(text), dtype=dtypes)
 
 
+def _sweep_text(executor, jobs, batch, progress, **arguments):
+    if executor is None:
+        if batch is not None:
+            raise ValueError("batch is the runs of one task of an executor: give executor= too.")
+        return _sotrilka._sweep(**arguments, jobs=jobs)
+    if jobs is not None:
+        raise ValueError("jobs and executor do not go together: the executor's workers run "
+                         "the batches, each on one thread.")
+    from ._cluster import sweep_text
+    return sweep_text(executor, arguments, batch, progress)
+
+
 def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", settings=None,
-          until=None, events=None, at=None, stopped=False, jobs=None, text=False, regions=None,
-          patches=False):
+          until=None, events=None, at=None, stopped=False, jobs=None, executor=None,
+          batch=None, progress=True, text=False, regions=None, patches=False):
     """Runs every combination of the swept settings on every world, each with `seeds`
     replicates, on threads; returns the summary as a pandas DataFrame.
 
@@ -144,6 +192,16 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
     jobs      threads (--jobs); None for one per core. The rows are in the order of the
               runs whatever the number of threads; the ticks run with the interpreter's
               lock released, and Ctrl-C ends the sweep after the runs under way.
+    executor  a dask.distributed Client (or a concurrent.futures executor) whose workers
+              run the sweep instead of this process's threads: the runs go out in
+              batches of `batch` consecutive runs (None: about 32 batches for every
+              worker thread), each run on one thread of a worker, and the rows come back
+              in the order of the runs, the same bytes as with jobs=1. The picture files
+              are read here and sent with the tasks: the workers need sotrilka installed
+              (the same version), not the files. Dask runs the batches of a worker that
+              dies again on the others; Ctrl-C cancels every batch still to run.
+    progress  with an executor: True shows the runs done on stderr, False nothing, and a
+              function is called as progress(runs_done, runs) after every batch.
     regions   parts of the world to measure (--region): {NAME: (X, Y, W, H)} or
               ["NAME=X,Y,W,H", ...], giving the columns food@NAME and ants@NAME.
     patches   measure each food patch (--patches): food@patchK, ants@patchK,
@@ -152,29 +210,29 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
     A world that does not load raises OSError with the batch runner's message; an unknown
     setting or a value out of range raises ValueError naming the range.
     """
-    csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
-                           seeds=seeds, ticks=ticks, until=until, events=events, at=at,
-                           stopped=stopped, jobs=jobs, every=0, regions=regions,
-                           patches=patches)
+    csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
+                      program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
+                      until=until, events=events, at=at, stopped=stopped, every=0,
+                      regions=regions, patches=patches)
     return csv if text else _table(csv, SUMMARY_DTYPES)
 
 
 def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program="full",
-           settings=None, until=None, at=None, stopped=False, jobs=None, text=False,
-           regions=None, patches=False):
+           settings=None, until=None, at=None, stopped=False, jobs=None, executor=None,
+           batch=None, progress=True, text=False, regions=None, patches=False):
     """The long series table of a sweep, as the batch runner's --series writes it: for
     every run, a row every `every` ticks (--stats-every) with the run's number, world,
     program, seed and swept values, then tick, TickCount and the counts.
 
-    The arguments are those of sweep() (events have no place in a series). With
-    text=True the CSV text itself is returned.
+    The arguments are those of sweep(), an executor's included (events have no place in
+    a series). With text=True the CSV text itself is returned.
     """
     if isinstance(every, bool) or not isinstance(every, int) or every < 1:
         raise ValueError(f"every must be a whole number of at least 1, got {every!r}.")
-    csv = _sotrilka._sweep(worlds, sweep, program=program, settings=settings, seed=seed,
-                           seeds=seeds, ticks=ticks, until=until, events=None, at=at,
-                           stopped=stopped, jobs=jobs, every=every, regions=regions,
-                           patches=patches)
+    csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
+                      program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
+                      until=until, events=None, at=at, stopped=stopped, every=every,
+                      regions=regions, patches=patches)
     return csv if text else _table(csv, SERIES_DTYPES)
 
 

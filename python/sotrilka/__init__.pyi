@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Type stubs of the package sotrilka (the extension sotrilka._sotrilka and __init__.py).
 import os
-from typing import Any, Iterable, Literal, Mapping, NamedTuple, Sequence, overload
+from typing import Any, Callable, Iterable, Literal, Mapping, NamedTuple, Sequence, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -98,6 +98,17 @@ class Run:
     def save(self, path: _Path) -> None: ...
     def command(self, out: _Path | None = None) -> str: ...
     def _repr_png_(self) -> bytes | None: ...
+    def play(self, ticks: int, *, every: int | None = None, fps: int = 10, scale: int = 1) -> Animation: ...
+    def show(self) -> None: ...
+
+class Animation:
+    html: str
+    ticks: tuple[int, ...]
+    def __init__(self, html: str, ticks: Iterable[int]) -> None: ...
+    def _repr_html_(self) -> str: ...
+    def save(self, path: _Path) -> None: ...
+
+def animate(run: Run, ticks: int, *, every: int | None = None, fps: int = 10, scale: int = 1) -> Animation: ...
 
 @overload
 def sweep(
@@ -114,6 +125,9 @@ def sweep(
     at: Iterable[str] | str | None = None,
     stopped: bool = False,
     jobs: int | None = None,
+    executor: Any = None,
+    batch: int | None = None,
+    progress: bool | Callable[[int, int], object] = True,
     text: Literal[False] = False,
     regions: _Regions = None,
     patches: bool = False,
@@ -133,6 +147,9 @@ def sweep(
     at: Iterable[str] | str | None = None,
     stopped: bool = False,
     jobs: int | None = None,
+    executor: Any = None,
+    batch: int | None = None,
+    progress: bool | Callable[[int, int], object] = True,
     text: Literal[True],
     regions: _Regions = None,
     patches: bool = False,
@@ -152,6 +169,9 @@ def series(
     at: Iterable[str] | str | None = None,
     stopped: bool = False,
     jobs: int | None = None,
+    executor: Any = None,
+    batch: int | None = None,
+    progress: bool | Callable[[int, int], object] = True,
     text: Literal[False] = False,
     regions: _Regions = None,
     patches: bool = False,
@@ -171,6 +191,9 @@ def series(
     at: Iterable[str] | str | None = None,
     stopped: bool = False,
     jobs: int | None = None,
+    executor: Any = None,
+    batch: int | None = None,
+    progress: bool | Callable[[int, int], object] = True,
     text: Literal[True],
     regions: _Regions = None,
     patches: bool = False,

@@ -261,6 +261,49 @@ TEST(BatchConditionsTest, RegionsAndPatchesOfASweepGiveTheSameBytesWithAnyJobsAn
               "of regions and patches are food@home, ants@home (see --help)\n");
 }
 
+// A save to a folder in a sweep: each run keeps its own checkpoint, the one its single run
+// saves, and a run continued from it ends as the sweep's run did.
+TEST(BatchConditionsTest, ASweepSavesEachRunsCheckpointInAFolder) {
+    const std::string dir = TempDir();
+    const std::vector<std::string> sweep = {
+        "--world",        World(),   "--ticks", "300",  "--sweep",
+        "AntCount=10,50", "--seeds", "2",       "--at", "120:save=" + dir + "/saved/"};
+    for (const char* jobs : {"1", "4"}) {
+        std::vector<std::string> args = sweep;
+        args.insert(args.end(), {"--jobs", jobs, "--summary", dir + "/s.csv"});
+        const BatchResult r = RunBatch(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    const Table summary(ReadFile(dir + "/s.csv"));
+    for (size_t run = 0; run < 4; ++run) {
+        const std::string saved = dir + "/saved/run_00000" + std::to_string(run) + ".run";
+        ASSERT_TRUE(std::filesystem::exists(saved)) << saved;
+        const BatchResult one = RunBatch(
+            {"--world", World(), "--ticks", "300", "--set",
+             "AntCount=" + summary.cell(run, "AntCount"), "--seed", summary.cell(run, "seed"),
+             "--at", "120:save=" + dir + "/one.run", "--trace", dir + "/t.txt"});
+        ASSERT_EQ(one.exitCode, 0) << one.err;
+        EXPECT_TRUE(ReadFile(saved) == ReadFile(dir + "/one.run")) << run;
+        const BatchResult continued =
+            RunBatch({"--from", saved, "--ticks", "180", "--summary", dir + "/c.csv"});
+        ASSERT_EQ(continued.exitCode, 0) << continued.err;
+        const Table c(ReadFile(dir + "/c.csv"));
+        for (const std::string column : {"raster_hash", "food", "TickCount", "exploring"})
+            EXPECT_EQ(c.cell(0, column), summary.cell(run, column)) << run << column;
+    }
+    const BatchResult single = RunBatch(
+        {"--world", World(), "--at", "5:save=" + dir + "/saved/", "--trace", dir + "/t.txt"});
+    EXPECT_EQ(single.exitCode, 2);
+    EXPECT_NE(single.err.find("a folder keeps the checkpoints of a sweep's runs"),
+              std::string::npos)
+        << single.err;
+    const BatchResult blocked =
+        RunBatch({"--world", World(), "--sweep", "AntCount=10,50", "--at",
+                  "5:save=" + dir + "/s.csv/", "--summary", dir + "/x.csv"});
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_NE(blocked.err.find("Cannot make the folder"), std::string::npos) << blocked.err;
+}
+
 TEST(BatchConditionsTest, SweepsWithConditionsGiveTheSameBytesWithAnyJobsAndJoined) {
     const std::string dir = TempDir();
     const std::vector<std::string> sweep = {"--world", World(),

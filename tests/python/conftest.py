@@ -13,6 +13,15 @@ import pytest
 def pytest_configure(config):
     config.addinivalue_line("markers", "batch: compares with the batch runner (sotrilka_batch)")
     config.addinivalue_line("markers", "notebook: runs the notebooks of docs/notebooks")
+    config.addinivalue_line("markers", "dask: starts Dask schedulers and workers on loopback")
+    config.addinivalue_line("markers", "pip: builds the package with pip and installs it in venvs")
+    # The tests run again on an installed package: that one, not the build's.
+    expected = os.environ.get("SOTRILKA_EXPECT_PACKAGE")
+    if expected:
+        import sotrilka
+        found = pathlib.Path(sotrilka.__file__).parent
+        if found != pathlib.Path(expected):
+            raise pytest.UsageError(f"sotrilka is imported from {found}, not {expected}")
 
 
 def _env_path(name):

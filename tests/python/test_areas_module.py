@@ -78,3 +78,17 @@ def test_aggregate_is_the_batch_runners(batch, default_world, tmp_path, source):
     assert (frame["seeds"] == 4).all()
     with pytest.raises(ValueError, match="no column Ants"):
         sotrilka.aggregate(table, ["Ants"], text=True)
+
+
+def test_a_sweep_saves_each_runs_checkpoint_in_a_folder(default_world, tmp_path):
+    folder = tmp_path / "saved"
+    table = sotrilka.sweep(default_world, {"AntCount": [10, 50]}, ticks=200,
+                           at=[f"80:save={folder}/"])
+    assert sorted(p.name for p in folder.iterdir()) == ["run_000000.run", "run_000001.run"]
+    run = sotrilka.open_checkpoint(folder / "run_000001.run")
+    assert run.counts["tick"] == 80
+    run.step(120)
+    assert run.trace_line().split()[2] == table["raster_hash"][1]
+    with pytest.raises(OSError, match="Cannot make the folder"):
+        sotrilka.sweep(default_world, {"AntCount": [10, 50]}, ticks=20,
+                       at=[f"5:save={folder}/run_000000.run/"])

@@ -3,8 +3,10 @@
 describe the module as it is (mypy's stubtest, and the signatures the extension's
 docstrings give, which stubtest cannot read)."""
 import ast
+import inspect
 import pathlib
 import pydoc
+import re
 import subprocess
 import sys
 
@@ -84,3 +86,56 @@ def test_the_tables_signatures_are_the_stubs(name):
     runtime = inspect.signature(getattr(sotrilka, name))
     for stub in stubs:
         assert [a.arg for a in stub.args.args + stub.args.kwonlyargs] == list(runtime.parameters)
+
+
+def test_all_names_every_public_name():
+    public = {name for name, value in vars(sotrilka).items()
+              if not name.startswith("_") and not inspect.ismodule(value)}
+    assert set(sotrilka.__all__) == public | {"RasterView", "__version__"}
+    for name in sotrilka.__all__:
+        assert getattr(sotrilka, name) is not None, name
+
+
+# What a docstring says of a feature that it does not have.
+MISSING = re.compile(r"NotImplementedError|not (yet )?(available|implemented|supported)"
+                     r"|not yet|in a later (version|release)", re.I)
+
+
+def public_docstrings():
+    for name in sotrilka.__all__:
+        thing = getattr(sotrilka, name)
+        yield name, getattr(thing, "__doc__", None) if not isinstance(thing, (str, dict, tuple)) \
+            else None
+        if inspect.isclass(thing):
+            for member, value in vars(thing).items():
+                if not member.startswith("_") or member in ("__init__", "_repr_png_"):
+                    yield f"{name}.{member}", getattr(value, "__doc__", None)
+    yield "sotrilka", sotrilka.__doc__
+
+
+def test_no_docstring_calls_a_feature_missing():
+    said = {name: MISSING.search(doc).group(0) for name, doc in public_docstrings()
+            if doc and MISSING.search(doc)}
+    assert said == {}
+    # The features such words once stood for work: a checkpoint saves and goes on.
+    assert "checkpoint" in sotrilka.Run.save.__doc__
+
+
+def test_a_python_without_numpy_is_told_its_package(default_world):
+    code = ("import sys; sys.modules['numpy'] = None\n"
+            "import sotrilka\n"
+            f"run = sotrilka.Run({default_world!r})\n"
+            "for name, get in [('raster', lambda: run.raster), ('rgb', run.rgb),\n"
+            "                  ('RasterView', lambda: sotrilka.RasterView)]:\n"
+            "    try:\n"
+            "        get()\n"
+            "    except ImportError as error:\n"
+            "        print(name, type(error).__name__, error)\n"
+            "run.step(5); print(run.tick, len(run._repr_png_()) > 0)\n")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                          check=True)
+    assert done.stdout.splitlines() == [
+        "raster ImportError the raster needs numpy (Debian package python3-numpy).",
+        "rgb ImportError rgb() needs numpy (Debian package python3-numpy).",
+        "RasterView ImportError sotrilka.RasterView needs numpy (Debian package python3-numpy).",
+        "5 True"]

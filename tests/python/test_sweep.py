@@ -68,7 +68,7 @@ def test_series_rows_every_k_ticks(default_world):
      "at 20 is after the last tick (10)."),
     (lambda w: sotrilka.sweep(w, at=["5:jump"]), ValueError, "at action must be NAME=VALUE, reset"),
     (lambda w: sotrilka.sweep(w, ticks=100, at=["50:save=f.run"]), ValueError,
-     "at 50:save=f.run: a sweep's runs would all save to one file; save a single run."),
+     "at 50:save=f.run: a sweep's runs would all save to one file; save to a folder, save=DIR/."),
     (lambda w: sotrilka.sweep(w, at=["5:load=missing.bmp"]), OSError,
      "Cannot open file missing.bmp: No such file or directory."),
     (lambda w: sotrilka.sweep([]), ValueError, "a sweep needs at least one world."),

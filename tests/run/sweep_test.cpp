@@ -98,8 +98,16 @@ TEST(SweepTest, RefusesWhatNoProgramCanRun) {
         return c;
     };
     EXPECT_EQ(checkControl(control("50:save=f.run"), 100, true),
-              "50:save=f.run: a sweep's runs would all save to one file; save a single run");
+              "50:save=f.run: a sweep's runs would all save to one file; save to a folder, "
+              "save=DIR/");
     EXPECT_FALSE(checkControl(control("50:save=f.run"), 100, false));
+    EXPECT_FALSE(checkControl(control("50:save=saved/"), 100, true));
+    EXPECT_EQ(checkControl(control("50:save=saved/"), 100, false),
+              "50:save=saved/: a folder keeps the checkpoints of a sweep's runs; save a single "
+              "run to a file");
+    EXPECT_EQ(checkpointFileOf("saved/", 7), "saved/run_000007.run");
+    EXPECT_EQ(checkpointFileOf("saved/", 1234567), "saved/run_1234567.run");
+    EXPECT_EQ(checkpointFileOf("f.run", 7), "f.run");
     EXPECT_EQ(checkControl(control("101:reset"), 100, true), "101 is after the last tick (100)");
     EXPECT_FALSE(checkControl(control("100:reset"), 100, true));
 
