@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Timer:</source>
-        <translation>Timer:</translation>
+        <translation>Časovač:</translation>
     </message>
     <message>
         <source>Milliseconds between two ticks (unless at maximum speed); the speed slider of the tool bar sets it too.</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Predators that roam the world.</source>
-        <translation>Predátoři, kteří se toulají světem.</translation>
+        <translation>Predátoři, kteří se toulají prostředím.</translation>
     </message>
     <message>
         <source>Length of a fight:</source>
@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>World reset period:</source>
-        <translation>Perioda obnovy prostředí:</translation>
+        <translation>Reset prostředí:</translation>
     </message>
     <message>
         <source>World reset period: the world&apos;s reset counter counts the ticks and a predator&apos;s raid on the nest puts it back a tick; once it passes this period the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>

@@ -373,7 +373,7 @@ TEST_F(LabTest, TheLanguageSwitchChangesTheTexts) {
     for (const QLabel* label : window->findChildren<QLabel*>())
         captions << label->text();
     EXPECT_TRUE(captions.contains(QString::fromUtf8("Počet mravenců:")));
-    EXPECT_TRUE(captions.contains(QString::fromUtf8("Perioda obnovy prostředí:")));
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("Reset prostředí:")));
     EXPECT_NE(window->action("open")->text(), "&Open world...");
     EXPECT_TRUE(window->statusText().startsWith(QString::fromUtf8("Zastaveno")))
         << window->statusText().toStdString();
