@@ -5,8 +5,9 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   ?= cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgtest-dev pkgconf libxcb1-dev \
               qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools \
-              qt6-translations-l10n fonts-liberation help2man nettle-dev nlohmann-json3-dev zlib1g-dev
-TEST_PACKAGES ?= python3 desktop-file-utils xvfb openbox icewm x11-utils x11-apps xdotool \
+              qt6-translations-l10n fonts-liberation help2man nettle-dev nlohmann-json3-dev zlib1g-dev \
+              qt6-httpserver-dev libqrencode-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+TEST_PACKAGES ?= python3 ffmpeg desktop-file-utils xvfb openbox icewm x11-utils x11-apps xdotool \
                  slurm-wlm munge parallel git dpkg-dev file
 # The Python module (`make python`), its tests and its notebook: Debian's pybind11, numpy
 # and pandas; pytest, mypy's stubtest, nbclient with an IPython kernel, matplotlib, PIL and

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <string>
 
+#include "lab/agent_markers.h"
 #include "observe/decimal.h"
 
 namespace sotrilka {
@@ -25,7 +26,6 @@ namespace lab {
 
 namespace {
 
-constexpr size_t SeriesPointsMax = 2000;
 constexpr int LegendColumns = 2;
 
 struct TChartDesign {
@@ -69,14 +69,30 @@ constexpr std::array<const char*, observe::CountColumns.size()> SeriesNames{
     QT_TRANSLATE_NOOP("sotrilka::lab::TChartsPanel", "resets"),
 };
 
-// One colour for each series of a chart, none alike.
-const std::array<QColor, 7> SeriesColours{{{0x1f, 0x77, 0xb4},
-                                           {0xff, 0x7f, 0x0e},
-                                           {0x2c, 0xa0, 0x2c},
-                                           {0xd6, 0x27, 0x28},
-                                           {0x94, 0x67, 0xbd},
-                                           {0x8c, 0x56, 0x4b},
-                                           {0xe3, 0x77, 0xc2}}};
+// Each column's colour, as the lesson view shows what it counts: ants amber, ants with
+// food green, guards blue, predators purple, trails crimson; none alike within a chart.
+const std::array<QColor, observe::CountColumns.size()>& SeriesColours() {
+    static const std::array<QColor, observe::CountColumns.size()> colours{{
+        MarkerColour(TMarker::Ant),          // exploring
+        {0x8c, 0x56, 0x4b},                  // returning
+        StrongColourOf(TrailMarkFirst),      // laying
+        {0xe3, 0x77, 0xc2},                  // following
+        MarkerColour(TMarker::AntWithFood),  // carrying
+        {0x7f, 0x7f, 0x7f},                  // lost
+        {0x17, 0xbe, 0xcf},                  // erasing
+        {0x00, 0x80, 0x00},                  // food, as it is painted
+        StrongColourOf(TrailMarkFirst),      // trail
+        MarkerColour(TMarker::Guard),        // guards
+        {0xff, 0x7f, 0x0e},                  // responding, in the alarm rings' orange
+        MarkerColour(TMarker::Predator),     // predators
+        {0x00, 0x80, 0x00},                  // food taken
+        {0x81, 0x80, 0x00},                  // food delivered, in the nest's olive
+        MarkerColour(TMarker::Guard),        // guards killed
+        MarkerColour(TMarker::Predator),     // predators killed
+        {0x7f, 0x7f, 0x7f},                  // resets
+    }};
+    return colours;
+}
 
 // Lines that lie on each other stay visible: each series is drawn thinner than the one
 // before it, on top of it, and every other one dashed.
@@ -106,6 +122,76 @@ void SetWholeRange(QValueAxis* axis, double lo, double hi, int intervals = 5) {
 
 }  // namespace
 
+// Patches beyond these share the last colours: a world seldom has more.
+const std::array<QColor, 8> PatchColours{{{0x00, 0x80, 0x00},
+                                          {0x1f, 0x77, 0xb4},
+                                          {0xd6, 0x27, 0x28},
+                                          {0x94, 0x67, 0xbd},
+                                          {0xff, 0x7f, 0x0e},
+                                          {0x8c, 0x56, 0x4b},
+                                          {0x17, 0xbe, 0xcf},
+                                          {0x7f, 0x7f, 0x7f}}};
+
+TChartsPanel::TChart TChartsPanel::makeChart(const QString& objectName,
+                                             const std::vector<size_t>& columns,
+                                             const std::vector<size_t>& right) {
+    auto* chart = new QChart;
+    // The chart's own legend elides the names to nothing in a narrow dock: a legend of
+    // labels under the chart wraps them instead.
+    chart->legend()->hide();
+    auto* page = new QWidget(tabs_);
+    page->setObjectName(objectName);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 4);
+    TChart c{page,
+             new QChartView(chart, page),
+             new QValueAxis,
+             new QValueAxis,
+             right.empty() ? nullptr : new QValueAxis,
+             {},
+             {},
+             1,
+             1};
+    c.View->setMinimumSize(260, 200);
+    pageLayout->addWidget(c.View, 1);
+    auto* legend = new QGridLayout;
+    legend->setContentsMargins(8, 0, 8, 0);
+    legend->setHorizontalSpacing(12);
+    pageLayout->addLayout(legend);
+    chart->addAxis(c.X, Qt::AlignBottom);
+    chart->addAxis(c.Y, Qt::AlignLeft);
+    c.X->setLabelFormat("%d");
+    c.Y->setLabelFormat("%d");
+    if (c.Right) {
+        chart->addAxis(c.Right, Qt::AlignRight);
+        c.Right->setLabelFormat("%d");
+    }
+    for (const size_t column : columns) {
+        auto* series = new QLineSeries;
+        chart->addSeries(series);
+        series->attachAxis(c.X);
+        const bool onRight = std::find(right.begin(), right.end(), column) != right.end();
+        series->attachAxis(onRight ? c.Right : c.Y);
+        const QColor colour = column < observe::CountColumns.size()
+                                  ? SeriesColours()[column]
+                                  : PatchColours[std::min(column - observe::CountColumns.size(),
+                                                          PatchColours.size() - 1)];
+        series->setPen(SeriesPen(colour, c.Series.size()));
+        auto* entry = new QLabel(page);
+        entry->setObjectName(
+            column < observe::CountColumns.size()
+                ? "legend_" + QString::fromLatin1(
+                                  observe::CountColumns[column].data(),
+                                  static_cast<qsizetype>(observe::CountColumns[column].size()))
+                : QString("patchLegend%1").arg(column - observe::CountColumns.size() + 1));
+        const int n = static_cast<int>(c.Series.size());
+        legend->addWidget(entry, n / LegendColumns, n % LegendColumns);
+        c.Series.emplace_back(column, series);
+        c.Legend.push_back(entry);
+    }
+    return c;
+}
+
 TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,55 +201,29 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
     tabs_->setUsesScrollButtons(true);
     layout->addWidget(tabs_);
     for (const TChartDesign& design : ChartDesigns()) {
-        auto* chart = new QChart;
-        // The chart's own legend elides the names to nothing in a narrow dock: a legend
-        // of labels under the chart wraps them instead.
-        chart->legend()->hide();
-        auto* page = new QWidget(tabs_);
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 4);
-        TChart c{page,
-                 new QChartView(chart, page),
-                 new QValueAxis,
-                 new QValueAxis,
-                 design.RightColumns.empty() ? nullptr : new QValueAxis,
-                 {},
-                 {},
-                 1,
-                 1};
-        c.View->setMinimumSize(260, 200);
-        pageLayout->addWidget(c.View, 1);
-        auto* legend = new QGridLayout;
-        legend->setContentsMargins(8, 0, 8, 0);
-        legend->setHorizontalSpacing(12);
-        pageLayout->addLayout(legend);
-        chart->addAxis(c.X, Qt::AlignBottom);
-        chart->addAxis(c.Y, Qt::AlignLeft);
-        c.X->setLabelFormat("%d");
-        c.Y->setLabelFormat("%d");
-        if (c.Right) {
-            chart->addAxis(c.Right, Qt::AlignRight);
-            c.Right->setLabelFormat("%d");
-        }
-        for (const size_t column : design.Columns) {
-            auto* series = new QLineSeries;
-            chart->addSeries(series);
-            series->attachAxis(c.X);
-            const bool right = std::find(design.RightColumns.begin(), design.RightColumns.end(),
-                                         column) != design.RightColumns.end();
-            series->attachAxis(right ? c.Right : c.Y);
-            series->setPen(SeriesPen(SeriesColours[c.Series.size()], c.Series.size()));
-            auto* entry = new QLabel(page);
-            entry->setObjectName(
-                "legend_" +
-                QString::fromLatin1(observe::CountColumns[column].data(),
-                                    static_cast<qsizetype>(observe::CountColumns[column].size())));
-            const int n = static_cast<int>(c.Series.size());
-            legend->addWidget(entry, n / LegendColumns, n % LegendColumns);
-            c.Series.emplace_back(column, series);
-            c.Legend.push_back(entry);
-        }
-        tabs_->addTab(page, QString());
+        TChart c =
+            makeChart(QString("chart%1").arg(charts_.size()), design.Columns, design.RightColumns);
+        tabs_->addTab(c.Page, QString());
+        charts_.push_back(c);
+    }
+    clear();
+    retranslate();
+}
+
+void TChartsPanel::setPatches(size_t count) {
+    if (charts_.size() > ChartDesigns().size()) {
+        TChart& old = charts_.back();
+        tabs_->removeTab(tabs_->indexOf(old.Page));
+        delete old.Page;
+        charts_.pop_back();
+    }
+    patchCount_ = count;
+    if (count > 0) {
+        std::vector<size_t> columns;
+        for (size_t k = 0; k < count; ++k)
+            columns.push_back(observe::CountColumns.size() + k);
+        TChart c = makeChart("chartPatches", columns, {});
+        tabs_->addTab(c.Page, QString());
         charts_.push_back(c);
     }
     clear();
@@ -172,14 +232,18 @@ TChartsPanel::TChartsPanel(QWidget* parent) : QWidget(parent) {
 
 void TChartsPanel::retranslate() {
     for (size_t i = 0; i < charts_.size(); ++i) {
-        const QString title = tr(ChartDesigns()[i].Title);
+        const QString title =
+            i < ChartDesigns().size() ? tr(ChartDesigns()[i].Title) : tr("Food per patch");
         tabs_->setTabText(static_cast<int>(i), title);
         charts_[i].View->chart()->setTitle(title);
         charts_[i].X->setTitleText(tr("ticks"));
         if (charts_[i].Right) charts_[i].Right->setTitleText(tr("food (right)"));
         for (size_t k = 0; k < charts_[i].Series.size(); ++k) {
             QLineSeries* series = charts_[i].Series[k].second;
-            series->setName(tr(SeriesNames[charts_[i].Series[k].first]));
+            const size_t column = charts_[i].Series[k].first;
+            series->setName(column < observe::CountColumns.size()
+                                ? tr(SeriesNames[column])
+                                : tr("patch %1").arg(column - observe::CountColumns.size() + 1));
             charts_[i].Legend[k]->setText(
                 QString("<span style=\"color:%1\">&#9632;</span>&nbsp;%2")
                     .arg(series->color().name(), series->name().toHtmlEscaped()));
@@ -195,7 +259,9 @@ void TChartsPanel::changeEvent(QEvent* event) {
 void TChartsPanel::clear() {
     rows_.clear();
     samples_.clear();
-    stride_ = 1;
+    patchSamples_.clear();
+    buckets_.clear();
+    span_ = 1;
     for (TChart& c : charts_) {
         for (auto& [column, series] : c.Series)
             series->clear();
@@ -207,22 +273,94 @@ void TChartsPanel::clear() {
     }
 }
 
-void TChartsPanel::add(uint64_t tick, uint16_t tickCount, const observe::TickCounts& counts) {
+std::vector<double> TChartsPanel::valuesOf(size_t sample) const {
+    std::vector<double> values;
+    for (const uint64_t v : observe::countValues(samples_[sample].second))
+        values.push_back(static_cast<double>(v));
+    for (size_t k = 0; k < patchCount_; ++k)
+        values.push_back(
+            k < patchSamples_[sample].size() ? static_cast<double>(patchSamples_[sample][k]) : 0.0);
+    return values;
+}
+
+size_t TChartsPanel::columnsWanted() const {
+    // A pixel column of the widest chart's plot, or of a chart as wide as the panel.
+    int widest = width();
+    for (const TChart& c : charts_)
+        widest = std::max(widest, c.View->width());
+    return static_cast<size_t>(std::max(200, widest));
+}
+
+void TChartsPanel::addToBuckets(size_t sample) {
+    const uint64_t tick = samples_[sample].first;
+    const uint64_t first = samples_.front().first;
+    const uint64_t start = first + (tick - first) / span_ * span_;
+    const std::vector<double> values = valuesOf(sample);
+    if (!buckets_.empty() && buckets_.back().First == start) {
+        TBucket& b = buckets_.back();
+        for (size_t i = 0; i < values.size(); ++i) {
+            b.Min[i] = std::min(b.Min[i], values[i]);
+            b.Max[i] = std::max(b.Max[i], values[i]);
+        }
+        return;
+    }
+    buckets_.push_back({start, values, values});
+}
+
+void TChartsPanel::rebucket() {
+    buckets_.clear();
+    span_ = 1;
+    if (samples_.empty()) return;
+    const uint64_t range = samples_.back().first - samples_.front().first + 1;
+    while (range / span_ > columnsWanted())
+        span_ *= 2;
+    for (size_t i = 0; i < samples_.size(); ++i)
+        addToBuckets(i);
+}
+
+void TChartsPanel::add(uint64_t tick, uint16_t tickCount, const observe::TickCounts& counts,
+                       const std::vector<uint64_t>& patchFood) {
     rows_.push_back({tick, tickCount});
     samples_.emplace_back(tick, counts);
-    if ((samples_.size() - 1) % stride_ != 0) return;
-    const auto values = observe::countValues(counts);
+    patchSamples_.push_back(patchFood);
+    const size_t before = buckets_.size();
+    const uint64_t range = tick - samples_.front().first + 1;
+    if (range / span_ > columnsWanted()) {
+        // Twice as many ticks a column: the buckets anew, and every series with them.
+        rebucket();
+        rebuildSeries();
+    } else {
+        addToBuckets(samples_.size() - 1);
+        if (buckets_.size() > before) {
+            const TBucket& b = buckets_.back();
+            const auto t = static_cast<double>(b.First);
+            for (TChart& c : charts_)
+                for (auto& [column, series] : c.Series)
+                    series->append({{t, b.Min[column]}, {t, b.Max[column]}});
+        } else {
+            updateLastPoints();
+        }
+    }
+    const std::vector<double> values = valuesOf(samples_.size() - 1);
     for (TChart& c : charts_) {
         for (auto& [column, series] : c.Series) {
-            series->append(static_cast<double>(tick), static_cast<double>(values[column]));
             double& max = c.Right && series->attachedAxes().contains(c.Right) ? c.RightMax : c.YMax;
-            max = std::max(max, static_cast<double>(values[column]) * 1.05);
+            max = std::max(max, values[column] * 1.05);
         }
         fitAxes(c);
     }
-    if (charts_.front().Series.front().second->count() > static_cast<int>(SeriesPointsMax)) {
-        stride_ *= 2;
-        rebuildSeries();
+}
+
+void TChartsPanel::updateLastPoints() {
+    const TBucket& b = buckets_.back();
+    const auto t = static_cast<double>(b.First);
+    for (TChart& c : charts_) {
+        for (auto& [column, series] : c.Series) {
+            const int n = series->count();
+            if (n < 2) continue;
+            if (series->at(n - 2).y() != b.Min[column]) series->replace(n - 2, t, b.Min[column]);
+            if (series->at(n - 1).y() != b.Max[column]) series->replace(n - 1, t, b.Max[column]);
+        }
     }
 }
 
@@ -246,6 +384,11 @@ void TChartsPanel::fitAxes(TChart& c) {
 
 void TChartsPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Wider or narrower: as many columns as the charts now have pixels.
+    if (!samples_.empty()) {
+        rebucket();
+        rebuildSeries();
+    }
     for (TChart& c : charts_)
         fitAxes(c);
 }
@@ -254,14 +397,23 @@ void TChartsPanel::rebuildSeries() {
     for (TChart& c : charts_) {
         for (auto& [column, series] : c.Series) {
             QList<QPointF> points;
-            for (size_t i = 0; i < samples_.size(); i += stride_) {
-                points.append(
-                    QPointF(static_cast<double>(samples_[i].first),
-                            static_cast<double>(observe::countValues(samples_[i].second)[column])));
+            points.reserve(static_cast<qsizetype>(buckets_.size() * 2));
+            for (const TBucket& b : buckets_) {
+                const auto t = static_cast<double>(b.First);
+                points.append(QPointF(t, b.Min[column]));
+                points.append(QPointF(t, b.Max[column]));
             }
             series->replace(points);
         }
     }
+}
+
+QWidget* TChartsPanel::currentChart() const {
+    return tabs_->currentWidget();
+}
+
+int TChartsPanel::pointsDrawn() const {
+    return charts_.front().Series.front().second->count();
 }
 
 QByteArray TChartsPanel::csv() const {
@@ -288,7 +440,7 @@ std::optional<QString> TChartsPanel::saveCsv(const QString& fileName) const {
 }
 
 std::optional<QString> TChartsPanel::savePng(const QString& fileName) {
-    const QPixmap picture = charts_[static_cast<size_t>(tabs_->currentIndex())].Page->grab();
+    const QPixmap picture = tabs_->currentWidget()->grab();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
         return tr("Cannot write %1: %2").arg(fileName, file.errorString());

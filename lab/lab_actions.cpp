@@ -19,24 +19,13 @@
 #include <functional>
 
 #include "lab/agent_markers.h"
+#include "lab/example_worlds.h"
 #include "lab/lab_window.h"
 
 namespace sotrilka {
 namespace lab {
 
 namespace {
-
-QStringList ExampleFolders() {
-    QStringList folders;
-    const QString app = QCoreApplication::applicationDirPath();
-    // Installed, the worlds are in PREFIX/share/sotrilka; in the build tree, assets/ beside
-    // the program links to the source tree's.
-    folders << app + "/../share/sotrilka" << app + "/assets";
-    for (const QString& dir :
-         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        folders << dir + "/sotrilka";
-    return folders;
-}
 
 // A small drawn icon, so that every action of the tool bar shows as an icon there and the
 // bar keeps its width in every language.
@@ -108,6 +97,7 @@ void TLabWindow::buildActions() {
     a.defaults = add("defaults", QKeySequence(), [this] { resetSettingsToDefaults(); });
     a.copyCommand =
         add("copyCommand", QKeySequence("Ctrl+Shift+C"), [this] { copyBatchCommand(); });
+    a.share = add("share", QKeySequence(), [this] { chooseShare(); });
     a.quit = add("quit", QKeySequence::Quit, [this] { close(); });
     a.startStop = add(
         "startStop", QKeySequence(Qt::Key_Space), [this] { running() ? stop() : start(); },
@@ -118,6 +108,15 @@ void TLabWindow::buildActions() {
         "step100", QKeySequence("Shift+S"), [this] { step(100); }, QStyle::SP_MediaSeekForward);
     a.reset = add(
         "reset", QKeySequence("Ctrl+R"), [this] { reset(); }, QStyle::SP_BrowserReload);
+    a.refill = add("refill", QKeySequence("F"), [this] { refillFood(); });
+    drawn(a.refill, [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x00, 0x80, 0x00));
+        p.drawEllipse(QPointF(12, 18), 8, 8);
+        p.setBrush(QColor(40, 40, 40));
+        p.drawRect(22, 6, 4, 16);
+        p.drawRect(16, 12, 16, 4);
+    });
     a.maximum = add("maximum", QKeySequence("M"), [this](bool on) { setMaximumSpeed(on); });
     a.maximum->setCheckable(true);
     drawn(a.maximum, [](QPainter& p) {
@@ -166,6 +165,11 @@ void TLabWindow::buildActions() {
     a.presentation =
         add("presentation", QKeySequence(Qt::Key_F5), [this](bool on) { setPresentation(on); });
     a.presentation->setCheckable(true);
+    a.chartsFullScreen = add("chartsFullScreen", QKeySequence(Qt::Key_F6),
+                             [this](bool on) { setChartsFullScreen(on); });
+    a.chartsFullScreen->setCheckable(true);
+    a.record = add("record", QKeySequence("Ctrl+Shift+R"), [this] { chooseRecording(); });
+    a.record->setCheckable(true);
     a.guide = add("guide", QKeySequence(), [this] { showHelp(); });
     a.pupilsHelp = add("pupilsHelp", QKeySequence::HelpContents, [this] { showPupilsHelp(); });
     a.about = add("about", QKeySequence(), [this] { showAbout(); });
@@ -243,6 +247,8 @@ void TLabWindow::buildMenus() {
     fileMenu_->addAction(a.saveRun);
     fileMenu_->addSeparator();
     fileMenu_->addAction(a.copyCommand);
+    fileMenu_->addAction(a.share);
+    fileMenu_->addAction(a.record);
     fileMenu_->addSeparator();
     fileMenu_->addAction(a.quit);
 
@@ -257,7 +263,7 @@ void TLabWindow::buildMenus() {
         editMenu_->addAction(x);
 
     simMenu_ = menuBar()->addMenu(QString());
-    for (QAction* x : {a.startStop, a.step, a.step100, a.reset, a.maximum})
+    for (QAction* x : {a.startStop, a.step, a.step100, a.reset, a.refill, a.maximum})
         simMenu_->addAction(x);
     simMenu_->addSeparator();
     simMenu_->addAction(a.antsOnly);
@@ -281,6 +287,7 @@ void TLabWindow::buildMenus() {
         connect(s, &QAction::triggered, this, [this, size] { setMarkerSize(size); });
     }
     viewMenu_->addAction(a.presentation);
+    viewMenu_->addAction(a.chartsFullScreen);
     viewMenu_->addSeparator();
     languageMenu_ = viewMenu_->addMenu(QString());
     auto* languages = new QActionGroup(this);
@@ -306,7 +313,26 @@ void TLabWindow::buildMenus() {
 
 void TLabWindow::populateExamples() {
     examplesMenu_->clear();
+    examplesMenu_->setToolTipsVisible(true);
     QStringList seen;
+    // The known worlds first, by their names, each with a small picture and a sentence;
+    // opened, they ask whether to take their suggested settings.
+    for (const TExampleWorld& example : ExampleWorlds()) {
+        const QString file = FindShipped(example.File);
+        if (file.isEmpty()) continue;
+        seen << QFileInfo(file).fileName();
+        QAction* e = examplesMenu_->addAction(QString());
+        e->setObjectName("example_" + QFileInfo(file).completeBaseName());
+        e->setData(QString::fromLatin1(example.File));
+        const QImage picture(file);
+        if (!picture.isNull())
+            e->setIcon(QIcon(QPixmap::fromImage(
+                picture.scaled(64, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+        connect(e, &QAction::triggered, this, [this, file, &example] {
+            if (maybeKeepChanges()) openExample(file, example);
+        });
+    }
+    // Any other picture in the folders, by its file name.
     for (const QString& folder : ExampleFolders()) {
         for (const QString& sub : {QString(), QString("/worlds")}) {
             const QDir dir(folder + sub);
@@ -324,11 +350,23 @@ void TLabWindow::populateExamples() {
     examplesMenu_->setEnabled(!seen.isEmpty());
 }
 
+void TLabWindow::retranslateExamples() {
+    for (QAction* e : examplesMenu_->actions()) {
+        const QString file = e->data().toString();
+        for (const TExampleWorld& example : ExampleWorlds()) {
+            if (file != QString::fromLatin1(example.File)) continue;
+            e->setText(tr(example.Name));
+            e->setToolTip(tr(example.Sentence));
+            e->setStatusTip(tr(example.Sentence));
+        }
+    }
+}
+
 void TLabWindow::buildToolBar() {
     const TActions& a = actions_;
     toolBar_ = addToolBar(QString());
     toolBar_->setObjectName("mainToolBar");
-    for (QAction* x : {a.startStop, a.step, a.step100, a.reset})
+    for (QAction* x : {a.startStop, a.step, a.step100, a.reset, a.refill})
         toolBar_->addAction(x);
     toolBar_->addAction(a.maximum);
     toolBar_->addSeparator();
@@ -367,6 +405,21 @@ void TLabWindow::buildToolBar() {
     speedValue_->setObjectName("speedValue");
     speedValue_->setMinimumWidth(speedValue_->fontMetrics().horizontalAdvance("10000/s "));
     speedBar_->addWidget(speedValue_);
+    speedBar_->addSeparator()->setVisible(false);
+    lessonResetLabel_ = new QLabel(this);
+    speedBar_->addWidget(lessonResetLabel_)->setVisible(false);
+    lessonResetBox_ = new QSpinBox(this);
+    lessonResetBox_->setObjectName("lessonResetPeriod");
+    {
+        const TSetting& period = SettingOf(TSettingId::WorldResetPeriod);
+        lessonResetBox_->setRange(period.Min, period.Max);
+        lessonResetBox_->setValue(period.Default);
+        lessonResetBox_->setSingleStep(500);
+    }
+    lessonResetBox_->setKeyboardTracking(false);
+    speedBar_->addWidget(lessonResetBox_)->setVisible(false);
+    connect(lessonResetBox_, &QSpinBox::valueChanged, this,
+            [this](int v) { setSettingValue(TSettingId::WorldResetPeriod, v); });
     connect(speedSlider_, &QSlider::valueChanged, this, [this](int position) {
         if (position >= static_cast<int>(SpeedSteps.size())) {
             setMaximumSpeed(true);
@@ -388,10 +441,13 @@ void TLabWindow::retranslateActions() {
         {a.saveRun, QT_TR_NOOP("Save ru&n...")},
         {a.defaults, QT_TR_NOOP("Settings to &defaults")},
         {a.copyCommand, QT_TR_NOOP("Copy &batch command")},
+        {a.share, QT_TR_NOOP("S&hare with the class...")},
+        {a.record, QT_TR_NOOP("Re&cord the view...")},
         {a.quit, QT_TR_NOOP("&Quit")},
         {a.step, QT_TR_NOOP("One &step")},
         {a.step100, QT_TR_NOOP("&100 steps")},
         {a.reset, QT_TR_NOOP("&Reset")},
+        {a.refill, QT_TR_NOOP("Re&fill food")},
         {a.maximum, QT_TR_NOOP("&Maximum speed")},
         {a.antsOnly, QT_TR_NOOP("&Ants only")},
         {a.seed, QT_TR_NOOP("S&eed...")},
@@ -403,6 +459,7 @@ void TLabWindow::retranslateActions() {
         {a.markers, QT_TR_NOOP("Agents as &markers")},
         {a.strongTrails, QT_TR_NOOP("&Strong trails and tracks")},
         {a.presentation, QT_TR_NOOP("&Presentation")},
+        {a.chartsFullScreen, QT_TR_NOOP("C&harts on the whole screen")},
         {a.guide, QT_TR_NOOP("&Colour guide")},
         {a.pupilsHelp, QT_TR_NOOP("&Help for pupils")},
         {a.about, QT_TR_NOOP("&About")},
@@ -419,6 +476,7 @@ void TLabWindow::retranslateActions() {
     a.redo->setText(tr("&Redo"));
     fileMenu_->setTitle(tr("&File"));
     examplesMenu_->setTitle(tr("Open e&xample world"));
+    retranslateExamples();
     editMenu_->setTitle(tr("&Edit"));
     simMenu_->setTitle(tr("&Simulation"));
     viewMenu_->setTitle(tr("&View"));
@@ -429,6 +487,11 @@ void TLabWindow::retranslateActions() {
     speedBar_->setWindowTitle(tr("Speed"));
     brushLabel_->setText(' ' + tr("Brush size:") + ' ');
     speedCaption_->setText(' ' + tr("Speed:") + ' ');
+    lessonResetLabel_->setText(' ' + tr("World reset every") + ' ');
+    lessonResetBox_->setSuffix(' ' + tr("ticks"));
+    lessonResetBox_->setToolTip(
+        tr("The world reset period, as in the settings: a longer "
+           "period lets the lesson last."));
     speedSlider_->setToolTip(
         tr("Ticks a second, from 1 to 10000; at the right end, the "
            "maximum speed (ticks back to back)."));

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,6 +52,12 @@ void TLabWindow::buildStatusBar() {
     cursorLabel_->setObjectName("statusCursor");
     commandLabel_->setObjectName("statusCommand");
     commandLabel_->setWordWrap(false);
+    // The cursor's and the command's texts can be long: they take the room left and are
+    // cut at its end, and never make the window wider than the screen.
+    for (QLabel* l : {cursorLabel_, commandLabel_}) {
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->setMinimumWidth(0);
+    }
     for (QLabel* l : {runLabel_, tickLabel_, rateLabel_, zoomLabel_})
         statusBar()->addWidget(l);
     statusBar()->addWidget(cursorLabel_, 1);
@@ -175,6 +182,7 @@ void TLabWindow::buildLegendDock() {
         swatches_.push_back(swatch);
         sentences_.push_back(sentence);
     }
+    addLessonLegend(grid);
     scroll->setWidget(body);
     scroll->setWidgetResizable(true);
     legendDock_->setWidget(scroll);
@@ -216,6 +224,7 @@ void TLabWindow::retranslateDocks() {
                                "</b>: " + SentenceOf(c).toHtmlEscaped());
         swatches_[i]->setToolTip(tr("Highlight these pixels in the view"));
     }
+    retranslateLessonLegend();
 }
 
 void TLabWindow::updateStatus() {
@@ -240,18 +249,26 @@ void TLabWindow::updateStatus() {
     const TParameters& params = run_.sim().Params;
     const int64_t untilReset =
         std::max<int64_t>(0, int64_t{params.WorldResetPeriod} - int64_t{params.TickCount} + 1);
-    tickLabel_->setText(tr("Ticks run: %1, since the last reset: %2, next world reset in %3 ticks")
+    // In presentation, in large letters, what the class needs: the tick and the next reset.
+    tickLabel_->setText(
+        presentation_ ? tr("Tick %1, world reset in %2").arg(run_.tick()).arg(untilReset)
+                      : tr("Ticks run: %1, since the last reset: %2, next world reset in %3 ticks")
                             .arg(run_.tick())
                             .arg(ticksSinceReset_)
                             .arg(untilReset));
+    rateLabel_->setVisible(!presentation_);
+    zoomLabel_->setVisible(!presentation_);
     tickLabel_->setToolTip(
         tr("A world reset comes after the world reset period; every raid of a predator on "
            "the nest puts it off by a tick, so it can come later than the period says."));
     rateLabel_->setText(tr("%1 ticks/s").arg(std::lround(running() ? ticksPerSecond_ : 0)));
     const double z = view_->zoom();
+    // The decimal separator of the lab's language: "72,3 %" in Czech.
+    QLocale locale(language_ == "cs" ? QLocale::Czech : QLocale::English);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     zoomLabel_->setText(tr("Zoom %1 %")
-                            .arg(z >= 1 ? QString::number(std::lround(z * 100))
-                                        : QString::number(z * 100, 'f', 1)));
+                            .arg(z >= 1 ? locale.toString(std::lround(z * 100))
+                                        : locale.toString(z * 100, 'f', 1)));
     cursorLabel_->setText(cursorText());
     // Where the user looks: why the batch command is not there, as its menu item says.
     commandLabel_->setText(document_->reproducible()

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 
 #include "lab/charts_panel.h"
@@ -18,7 +20,49 @@
 
 namespace sotrilka::lab {
 
-std::optional<QString> TLabWindow::saveRun(const QString& fileName) {
+namespace {
+
+bool SameParameters(const TParameters& a, const TParameters& b) {
+    return a.AntCount == b.AntCount && a.ActionRadius == b.ActionRadius &&
+           a.TurnProbability == b.TurnProbability && a.GuardLimit == b.GuardLimit &&
+           a.PredatorCount == b.PredatorCount && a.NestRadius == b.NestRadius &&
+           a.FightLength == b.FightLength && a.WorldResetPeriod == b.WorldResetPeriod &&
+           a.NestRedrawPeriod == b.NestRedrawPeriod;
+}
+
+}  // namespace
+
+std::optional<int> SettingOfParameters(const TParameters& params, TSettingId id) {
+    // The position whose store gives the parameter block as it is: the scroll bar's.
+    const TSetting& s = SettingOf(id);
+    if (id == TSettingId::TimerInterval) return std::nullopt;
+    for (int p = s.Min; p <= s.Max; ++p) {
+        TParameters stored = params;
+        ApplySetting(stored, id, p);
+        if (SameParameters(stored, params)) return p;
+    }
+    return std::nullopt;
+}
+
+void TLabWindow::showRunSettings() {
+    for (const TSetting& s : Settings) {
+        const std::optional<int> p = SettingOfParameters(run_.sim().Params, s.Id);
+        if (!p) continue;
+        const size_t i = static_cast<size_t>(s.Id);
+        performedSettings_[i] = *p;  // the run has it: no control
+        const QSignalBlocker boxBlock(settingBoxes_[i]);
+        const QSignalBlocker sliderBlock(settingSliders_[i]);
+        settingBoxes_[i]->setValue(*p);
+        settingSliders_[i]->setValue(*p);
+        if (s.Id == TSettingId::WorldResetPeriod) {
+            const QSignalBlocker block(lessonResetBox_);
+            lessonResetBox_->setValue(*p);
+        }
+    }
+}
+
+std::optional<QString> TLabWindow::saveRun(const QString& given) {
+    const QString fileName = WithSuffix(given, "run");
     const std::string bytes = run::checkpointBytes(run_);
     if (const auto error = WriteWholeFile(QFile::encodeName(fileName).toStdString(), bytes))
         return QString::fromStdString(*error);
@@ -62,11 +106,12 @@ bool TLabWindow::openRun(const QString& fileName) {
     });
     saveErrorShown_ = false;
     run_.resume(std::move(checkpoint));
+    showRunSettings();
     fromFile_ = file;
     fromTick_ = run_.tick();
     ticksSinceReset_ = 0;
     seen_ = run_.events();
-    charts_->clear();
+    findFoodPatches();
     view_->worldResized();
     view_->requestShow();
     updateRunActions();

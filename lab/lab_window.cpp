@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -39,9 +40,13 @@
 
 #include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
+#include "lab/example_worlds.h"
+#include "lab/picture_message.h"
+#include "lab/video_file.h"
 #include "observe/state_text.h"
 #include "picture/picture_file.h"
 #include "run/command.h"
+#include "sotrilka/version.h"
 
 // The translations are compiled into the static library; its users ask for them here.
 static void InitTranslationResources() {
@@ -113,6 +118,18 @@ std::optional<QString> SpecialOutput(const QString& name) {
 
 }  // namespace
 
+QSize DefaultWindowSize(QSize available) {
+    // Room for the window's frame and title, which the size does not count.
+    const QSize frame(16, 40);
+    return QSize(std::min(1440, available.width() - frame.width()),
+                 std::min(900, available.height() - frame.height()));
+}
+
+QString WithSuffix(const QString& fileName, const QString& suffix) {
+    if (!QFileInfo(fileName).suffix().isEmpty() || SpecialOutput(fileName)) return fileName;
+    return fileName + '.' + suffix;
+}
+
 TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) {
     setObjectName("labWindow");
     InitTranslationResources();
@@ -171,14 +188,19 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
     setLanguage(system);
 
     QSettings settings;
-    if (!restoreGeometry(settings.value("lab/geometry").toByteArray())) resize(1100, 760);
+    if (!restoreGeometry(settings.value("lab/geometry").toByteArray()))
+        resize(DefaultWindowSize(screen()->availableGeometry().size()));
     restoreState(settings.value("lab/state").toByteArray());
+    // The lesson as it was left: its view and the markers' size.
+    setMarkerSize(settings.value("lab/markerSize", markerSize_).toInt());
+    setLessonView(settings.value("lab/lessonView", false).toBool());
 
     settingEdited(TSettingId::TimerInterval, timerInterval_);  // the slider at the timer's speed
     updateRunActions();
 }
 
 TLabWindow::~TLabWindow() {
+    stopRecording();    // a recording is kept, finished
     releaseAutosave();  // what is left of it is offered at the next start
 }
 
@@ -196,6 +218,10 @@ void TLabWindow::changeEvent(QEvent* event) {
 }
 
 void TLabWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && chartsFullScreen_) {
+        setChartsFullScreen(false);
+        return;
+    }
     if (event->key() == Qt::Key_Escape && presentation_) {
         setPresentation(false);
         return;
@@ -241,6 +267,8 @@ void TLabWindow::updateRunActions() {
     a->setToolTip(QString("%1 (%2)").arg(running() ? tr("Stop") : tr("Start"),
                                          a->shortcut().toString(QKeySequence::NativeText)));
     const bool can = document_->reproducible();
+    // A run opened from a checkpoint keeps no picture to take food from.
+    actions_.refill->setEnabled(run_.picture() != nullptr);
     actions_.copyCommand->setEnabled(can);
     actions_.copyCommand->setToolTip(
         can ? tr("Puts the batch runner's command that repeats this view on the clipboard.")
@@ -330,13 +358,13 @@ void TLabWindow::setMaximumSpeed(bool on) {
 }
 
 void TLabWindow::timerTicks() {
-    readEvents(run_.stepFor(static_cast<uint64_t>(std::max(ticksPerTimeout_, 0)),
+    readEvents(run_.stepFor(recordLimit(static_cast<uint64_t>(std::max(ticksPerTimeout_, 0))),
                             std::chrono::nanoseconds::max(), true));
 }
 
 void TLabWindow::maximumSlice() {
     if (!running()) return updateTimer();
-    readEvents(run_.stepFor(UINT64_MAX, std::chrono::milliseconds(SliceMs), true));
+    readEvents(run_.stepFor(recordLimit(UINT64_MAX), std::chrono::milliseconds(SliceMs), true));
 }
 
 void TLabWindow::readEvents(uint64_t ticks) {
@@ -356,6 +384,7 @@ void TLabWindow::readEvents(uint64_t ticks) {
     }
     if (now.shows != seen_.shows) view_->requestShow();
     seen_ = now;
+    afterTickRecord();
 }
 
 void TLabWindow::start() {
@@ -373,8 +402,13 @@ void TLabWindow::stop() {
 void TLabWindow::step(int ticks) {
     stop();
     start();
-    readEvents(
-        run_.stepFor(static_cast<uint64_t>(std::max(ticks, 0)), std::chrono::nanoseconds::max()));
+    // In pieces that end where a recording takes its frames.
+    for (uint64_t left = static_cast<uint64_t>(std::max(ticks, 0)); left > 0;) {
+        const uint64_t ran = run_.stepFor(recordLimit(left), std::chrono::nanoseconds::max());
+        readEvents(ran);
+        if (ran == 0) break;
+        left -= std::min(left, ran);
+    }
     stop();
 }
 
@@ -383,6 +417,13 @@ void TLabWindow::reset() {
     readEvents(0);
     ticksSinceReset_ = 0;
     document_->noteReset();
+    updateStatus();
+}
+
+void TLabWindow::refillFood() {
+    if (!run_.picture()) return;
+    run_.perform(run::ControlKind::Refill);
+    view_->requestShow();
     updateStatus();
 }
 
@@ -420,6 +461,10 @@ void TLabWindow::settingEdited(TSettingId id, int value) {
         }
         updateTimer();
         return;
+    }
+    if (id == TSettingId::WorldResetPeriod) {
+        const QSignalBlocker block(lessonResetBox_);
+        lessonResetBox_->setValue(value);
     }
     // A value is the run's once: the slider and the box echo each other.
     if (performedSettings_[i] == value) return;
@@ -461,11 +506,18 @@ void TLabWindow::restart() {
     document_->paintEditsIntoNewRun();
     ticksSinceReset_ = 0;
     seen_ = run_.events();
-    charts_->clear();
+    findFoodPatches();
     view_->worldResized();
     view_->requestShow();
     updateRunActions();
     updateTitle();
+}
+
+void TLabWindow::findFoodPatches() {
+    // The patches of the world as the run begins, the first twelve of them charted.
+    constexpr size_t ChartedPatches = 12;
+    patches_ = observe::findPatches(document_->environment());
+    charts_->setPatches(std::min(patches_.size(), ChartedPatches));
 }
 
 void TLabWindow::documentChanged() {
@@ -495,9 +547,10 @@ void TLabWindow::showOutOfMemory(const QString& text) {
 bool TLabWindow::openWorld(const QString& fileName) {
     auto picture = std::make_shared<TWorld>();
     if (const auto error = LoadPicture(QFile::encodeName(fileName).toStdString(), *picture)) {
-        const QString text = QString::fromStdString(*error) + '.';
+        const QString raw = QString::fromStdString(*error);
+        const QString text = PictureMessage(raw);
         picture.reset();
-        if (text.startsWith("Not enough memory")) {
+        if (raw.contains("Not enough memory")) {
             showOutOfMemory(text);
         } else {
             QMessageBox::critical(this, windowTitle(), text);
@@ -516,9 +569,10 @@ bool TLabWindow::openWorld(const QString& fileName) {
         return false;
     }
     restart();
-    const TWorld& world = run_.sim().World;
-    view_->setZoom(std::min(1.0, view_->fitZoom()) < 1 ? view_->fitZoom() : 1.0);
-    view_->centreOn(QPointF(world.Width / 2.0, world.Height / 2.0));
+    view_->zoomFit();
+    // Opened next time when no world is named (an autosave is no world of the user's).
+    if (!QFileInfo(fileName).fileName().startsWith("autosave-"))
+        QSettings().setValue("lab/lastWorld", QFileInfo(fileName).absoluteFilePath());
     // Pixels below food that are none of the agents' colours are obstacles until the first
     // reset, which clears them as it clears tracks and trails.
     size_t cleared = 0;
@@ -540,6 +594,24 @@ bool TLabWindow::openWorld(const QString& fileName) {
         box->open();
         statusBar()->showMessage(loadNotice_, 10000);
     }
+    return true;
+}
+
+bool TLabWindow::openExample(const QString& fileName, const TExampleWorld& example) {
+    if (!openWorld(fileName)) return false;
+    if (example.Settings.empty()) return true;
+    QStringList shown;
+    for (const auto& [id, value] : example.Settings)
+        shown << settingCaptions_[static_cast<size_t>(id)]->text() + ' ' + QString::number(value);
+    const auto answer =
+        QMessageBox::question(this, windowTitle(),
+                              tr("%1 is best watched with these settings: %2. Take them?")
+                                  .arg(tr(example.Name), shown.join(", ")),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) return true;
+    for (const auto& [id, value] : example.Settings)
+        setSettingValue(id, value);
+    restart();  // the world starts with them, as the batch runner's --set starts it
     return true;
 }
 
@@ -661,7 +733,11 @@ void TLabWindow::sampleCharts() {
         return;
     QElapsedTimer count;
     count.start();
-    charts_->add(run_.tick(), run_.sim().Params.TickCount, observe::countTick(run_.sim()));
+    std::vector<uint64_t> patchFood;
+    for (size_t p = 0; p < charts_->patches(); ++p)
+        patchFood.push_back(observe::patchValues(run_.sim(), patches_[p]).Food);
+    charts_->add(run_.tick(), run_.sim().Params.TickCount, observe::countTick(run_.sim()),
+                 patchFood);
     lastCountNs_ = count.nsecsElapsed();
     sinceSample_.start();
 }
@@ -759,11 +835,18 @@ void TLabWindow::showHelp() {
 }
 
 void TLabWindow::showAbout() {
-    QMessageBox::about(this, tr("About Sotrilka lab"),
-                       tr("Sotrilka lab: the ant colony simulation to watch, steer and paint. "
-                          "Every run of the lab, with its settings, resets and paint, is the "
-                          "batch runner's run, tick for tick: File, Copy batch command gives "
-                          "the command."));
+    QMessageBox::about(
+        this, tr("About Sotrilka lab"),
+        "<p><b>" +
+            tr("Sotrilka lab %1")
+                .arg(QString::fromLatin1(FullVersion.data(),
+                                         static_cast<qsizetype>(FullVersion.size()))) +
+            "</b></p><p>" +
+            tr("Sotrilka lab: the ant colony simulation to watch, steer and "
+               "paint. Every run of the lab, with its settings, resets and "
+               "paint, is the batch runner's run, tick for tick: File, Copy "
+               "batch command gives the command.") +
+            "</p>");
 }
 
 void TLabWindow::closeEvent(QCloseEvent* event) {
@@ -773,10 +856,13 @@ void TLabWindow::closeEvent(QCloseEvent* event) {
     }
     timer_->stop();
     maxTimer_->stop();
+    stopRecording();
     if (presentation_) setPresentation(false);
     QSettings settings;
     settings.setValue("lab/geometry", saveGeometry());
     settings.setValue("lab/state", saveState());
+    settings.setValue("lab/markerSize", markerSize_);
+    settings.setValue("lab/lessonView", actions_.lesson->isChecked());
     removeAutosave();
     QMainWindow::closeEvent(event);
 }

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <chrono>
@@ -18,8 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "lab/example_worlds.h"
 #include "lab/lab_document.h"
+#include "lab/share_address.h"
 #include "lab/world_view.h"
+#include "observe/areas.h"
 #include "observe/statistics.h"
 #include "run/control.h"
 #include "run/run.h"
@@ -30,8 +35,10 @@ class QAction;
 class QActionGroup;
 class QDockWidget;
 class QDoubleSpinBox;
+class QGridLayout;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -45,11 +52,25 @@ namespace sotrilka {
 namespace lab {
 
 class TChartsPanel;
+class TShareDialog;
+class TVideoFile;
 
-// The ticks a second the speed slider offers, slowest first; its last position, one
-// past these, is the maximum speed.
-inline constexpr std::array<int, 13> SpeedSteps{1,   2,   5,    10,   20,   50,   100,
-                                                200, 500, 1000, 2000, 5000, 10000};
+// The scroll bar position that gives the parameter block its value of the setting, or
+// none (the timer's, or a value no position gives).
+std::optional<int> SettingOfParameters(const TParameters& params, TSettingId id);
+
+// The window's first size on a screen of that much room: the screen less the window's
+// frame, up to 1440 x 900.
+QSize DefaultWindowSize(QSize available);
+
+// The file name with ".SUFFIX" added when it has no suffix of its own (a device or FIFO
+// keeps its name).
+QString WithSuffix(const QString& fileName, const QString& suffix);
+
+// The ticks a second the speed slider offers, slowest first (25: the timer's 40 ms at
+// start-up); its last position, one past these, is the maximum speed.
+inline constexpr std::array<int, 14> SpeedSteps{1,   2,   5,   10,   20,   25,   50,
+                                                100, 200, 500, 1000, 2000, 5000, 10000};
 
 class TLabWindow : public QMainWindow {
     Q_OBJECT
@@ -78,6 +99,8 @@ class TLabWindow : public QMainWindow {
 
     // The commands of the menus.
     bool openWorld(const QString& fileName);  // a message box on failure, world unchanged
+    // An example world, and its suggested settings if the user takes them (a question).
+    bool openExample(const QString& fileName, const TExampleWorld& example);
     std::optional<QString> saveWorld(const QString& fileName);  // the environment, 24-bit BMP
     QString suggestedWorldName() const;  // what Save world offers: the picture's name as .bmp
     std::optional<QString> exportPicture(const QString& fileName);  // the live raster, PNG
@@ -85,6 +108,7 @@ class TLabWindow : public QMainWindow {
     void stop();
     void step(int ticks);
     void reset();
+    void refillFood();     // "Refill food": a control of the run
     void applyAndReset();  // the settings' OK: reset
     void restartWithSeed(uint32_t seed);
     void setMaximumSpeed(bool on);
@@ -113,6 +137,11 @@ class TLabWindow : public QMainWindow {
     void setLessonView(bool on);
     void setPresentation(bool on);
     bool presentation() const { return presentation_; }
+    // The charts alone on the whole screen (F6, and Escape back).
+    void setChartsFullScreen(bool on);
+    bool chartsFullScreen() const { return chartsFullScreen_; }
+    // The food patches of the run's picture, as the chart of food per patch counts them.
+    const std::vector<observe::Patch>& foodPatches() const { return patches_; }
 
     // A settings set as an experiment file of the batch runner (--set and --seed lines).
     std::optional<QString> saveSettings(const QString& fileName);
@@ -130,8 +159,30 @@ class TLabWindow : public QMainWindow {
     // An autosave left by a lab that did not end: offers it (Yes restores it).
     bool offerRestore();
 
+    // Sharing with the class (lab_share.cpp): the page's folder, the run as the page
+    // prepares it (served: its picture from the lab, else in the address), the path the
+    // served root leads to, and the dialog that serves while it is open.
+    QString webFolder() const;
+    void setWebFolder(const QString& folder);  // in place of the installed one
+    TSharedRun sharedRun(bool served) const;
+    TWorld sharedPicture() const;
+    QString sharedPath() const;
+    std::optional<QString> startSharing(const QHostAddress& address, quint16 port);
+    QString shareAddress() const;  // while sharing, else empty
+    TShareDialog* shareDialog() const;
+
+    // Recording the view (lab_record.cpp): a frame every `every` ticks for `ticks` ticks,
+    // then the file is finished; stopped earlier, it is finished with what it has.
+    static constexpr int RecordFps = 25;
+    std::optional<QString> startRecording(const QString& fileName, uint64_t ticks, int every);
+    std::optional<QString> stopRecording();
+    bool recording() const;
+
     // The pupils' help page, as HTML with its pictures as resources of `document`.
     QString pupilsHelpHtml() const;
+    // The tasks as a worksheet to print, on one A4 page as a PDF.
+    QString worksheetHtml() const;
+    std::optional<QString> saveWorksheet(const QString& fileName);
     void showPupilsHelp();
 
     // The message of the last load, if it had something to say (pixels a reset clears).
@@ -159,11 +210,13 @@ class TLabWindow : public QMainWindow {
         QAction* saveRun = nullptr;
         QAction* defaults = nullptr;
         QAction* copyCommand = nullptr;
+        QAction* share = nullptr;
         QAction* quit = nullptr;
         QAction* startStop = nullptr;
         QAction* step = nullptr;
         QAction* step100 = nullptr;
         QAction* reset = nullptr;
+        QAction* refill = nullptr;
         QAction* maximum = nullptr;
         QAction* antsOnly = nullptr;
         QAction* seed = nullptr;
@@ -175,6 +228,8 @@ class TLabWindow : public QMainWindow {
         QAction* markers = nullptr;
         QAction* strongTrails = nullptr;
         QAction* presentation = nullptr;
+        QAction* chartsFullScreen = nullptr;
+        QAction* record = nullptr;
         QAction* guide = nullptr;
         QAction* pupilsHelp = nullptr;
         QAction* about = nullptr;
@@ -204,6 +259,7 @@ class TLabWindow : public QMainWindow {
     void retranslateActions();
     void updateShortcutTips();
     void populateExamples();
+    void retranslateExamples();
     // lab_docks.cpp
     void buildStatusBar();
     void buildSettingsDock();
@@ -212,10 +268,21 @@ class TLabWindow : public QMainWindow {
     void retranslateDocks();
     void updateStatus();
     // lab_lesson.cpp
+    void addLessonLegend(QGridLayout* grid);
+    void retranslateLessonLegend();
+    void updateLegendForLesson();
     void chooseOpenSettings();
     void chooseSaveSettings();
+    QString settingsWorldFile() const;  // what a settings file names as its world
     void chooseOpenRun();
     void chooseSaveRun();
+    void showRunSettings();  // the panel at the values of the run
+    void chooseShare();
+    void findFoodPatches();
+    void chooseRecording();
+    void recordFrame();
+    void afterTickRecord();
+    uint64_t recordLimit(uint64_t most) const;  // ticks to run before the next frame
     void claimAutosave();
     void releaseAutosave();
     void removeAutosave();
@@ -266,6 +333,10 @@ class TLabWindow : public QMainWindow {
     bool strongTrails_ = false;
     int markerSize_ = 7;
     bool presentation_ = false;
+    bool chartsFullScreen_ = false;
+    std::vector<observe::Patch> patches_;
+    QSpinBox* lessonResetBox_ = nullptr;  // the world reset period, in the lesson view
+    QLabel* lessonResetLabel_ = nullptr;
     QByteArray beforePresentation_;  // the docks and bars as they were
     bool wasMaximized_ = false;
 
@@ -281,6 +352,15 @@ class TLabWindow : public QMainWindow {
     qint64 rateStamp_ = 0;
 
     TActions actions_;
+    QPointer<TShareDialog> share_;
+    QString webFolder_;
+    std::unique_ptr<TVideoFile> video_;
+    QString recordFile_;
+    int recordEvery_ = 4;
+    uint64_t recordFrom_ = 0;
+    uint64_t recordTicks_ = 0;
+    uint64_t recordedTick_ = UINT64_MAX;  // of the last frame
+    QProgressBar* recordBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* examplesMenu_ = nullptr;
     QMenu* simMenu_ = nullptr;
@@ -319,8 +399,11 @@ class TLabWindow : public QMainWindow {
     QDockWidget* legendDock_ = nullptr;
     std::vector<QToolButton*> swatches_;
     std::vector<QLabel*> sentences_;
+    std::vector<QLabel*> lessonPictures_;  // the lesson view's rows of the legend
+    std::vector<QLabel*> lessonSentences_;
 
     QDockWidget* chartsDock_ = nullptr;
+    QWidget* chartsWindow_ = nullptr;  // the charts on the whole screen
     TChartsPanel* charts_ = nullptr;
     QElapsedTimer sinceSample_;  // since the charts' last sample
     qint64 lastCountNs_ = 0;     // what its count took

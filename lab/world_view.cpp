@@ -88,6 +88,7 @@ void TWorldView::updateScrollBars() {
 }
 
 void TWorldView::setZoom(double zoom, std::optional<QPointF> anchor) {
+    followFit_ = false;
     zoom = std::clamp(zoom, MinZoom, MaxZoom);
     const QPointF at =
         anchor.value_or(QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
@@ -128,6 +129,8 @@ double TWorldView::fitZoom() const {
 
 void TWorldView::zoomFit() {
     setZoom(fitZoom());
+    centreOn(QPointF(world_.Width / 2.0, world_.Height / 2.0));
+    followFit_ = true;
 }
 
 void TWorldView::setHighlight(std::optional<TColourClass> c) {
@@ -213,6 +216,8 @@ void TWorldView::paintEvent(QPaintEvent*) {
 void TWorldView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    // Fitted, the world stays fitted as the window or its docks change size.
+    if (followFit_) zoomFit();
 }
 
 void TWorldView::scrollContentsBy(int, int) {

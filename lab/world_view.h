@@ -52,7 +52,10 @@ class TWorldView : public QAbstractScrollArea {
     void setZoom(double zoom, std::optional<QPointF> anchor = std::nullopt);
     void zoomIn();
     void zoomOut();
+    // The whole world in the view, centred, and kept so as the view changes size until
+    // another zoom is chosen.
     void zoomFit();
+    bool followsFit() const { return followFit_; }
     double fitZoom() const;
     void centreOn(QPointF worldPoint);
 
@@ -108,6 +111,7 @@ class TWorldView : public QAbstractScrollArea {
 
     const TWorld& world_;
     double zoom_ = 1;
+    bool followFit_ = false;
     TTool tool_ = TTool::Pan;
     std::optional<TColourClass> highlight_;
 

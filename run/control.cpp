@@ -15,14 +15,6 @@ using observe::parseWhole;
 
 constexpr struct {
     std::string_view name;
-    ControlKind kind;
-} PlainControls[] = {{"reset", ControlKind::Reset},
-                     {"ok", ControlKind::Ok},
-                     {"start", ControlKind::Start},
-                     {"stop", ControlKind::Stop}};
-
-constexpr struct {
-    std::string_view name;
     Material material;
 } Materials[] = {
     {"food", Material::Food}, {"obstacle", Material::Obstacle}, {"free", Material::Free}};
@@ -173,6 +165,13 @@ constexpr ControlSpec Controls[] = {
      "edit (the lab's undo after later ticks), no reset",
      readPixels, writePixels,
      [](TSimulation& sim, const Control& c, const TWorld*) { paintRuns(sim.World, c.pixels); }},
+    {ControlKind::Refill, "refill", "",
+     "put the food back where the world's picture (the start's or the last loaded) has it, on "
+     "free ground, no reset",
+     nullptr, nullptr,
+     [](TSimulation& sim, const Control&, const TWorld* picture) {
+         if (picture != nullptr) refillFood(sim.World, *picture);
+     }},
 };
 
 constexpr bool ControlsInKindOrder() {
@@ -295,6 +294,14 @@ void paintRuns(TWorld& world, const std::vector<PixelRun>& runs) {
         for (int64_t x = r.x; x < right; ++x)
             world.SetPixel(static_cast<int32_t>(x), r.y, r.colour);
     }
+}
+
+void refillFood(TWorld& world, const TWorld& picture) {
+    if (picture.Width != world.Width || picture.Height != world.Height) return;
+    for (int32_t y = 0; y < world.Height; ++y)
+        for (int32_t x = 0; x < world.Width; ++x)
+            if (picture.Pixel(x, y) == FoodColour && world.Pixel(x, y) == FreeColour)
+                world.SetPixel(x, y, FoodColour);
 }
 
 void performControl(TSimulation& sim, const Control& control, const TWorld* picture) {

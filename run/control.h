@@ -28,6 +28,7 @@ enum class ControlKind : uint8_t {
     Paint,    // a rectangle painted into the raster, no reset
     Save,     // the whole run written to a checkpoint file
     Pixels,   // pixels painted back as they were: the lab's undo of an edit after ticks
+    Refill,   // food back where the world's picture has it, on free ground; no reset
     Count,    // the number of kinds, kept last: no control
 };
 
@@ -107,9 +108,14 @@ std::optional<std::string> parseControl(std::string_view text, Control& control)
 // "T:ACTION", as parseControl reads it back.
 std::string controlText(const Control& control);
 
-// Performs one control on the simulation. A Load takes `picture`, read beforehand; a Save
-// is the run's (Run::perform), and changes nothing here.
+// Performs one control on the simulation. A Load takes `picture`, read beforehand, and a
+// Refill the world's picture (none: nothing to refill); a Save is the run's (Run::perform),
+// and changes nothing here.
 void performControl(TSimulation& sim, const Control& control, const TWorld* picture);
+
+// Food back on every pixel of free ground where the picture has food, telling the raster's
+// watch; pixels under agents, tracks and trails are left to them.
+void refillFood(TWorld& world, const TWorld& picture);
 
 // Paints the rectangle, clipped to the raster, telling the raster's watch.
 void paintRect(TWorld& world, const PaintRect& rect);

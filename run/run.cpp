@@ -64,6 +64,7 @@ void Run::start(const RunSpec& spec, std::shared_ptr<const Schedule> schedule) {
     countsValid_ = false;
     changedElsewhere_ = true;
     spec_ = spec;
+    picture_ = spec.picture;
     schedule_ = std::move(schedule);
     nextControl_ = 0;
     tick_ = 0;
@@ -96,6 +97,7 @@ void Run::resume(Checkpoint checkpoint, const std::vector<Control>& more,
     changedElsewhere_ = true;
     spec_ = checkpoint.spec;
     spec_.picture = nullptr;
+    picture_ = nullptr;
     *sim_ = *checkpoint.sim;
     // The checkpoint's controls, then the added ones, in tick order.
     std::vector<std::pair<Control, std::shared_ptr<const TWorld>>> all;
@@ -144,7 +146,9 @@ void Run::performDue() {
         if (c.kind == ControlKind::Save) {
             save(c.file);
         } else {
-            performControl(*sim_, c, schedule_->pictureOf(i));
+            if (c.kind == ControlKind::Load) picture_ = schedule_->sharedPictureOf(i);
+            performControl(
+                *sim_, c, c.kind == ControlKind::Refill ? picture_.get() : schedule_->pictureOf(i));
         }
         if (c.kind == ControlKind::Load) ++events_.loads;
         journal_.push_back(c);
@@ -219,7 +223,10 @@ void Run::perform(Control control, const TWorld* picture) {
     if (control.kind == ControlKind::Save) {
         save(control.file);
     } else {
-        performControl(*sim_, control, picture);
+        if (control.kind == ControlKind::Load && picture != nullptr)
+            picture_ = std::make_shared<const TWorld>(*picture);
+        performControl(*sim_, control,
+                       control.kind == ControlKind::Refill ? picture_.get() : picture);
     }
     if (control.kind == ControlKind::Load) ++events_.loads;
     own_.push_back(control);

@@ -161,7 +161,8 @@ class Run {
     uint64_t stepFor(uint64_t most, std::chrono::nanoseconds budget, bool whileAgentsMove = false);
 
     // A program's own control, now, between tick() and the next: performed and kept in
-    // the journal at tick(). A Load takes `picture`.
+    // the journal at tick(). A Load takes `picture`; a Refill restores the food of the
+    // world's picture (the start's or the last load's).
     void perform(ControlKind kind, const TWorld* picture = nullptr);
     void perform(Control control, const TWorld* picture = nullptr);
 
@@ -190,6 +191,9 @@ class Run {
     TSimulation& sim() { return *sim_; }
     const TSimulation& sim() const { return *sim_; }
     const RunSpec& spec() const { return spec_; }
+    // The world's picture, which a Refill restores food from: none for a run resumed
+    // from a checkpoint, which keeps no picture, until it loads one.
+    const TWorld* picture() const { return picture_.get(); }
 
     // The counts of the state as it stands, counted at most once between two changes.
     // The first call attaches a counter to the raster, which then follows every write.
@@ -236,6 +240,7 @@ class Run {
     void save(const std::string& file);
 
     RunSpec spec_;
+    std::shared_ptr<const TWorld> picture_;
     std::shared_ptr<const Schedule> schedule_;
     size_t nextControl_ = 0;
     std::unique_ptr<TSimulation> sim_;

@@ -128,7 +128,7 @@ inline constexpr std::array Settings{
              2000,
              40,
              "ms",
-             {Translatable("sotrilka::Settings", "Timer:"), "Timer:"},
+             {Translatable("sotrilka::Settings", "Timer:"), "Časovač:"},
              {Translatable("sotrilka::Settings",
                            "Milliseconds between two ticks (unless at maximum speed); the speed "
                            "slider of the tool bar sets it too."),
@@ -170,7 +170,7 @@ inline constexpr std::array Settings{
              "",
              {Translatable("sotrilka::Settings", "Number of predators:"), "Počet predátorů:"},
              {Translatable("sotrilka::Settings", "Predators that roam the world."),
-              "Predátoři, kteří se toulají světem."},
+              "Predátoři, kteří se toulají prostředím."},
              FieldStore<&TParameters::PredatorCount>()},
     TSetting{TSettingId::FightLength,
              "FightLength",
@@ -204,7 +204,7 @@ inline constexpr std::array Settings{
         10000,
         1000,
         "",
-        {Translatable("sotrilka::Settings", "World reset period:"), "Perioda obnovy prostředí:"},
+        {Translatable("sotrilka::Settings", "World reset period:"), "Reset prostředí:"},
         {Translatable("sotrilka::Settings",
                       "World reset period: the world's reset counter counts the ticks and "
                       "a predator's raid on the nest puts it back a tick; once it passes "

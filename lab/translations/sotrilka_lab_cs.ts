@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Timer:</source>
-        <translation>Timer:</translation>
+        <translation>Časovač:</translation>
     </message>
     <message>
         <source>Milliseconds between two ticks (unless at maximum speed); the speed slider of the tool bar sets it too.</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Predators that roam the world.</source>
-        <translation>Predátoři, kteří se toulají světem.</translation>
+        <translation>Predátoři, kteří se toulají prostředím.</translation>
     </message>
     <message>
         <source>Length of a fight:</source>
@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>World reset period:</source>
-        <translation>Perioda obnovy prostředí:</translation>
+        <translation>Reset prostředí:</translation>
     </message>
     <message>
         <source>World reset period: the world&apos;s reset counter counts the ticks and a predator&apos;s raid on the nest puts it back a tick; once it passes this period the world is reset (ants, tracks, trails and predators wiped, all agents seeded again).</source>
@@ -268,6 +268,45 @@
     </message>
 </context>
 <context>
+    <name>sotrilka::lab::PictureMessage</name>
+    <message>
+        <source>%1 is not a picture file (a folder or a device). Choose a BMP or PNG picture.</source>
+        <translation>%1 není soubor s obrázkem (je to složka nebo zařízení). Vyberte obrázek BMP nebo PNG.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be opened. Check that it exists and that you may read it.</source>
+        <translation>Soubor %1 nelze otevřít. Zkontrolujte, že existuje a že ho smíte číst.</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read to its end. Copy it again or choose another one.</source>
+        <translation>Soubor %1 nejde přečíst celý. Zkopírujte ho znovu nebo vyberte jiný.</translation>
+    </message>
+    <message>
+        <source>The picture has transparency, by which its colours could change. Save it again in a paint program without transparency (as a 24-bit BMP or a PNG without alpha).</source>
+        <translation>Obrázek má průhlednost, kvůli které by se mohly změnit jeho barvy. Uložte ho znovu v kreslicím programu bez průhlednosti (jako 24bitový BMP nebo PNG bez alfa kanálu).</translation>
+    </message>
+    <message>
+        <source>The picture&apos;s colours cannot be read exactly. Save it again in a paint program as a 24-bit BMP.</source>
+        <translation>Barvy obrázku nejde přečíst přesně. Uložte ho znovu v kreslicím programu jako 24bitový BMP.</translation>
+    </message>
+    <message>
+        <source>The picture is too large for the lab (at most 16384 x 16384 pixels). Make it smaller in a paint program.</source>
+        <translation>Obrázek je pro laboratoř příliš velký (nejvýš 16384 x 16384 bodů). Zmenšete ho v kreslicím programu.</translation>
+    </message>
+    <message>
+        <source>The picture is saved in a way the lab does not read. Save it again in a paint program as a 24-bit BMP or an ordinary PNG.</source>
+        <translation>Obrázek je uložený způsobem, který laboratoř nečte. Uložte ho znovu v kreslicím programu jako 24bitový BMP nebo obyčejné PNG.</translation>
+    </message>
+    <message>
+        <source>The file is not a whole BMP or PNG picture (it is damaged, cut short or another kind of file). Save the picture again as BMP or PNG.</source>
+        <translation>Soubor není celý obrázek BMP ani PNG (je poškozený, useknutý nebo je to jiný druh souboru). Uložte obrázek znovu jako BMP nebo PNG.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for this picture. Close other programs or choose a smaller picture.</source>
+        <translation>Na tento obrázek není dost paměti. Zavřete jiné programy nebo vyberte menší obrázek.</translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab::TChartsPanel</name>
     <message>
         <source>ticks</source>
@@ -303,11 +342,11 @@
     </message>
     <message>
         <source>laying</source>
-        <translation>kladou stopu</translation>
+        <translation>kladou stezku</translation>
     </message>
     <message>
         <source>following</source>
-        <translation>jdou po stopě</translation>
+        <translation>jdou po stezce</translation>
     </message>
     <message>
         <source>carrying</source>
@@ -319,7 +358,7 @@
     </message>
     <message>
         <source>erasing</source>
-        <translation>mažou stopu</translation>
+        <translation>mažou stezku</translation>
     </message>
     <message>
         <source>food</source>
@@ -327,7 +366,7 @@
     </message>
     <message>
         <source>trail</source>
-        <translation>stopa</translation>
+        <translation>stezka</translation>
     </message>
     <message>
         <source>guards</source>
@@ -365,6 +404,25 @@
         <source>predators killed</source>
         <translation>zabití predátoři</translation>
     </message>
+    <message>
+        <source>Food per patch</source>
+        <translation>Potrava na ploškách</translation>
+    </message>
+    <message>
+        <source>patch %1</source>
+        <translation>ploška %1</translation>
+    </message>
+</context>
+<context>
+    <name>sotrilka::lab::TClassServer</name>
+    <message>
+        <source>The web page is not installed: no %1</source>
+        <translation>Webová stránka není nainstalovaná: chybí %1</translation>
+    </message>
+    <message>
+        <source>Cannot serve on port %1: %2</source>
+        <translation>Na portu %1 nelze sdílet: %2</translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TLabDocument</name>
@@ -373,8 +431,8 @@
         <translation>Tah byl pro nedostatek paměti vrácen, když už běh pokračoval: žádný dávkový běh nezopakuje body, které vrátil.</translation>
     </message>
     <message>
-        <source>An edit was undone after the run went on: no batch run can repeat the pixels it gave back.</source>
-        <translation>Úprava byla vrácena, když už běh pokračoval: žádný dávkový běh nezopakuje body, které vrátila.</translation>
+        <source>An edit was undone after the run went on, with too little memory for the control that paints it back: no batch run can repeat the pixels it gave back.</source>
+        <translation>Úprava byla vrácena poté, co běh pokračoval, a na řízení, které ji namaluje zpět, nebylo dost paměti: žádný dávkový běh nezopakuje body, které vrátila.</translation>
     </message>
 </context>
 <context>
@@ -533,7 +591,7 @@
     </message>
     <message>
         <source>Resets the world with the settings, as the settings panel&apos;s OK button does.</source>
-        <translation>Resetuje svět s těmito hodnotami jako tlačítko OK panelu Nastavení.</translation>
+        <translation>Resetuje prostředí s těmito hodnotami jako tlačítko OK panelu Nastavení.</translation>
     </message>
     <message>
         <source>Seed:</source>
@@ -888,10 +946,6 @@
         <translation>Jak mravenci hledají potravu</translation>
     </message>
     <message>
-        <source>The world is a picture. Each colour is a kind of ground, and the agents move over it one step each tick. Start the simulation with Space.</source>
-        <translation>Prostředí je obrázek. Každá barva je jiný druh plochy a agenti se po ní pohybují o krok za každý tik. Simulaci spustíte mezerníkem.</translation>
-    </message>
-    <message>
         <source>Who lives here</source>
         <translation>Kdo tu žije</translation>
     </message>
@@ -912,10 +966,6 @@
         <translation>Predátor se toulá všude, i přes zdi. Bojuje se strážemi; dvě stráže vedle něj ho porazí.</translation>
     </message>
     <message>
-        <source>In the lesson view (L) the agents are shown as these marks, and tracks and trails in strong colours: tracks orange, trails crimson, the place where food was taken gold.</source>
-        <translation>V pohledu pro výuku (L) jsou agenti vidět jako tyto značky a stopy i stezky výraznými barvami: stopy oranžově, stezky karmínově, místo, kde byla vzata potrava, zlatě.</translation>
-    </message>
-    <message>
         <source>What the colours mean</source>
         <translation>Co znamenají barvy</translation>
     </message>
@@ -924,12 +974,339 @@
         <translation>Co mění nastavení</translation>
     </message>
     <message>
-        <source>A setting changes the world at once; Apply and reset starts the world again with all of them.</source>
-        <translation>Nastavení změní prostředí hned; Použít a resetovat spustí prostředí znovu se všemi.</translation>
-    </message>
-    <message>
         <source>Help for pupils</source>
         <translation>Nápověda pro žáky</translation>
+    </message>
+    <message>
+        <source>Sotrilka lab %1</source>
+        <translation>Laboratoř Sotrilka %1</translation>
+    </message>
+    <message>
+        <source>Tick %1, world reset in %2</source>
+        <translation>Tik %1, reset prostředí za %2</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Ant&lt;/b&gt;: looks for food, goes home along its track, follows trails.</source>
+        <translation>&lt;b&gt;Mravenec&lt;/b&gt;: hledá potravu, vrací se domů po své stopě, chodí po stezkách.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Ant with food&lt;/b&gt;: carries it home and lays a trail on the way.</source>
+        <translation>&lt;b&gt;Mravenec s potravou&lt;/b&gt;: nese ji domů a cestou klade stezku.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Guard&lt;/b&gt;: walks on the nest and fights predators.</source>
+        <translation>&lt;b&gt;Strážce&lt;/b&gt;: chodí po mraveništi a bojuje s predátory.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Predator&lt;/b&gt;: roams everywhere, even over walls.</source>
+        <translation>&lt;b&gt;Predátor&lt;/b&gt;: toulá se všude, i přes zdi.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Track&lt;/b&gt; (orange): the way an ant walked; only that ant uses it, to go home.</source>
+        <translation>&lt;b&gt;Stopa&lt;/b&gt; (oranžová): cesta, kudy mravenec šel; používá ji jen on, aby trefil domů.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Trail&lt;/b&gt; (crimson): the scent from food to the nest; every ant that finds it follows it to the food.</source>
+        <translation>&lt;b&gt;Stezka&lt;/b&gt; (karmínová): pach od potravy k mraveništi; každý mravenec, který ji najde, po ní dojde k potravě.</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Trail head&lt;/b&gt; (gold): where the food was taken.</source>
+        <translation>&lt;b&gt;Konec stezky&lt;/b&gt; (zlatý): místo, kde mravenec vzal potravu.</translation>
+    </message>
+    <message>
+        <source>The world is the run %1, no picture: save it as a picture to name it here.</source>
+        <translation>Prostředí je běh %1, ne obrázek: uložte ho jako obrázek, aby se zde dalo uvést.</translation>
+    </message>
+    <message>
+        <source>%1 line %2: no world %3</source>
+        <translation>%1, řádek %2: prostředí %3 neexistuje</translation>
+    </message>
+    <message>
+        <source>%1: the world %2 cannot be opened</source>
+        <translation>%1: prostředí %2 nelze otevřít</translation>
+    </message>
+    <message>
+        <source>S&amp;hare with the class...</source>
+        <translation>S&amp;dílet se třídou…</translation>
+    </message>
+    <message>
+        <source>Re&amp;fill food</source>
+        <translation>&amp;Doplnit potravu</translation>
+    </message>
+    <message>
+        <source>C&amp;harts on the whole screen</source>
+        <translation>&amp;Grafy přes celou obrazovku</translation>
+    </message>
+    <message>
+        <source>World reset every</source>
+        <translation>Reset prostředí každých</translation>
+    </message>
+    <message>
+        <source>ticks</source>
+        <translation>tiků</translation>
+    </message>
+    <message>
+        <source>The world reset period, as in the settings: a longer period lets the lesson last.</source>
+        <translation>Perioda resetu prostředí, jako v nastavení: s delší periodou hodina vydrží déle.</translation>
+    </message>
+    <message>
+        <source>Re&amp;cord the view...</source>
+        <translation>&amp;Nahrát pohled…</translation>
+    </message>
+    <message>
+        <source>Recording %p %</source>
+        <translation>Nahrávání %p %</translation>
+    </message>
+    <message numerus="yes">
+        <source>Recorded %n frame(s) in %1.</source>
+        <translation>
+            <numerusform>Nahrán %n snímek do %1.</numerusform>
+            <numerusform>Nahrány %n snímky do %1.</numerusform>
+            <numerusform>Nahráno %n snímků do %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Record the view</source>
+        <translation>Nahrát pohled</translation>
+    </message>
+    <message>
+        <source>WebM video (*.webm);;MP4 video (*.mp4);;Animated picture (*.png *.gif)</source>
+        <translation>Video WebM (*.webm);;Video MP4 (*.mp4);;Animovaný obrázek (*.png *.gif)</translation>
+    </message>
+    <message>
+        <source>Ticks to record (a frame every 4):</source>
+        <translation>Kolik tiků nahrát (snímek každé 4):</translation>
+    </message>
+    <message>
+        <source>%1 is best watched with these settings: %2. Take them?</source>
+        <translation>%1 se nejlépe sleduje s tímto nastavením: %2. Použít ho?</translation>
+    </message>
+    <message>
+        <source>free ground: everyone walks on it.</source>
+        <translation>volná plocha: chodí po ní všichni.</translation>
+    </message>
+    <message>
+        <source>food. An ant that finds it takes one crumb and carries it home.</source>
+        <translation>potrava. Mravenec, který ji najde, vezme jeden drobek a nese ho domů.</translation>
+    </message>
+    <message>
+        <source>a wall. Ants and guards cannot go through it, predators can.</source>
+        <translation>zeď. Mravenci a stráže jí neprojdou, predátoři ano.</translation>
+    </message>
+    <message>
+        <source>the nest. The ants bring the food here; the guards walk here.</source>
+        <translation>mraveniště. Sem mravenci nosí potravu; tady chodí stráže.</translation>
+    </message>
+    <message>
+        <source>the alarm: rings the guards draw round a predator they see.</source>
+        <translation>poplach: kruhy, které stráže kreslí kolem predátora, kterého vidí.</translation>
+    </message>
+    <message>
+        <source>an ant and its track, the way it walked. Only that ant uses the track.</source>
+        <translation>mravenec a jeho stopa, cesta, kudy šel. Stopu používá jen on.</translation>
+    </message>
+    <message>
+        <source>the scent trail from food to the nest. Other ants follow it.</source>
+        <translation>pachová stezka od potravy k mraveništi. Ostatní mravenci po ní jdou.</translation>
+    </message>
+    <message>
+        <source>where an ant took food: the far end of a trail.</source>
+        <translation>místo, kde mravenec vzal potravu: vzdálený konec stezky.</translation>
+    </message>
+    <message>
+        <source>a guard.</source>
+        <translation>stráž.</translation>
+    </message>
+    <message>
+        <source>a predator.</source>
+        <translation>predátor.</translation>
+    </message>
+    <message>
+        <source>dark walls that last only until the world starts again.</source>
+        <translation>tmavé zdi, které vydrží jen do nového začátku prostředí.</translation>
+    </message>
+    <message>
+        <source>Start the ants. How many steps pass before the first ant brings food home? (Chart &quot;Running totals&quot;, line &quot;food delivered&quot;.)</source>
+        <translation>Spusť mravence. Kolik kroků uběhne, než první mravenec donese potravu domů? (Graf „Průběžné součty“, čára „donesená potrava“.)</translation>
+    </message>
+    <message>
+        <source>Watch one trail from the moment it appears. Why does it grow, and why does it vanish once its food is gone?</source>
+        <translation>Sleduj jednu stezku od chvíle, kdy se objeví. Proč roste a proč zmizí, když její potrava dojde?</translation>
+    </message>
+    <message>
+        <source>Paint a wall between the nest and a patch of food. What do the ants do now? How long until they bring food again?</source>
+        <translation>Namaluj zeď mezi mraveniště a ložisko potravy. Co teď mravenci dělají? Za jak dlouho zase přinesou potravu?</translation>
+    </message>
+    <message>
+        <source>Try 10 ants and then 50 ants. Which patch is empty first? (Chart &quot;Food per patch&quot;.) Why?</source>
+        <translation>Vyzkoušej 10 mravenců a pak 50 mravenců. Která ploška je prázdná první? (Graf „Potrava na ploškách“.) Proč?</translation>
+    </message>
+    <message>
+        <source>Find a lost ant in the chart &quot;Ants by state&quot;. What did it lose, and how does it find its way home?</source>
+        <translation>Najdi v grafu „Mravenci podle stavu“ ztraceného mravence. Co ztratil a jak najde cestu domů?</translation>
+    </message>
+    <message>
+        <source>The world is a picture. Each colour means something: food, walls, the nest. The ants walk over it one step at a time and look for food. Press Space to start them and Space again to stop.</source>
+        <translation>Prostředí je obrázek. Každá barva něco znamená: potravu, zdi, mraveniště. Mravenci po něm chodí krok za krokem a hledají potravu. Mezerníkem je spustíš a dalším mezerníkem zastavíš.</translation>
+    </message>
+    <message>
+        <source>In the lesson view (key L) the animals are drawn as these marks, the tracks orange, the trails crimson and the places where food was taken gold.</source>
+        <translation>V pohledu pro výuku (klávesa L) jsou zvířata nakreslená těmito značkami, stopy oranžově, stezky karmínově a místa, kde byla vzata potrava, zlatě.</translation>
+    </message>
+    <message>
+        <source>Why does an ant stop at a wall, or at another ant&apos;s track?</source>
+        <translation>Proč se mravenec zastaví u zdi nebo u stopy jiného mravence?</translation>
+    </message>
+    <message>
+        <source>An ant cannot walk through a wall. It does not step on another ant&apos;s track either: every ant keeps its own track to find the way home, and a track of someone else is in its way like a wall. So it turns and tries another direction.</source>
+        <translation>Mravenec neprojde zdí. Na stopu jiného mravence také nešlápne: každý mravenec si hlídá svou stopu, aby trefil domů, a cizí stopa mu stojí v cestě jako zeď. Proto se otočí a zkusí jiný směr.</translation>
+    </message>
+    <message>
+        <source>What does &quot;lost&quot; mean?</source>
+        <translation>Co znamená „ztracený“?</translation>
+    </message>
+    <message>
+        <source>An ant that follows a trail to food can lose it, when the trail ends or is broken. It is then lost: it turns back and goes home along the trail, and starts looking for food again there.</source>
+        <translation>Mravenec, který jde po stezce k potravě, ji může ztratit, když stezka skončí nebo je přerušená. Pak je ztracený: otočí se, jde po stezce domů a tam začne hledat potravu znovu.</translation>
+    </message>
+    <message>
+        <source>Why do trails vanish?</source>
+        <translation>Proč stezky mizí?</translation>
+    </message>
+    <message>
+        <source>A trail leads to food. When an ant comes to its end and finds the food gone, it rubs the trail out on its way back, so that nobody follows it in vain. When the world starts again (a reset) all tracks and trails are wiped.</source>
+        <translation>Stezka vede k potravě. Když mravenec dojde na její konec a potrava už tam není, cestou zpět stezku smaže, aby po ní nikdo nechodil zbytečně. Když prostředí začne znovu (reset), smažou se všechny stopy i stezky.</translation>
+    </message>
+    <message>
+        <source>How to read the charts</source>
+        <translation>Jak číst grafy</translation>
+    </message>
+    <message>
+        <source>Time runs to the right, in steps. &quot;Ants by state&quot; shows how many ants look for food, carry it, follow a trail or are lost. &quot;Food and trail&quot; shows how much food is left and how long the trails are. &quot;Food per patch&quot; has a line for every patch of food. &quot;Running totals&quot; count the food brought home. F6 shows the charts on the whole screen.</source>
+        <translation>Čas běží doprava, po krocích. „Mravenci podle stavu“ ukazují, kolik mravenců hledá potravu, nese ji, jde po stezce nebo je ztracených. „Potrava a stezky“ ukazují, kolik potravy zbývá a jak dlouhé jsou stezky. „Potrava na ploškách“ má čáru pro každou plošku potravy. „Průběžné součty“ počítají potravu donesenou domů. F6 ukáže grafy přes celou obrazovku.</translation>
+    </message>
+    <message>
+        <source>Try it out</source>
+        <translation>Vyzkoušej</translation>
+    </message>
+    <message>
+        <source>The settings on the left say how many ants, guards and predators there are, how far an ant goes before it turns home, how often it changes direction and how long until the world starts again. Point at a setting to read what it does. A setting changes the world at once; Apply and reset starts the world again with all of them.</source>
+        <translation>Nastavení vlevo říká, kolik je mravenců, stráží a predátorů, jak daleko mravenec dojde, než se vrátí domů, jak často mění směr a za jak dlouho prostředí začne znovu. Najeď myší na nastavení a přečti si, co dělá. Nastavení změní prostředí hned; Použít a resetovat spustí prostředí znovu se všemi.</translation>
+    </message>
+    <message>
+        <source>Worksheet: how the ants find food</source>
+        <translation>Pracovní list: jak mravenci hledají potravu</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Jméno:</translation>
+    </message>
+    <message>
+        <source>Class:</source>
+        <translation>Třída:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>Watch the ants in the lab, then answer. Write what you saw, and why you think it happens.</source>
+        <translation>Sleduj mravence v laboratoři a pak odpověz. Napiš, co jsi viděl(a), a proč si myslíš, že se to děje.</translation>
+    </message>
+    <message>
+        <source>The worksheet does not fit one page</source>
+        <translation>Pracovní list se nevejde na jednu stránku</translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation>Nelze zapsat %1</translation>
+    </message>
+    <message>
+        <source>Worksheet saved as %1.</source>
+        <translation>Pracovní list uložen jako %1.</translation>
+    </message>
+    <message>
+        <source>Worksheet (PDF)...</source>
+        <translation>Pracovní list (PDF)…</translation>
+    </message>
+    <message>
+        <source>Save worksheet</source>
+        <translation>Uložit pracovní list</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation>Dokumenty PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The meadow</source>
+        <translation>Louka</translation>
+    </message>
+    <message>
+        <source>The nest in the middle and food around it: the first lesson.</source>
+        <translation>Mraveniště uprostřed a potrava kolem: první hodina.</translation>
+    </message>
+    <message>
+        <source>The maze</source>
+        <translation>Bludiště</translation>
+    </message>
+    <message>
+        <source>Corridors with food in every dead end: do the ants find the way?</source>
+        <translation>Chodby s potravou v každé slepé uličce: najdou mravenci cestu?</translation>
+    </message>
+    <message>
+        <source>The river</source>
+        <translation>Řeka</translation>
+    </message>
+    <message>
+        <source>Food beyond two rivers and four bridges: which bridge wins?</source>
+        <translation>Potrava za dvěma řekami a čtyřmi mosty: který most vyhraje?</translation>
+    </message>
+    <message>
+        <source>Crumbs</source>
+        <translation>Drobečky</translation>
+    </message>
+    <message>
+        <source>Food in small crumbs all over: trails come and go quickly.</source>
+        <translation>Potrava v malých drobcích všude: stezky rychle vznikají a mizí.</translation>
+    </message>
+    <message>
+        <source>Narrow passages</source>
+        <translation>Úzké průchody</translation>
+    </message>
+    <message>
+        <source>Rock with chambers of food behind passages one pixel wide.</source>
+        <translation>Skála s komůrkami potravy za průchody širokými jeden bod.</translation>
+    </message>
+    <message>
+        <source>The great plain</source>
+        <translation>Velká pláň</translation>
+    </message>
+    <message>
+        <source>A large world with rings of food patches: zoom in and out.</source>
+        <translation>Velké prostředí s kruhy plošek potravy: přibližuj a oddaluj.</translation>
+    </message>
+    <message>
+        <source>This run was opened from a saved run: the pupils&apos; runs begin anew on its world as it was saved, not where it stands now.</source>
+        <translation>Tento běh byl otevřen z uloženého běhu: běhy žáků začnou znovu na jeho prostředí, jak bylo uloženo, ne tam, kde stojí teď.</translation>
+    </message>
+</context>
+<context>
+    <name>sotrilka::lab::TShareDialog</name>
+    <message>
+        <source>Share with the class</source>
+        <translation>Sdílet se třídou</translation>
+    </message>
+    <message>
+        <source>Pupils open this address in a browser on the same network, or scan the code: every one gets this run, prepared, and starts it with Start. The lab serves it while this window is open.</source>
+        <translation>Žáci otevřou tuto adresu v prohlížeči ve stejné síti, nebo naskenují kód: každý dostane tento běh připravený a spustí ho tlačítkem Spusť. Laboratoř ho sdílí, dokud je toto okno otevřené.</translation>
+    </message>
+    <message>
+        <source>The page hosted elsewhere:</source>
+        <translation>Stránka umístěná jinde:</translation>
+    </message>
+    <message>
+        <source>Copy link</source>
+        <translation>Kopírovat odkaz</translation>
     </message>
 </context>
 </TS>

@@ -268,6 +268,45 @@
     </message>
 </context>
 <context>
+    <name>sotrilka::lab::PictureMessage</name>
+    <message>
+        <source>%1 is not a picture file (a folder or a device). Choose a BMP or PNG picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be opened. Check that it exists and that you may read it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be read to its end. Copy it again or choose another one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture has transparency, by which its colours could change. Save it again in a paint program without transparency (as a 24-bit BMP or a PNG without alpha).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture&apos;s colours cannot be read exactly. Save it again in a paint program as a 24-bit BMP.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is too large for the lab (at most 16384 x 16384 pixels). Make it smaller in a paint program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The picture is saved in a way the lab does not read. Save it again in a paint program as a 24-bit BMP or an ordinary PNG.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not a whole BMP or PNG picture (it is damaged, cut short or another kind of file). Save the picture again as BMP or PNG.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is not enough memory for this picture. Close other programs or choose a smaller picture.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>sotrilka::lab::TChartsPanel</name>
     <message>
         <source>ticks</source>
@@ -365,6 +404,25 @@
         <source>predators killed</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Food per patch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>patch %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sotrilka::lab::TClassServer</name>
+    <message>
+        <source>The web page is not installed: no %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot serve on port %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>sotrilka::lab::TLabDocument</name>
@@ -373,7 +431,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>An edit was undone after the run went on: no batch run can repeat the pixels it gave back.</source>
+        <source>An edit was undone after the run went on, with too little memory for the control that paints it back: no batch run can repeat the pixels it gave back.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -858,10 +916,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The world is a picture. Each colour is a kind of ground, and the agents move over it one step each tick. Start the simulation with Space.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Who lives here</source>
         <translation type="unfinished"></translation>
     </message>
@@ -882,10 +936,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>In the lesson view (L) the agents are shown as these marks, and tracks and trails in strong colours: tracks orange, trails crimson, the place where food was taken gold.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>What the colours mean</source>
         <translation type="unfinished"></translation>
     </message>
@@ -894,11 +944,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>A setting changes the world at once; Apply and reset starts the world again with all of them.</source>
+        <source>Help for pupils</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Help for pupils</source>
+        <source>Sotrilka lab %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -907,6 +957,50 @@
     </message>
     <message>
         <source>Save ru&amp;n...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tick %1, world reset in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Ant&lt;/b&gt;: looks for food, goes home along its track, follows trails.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Ant with food&lt;/b&gt;: carries it home and lays a trail on the way.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Guard&lt;/b&gt;: walks on the nest and fights predators.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Predator&lt;/b&gt;: roams everywhere, even over walls.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Track&lt;/b&gt; (orange): the way an ant walked; only that ant uses it, to go home.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Trail&lt;/b&gt; (crimson): the scent from food to the nest; every ant that finds it follows it to the food.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Trail head&lt;/b&gt; (gold): where the food was taken.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The world is the run %1, no picture: save it as a picture to name it here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 line %2: no world %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the world %2 cannot be opened</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -927,6 +1021,288 @@
     </message>
     <message>
         <source>Open run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;hare with the class...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;fill food</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>C&amp;harts on the whole screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>World reset every</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ticks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The world reset period, as in the settings: a longer period lets the lesson last.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;cord the view...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recording %p %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Recorded %n frame(s) in %1.</source>
+        <translation>
+            <numerusform>Recorded %n frame in %1.</numerusform>
+            <numerusform>Recorded %n frames in %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Record the view</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WebM video (*.webm);;MP4 video (*.mp4);;Animated picture (*.png *.gif)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ticks to record (a frame every 4):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is best watched with these settings: %2. Take them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>free ground: everyone walks on it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>food. An ant that finds it takes one crumb and carries it home.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a wall. Ants and guards cannot go through it, predators can.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the nest. The ants bring the food here; the guards walk here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the alarm: rings the guards draw round a predator they see.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an ant and its track, the way it walked. Only that ant uses the track.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the scent trail from food to the nest. Other ants follow it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>where an ant took food: the far end of a trail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a guard.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a predator.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>dark walls that last only until the world starts again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start the ants. How many steps pass before the first ant brings food home? (Chart &quot;Running totals&quot;, line &quot;food delivered&quot;.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch one trail from the moment it appears. Why does it grow, and why does it vanish once its food is gone?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paint a wall between the nest and a patch of food. What do the ants do now? How long until they bring food again?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try 10 ants and then 50 ants. Which patch is empty first? (Chart &quot;Food per patch&quot;.) Why?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find a lost ant in the chart &quot;Ants by state&quot;. What did it lose, and how does it find its way home?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The world is a picture. Each colour means something: food, walls, the nest. The ants walk over it one step at a time and look for food. Press Space to start them and Space again to stop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In the lesson view (key L) the animals are drawn as these marks, the tracks orange, the trails crimson and the places where food was taken gold.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Why does an ant stop at a wall, or at another ant&apos;s track?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An ant cannot walk through a wall. It does not step on another ant&apos;s track either: every ant keeps its own track to find the way home, and a track of someone else is in its way like a wall. So it turns and tries another direction.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What does &quot;lost&quot; mean?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An ant that follows a trail to food can lose it, when the trail ends or is broken. It is then lost: it turns back and goes home along the trail, and starts looking for food again there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Why do trails vanish?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A trail leads to food. When an ant comes to its end and finds the food gone, it rubs the trail out on its way back, so that nobody follows it in vain. When the world starts again (a reset) all tracks and trails are wiped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How to read the charts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time runs to the right, in steps. &quot;Ants by state&quot; shows how many ants look for food, carry it, follow a trail or are lost. &quot;Food and trail&quot; shows how much food is left and how long the trails are. &quot;Food per patch&quot; has a line for every patch of food. &quot;Running totals&quot; count the food brought home. F6 shows the charts on the whole screen.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try it out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings on the left say how many ants, guards and predators there are, how far an ant goes before it turns home, how often it changes direction and how long until the world starts again. Point at a setting to read what it does. A setting changes the world at once; Apply and reset starts the world again with all of them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Worksheet: how the ants find food</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Class:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch the ants in the lab, then answer. Write what you saw, and why you think it happens.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The worksheet does not fit one page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Worksheet saved as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Worksheet (PDF)...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save worksheet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The meadow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The nest in the middle and food around it: the first lesson.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The maze</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Corridors with food in every dead end: do the ants find the way?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The river</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Food beyond two rivers and four bridges: which bridge wins?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crumbs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Food in small crumbs all over: trails come and go quickly.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Narrow passages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rock with chambers of food behind passages one pixel wide.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The great plain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A large world with rings of food patches: zoom in and out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This run was opened from a saved run: the pupils&apos; runs begin anew on its world as it was saved, not where it stands now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sotrilka::lab::TShareDialog</name>
+    <message>
+        <source>Share with the class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pupils open this address in a browser on the same network, or scan the code: every one gets this run, prepared, and starts it with Start. The lab serves it while this window is open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The page hosted elsewhere:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy link</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

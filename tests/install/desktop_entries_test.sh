@@ -33,8 +33,16 @@ for program in sotrilka_project_21 sotrilka_lite_21 sotrilka_lab; do
         fail "$program.desktop does not validate"
     fi
     grep -qx "Path=/usr/share/sotrilka" "$entry" || fail "$program.desktop: $(grep ^Path= "$entry")"
-    grep -qx "Exec=/usr/bin/$program" "$entry" || fail "$program.desktop: $(grep ^Exec= "$entry")"
+    if [ "$program" = sotrilka_lab ]; then
+        # The lab takes the file it is opened with: saved runs and pictures.
+        grep -qx "Exec=/usr/bin/$program %f" "$entry" || fail "$program.desktop: $(grep ^Exec= "$entry")"
+        grep -qx "MimeType=application/x-sotrilka-run;image/bmp;image/png;" "$entry" ||
+            fail "$program.desktop: $(grep ^MimeType= "$entry")"
+    else
+        grep -qx "Exec=/usr/bin/$program" "$entry" || fail "$program.desktop: $(grep ^Exec= "$entry")"
+    fi
 done
+[ -f "$tmp/root/usr/share/mime/packages/sotrilka-run.xml" ] || fail "no MIME type of saved runs"
 [ -f "$tmp/root/usr/share/sotrilka/prostredi1.bmp" ] || fail "no prostredi1.bmp in /usr/share/sotrilka"
 
 exit $failed

@@ -59,7 +59,7 @@ for program in sotrilka_project_21 sotrilka_lite_21 sotrilka_lab; do
     [ "$path" = "$assets" ] || fail "$program.desktop: Path=$path, not $assets"
     [ -f "$path/prostredi1.bmp" ] || fail "$program.desktop: no prostredi1.bmp in Path"
     # As a desktop does: undo the string escapes, split the quoted words, start in Path.
-    words=$(printf '%s' "$exec_line" | sed 's/\\\\/\\/g')
+    words=$(printf '%s' "$exec_line" | sed 's/ %f$//; s/\\\\/\\/g')
     eval "set -- $words"
     [ $# -eq 1 ] && [ "$1" = "$prefix/bin/$program" ] || fail "$program.desktop: Exec=$exec_line"
     out=$(cd "$path" && "$@" --version) || fail "$program.desktop: the Exec line did not start"

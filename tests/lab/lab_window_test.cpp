@@ -373,7 +373,7 @@ TEST_F(LabTest, TheLanguageSwitchChangesTheTexts) {
     for (const QLabel* label : window->findChildren<QLabel*>())
         captions << label->text();
     EXPECT_TRUE(captions.contains(QString::fromUtf8("Počet mravenců:")));
-    EXPECT_TRUE(captions.contains(QString::fromUtf8("Perioda obnovy prostředí:")));
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("Reset prostředí:")));
     EXPECT_NE(window->action("open")->text(), "&Open world...");
     EXPECT_TRUE(window->statusText().startsWith(QString::fromUtf8("Zastaveno")))
         << window->statusText().toStdString();
@@ -600,7 +600,11 @@ TEST_F(LabTest, APictureWhoseColoursWouldNotBeExactIsRefused) {
         TMessageCatcher catcher;
         EXPECT_FALSE(window->openWorld(file)) << name;
         ASSERT_EQ(catcher.texts.size(), 1) << name;
-        EXPECT_EQ(catcher.texts.front().toStdString(), *error + ".") << name;
+        // What to do first, then the reader's own words.
+        EXPECT_TRUE(catcher.texts.front().contains("Save it again"))
+            << name << catcher.texts.front().toStdString();
+        EXPECT_TRUE(catcher.texts.front().endsWith(QString::fromStdString("(" + *error + ")")))
+            << name;
         EXPECT_EQ(Fingerprint(window->simulation()), before) << name;
         EXPECT_EQ(window->ticksSinceLoad(), 3u) << name;
     }
@@ -767,6 +771,16 @@ void Ticks(TLabWindow& w, int n) {
 const TCommandCase CommandCases[] = {
     {"stepped", [](TLabWindow& w, const QTemporaryDir&) { w.step(150); }},
     {"never started", [](TLabWindow&, const QTemporaryDir&) {}},
+    {"food refilled while running",
+     [](TLabWindow& w, const QTemporaryDir&) {
+         w.setSettingValue(TSettingId::AntCount, 200);
+         w.start();
+         Ticks(w, 600);
+         const uint64_t eaten = observe::countTick(w.simulation()).food;
+         w.refillFood();
+         EXPECT_GT(observe::countTick(w.simulation()).food, eaten);
+         Ticks(w, 50);
+     }},
     {"left running",
      [](TLabWindow& w, const QTemporaryDir&) {
          w.start();
@@ -1390,8 +1404,10 @@ TEST_F(LabTest, TheSpeedSliderSetsTicksASecond) {
         int TicksPerSecond;
         int TimerMs;  // the settings panel's Timer
     };
-    for (const Case c : {Case{0, 1, 1000}, Case{3, 10, 100}, Case{6, 100, 10}, Case{9, 1000, 1},
-                         Case{12, 10000, 1}}) {
+    // At start-up the slider stands at the timer's 40 ms, and can come back to it.
+    EXPECT_EQ(window->speed(), 25);
+    for (const Case c : {Case{0, 1, 1000}, Case{3, 10, 100}, Case{7, 100, 10}, Case{10, 1000, 1},
+                         Case{13, 10000, 1}, Case{5, 25, 40}}) {
         slider->setValue(c.Position);
         EXPECT_EQ(window->speed(), c.TicksPerSecond);
         EXPECT_EQ(timer->value(), c.TimerMs) << c.TicksPerSecond;

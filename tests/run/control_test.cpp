@@ -31,6 +31,7 @@ TEST(ControlTest, EveryKindReadsAndWritesBackTheSameText) {
         {"43:save=runs/a.run", ControlKind::Save},
         {"44:pixels=ffffff@0,0,1", ControlKind::Pixels},
         {"45:pixels=0080ff@3,4,2/808080@0,2147483647,2147483647", ControlKind::Pixels},
+        {"46:refill", ControlKind::Refill},
     };
     for (const auto& c : cases) {
         Control control;

@@ -122,6 +122,51 @@ TEST(RunTest, ObserversSeeATickBeforeItsControls) {
 // The run is the simulation stepped by hand: start-up, settings with one reset, the start,
 // then each tick and the controls after it. Its counts equal a fresh count at every tick,
 // through paints, resets and a load of a picture of another size.
+// A refill puts food back where the world's picture has it and the ground is free: the
+// start's picture, or the last loaded one; a run resumed from a checkpoint has none.
+TEST(RunTest, ARefillRestoresThePicturesFoodOnFreeGround) {
+    RunSpec spec;
+    spec.picture = SmallWorld();
+    spec.settings = {{TSettingId::AntCount, 60}};
+    sotrilka::run::Run run;
+    run.start(spec);
+    const uint64_t food = run.counts().food;
+    // Free ground where food was, and a wall over another food pixel: only the first comes back.
+    Control eat = At("0:paint=free@20,20,15,3");
+    run.perform(eat);
+    Control wall = At("0:paint=obstacle@20,29,1,1");
+    run.perform(wall);
+    ASSERT_EQ(run.counts().food, food - 15 * 3 - 1);
+    run.perform(ControlKind::Refill);
+    EXPECT_EQ(run.counts().food, food - 1);
+    EXPECT_EQ(run.sim().World.Pixel(20, 29), 0x808080);
+    EXPECT_EQ(controlText(run.journal().back()), "0:refill");
+    // Scheduled after a load: that picture's food.
+    auto other = std::make_shared<TWorld>(*SmallWorld());
+    other->SetPixel(100, 100, FoodColour);
+    auto schedule = std::make_shared<Schedule>(std::vector<Control>{
+        At("5:load=other.bmp"), At("5:paint=free@100,100,1,1"), At("6:refill")});
+    ASSERT_FALSE(schedule->readPictures([&other](const std::string&, TWorld& world) {
+        world = *other;
+        return std::nullopt;
+    }));
+    sotrilka::run::Run loaded;
+    loaded.start(spec, schedule);
+    loaded.runTo(5);
+    EXPECT_EQ(loaded.sim().World.Pixel(100, 100), FreeColour);
+    loaded.step();
+    EXPECT_EQ(loaded.sim().World.Pixel(100, 100), FoodColour);
+    // Resumed: no picture, nothing refilled.
+    Checkpoint checkpoint;
+    ASSERT_FALSE(readCheckpoint(checkpointBytes(run), checkpoint));
+    sotrilka::run::Run resumed;
+    resumed.resume(std::move(checkpoint));
+    EXPECT_EQ(resumed.picture(), nullptr);
+    const uint64_t before = resumed.counts().food;
+    resumed.perform(ControlKind::Refill);
+    EXPECT_EQ(resumed.counts().food, before);
+}
+
 TEST(RunTest, IsTheSimulationSteppedByHandAndCountsStayExact) {
     const auto other = SmallWorld(90, 70);
     for (const TProgram program : {TProgram::Full, TProgram::AntsOnly}) {
