@@ -97,6 +97,10 @@ def animate(run, ticks, *, every=None, fps=10, scale=1):
         player = FuncAnimation(figure, frame, frames=targets, interval=1000 / fps,
                                repeat=False)
         html = player.to_jshtml(fps=fps, embed_frames=True, default_mode="once")
+    # The player's script without its comment lines: they are matplotlib's notes to its
+    # own readers, not the page's.
+    # (A comment has a blank after its slashes; the frames' base64 lines have none.)
+    html = re.sub(r"^[ \t]*//[ \t][^\n]*\n", "", html, flags=re.M)
     frame(targets[-1])
     # The player's random name made from its frames, so that the same run gives the same
     # page (notebooks run twice compare equal).
