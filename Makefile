@@ -27,13 +27,22 @@ WEB_PACKAGES ?= cmake ninja-build emscripten python3
 WEB_TEST_PACKAGES ?= chromium
 WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: deps configure build run lab python test bench bench-build clean format web web-test fuzz fuzz-build
+.PHONY: deps configure build run lab python test test-scale bench bench-build clean format web \
+        web-test fuzz fuzz-build
+
+# `make` alone builds.
+.DEFAULT_GOAL := build
 
 deps:
 	@./scripts/install-packages $(PACKAGES)
 
+# CMake's own chatter is left out (all of it when it fails); its summary of what is built,
+# and why not, is shown.
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) >/dev/null
+	@log=$$(mktemp) && trap 'rm -f "$$log"' EXIT && \
+	  if cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) >"$$log"; \
+	  then sed -n '/^-- Sotrilka /,/^-- Configuring done/p' "$$log" | sed '$$d'; \
+	  else cat "$$log"; exit 1; fi
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -43,7 +52,7 @@ run: build
 
 # The lab window on the default world.
 lab: build
-	@cd assets && ../$(BUILD)/lab/sotrilka_lab prostredi1.bmp
+	@cd assets && $(abspath $(BUILD))/lab/sotrilka_lab prostredi1.bmp
 
 # The Python module in $(BUILD)/python: PYTHONPATH=$(BUILD)/python python3 -c "import sotrilka".
 python: PACKAGES += $(PYTHON_PACKAGES)
@@ -54,9 +63,16 @@ python: configure
 # The cross-check against the Python model needs python3 before configuring; the Python
 # module's tests need its packages before configuring too (it is built when they are there).
 test: PACKAGES += $(TEST_PACKAGES) $(PYTHON_PACKAGES)
-# Every run of ctest ends with a line naming the tests it skipped.
+# Every run of ctest ends with a line naming the tests it skipped. The tests by their labels
+# (tests/CMakeLists.txt): all but the page's (`make web-test`) and the slow ones.
 test: build
-	@QT_QPA_PLATFORM=offscreen ./scripts/run-ctest $(BUILD) --output-on-failure -j $(JOBS) -LE web
+	@QT_QPA_PLATFORM=offscreen ./scripts/run-ctest $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) \
+	  -LE 'web|slow'
+
+# The slow tests: 100 000 runs over 2 000 tasks of a real local Slurm, joined.
+test-scale: PACKAGES += $(TEST_PACKAGES)
+test-scale: build
+	@./scripts/run-ctest $(BUILD) --output-on-failure --no-tests=error -L slow
 
 # index.html and sotrilka.js in $(WEB_BUILD): the page, the module and the worlds.
 web:
@@ -110,6 +126,7 @@ package: PACKAGES += dpkg-dev file $(PYTHON_PACKAGES)
 package: deps
 	@eval "$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)" && \
 	  cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOTRILKA_TESTS=OFF \
+	    -DSOTRILKA_MAN_PAGES=ON \
 	    "-DCMAKE_CXX_FLAGS=$$CXXFLAGS $$CPPFLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$$LDFLAGS" \
 	    "-DCMAKE_MODULE_LINKER_FLAGS=$$LDFLAGS" "-DCMAKE_SHARED_LINKER_FLAGS=$$LDFLAGS" \
 	    $(CMAKE_ARGS) >/dev/null
@@ -125,5 +142,7 @@ package-check: package
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
+# Every build folder the targets above and the presets of CMakePresets.json make.
 clean:
-	rm -rf $(BUILD) build-bench build-noqt build-sanitize $(PACKAGE_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) build build-release build-debug build-bench build-noqt build-sanitize \
+	  $(PACKAGE_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

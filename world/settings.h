@@ -196,24 +196,23 @@ inline constexpr std::array Settings{
                            "Radius of the nest disc; shows at the next nest repaint."),
               "Poloměr kotouče mraveniště; projeví se při příštím překreslení mraveniště."},
              FieldStore<&TParameters::NestRadius>()},
-    TSetting{
-        TSettingId::WorldResetPeriod,
-        "WorldResetPeriod",
-        10,
-        500,
-        10000,
-        1000,
-        "",
-        {Translatable("sotrilka::Settings", "World reset period:"), "Reset prostředí:"},
-        {Translatable("sotrilka::Settings",
-                      "World reset period: the world's reset counter counts the ticks and "
-                      "a predator's raid on the nest puts it back a tick; once it passes "
-                      "this period the world is reset (ants, tracks, trails and predators "
-                      "wiped, all agents seeded again)."),
-         "Perioda resetu prostředí: počítadlo resetu počítá tiky a každý nájezd predátora "
-         "na mraveniště ho vrátí o tik; jakmile periodu překročí, prostředí se resetuje "
-         "(mravenci, stopy, stezky a predátoři smazáni, všichni agenti rozmístěni znovu)."},
-        FieldStore<&TParameters::WorldResetPeriod>()},
+    TSetting{TSettingId::WorldResetPeriod,
+             "WorldResetPeriod",
+             10,
+             500,
+             10000,
+             1000,
+             "",
+             {Translatable("sotrilka::Settings", "World reset period:"), "Reset prostředí:"},
+             {Translatable("sotrilka::Settings",
+                           "World reset period: the world's reset counter counts the ticks and "
+                           "a predator's raid on the nest puts it back a tick; once it passes "
+                           "this period the world is reset (ants, tracks, trails and predators "
+                           "wiped, all agents seeded again)."),
+              "Perioda resetu prostředí: počítadlo resetu počítá tiky a každý nájezd predátora "
+              "na mraveniště ho vrátí o tik; jakmile periodu překročí, prostředí se resetuje "
+              "(mravenci, stopy, stezky a predátoři smazáni, všichni agenti rozmístěni znovu)."},
+             FieldStore<&TParameters::WorldResetPeriod>()},
 };
 
 // SettingOf reads the table by TSettingId.

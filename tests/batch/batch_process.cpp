@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace sotrilka::test {
 
@@ -110,14 +112,46 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+namespace {
+
+// The folder of this process's test folders, made afresh (never one another run left) and
+// removed with everything in it when the process ends; a child a test forks shares it and
+// leaves it alone.
+struct TProcessTempDir {
+    pid_t owner = ::getpid();
+    std::filesystem::path path;
+    TProcessTempDir() {
+        std::string name =
+            (std::filesystem::temp_directory_path() / "sotrilka_batch_tests_XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) {
+            throw std::filesystem::filesystem_error(
+                "cannot make a folder", name, std::error_code(errno, std::generic_category()));
+        }
+        path = name;
+    }
+    TProcessTempDir(const TProcessTempDir&) = delete;
+    TProcessTempDir& operator=(const TProcessTempDir&) = delete;
+    ~TProcessTempDir() {
+        if (::getpid() != owner) return;
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
+const std::filesystem::path& ProcessTempDir() {
+    static const TProcessTempDir dir;
+    return dir.path;
+}
+
+}  // namespace
+
 std::string TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name) {
         if (c == '/') c = '_';
     }
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("sotrilka_batch_tests_" + std::to_string(::getpid())) / name;
+    const std::filesystem::path dir = ProcessTempDir() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

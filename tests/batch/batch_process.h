@@ -34,7 +34,8 @@ BatchResult RunBatch(const std::vector<std::string>& args,
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
-// A fresh empty folder for one test's files.
+// A fresh empty folder for one test's files, removed with the others when the test
+// process ends.
 std::string TempDir();
 
 std::string DefaultWorld();

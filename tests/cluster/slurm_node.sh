@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A single-node Slurm cluster of this machine for one test, in its own folder: munged with its
-# own key and socket, slurmctld and slurmd on free ports, no accounting. Sourced by the test.
+# own key and socket, slurmctld and slurmd on free ports, no accounting, every daemon as the
+# user who runs the test (root or not). Sourced by the test.
 # start_slurm DIR exports SLURM_CONF; stop_slurm stops the three daemons by their process ids.
 
 slurm_fail() {
@@ -13,12 +14,14 @@ slurm_fail() {
 start_slurm() {
     SLURM_DIR=$1
     SLURM_PIDS=()
-    local host cpus port d
+    local host cpus port d user
     for d in sbatch squeue scontrol scancel slurmctld slurmd munged; do
         command -v "$d" >/dev/null 2>&1 || PATH=$PATH:/usr/sbin
         command -v "$d" >/dev/null 2>&1 || slurm_fail "$d is not installed (slurm-wlm, munge)"
     done
-    [[ $(id -u) -eq 0 ]] || slurm_fail "the test runs the daemons as root and is not root"
+    # The daemons run as whoever runs the test: as root, or as a user whose jobs they alone
+    # run, which Slurm allows.
+    user=$(id -un)
     host=$(hostname -s)
     cpus=$(nproc --all)
     port=$((20000 + RANDOM % 20000))
@@ -34,8 +37,8 @@ start_slurm() {
     cat >"$SLURM_DIR/slurm.conf" <<CONF
 ClusterName=sotrilkatest
 SlurmctldHost=$host(127.0.0.1)
-SlurmUser=root
-SlurmdUser=root
+SlurmUser=$user
+SlurmdUser=$user
 SlurmctldPort=$port
 SlurmdPort=$((port + 1))
 AuthType=auth/munge

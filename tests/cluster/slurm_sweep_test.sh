@@ -1,10 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cluster/slurm-sweep on a real single-node Slurm: 24 runs over 4 array tasks joined into the
-# bytes of the sweep run on one machine, and so are 100 000 runs over 2 000 tasks (about six
-# minutes: Slurm starts a few tasks a second); a failing join's exit status passed on by
-# --wait; then a second submission with one task cancelled while it runs, resumed, to the
-# same bytes. Fails where Slurm cannot start.
+# bytes of the sweep run on one machine; a failing join's exit status passed on by --wait;
+# then a second submission with one task cancelled while it runs, resumed, to the same bytes.
+# Fails where Slurm cannot start (slurm_node.sh); 2 000 tasks are slurm_scale_test.sh's.
 # usage: slurm_sweep_test.sh SOURCE-DIR SOTRILKA_BATCH
 set -euo pipefail
 source_dir=$1
@@ -26,19 +25,6 @@ sweep=(--world "$world" --sweep AntCount=10:30:10 --seeds 8)
     "${sweep[@]}" --ticks 40
 cmp "$tmp/whole.csv" "$tmp/first/summary.csv"
 echo "ok: the joined summary is the single-machine sweep's"
-
-# 100 000 short runs over 2 000 array tasks: no command line grows with the tasks (the
-# array's ranges, the task's and the join's commands are files in DIR), and the join is the
-# sweep's bytes.
-many=(--world "$source_dir/assets/prostredi1.bmp" --sweep AntCount=1:100:1 --seeds 1000 --ticks 3)
-"$batch" "${many[@]}" --quiet --summary "$tmp/many.csv"
-SECONDS=0
-"$source_dir/cluster/slurm-sweep" --tasks 2000 --out "$tmp/many" --batch "$batch" --wait -- \
-    "${many[@]}" >"$tmp/many.txt"
-grep -q "tasks 0-1999 of 0-1999" "$tmp/many.txt" || { echo "FAIL: $(cat "$tmp/many.txt")" >&2; exit 1; }
-cmp "$tmp/many.csv" "$tmp/many/summary.csv"
-echo "ok: 100000 runs over 2000 tasks joined into the sweep's bytes in $SECONDS s"
-rm -rf "$tmp/many" "$tmp/many.csv"
 
 # Usage errors, before anything runs: a shard cannot write what needs the whole sweep.
 for bad in "--tasks 0" "--tasks 99999999999999999999" "--tasks 2 -- --aggregate $tmp/a.csv" "--tasks 2 -- --sweep-plot $tmp/p.png"; do

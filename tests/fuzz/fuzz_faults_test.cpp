@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,11 +122,13 @@ TEST(OptionValueFaultTest, AValueReadingExperimentIsAValue) {
 // A join line whose part has blanks in it and a name too long for the system is refused
 // with a message, not ended by the file system's exception.
 TEST(OptionValueFaultTest, AJoinPartNamedTooLongIsRefused) {
-    const std::string dir = ::testing::TempDir();
+    std::string dir = (fs::temp_directory_path() / "sotrilka-long-join-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
     const std::string file = dir + "/long-join.txt";
     std::ofstream(file) << "--join a " << std::string(5000, 'x') << ".csv\n";
     const std::vector<std::string_view> args{"--experiment", file};
     const batch::ParseResult parsed = batch::parseOptions(args);
+    fs::remove_all(dir);
     ASSERT_TRUE(parsed.error);
     EXPECT_NE(parsed.error->find("--join takes one part a line"), std::string::npos)
         << *parsed.error;

@@ -1386,6 +1386,9 @@ TEST(LabMemoryDeathTest, OutOfMemoryLeavesTheWorld) {
                                   window.environment().Pixels == environment;
                 std::fprintf(stderr, "%s; %s\n", catcher.texts.join('|').toUtf8().constData(),
                              kept ? "world kept" : "world changed");
+                // The child made a folder of its own on its way here: nothing runs its
+                // destructor.
+                dir.remove();
                 std::_Exit(kept ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "Not enough memory.*; world kept");

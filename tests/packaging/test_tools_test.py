@@ -5,8 +5,9 @@
 What `make test` needs to run every test: each tool that a test script looks for before it
 runs (and skips without) comes from a package of the Makefile's PACKAGES, TEST_PACKAGES or
 PYTHON_PACKAGES,
-one they depend on, or an essential one; and scripts/run-ctest, which `make test` runs ctest through, ends with a line naming the
-tests that were skipped while keeping ctest's exit status.
+one they depend on, or an essential one; and scripts/run-ctest, which `make test` runs ctest
+through, ends with a line naming the tests that were skipped, after a line with each one's
+reason, while keeping ctest's exit status.
 """
 import glob
 import os
@@ -68,7 +69,7 @@ def run_ctest_reports_skips(source, cmake, failures):
             f.write(
                 "cmake_minimum_required(VERSION 3.16)\nproject(p NONE)\nenable_testing()\n"
                 "add_test(NAME passes COMMAND sh -c \"exit 0\")\n"
-                "add_test(NAME tool_missing COMMAND sh -c \"exit 77\")\n"
+                "add_test(NAME tool_missing COMMAND sh -c \"echo SKIP: no tool; exit 77\")\n"
                 "set_tests_properties(tool_missing PROPERTIES SKIP_RETURN_CODE 77)\n"
                 "add_test(NAME fails COMMAND sh -c \"exit ${FAIL}\")\n"
             )
@@ -77,11 +78,12 @@ def run_ctest_reports_skips(source, cmake, failures):
                            check=True, capture_output=True)
             run = subprocess.run([source + "/scripts/run-ctest", tmp + "/build"],
                                  capture_output=True, text=True)
-            last = run.stdout.rstrip("\n").split("\n")[-1]
+            last = run.stdout.rstrip("\n").split("\n")[-2:]
             if run.returncode != status:
                 failures.append(f"run-ctest exited {run.returncode}, ctest {status}")
-            if last != "== skipped tests (1): tool_missing":
-                failures.append(f"run-ctest's last line is {last!r}")
+            if last != ["== skipped tool_missing: SKIP: no tool",
+                        "== skipped tests (1): tool_missing"]:
+                failures.append(f"run-ctest's last lines are {last!r}")
 
 
 def main():

@@ -112,6 +112,7 @@ def test_the_wheel_installs_and_passes_the_modules_tests(scratch, wheel, env, so
                             "['platlib'])", env=env, cwd=scratch).stdout.strip())
     assert where_imported(python, env, scratch) == site / "sotrilka" / "__init__.py"
     tests = run(python, "-m", "pytest", "-q", "-p", "no:cacheprovider",
+                "--basetemp", str(scratch / "pytest"),  # not in /tmp/pytest-of-USER
                 "-m", "not batch and not notebook and not dask and not pip",
                 "--rootdir", str(source / "tests" / "python"),
                 str(source / "tests" / "python"),

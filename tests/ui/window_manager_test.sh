@@ -6,9 +6,9 @@
 # icon.
 set -u
 program=$1 world=$2 manager=$3
-for tool in Xvfb "$manager" xwininfo xprop; do
+for tool in Xvfb "$manager" xwininfo xprop xdpyinfo xlogo; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed (Debian: xvfb, $manager, x11-utils)"
+        echo "SKIP: $tool is not installed (Debian: xvfb, $manager, x11-utils, x11-apps)"
         exit 77
     fi
 done
@@ -43,24 +43,42 @@ DISPLAY=:$(head -n 1 "$tmp/display")
 export DISPLAY
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# A loaded machine can take seconds before the server answers.
+wait_for xdpyinfo || wait_for xdpyinfo || wait_for xdpyinfo ||
+    { echo "FAIL: Xvfb on $DISPLAY does not answer"; cat "$tmp/xvfb.log"; exit 1; }
 
 # Its own settings only, none of the machine's user.
 HOME=$tmp "$manager" >"$tmp/manager.log" 2>&1 &
 pids="$! $pids"
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+wait_for managed || wait_for managed || wait_for managed ||
     { echo "FAIL: $manager did not start"; cat "$tmp/manager.log"; exit 1; }
+
+window_id() { xwininfo -name "$1" 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'; }
+framed() {
+    id=$(window_id "$1")
+    [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS | grep -q "="
+}
+# A manager that has announced itself may still be busy (openbox builds a font cache of its
+# own when the system's is out of date) and never frames a window mapped meanwhile: a probe
+# window, mapped again until one is framed, shows when it is ready.
+ready=no
+for attempt in 1 2 3 4 5 6; do
+    xlogo -title sotrilka-probe >/dev/null 2>&1 &
+    probe=$!
+    wait_for framed sotrilka-probe && ready=yes
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    [ $ready = no ] || break
+done
+[ $ready = yes ] || { echo "FAIL: $manager frames no window"; cat "$tmp/manager.log"; exit 1; }
 
 cp "$world" "$tmp/prostredi1.bmp"
 (cd "$tmp" && exec "$program") >"$tmp/program.log" 2>&1 &
 pids="$! $pids"
-window_id() { xwininfo -name Sotrilka 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'; }
-framed() {
-    id=$(window_id)
-    [ -n "$id" ] && xprop -id "$id" _NET_FRAME_EXTENTS | grep -q "="
-}
-wait_for framed || { echo "FAIL: no framed window"; cat "$tmp/program.log"; exit 1; }
+wait_for framed Sotrilka || { echo "FAIL: no framed window"; cat "$tmp/program.log"; exit 1; }
 sleep 0.5  # the window manager's first placement settles
-id=$(window_id)
+id=$(window_id Sotrilka)
 
 info=$(xwininfo -id "$id")
 x=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')

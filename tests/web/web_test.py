@@ -26,6 +26,7 @@ import math
 import os
 import re
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -312,7 +313,8 @@ class DevTools:
         self.profile = tempfile.mkdtemp(prefix="sotrilka-chromium-")
         self.proc = subprocess.Popen(chromium_flags(self.profile) + [
             "--remote-debugging-port=0", "--window-size=" + size, *flags, "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True)
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, start_new_session=True,
+            env=dict(os.environ, TMPDIR=self.profile))  # its singleton's socket in the profile
         endpoint = None
         deadline = time.time() + 60
         lines = []
@@ -421,23 +423,26 @@ class DevTools:
         self.call("DOM.setFileInputFiles", files=[path], objectId=obj["result"]["objectId"])
 
     def close(self):
-        # The browser and every process it started (a group of their own), so that none
-        # writes into the profile once it is removed.
+        # Asked to end, the browser ends its helpers and removes what it keeps in /tmp (its
+        # singleton's socket); whatever of its process group is left after that is killed,
+        # so that nothing writes into the profile as it is removed.
         try:
+            self.proc.terminate()
             try:
-                os.killpg(self.proc.pid, 9)
-            except ProcessLookupError:
+                self.proc.wait(timeout=15)
+            except subprocess.TimeoutExpired:
                 pass
-            self.proc.wait(timeout=30)
-            deadline = time.time() + 10
-            while time.time() < deadline:
-                try:
-                    os.killpg(self.proc.pid, 0)
-                except ProcessLookupError:
-                    break
-                time.sleep(0.05)
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         finally:
-            shutil.rmtree(self.profile, ignore_errors=True)
+            self.proc.wait(timeout=30)
+            # A helper killed a moment ago may still have had a file open in it.
+            for _ in range(5):
+                shutil.rmtree(self.profile, ignore_errors=True)
+                time.sleep(0.2)
+                if not os.path.exists(self.profile):
+                    break
 
 
 def settings_rows(batch):
@@ -1405,6 +1410,11 @@ def main():
     p.add_argument("--size", default="1280,860")
     p.add_argument("--query", default="lang=cs&ticks=900&set=AntCount=80&set=GuardCount=20")
     o = p.parse_args()
+    page = os.path.join(o.web, "index.html")
+    if o.what not in ("bench", "screenshot") and not os.path.isfile(page):
+        # The tests' exit status for "skipped" (SKIP_RETURN_CODE): the page is another build.
+        print(f"SKIP: no page {page}: `make web` builds it, `make web-test` runs these tests")
+        sys.exit(77)
     {"trace": test_trace, "clicks": test_clicks, "address": test_address, "controls": test_controls,
      "access": test_access, "idle": test_idle, "pictures": test_pictures, "view": test_view, "chart": test_chart,
      "share": test_share, "bench": test_bench,
