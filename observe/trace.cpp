@@ -237,7 +237,14 @@ template <size_t Size>
         z = _mm512_add_epi64(z, _mm512_mullo_epi64(w3, c3));
         acc = _mm512_mask_add_epi64(acc, lanes, acc, MixAvx512(z));
     }
-    return static_cast<uint64_t>(_mm512_reduce_add_epi64(acc));
+    // Added as unsigned lanes, mod 2^64: GCC's _mm512_reduce_add_epi64 adds them as signed
+    // ones, whose overflow is undefined.
+    alignas(64) uint64_t sums[8];
+    _mm512_store_si512(sums, acc);
+    uint64_t sum = 0;
+    for (const uint64_t lane : sums)
+        sum += lane;
+    return sum;
 }
 #pragma GCC diagnostic pop
 #endif

@@ -56,6 +56,17 @@ namespace {
     return _mm512_xor_si512(z, _mm512_srli_epi64(z, 31));
 }
 
+// The lanes added as unsigned numbers, mod 2^64 (GCC's _mm512_reduce_add_epi64 adds them
+// as signed ones, whose overflow is undefined).
+[[gnu::target("avx512f,avx512dq")]] inline uint64_t SumLanesAvx512(__m512i v) {
+    alignas(64) uint64_t lanes[8];
+    _mm512_store_si512(lanes, v);
+    uint64_t sum = 0;
+    for (const uint64_t lane : lanes)
+        sum += lane;
+    return sum;
+}
+
 // The terms of pixels [0, returned) and of the changes [0, returned): the rest are left
 // to the plain loops.
 [[gnu::target("avx512f,avx512dq")]] size_t PixelTermsAvx512(const int32_t* pixels, size_t count,
@@ -71,7 +82,7 @@ namespace {
         acc = _mm512_add_epi64(acc, MixAvx512(_mm512_or_si512(_mm512_slli_epi64(index, 32), v)));
         index = _mm512_add_epi64(index, eight);
     }
-    sum += static_cast<uint64_t>(_mm512_reduce_add_epi64(acc));
+    sum += SumLanesAvx512(acc);
     return i;
 }
 
@@ -90,7 +101,7 @@ namespace {
         const __m512i before = MixAvx512(_mm512_or_si512(at, _mm512_and_si512(c, low)));
         acc = _mm512_add_epi64(acc, _mm512_sub_epi64(after, before));
     }
-    sum += static_cast<uint64_t>(_mm512_reduce_add_epi64(acc));
+    sum += SumLanesAvx512(acc);
     return k;
 }
 

@@ -44,11 +44,13 @@ constexpr const char* Translatable(const char* /*context*/, const char* english)
 }
 
 // What a position of the setting does to the parameter block, and the position that made
-// the block as it stands (out of the setting's range when none did). Both null for a
-// setting that is no parameter.
+// the block as it stands (out of the setting's range when none did). Both null, and
+// Parameter false, for a setting that is no parameter. (Parameter says it where the
+// compiler checks the table: a function's address is no constant in every build.)
 struct TSettingStore {
     void (*Store)(TParameters& params, int p) = nullptr;
     int64_t (*Position)(const TParameters& params) = nullptr;
+    bool Parameter = false;
 };
 
 // A setting stored as it is in one field of the block.
@@ -58,7 +60,7 @@ constexpr TSettingStore FieldStore() {
                 using T = std::remove_reference_t<decltype(params.*Field)>;
                 params.*Field = static_cast<T>(p);
             },
-            [](const TParameters& params) { return static_cast<int64_t>(params.*Field); }};
+            [](const TParameters& params) { return static_cast<int64_t>(params.*Field); }, true};
 }
 
 // The settings that store otherwise (settings.cpp).
@@ -120,7 +122,7 @@ inline constexpr std::array Settings{
         {Translatable("sotrilka::Settings",
                       "The chance, in percent, that an exploring ant changes its heading."),
          "Pravděpodobnost v procentech, že hledající mravenec změní směr."},
-        {StoreTurnPercent, PositionOfTurnPercent}},
+        {StoreTurnPercent, PositionOfTurnPercent, true}},
     TSetting{TSettingId::TimerInterval,
              "TimerInterval",
              4,
@@ -160,7 +162,7 @@ inline constexpr std::array Settings{
              {Translatable("sotrilka::Settings", "Number of guards:"), "Počet stráží:"},
              {Translatable("sotrilka::Settings", "Guards that patrol the nest floor."),
               "Stráže, které hlídkují na podlaze mraveniště."},
-             {StoreGuardCount, PositionOfGuardCount}},
+             {StoreGuardCount, PositionOfGuardCount, true}},
     TSetting{TSettingId::PredatorCount,
              "PredatorCount",
              6,
@@ -227,13 +229,10 @@ static_assert(SettingsInIdOrder(), "the table's rows must be in the order of TSe
 // How many settings store a parameter: with Running and TickCount, the block's fields.
 constexpr size_t ParameterSettingCount() {
     size_t n = 0;
-    for (const TSetting& s : Settings) {
-        if ((s.Store.Store == nullptr) != (s.Store.Position == nullptr)) return SIZE_MAX;
-        n += s.Store.Store != nullptr;
-    }
+    for (const TSetting& s : Settings)
+        n += s.Store.Parameter;
     return n;
 }
-static_assert(ParameterSettingCount() != SIZE_MAX, "a setting stores without its position");
 
 // The fields of an aggregate, counted by initialising it with ever more of them.
 namespace detail {

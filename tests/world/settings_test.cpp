@@ -76,6 +76,9 @@ TEST(SettingsTest, TableIsFoundByNameScrollBarAndId) {
 // setting's range, stored, gives itself back, and a block no position made gives none.
 TEST(SettingsTest, EveryStoredPositionIsReadBack) {
     for (const TSetting& s : Settings) {
+        // A parameter has both, a setting that is none neither.
+        EXPECT_EQ(s.Store.Store != nullptr, s.Store.Parameter) << s.Name;
+        EXPECT_EQ(s.Store.Position != nullptr, s.Store.Parameter) << s.Name;
         if (s.Store.Store == nullptr) continue;
         TParameters p;
         SetDefaultParameters(p);
