@@ -16,7 +16,7 @@ namespace {
 // Until the food is taken or the step begins, nothing is written beside the ant: every
 // test reads the neighbours once read.
 template <PixelWrites Writes>
-void ExploringTick(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+SOTRILKA_ALWAYS_INLINE void ExploringTick(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
     WithNeighbours(sim.World, ant.X, ant.Y, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
         if (PickUpFood(sim, writes, ant, around)) {
             LayTrailHome(sim, writes, ant, n);
@@ -38,15 +38,9 @@ void ExploringTick(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
 constexpr uint32_t OnlyExploring = AntFlagsWord(false, true, false, false);
 constexpr uint32_t OnlyCarrying = AntFlagsWord(true, false, false, false);
 
-}  // namespace
-
+// The ants in neither of the two most common states, by the flags in order.
 template <PixelWrites Writes>
-void AntStep(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
-    if (!ant.Lost) {
-        const uint32_t flags = AntFlagsWord(ant);
-        if (flags == OnlyExploring) return ExploringTick(sim, writes, ant, n);
-        if (flags == OnlyCarrying) return CarryHomeAlongTrail(sim, writes, ant, n);
-    }
+SOTRILKA_NEVER_INLINE void OtherStep(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
     if (ant.Lost) {
         CarryHomeAlongTrail(sim, writes, ant, n);
     } else if (ant.ErasingTrail) {
@@ -62,8 +56,35 @@ void AntStep(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
     }
 }
 
+// AntStep, expanded in place: in the ants' phase, the explorers' and the carriers' ticks
+// are not calls.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void StepInPlace(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+    if (!ant.Lost) {
+        const uint32_t flags = AntFlagsWord(ant);
+        if (flags == OnlyExploring) return ExploringTick(sim, writes, ant, n);
+        if (flags == OnlyCarrying) return CarryHomeInPlace(sim, writes, ant, n);
+    }
+    OtherStep(sim, writes, ant, n);
+}
+
+}  // namespace
+
+template <PixelWrites Writes>
+void AntStep(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+    StepInPlace(sim, writes, ant, n);
+}
+
+template <PixelWrites Writes>
+void AntSteps(TSimulation& sim, Writes writes, int32_t count) {
+    for (int32_t n = 1; n <= count; ++n)
+        StepInPlace(sim, writes, sim.Ants[static_cast<size_t>(n - 1)], n);
+}
+
 // For the tick, in its own library.
 template void AntStep(TSimulation& sim, TPlainWrites writes, TAnt& ant, int32_t n);
 template void AntStep(TSimulation& sim, TWatchedWrites writes, TAnt& ant, int32_t n);
+template void AntSteps(TSimulation& sim, TPlainWrites writes, int32_t count);
+template void AntSteps(TSimulation& sim, TWatchedWrites writes, int32_t count);
 
 }  // namespace sotrilka

@@ -82,9 +82,12 @@ SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, Writes writes, TAnt& 
 // next higher mark (or off the head onto any mark), then side-step onto free ground and
 // draw the ant in colour n. On nest ground it stops carrying (a lost ant explores again)
 // and makes no side step.
+//
+// Expanded in place where the ants' phase steps its carriers; CarryHomeAlongTrail is the
+// call.
 template <PixelWrites Writes>
-SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, TAnt& ant,
-                                               int32_t n) {
+SOTRILKA_ALWAYS_INLINE void CarryHomeInPlace(TSimulation& sim, Writes writes, TAnt& ant,
+                                             int32_t n) {
     TWorld& world = sim.World;
     StepOntoTrail(world, writes, ant, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
         const int32_t v = around.Centre;
@@ -120,6 +123,12 @@ SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, 
         }
         SideStepAndDraw(world, writes, ant, around, n);
     });
+}
+
+template <PixelWrites Writes>
+SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, TAnt& ant,
+                                               int32_t n) {
+    CarryHomeInPlace(sim, writes, ant, n);
 }
 
 static_assert(CodesLeadBack(CarryArrivalCodes));

@@ -21,9 +21,7 @@ constexpr size_t PrefetchFromPixels = size_t{1} << 20;
 template <PixelWrites Writes>
 void MoveAgents(TSimulation& sim, Writes writes) {
     const TParameters& params = sim.Params;
-    const int ants = params.AntCount;
-    for (int n = 1; n <= ants; ++n)
-        AntStep(sim, writes, sim.Ants[n - 1], n);
+    AntSteps(sim, writes, params.AntCount);
     ShowWorld(sim);
 
     if (sim.Program == TProgram::AntsOnly) return;
