@@ -57,14 +57,14 @@ SOTRILKA_NEVER_INLINE void OtherStep(TSimulation& sim, Writes writes, TAnt& ant,
 }
 
 // AntStep, expanded in place: in the ants' phase, the explorers' and the carriers' ticks
-// are not calls.
+// are not calls. The states most ants are in first, each as OtherStep would choose it.
 template <PixelWrites Writes>
 SOTRILKA_ALWAYS_INLINE void StepInPlace(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
-    if (!ant.Lost) {
-        const uint32_t flags = AntFlagsWord(ant);
-        if (flags == OnlyExploring) return ExploringTick(sim, writes, ant, n);
-        if (flags == OnlyCarrying) return CarryHomeInPlace(sim, writes, ant, n);
-    }
+    const uint32_t flags = AntFlagsWord(ant);
+    const bool lost = ant.Lost;
+    if (!lost && flags == OnlyExploring) return ExploringTick(sim, writes, ant, n);
+    if (lost || flags == OnlyCarrying) return CarryHomeInPlace(sim, writes, ant, n);
+    if (flags == 0) return FollowTrailToFood(sim, writes, ant, n);
     OtherStep(sim, writes, ant, n);
 }
 
