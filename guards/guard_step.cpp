@@ -7,8 +7,12 @@
 
 namespace sotrilka {
 
+namespace {
+
+// GuardStep, expanded in place in the guards' phase.
 template <PixelWrites Writes>
-void GuardStep(TSimulation& sim, Writes writes, TGuard& guard, int32_t colour) {
+SOTRILKA_ALWAYS_INLINE void StepInPlace(TSimulation& sim, Writes writes, TGuard& guard,
+                                        int32_t colour) {
     WithNeighbours(sim.World, guard.X, guard.Y,
                    [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
                        // A watch that sees nothing writes nothing.
@@ -21,8 +25,25 @@ void GuardStep(TSimulation& sim, Writes writes, TGuard& guard, int32_t colour) {
                    });
 }
 
+}  // namespace
+
+template <PixelWrites Writes>
+void GuardStep(TSimulation& sim, Writes writes, TGuard& guard, int32_t colour) {
+    StepInPlace(sim, writes, guard, colour);
+}
+
+template <PixelWrites Writes>
+void GuardSteps(TSimulation& sim, Writes writes, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+        TGuard& guard = sim.Guards[static_cast<size_t>(k)];
+        if (guard.Active) StepInPlace(sim, writes, guard, GuardColourBase + k);
+    }
+}
+
 // For the tick, in its own library.
 template void GuardStep(TSimulation& sim, TPlainWrites writes, TGuard& guard, int32_t colour);
 template void GuardStep(TSimulation& sim, TWatchedWrites writes, TGuard& guard, int32_t colour);
+template void GuardSteps(TSimulation& sim, TPlainWrites writes, int32_t count);
+template void GuardSteps(TSimulation& sim, TWatchedWrites writes, int32_t count);
 
 }  // namespace sotrilka

@@ -26,17 +26,8 @@ void MoveAgents(TSimulation& sim, Writes writes) {
 
     if (sim.Program == TProgram::AntsOnly) return;
 
-    const int32_t guards = GuardsInUse(params);
-    for (int32_t k = 0; k < guards; ++k) {
-        TGuard& guard = sim.Guards[k];
-        if (guard.Active) GuardStep(sim, writes, guard, GuardColourBase + k);
-    }
-
-    const int32_t predators = PredatorsInUse(params);
-    for (int32_t p = 0; p < predators; ++p) {
-        TPredator& predator = sim.Predators[p];
-        if (predator.Active) PredatorTick(sim, writes, predator);
-    }
+    GuardSteps(sim, writes, GuardsInUse(params));
+    PredatorTicks(sim, writes, PredatorsInUse(params));
 }
 
 }  // namespace
