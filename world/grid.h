@@ -120,9 +120,12 @@ SOTRILKA_ALWAYS_INLINE void TurnWithin(TRandomState& random, const TTurnBounds& 
 // The random turn of ants and predators: clockwise with probability p (one draw), else
 // anticlockwise with probability p (a second draw). 1 - p is exact in double for every
 // float p in [0, 1], and so are the draws; the comparisons are made with whole draws.
+SOTRILKA_ALWAYS_INLINE const TTurnBounds& RandomTurnBounds(float turnProbability) {
+    return CachedTurnBounds<TurnDraws>(turnProbability);
+}
 template <typename Agent>
 void RandomTurn(TRandomState& random, float turnProbability, Agent& agent) {
-    TurnWithin(random, CachedTurnBounds<TurnDraws>(turnProbability), agent);
+    TurnWithin(random, RandomTurnBounds(turnProbability), agent);
 }
 
 // How far the entries of a table reach from the pixel they are read around: one, unless
