@@ -16,7 +16,8 @@ namespace {
 // Until the food is taken or the step begins, nothing is written beside the ant: every
 // test reads the neighbours once read.
 template <PixelWrites Writes>
-SOTRILKA_ALWAYS_INLINE void ExploringTick(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+SOTRILKA_ALWAYS_INLINE void ExploringTick(TSimulation& sim, Writes writes, TAnt& ant, int32_t n,
+                                          const TTurnBounds& turn) {
     WithNeighbours(sim.World, ant.X, ant.Y, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
         if (PickUpFood(sim, writes, ant, around)) {
             LayTrailHome(sim, writes, ant, n);
@@ -28,7 +29,7 @@ SOTRILKA_ALWAYS_INLINE void ExploringTick(TSimulation& sim, Writes writes, TAnt&
             ReturnAlongTrack(sim, writes, ant, n, around);
         } else {
             // The step runs even when the turn has just joined a trail.
-            ExploreTurn(sim, ant, around);
+            ExploreTurn(sim, ant, around, turn);
             ExploreStep(sim, writes, ant, n, around);
         }
     });
@@ -50,7 +51,7 @@ SOTRILKA_NEVER_INLINE void OtherStep(TSimulation& sim, Writes writes, TAnt& ant,
     } else if (ant.Carrying) {
         CarryHomeAlongTrail(sim, writes, ant, n);
     } else if (ant.Exploring) {
-        ExploringTick(sim, writes, ant, n);
+        ExploringTick(sim, writes, ant, n, RandomTurnBounds(sim.Params.TurnProbability));
     } else {
         FollowTrailToFood(sim, writes, ant, n);
     }
@@ -59,10 +60,11 @@ SOTRILKA_NEVER_INLINE void OtherStep(TSimulation& sim, Writes writes, TAnt& ant,
 // AntStep, expanded in place: in the ants' phase, the explorers' and the carriers' ticks
 // are not calls. The states most ants are in first, each as OtherStep would choose it.
 template <PixelWrites Writes>
-SOTRILKA_ALWAYS_INLINE void StepInPlace(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+SOTRILKA_ALWAYS_INLINE void StepInPlace(TSimulation& sim, Writes writes, TAnt& ant, int32_t n,
+                                        const TTurnBounds& turn) {
     const uint32_t flags = AntFlagsWord(ant);
     const bool lost = ant.Lost;
-    if (!lost && flags == OnlyExploring) return ExploringTick(sim, writes, ant, n);
+    if (!lost && flags == OnlyExploring) return ExploringTick(sim, writes, ant, n, turn);
     if (lost || flags == OnlyCarrying) return CarryHomeInPlace(sim, writes, ant, n);
     if (flags == 0) return FollowTrailToFood(sim, writes, ant, n);
     OtherStep(sim, writes, ant, n);
@@ -72,13 +74,15 @@ SOTRILKA_ALWAYS_INLINE void StepInPlace(TSimulation& sim, Writes writes, TAnt& a
 
 template <PixelWrites Writes>
 void AntStep(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
-    StepInPlace(sim, writes, ant, n);
+    StepInPlace(sim, writes, ant, n, RandomTurnBounds(sim.Params.TurnProbability));
 }
 
 template <PixelWrites Writes>
 void AntSteps(TSimulation& sim, Writes writes, int32_t count) {
+    // No ant's step changes the parameters.
+    const TTurnBounds turn = RandomTurnBounds(sim.Params.TurnProbability);
     for (int32_t n = 1; n <= count; ++n)
-        StepInPlace(sim, writes, sim.Ants[static_cast<size_t>(n - 1)], n);
+        StepInPlace(sim, writes, sim.Ants[static_cast<size_t>(n - 1)], n, turn);
 }
 
 // For the tick, in its own library.
