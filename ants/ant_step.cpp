@@ -57,8 +57,8 @@ SOTRILKA_NEVER_INLINE void OtherStep(TSimulation& sim, Writes writes, TAnt& ant,
     }
 }
 
-// AntStep, expanded in place: in the ants' phase, the explorers' and the carriers' ticks
-// are not calls. The states most ants are in first, each as OtherStep would choose it.
+// AntStep, expanded in place: in the ants' phase, the explorers', carriers' and followers'
+// ticks are not calls. The states most ants are in first, each as OtherStep would choose it.
 template <PixelWrites Writes>
 SOTRILKA_ALWAYS_INLINE void StepInPlace(TSimulation& sim, Writes writes, TAnt& ant, int32_t n,
                                         const TTurnBounds& turn) {
@@ -66,7 +66,7 @@ SOTRILKA_ALWAYS_INLINE void StepInPlace(TSimulation& sim, Writes writes, TAnt& a
     const bool lost = ant.Lost;
     if (!lost && flags == OnlyExploring) return ExploringTick(sim, writes, ant, n, turn);
     if (lost || flags == OnlyCarrying) return CarryHomeInPlace(sim, writes, ant, n);
-    if (flags == 0) return FollowTrailToFood(sim, writes, ant, n);
+    if (flags == 0) return FollowInPlace(sim, writes, ant, n);
     OtherStep(sim, writes, ant, n);
 }
 
