@@ -39,7 +39,7 @@ SOTRILKA_ALWAYS_INLINE void ExploringTick(TSimulation& sim, Writes writes, TAnt&
 constexpr uint32_t OnlyExploring = AntFlagsWord(false, true, false, false);
 constexpr uint32_t OnlyCarrying = AntFlagsWord(true, false, false, false);
 
-// The ants in neither of the two most common states, by the flags in order.
+// Any ant: one behaviour, chosen from the flags in order (AntStep).
 template <PixelWrites Writes>
 SOTRILKA_NEVER_INLINE void OtherStep(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
     if (ant.Lost) {
@@ -58,7 +58,8 @@ SOTRILKA_NEVER_INLINE void OtherStep(TSimulation& sim, Writes writes, TAnt& ant,
 }
 
 // AntStep, expanded in place: in the ants' phase, the explorers', carriers' and followers'
-// ticks are not calls. The states most ants are in first, each as OtherStep would choose it.
+// ticks are not calls. The states most ants are in come first, each as OtherStep would
+// choose it.
 template <PixelWrites Writes>
 SOTRILKA_ALWAYS_INLINE void StepInPlace(TSimulation& sim, Writes writes, TAnt& ant, int32_t n,
                                         const TTurnBounds& turn) {

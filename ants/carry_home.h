@@ -78,6 +78,16 @@ SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, Writes writes, TAnt& 
     MoveBeside(ant, around, dx, dy);
 }
 
+// SideStepAndDraw with the neighbours read where the ant now stands, after a step onto a
+// mark or the head.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void SideStepAndDrawWhereItStands(TWorld& world, Writes writes, TAnt& ant,
+                                                         int32_t n) {
+    WithNeighbours(world, ant.X, ant.Y, [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
+        SideStepAndDraw(world, writes, ant, there, n);
+    });
+}
+
 // Restore the pixel under the ant, step back onto the trail by Heading, advance to the
 // next higher mark (or off the head onto any mark), then side-step onto free ground and
 // draw the ant in colour n. On nest ground it stops carrying (a lost ant explores again)
@@ -101,10 +111,7 @@ SOTRILKA_ALWAYS_INLINE void CarryHomeInPlace(TSimulation& sim, Writes writes, TA
         if (v != TrailHead) ant.UnderColour = sought;
         if (mark) {
             MoveBeside(ant, around, mark->Dx, mark->Dy);
-            WithNeighbours(world, ant.X, ant.Y,
-                           [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
-                               SideStepAndDraw(world, writes, ant, there, n);
-                           });
+            SideStepAndDrawWhereItStands(world, writes, ant, n);
             return;
         }
         if (v != TrailHead) {

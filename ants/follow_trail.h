@@ -45,9 +45,7 @@ SOTRILKA_NEVER_INLINE void FollowOffTheMarks(TSimulation& sim, Writes writes, TA
             return;
         }
         // Read after the food is taken: its pixel may be one of them.
-        WithNeighbours(world, ant.X, ant.Y, [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
-            SideStepAndDraw(world, writes, ant, there, n);
-        });
+        SideStepAndDrawWhereItStands(world, writes, ant, n);
     } else {
         ant.Lost = true;
         SideStepAndDraw(world, writes, ant, around, n);
@@ -72,10 +70,7 @@ SOTRILKA_ALWAYS_INLINE void FollowInPlace(TSimulation& sim, Writes writes, TAnt&
 
         if (const TOffset* mark = FirstOf<FollowMarkScanOrder>(around.Equal(sought))) {
             MoveBy(ant, *mark);
-            WithNeighbours(world, ant.X, ant.Y,
-                           [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
-                               SideStepAndDraw(world, writes, ant, there, n);
-                           });
+            SideStepAndDrawWhereItStands(world, writes, ant, n);
         } else {
             FollowOffTheMarks(sim, writes, ant, n, around);
         }
