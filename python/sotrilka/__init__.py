@@ -339,7 +339,13 @@ def sweep_plot(table, x=None, y="food_delivered", *, seeds=None):
         raise ValueError(f"the summary does not sweep {x}: its values do not vary")
     by = [x, *(s for s in swept if s != x)]
     seeds = _seeds_of(frame, by) if seeds is None else seeds
-    from ._sweep_plot import sweep_plot as plot
+    try:
+        from ._sweep_plot import sweep_plot as plot
+    except ImportError as error:
+        if error.name is None or not error.name.startswith("matplotlib"):
+            raise
+        raise ImportError("sweep_plot needs matplotlib (Debian package python3-matplotlib)."
+                          ) from error
     return plot(frame, csv, x, columns, seeds, by)
 
 

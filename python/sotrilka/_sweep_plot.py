@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """sotrilka.sweep_plot: the batch runner's --sweep-plot drawn with matplotlib, from the
-points and the text the run layer gives the batch runner."""
+points and the text the run layer gives the batch runner. Imported by sweep_plot() only,
+so that the package imports without matplotlib."""
 
 import io
+
+from matplotlib.figure import Figure
 
 from . import _sotrilka
 
@@ -36,39 +39,21 @@ def axis_range(low, high):
     return math.floor(low / step) * step, math.ceil(high / step) * step
 
 
-_figure_class = None
+class SweepPlot(Figure):
+    """The figure of sotrilka.sweep_plot: a matplotlib Figure that a notebook shows as its
+    PNG, whether or not pyplot has set up the notebook's figures."""
 
-
-def figure_class():
-    """A matplotlib Figure that a notebook shows as its PNG, whether or not pyplot has set up
-    the notebook's figures."""
-    global _figure_class
-    if _figure_class is None:
-        try:
-            from matplotlib.figure import Figure
-        except ImportError as error:
-            raise ImportError("sweep_plot needs matplotlib (Debian package "
-                              "python3-matplotlib).") from error
-
-        class SweepPlot(Figure):
-            """The figure of sotrilka.sweep_plot: a matplotlib Figure."""
-
-            def _repr_png_(self):
-                png = io.BytesIO()
-                self.savefig(png, format="png")
-                return png.getvalue()
-
-        SweepPlot.__module__ = "sotrilka"
-        _figure_class = SweepPlot
-    return _figure_class
+    def _repr_png_(self):
+        png = io.BytesIO()
+        self.savefig(png, format="png")
+        return png.getvalue()
 
 
 def draw(panels, *, x, y, title, detail):
     """A Figure of `panels` (the points of _sweep_plot_points), a panel for each column."""
-    Figure = figure_class()
     panel = ONE_PANEL if len(panels) == 1 else PANEL
     height = HEADER + len(panels) * panel + MARGIN
-    figure = Figure(figsize=(WIDTH / DPI, height / DPI), dpi=DPI, layout="constrained")
+    figure = SweepPlot(figsize=(WIDTH / DPI, height / DPI), dpi=DPI, layout="constrained")
     figure.get_layout_engine().set(rect=(MARGIN / WIDTH, MARGIN / height,
                                          1 - 2 * MARGIN / WIDTH, 1 - (HEADER + MARGIN) / height))
     figure.text(MARGIN / WIDTH, 1 - 26 / height, title, ha="left", va="center", fontsize=16,

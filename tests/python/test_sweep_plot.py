@@ -3,6 +3,7 @@
 intervals, its dots every seed's value; the title, the line under it and the size are the
 batch runner's --sweep-plot for the same sweep."""
 import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -130,3 +131,16 @@ def test_title_detail_and_size_are_the_batch_runners(batch, default_world, tmp_p
                                                         image.text["Description"]]
         assert tuple(figure.get_size_inches() * figure.dpi) == image.size
     assert len(figure.axes) == len(columns)
+
+
+def test_a_python_without_matplotlib_is_told_its_package(default_world):
+    code = ("import sys; sys.modules['matplotlib'] = None\n"
+            "import sotrilka\n"
+            f"table = sotrilka.sweep({default_world!r}, {{'AntCount': [5, 6]}}, ticks=1)\n"
+            "try:\n"
+            "    sotrilka.sweep_plot(table)\n"
+            "except ImportError as error:\n"
+            "    print(error)\n")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                          check=True)
+    assert done.stdout == "sweep_plot needs matplotlib (Debian package python3-matplotlib).\n"
