@@ -44,7 +44,8 @@ def test_lines_bands_and_dots_are_the_aggregate_and_the_seeds(summary):
             rows = means[means["TurnPercent"] == turn].sort_values("AntCount")
             x, y = line.get_xydata().T
             assert list(x) == list(rows["AntCount"])
-            assert list(y) == list(rows[f"{column}_mean"])
+            # (as pandas reads the aggregate's text, to the last place or so)
+            assert list(y) == pytest.approx(list(rows[f"{column}_mean"]), rel=1e-14)
             edges = band_edges(band)
             for _, row in rows.iterrows():
                 low, high = row[f"{column}_ci_low"], row[f"{column}_ci_high"]
@@ -115,9 +116,11 @@ def test_what_cannot_be_plotted_is_refused(summary, default_world):
 @pytest.mark.parametrize("columns, options", [
     (["food_delivered"], ["--seeds", "3"]),
     (["food_taken", "resets", "exploring"], ["--lite"]),
+    (["lost", "TickCount"], ["--world", "worlds/river.bmp", "--seeds", "2"]),
 ])
-def test_title_detail_and_size_are_the_batch_runners(batch, default_world, tmp_path, columns,
-                                                     options):
+def test_title_detail_and_size_are_the_batch_runners(batch, assets, default_world, tmp_path,
+                                                     columns, options):
+    options = [str(assets / o) if o.startswith("worlds/") else o for o in options]
     args = ["--world", default_world, "--ticks", TICKS, "--sweep", "AntCount=10,60",
             "--sweep", "TurnPercent=0,30", *options]
     png = tmp_path / "plot.png"
