@@ -21,6 +21,9 @@ and --series for the same options, run on threads::
                            seeds=8, ticks=5000, events={"found": "food_taken>=1"})
 
 With executor=client (a dask.distributed Client) the runs go to a cluster's workers.
+sotrilka.aggregate(table) gives the batch runner's --aggregate of such a table, and
+sotrilka.sweep_plot(table, x="AntCount", y=["food_delivered", "lost"]) draws its
+--sweep-plot as a matplotlib figure.
 
 Every call is explained by help(): help(sotrilka.Run), help(sotrilka.sweep), ...
 """
