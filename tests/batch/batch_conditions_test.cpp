@@ -172,7 +172,8 @@ TEST(BatchConditionsTest, MalformedConditionsAreRefusedBeforeTheFirstTick) {
 // The same summary, aggregate and series with one thread and with eight, and the aggregate
 // of joined shards the same as the sweep's own.
 // Regions and patches in a sweep over two worlds of other patch counts: the same bytes
-// with one thread and with eight and joined from shards; the columns are those of the
+// (summary, series and each run's --stats-dir file) with one thread and with eight, and
+// the summary joined from shards; the columns are those of the
 // world with the most patches, its ticks in the summary, and a run's series and summary
 // agree at its last tick.
 TEST(BatchConditionsTest, RegionsAndPatchesOfASweepGiveTheSameBytesWithAnyJobsAndJoined) {
@@ -202,11 +203,17 @@ TEST(BatchConditionsTest, RegionsAndPatchesOfASweepGiveTheSameBytesWithAnyJobsAn
         EXPECT_EQ(r.exitCode, 0) << r.err;
     };
     run({"--jobs", "1", "--summary", dir + "/one.csv", "--series", dir + "/one-series.csv",
-         "--stats-every", "500"});
+         "--stats-dir", dir + "/one-runs", "--stats-every", "500"});
     run({"--jobs", "8", "--summary", dir + "/eight.csv", "--series", dir + "/eight-series.csv",
-         "--stats-every", "500"});
+         "--stats-dir", dir + "/eight-runs", "--stats-every", "500"});
     EXPECT_EQ(ReadFile(dir + "/one.csv"), ReadFile(dir + "/eight.csv"));
     EXPECT_TRUE(ReadFile(dir + "/one-series.csv") == ReadFile(dir + "/eight-series.csv"));
+    for (int r = 0; r < 8; ++r) {
+        const std::string name = "/run_00000" + std::to_string(r) + ".csv";
+        const std::string counts = ReadFile(dir + "/one-runs" + name);
+        EXPECT_NE(counts.find(",food@home,ants@home,food@patch1,"), std::string::npos) << name;
+        EXPECT_TRUE(counts == ReadFile(dir + "/eight-runs" + name)) << name;
+    }
     for (int k = 0; k < 2; ++k) {
         run({"--shard", std::to_string(k) + "/2", "--summary",
              dir + "/part-" + std::to_string(k) + ".csv"});
