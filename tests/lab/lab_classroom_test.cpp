@@ -35,13 +35,13 @@
 #include <QTimer>
 #include <memory>
 
-#include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
 #include "lab/class_server.h"
 #include "lab/lab_window.h"
 #include "lab/picture_message.h"
 #include "lab/share_address.h"
 #include "lab/share_dialog.h"
+#include "markers/agent_markers.h"
 #include "observe/statistics.h"
 #include "picture/picture_file.h"
 
