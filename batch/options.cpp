@@ -253,10 +253,9 @@ constexpr OptionSpec Options[] = {
          return countOption<uint64_t>(o.every, "--every", "a whole number of ticks >= 1", 1, v);
      }},
     {"--video", "FILE",
-     "write the frames of --frames (the same ticks and pixels) as one video or animated "
-     "picture, the kind by FILE's suffix: .webm (VP9), .mp4 (H.264), .png or .apng (animated "
-     "PNG, exact colours) or .gif (256 colours); WebM and MP4 take even sizes, an odd world "
-     "loses its last column or row there",
+     "write the frames of --frames (the same ticks and pixels) as one file, its kind by its "
+     "suffix: .webm (VP9), .mp4 (H.264), .png or .apng (animated PNG, exact colours), .gif "
+     "(256 colours); WebM and MP4 drop an odd world's last column or row",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.video, "--video", v); }},
     {"--fps", "N", "with --video: N frames a second (1..240, default 25)",
      [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
