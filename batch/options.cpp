@@ -16,10 +16,12 @@
 #include <utility>
 
 #include "batch/plot.h"
+#include "batch/video_markers.h"
 #include "observe/statistics.h"
 #include "run/aggregate.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
+#include "video/video_file.h"
 
 namespace sotrilka::batch {
 
@@ -148,6 +150,9 @@ std::optional<std::string> handleEvent(BatchOptions& o, std::string_view value) 
     return std::nullopt;
 }
 
+// The most frames a second of --fps.
+constexpr int MaxFps = 240;
+
 template <bool BatchOptions::*Flag>
 std::optional<std::string> setFlag(BatchOptions& o, std::string_view) {
     o.*Flag = true;
@@ -243,10 +248,27 @@ constexpr OptionSpec Options[] = {
      [](BatchOptions& o, std::string_view v) { return setOnce(o.plot, "--plot", v); }},
     {"--frames", "DIR", "write the world as numbered PNG frames into DIR (made if missing)",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.frames, "--frames", v); }},
-    {"--every", "K", "with --frames: a frame at the start and every K ticks (default 1)",
+    {"--every", "K", "with --frames or --video: a frame at the start and every K ticks (default 1)",
      [](BatchOptions& o, std::string_view v) {
          return countOption<uint64_t>(o.every, "--every", "a whole number of ticks >= 1", 1, v);
      }},
+    {"--video", "FILE",
+     "write the frames of --frames (the same ticks and pixels) as one file, its kind by its "
+     "suffix: .webm (VP9), .mp4 (H.264), .png or .apng (animated PNG, exact colours), .gif "
+     "(256 colours); WebM and MP4 drop an odd world's last column or row",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.video, "--video", v); }},
+    {"--fps", "N", "with --video: N frames a second (1..240, default 25)",
+     [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+         if (!parseWhole(v, o.fps) || o.fps < 1 || o.fps > MaxFps) {
+             return "--fps needs a whole number of frames a second 1.." + std::to_string(MaxFps) +
+                    ", got '" + std::string(v) + "'";
+         }
+         return std::nullopt;
+     }},
+    {"--markers", "",
+     "with --video: the lab's lesson view over the world, the agents as markers and the "
+     "trails and tracks in strong colours (a build with Qt)",
+     setFlag<&BatchOptions::markers>},
     {"--progress", "", "show the progress line on stderr even when it is not a terminal",
      setProgress<ProgressMode::On>},
     {"--quiet", "", "never show the progress line", setProgress<ProgressMode::Off>},
@@ -398,6 +420,7 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         {&o.stats, "--stats"},
         {&o.plot, "--plot"},
         {&o.frames, "--frames"},
+        {&o.video, "--video"},
         {&o.summary, "--summary"},
         {&o.series, "--series"},
         {&o.statsDir, "--stats-dir"},
@@ -466,6 +489,7 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
 
 struct Given {
     bool every = false;
+    bool fps = false;
     bool statsEvery = false;
     bool y = false;
 };
@@ -499,9 +523,9 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
     for (const auto& [name, option] :
          {std::pair{&o.state, "--state"}, std::pair{&o.trace, "--trace"},
           std::pair{&o.out, "--out"}, std::pair{&o.stats, "--stats"}, std::pair{&o.plot, "--plot"},
-          std::pair{&o.frames, "--frames"}, std::pair{&o.summary, "--summary"},
-          std::pair{&o.statsDir, "--stats-dir"}, std::pair{&o.aggregate, "--aggregate"},
-          std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+          std::pair{&o.frames, "--frames"}, std::pair{&o.video, "--video"},
+          std::pair{&o.summary, "--summary"}, std::pair{&o.statsDir, "--stats-dir"},
+          std::pair{&o.aggregate, "--aggregate"}, std::pair{&o.sweepPlot, "--sweep-plot"}}) {
         if (*name == "-") {
             return std::string(option) +
                    " - : only --series writes to standard output; name a file (./- for one "
@@ -512,7 +536,15 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
     if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
         return "--resume continues a sweep; a single run has nothing to keep";
     }
-    if (given.every && o.frames.empty()) return "--every needs --frames";
+    if (given.every && o.frames.empty() && o.video.empty()) {
+        return "--every needs --frames or --video";
+    }
+    if (given.fps && o.video.empty()) return "--fps needs --video";
+    if (o.markers && o.video.empty()) return "--markers needs --video";
+    if (!o.video.empty() && !TVideoFile::Supported(o.video)) {
+        return "--video writes a " + std::string(TVideoFile::Suffixes()) + " file, got '" +
+               o.video + "'";
+    }
     if (given.statsEvery && o.stats.empty() && o.statsDir.empty() && o.series.empty()) {
         return "--stats-every needs --stats, --stats-dir or --series";
     }
@@ -547,6 +579,7 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         const std::pair<const std::string*, std::string_view> perRun[] = {
             {&o.state, "--state"}, {&o.trace, "--trace"}, {&o.out, "--out"},
             {&o.stats, "--stats"}, {&o.plot, "--plot"},   {&o.frames, "--frames"},
+            {&o.video, "--video"},
         };
         for (const auto& [file, name] : perRun) {
             if (!file->empty()) {
@@ -594,6 +627,9 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         if (!file->empty()) {
             if (auto missing = chartsMissing(option)) return missing;
         }
+    }
+    if (o.markers) {
+        if (auto missing = markersMissing()) return missing;
     }
     return std::nullopt;
 }
@@ -898,8 +934,8 @@ ParseResult parseArguments(const std::vector<std::string_view>& args) {
     auto wasGiven = [&](std::string_view name) {
         return given[static_cast<size_t>(findOption(name) - Options)];
     };
-    result.error = checkCombination(
-        result.options, {wasGiven("--every"), wasGiven("--stats-every"), wasGiven("--y")});
+    result.error = checkCombination(result.options, {wasGiven("--every"), wasGiven("--fps"),
+                                                     wasGiven("--stats-every"), wasGiven("--y")});
     return result;
 }
 
@@ -967,15 +1003,15 @@ std::string usageText() {
         "                      [--event NAME=CONDITION]... [--region NAME=X,Y,W,H]...\n"
         "                      [--patches] [--stopped] [--state FILE] [--trace FILE]\n"
         "                      [--out FILE] [--stats FILE [--stats-every K]] [--series FILE]\n"
-        "                      [--summary FILE] [--plot FILE] [--frames DIR [--every K]]\n"
-        "                      [--check]\n"
+        "                      [--summary FILE] [--plot FILE] [--frames DIR] [--every K]\n"
+        "                      [--video FILE [--fps N] [--markers]] [--check]\n"
         "       sotrilka_batch --from FILE [--ticks N] [--at T:ACTION]...\n"
         "                      [--until CONDITION]... [--event NAME=CONDITION]...\n"
         "                      [--region NAME=X,Y,W,H]... [--patches]\n"
         "                      [--state FILE] [--trace FILE] [--out FILE]\n"
         "                      [--stats FILE [--stats-every K]] [--series FILE]\n"
-        "                      [--summary FILE] [--plot FILE] [--frames DIR [--every K]]\n"
-        "                      [--check]\n"
+        "                      [--summary FILE] [--plot FILE] [--frames DIR] [--every K]\n"
+        "                      [--video FILE [--fps N] [--markers]] [--check]\n"
         "       sotrilka_batch --world FILE [--world FILE]... [--lite] [--ticks N]\n"
         "                      [--set NAME=VALUE]... [--at T:ACTION]...\n"
         "                      [--until CONDITION]... [--event NAME=CONDITION]...\n"

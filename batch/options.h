@@ -77,7 +77,10 @@ struct BatchOptions {
     uint64_t statsEvery = 1;  // --stats and --stats-dir rows every K-th tick
     std::string plot;         // a chart of the statistics, PNG
     std::string frames;       // a folder for numbered PNG frames
-    uint64_t every = 1;       // a frame every `every` ticks
+    uint64_t every = 1;       // a frame every `every` ticks, of --frames and --video
+    std::string video;        // the frames as one video or animated picture
+    int fps = 25;             // its frames a second
+    bool markers = false;     // the lesson view's markers over its frames
     ProgressMode progress = ProgressMode::Auto;
 
     std::vector<SweepRange> sweeps;  // in the order given; the first varies slowest

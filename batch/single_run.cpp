@@ -14,6 +14,7 @@
 #include "batch/run.h"
 #include "batch/sidecar.h"
 #include "batch/sweep.h"
+#include "batch/video.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
 #include "picture/input_file.h"
@@ -78,21 +79,23 @@ std::string plotDetail(const BatchOptions& options) {
     return detail + ", seed " + std::to_string(options.seed);
 }
 
-// The run's outputs that follow it tick by tick: the frames, the chart's points and the
-// progress line.
+// The run's outputs that follow it tick by tick: the frames and the video, the chart's
+// points and the progress line.
 class FramesObserver final : public run::Observer {
   public:
-    explicit FramesObserver(FrameWriter& frames) : frames_(frames) {}
-    void started(run::Run& run) override {
-        // The run's own tick: a continued run goes on numbering the frames of its start.
-        if (frames_.due(run.tick())) frames_.write(run.tick(), run.sim().World);
-    }
-    void ticked(run::Run& run) override {
-        if (frames_.due(run.tick())) frames_.write(run.tick(), run.sim().World);
-    }
+    FramesObserver(FrameWriter& frames, VideoWriter& video) : frames_(frames), video_(video) {}
+    // The run's own tick: a continued run goes on numbering the frames of its start.
+    void started(run::Run& run) override { frame(run); }
+    void ticked(run::Run& run) override { frame(run); }
 
   private:
+    void frame(run::Run& run) {
+        if (frames_.due(run.tick())) frames_.write(run.tick(), run.sim().World);
+        if (video_.due(run.tick())) video_.write(run.tick(), run.sim());
+    }
+
     FrameWriter& frames_;
+    VideoWriter& video_;
 };
 
 class PlotObserver final : public run::Observer {
@@ -225,6 +228,7 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     std::optional<TOutputFile> summary;
     std::optional<TOutputFile> seriesFile;
     FrameWriter frames;
+    VideoWriter video;
     Sidecar sidecar;
     if ((!options.summary.empty() || !options.stats.empty() || !options.series.empty()) &&
         failed(makeSidecar(options, sidecar))) {
@@ -234,7 +238,7 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
         failed(openOutput(options.stats, statsFile)) || failed(openOutput(options.plot, plot)) ||
         failed(finals.open(options)) || failed(openOutput(options.summary, summary)) ||
         (options.series != "-" && failed(openOutput(options.series, seriesFile))) ||
-        failed(frames.open(options, *picture))) {
+        failed(frames.open(options, *picture)) || failed(video.open(options, *picture))) {
         return ExitFailed;
     }
 
@@ -269,7 +273,7 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     }
     std::optional<run::ConditionWatch> watch = conditionWatch(options, areaWatch);
     if (watch) run.addObserver(*watch);
-    FramesObserver framesObserver(frames);
+    FramesObserver framesObserver(frames, video);
     run.addObserver(framesObserver);
     std::vector<PlotPoint> points;
     std::optional<PlotObserver> plotObserver;
@@ -331,6 +335,7 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     int status = ExitOk;
     const TSimulation& sim = run.sim();
     if (failed(frames.finish())) status = ExitFailed;
+    if (failed(video.finish())) status = ExitFailed;
     // Each output on its own: one that failed loses no other.
     if (traceFile) {
         traceFile->Write(trace.text);
