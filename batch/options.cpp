@@ -437,7 +437,10 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
             inputs.emplace_back(action.control.file, "a picture to load");
         }
     }
-    if (!o.from.empty()) inputs.emplace_back(o.from, "the checkpoint to go on from");
+    if (!o.from.empty()) {
+        inputs.emplace_back(o.from, o.fromFolder ? "the folder of the checkpoints to go on from"
+                                                 : "the checkpoint to go on from");
+    }
     for (size_t w = 0; w < o.worlds.size(); ++w) {
         for (size_t v = w + 1; v < o.worlds.size(); ++v) {
             if (sameFile(o.worlds[w], o.worlds[v])) {

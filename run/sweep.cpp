@@ -132,7 +132,7 @@ std::optional<std::string> readCheckpointFolder(const std::string& folder,
 std::optional<std::string> checkContinuedSeeds(const SweepPlan& plan) {
     if (plan.checkpoints.empty() || plan.seeds == 1) return std::nullopt;
     return "the checkpoints are the replicates: each goes on with its own random state, "
-           "saved with it (save a sweep with --seeds, then go on from its folder)";
+           "saved with it (save a sweep of replicates, then go on from its folder)";
 }
 
 std::optional<std::string> checkContinuedTicks(const SweepPlan& plan) {
