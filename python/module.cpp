@@ -921,10 +921,18 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
             carriedCheckpoints = std::move(files);
         }
         if (carry) kept = std::make_shared<CarriedFiles>();
-        if (auto error = run::readCheckpointFolder(
-                pathBytes(folder), checkpointReader(carriedCheckpoints, kept), plan)) {
-            raise(PyExc_OSError, *error);
+        std::optional<std::string> unread;
+        if (carriedCheckpoints) {
+            // The files as they were listed where the plan was made.
+            std::vector<std::string> files;
+            for (const auto& [name, bytes] : *carriedCheckpoints)
+                files.push_back(name);
+            unread = run::readCheckpointFiles(files, checkpointReader(carriedCheckpoints), plan);
+        } else {
+            unread = run::readCheckpointFolder(pathBytes(folder),
+                                               checkpointReader(carriedCheckpoints, kept), plan);
         }
+        if (unread) raise(PyExc_OSError, *unread);
         plan.readCheckpoint = checkpointReader(carriedCheckpoints);
         if (auto error = run::checkContinuedSeeds(plan))
             raise(PyExc_ValueError, "seeds: " + *error);

@@ -95,12 +95,20 @@ std::optional<std::string> readCheckpointFolder(const std::string& folder,
     }
     std::sort(names.begin(), names.end());
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    for (std::string& name : names)
+        name.insert(0, prefix);
+    return readCheckpointFiles(names, read, plan);
+}
+
+std::optional<std::string> readCheckpointFiles(const std::vector<std::string>& files,
+                                               const CheckpointReader& read, SweepPlan& plan) {
+    if (files.empty()) return std::string("There are no checkpoints to go on from");
     std::vector<SweepCheckpoint> listed;
     std::optional<TProgram> program;
     std::string first;
-    for (const std::string& name : names) {
+    for (const std::string& file : files) {
         SweepCheckpoint c;
-        c.file = prefix + name;
+        c.file = file;
         Checkpoint checkpoint;
         if (auto message = read(c.file, checkpoint)) return message;
         if (program && *program != checkpoint.spec.program) {

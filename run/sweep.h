@@ -123,6 +123,10 @@ bool isCheckpointFolder(const std::string& from);
 // of both programs.
 std::optional<std::string> readCheckpointFolder(const std::string& folder,
                                                 const CheckpointReader& read, SweepPlan& plan);
+// The same of the checkpoint files listed, in their order (a plan carried to where the
+// folder is not).
+std::optional<std::string> readCheckpointFiles(const std::vector<std::string>& files,
+                                               const CheckpointReader& read, SweepPlan& plan);
 
 // What a sweep over checkpoints refuses, as messages without the option's name:
 // replicates ("the checkpoints are the replicates..."), a control outside the ticks after
