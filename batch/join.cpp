@@ -80,6 +80,7 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
         const SidecarCheckpoint& c = s.checkpoints[i];
         run::SweepCheckpoint& made = options.checkpoints.emplace_back();
         made.file = s.worlds[i].name;
+        made.name = s.worlds[i].name;
         made.world = c.world;
         made.seed = c.seed;
         made.tick = c.tick;

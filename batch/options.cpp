@@ -911,6 +911,10 @@ ParseResult parseArguments(const std::vector<std::string_view>& args) {
             return result;
         }
         // An experiment's world is named relative to its file, wherever it is run from.
+        if (spec->name == "--from" && !expanded[i].asWritten.empty()) {
+            result.options.fromName =
+                std::filesystem::path(expanded[i].asWritten).lexically_normal().string();
+        }
         if (spec->name == "--world" && !expanded[i].asWritten.empty()) {
             result.options.worldNames.back() =
                 std::filesystem::path(expanded[i].asWritten).lexically_normal().string();

@@ -94,7 +94,9 @@ struct BatchOptions {
 
     std::string from;         // a checkpoint to go on from, in place of --world
     bool fromFolder = false;  // --from DIR/: a sweep over the folder's checkpoints
-    uint64_t fromTick = 0;    // not an option: the checkpoint's tick, once it is read
+    // --from as the summary names it, when not as given: as an experiment file has it.
+    std::string fromName;
+    uint64_t fromTick = 0;  // not an option: the checkpoint's tick, once it is read
     // Not an option: the checkpoints of --from DIR/, once the folder is read, each in the
     // place of a world in the grid.
     std::vector<run::SweepCheckpoint> checkpoints;

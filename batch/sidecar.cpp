@@ -148,7 +148,7 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
         SidecarWorld world;
         if (auto error = hashWorld(files[w], world)) return error;
         if (w < options.worldNames.size()) world.name = options.worldNames[w];
-        if (!options.checkpoints.empty()) world.name = files[w];
+        if (!options.checkpoints.empty()) world.name = options.checkpoints[w].name;
         sidecar.worlds.push_back(world);
     }
     sidecar.seed = options.seed;

@@ -401,7 +401,8 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
         if (!options.from.empty()) {
             header.insert(header.size() - 1, ",from,from_tick");
             row.insert(row.size() - 1,
-                       "," + csvCell(options.from) + "," + std::to_string(options.fromTick));
+                       "," + csvCell(options.fromName.empty() ? options.from : options.fromName) +
+                           "," + std::to_string(options.fromTick));
         }
         summary->Write(header + row);
         if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {

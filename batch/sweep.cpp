@@ -162,7 +162,8 @@ std::optional<std::string> readCheckpoints(BatchOptions& options, bool& usage) {
     usage = false;
     if (!options.fromFolder || !options.checkpoints.empty()) return std::nullopt;
     run::SweepPlan plan = sweepPlan(options);
-    if (auto error = run::readCheckpointFolder(options.from, readCheckpointFile, plan)) {
+    if (auto error =
+            run::readCheckpointFolder(options.from, readCheckpointFile, plan, options.fromName)) {
         return error;
     }
     options.checkpoints = plan.checkpoints;

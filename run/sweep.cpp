@@ -79,7 +79,8 @@ bool isCheckpointFolder(const std::string& from) {
 }
 
 std::optional<std::string> readCheckpointFolder(const std::string& folder,
-                                                const CheckpointReader& read, SweepPlan& plan) {
+                                                const CheckpointReader& read, SweepPlan& plan,
+                                                const std::string& shownAs) {
     std::vector<std::string> names;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
@@ -95,9 +96,16 @@ std::optional<std::string> readCheckpointFolder(const std::string& folder,
     }
     std::sort(names.begin(), names.end());
     const std::string prefix = folder.back() == '/' ? folder : folder + "/";
-    for (std::string& name : names)
-        name.insert(0, prefix);
-    return readCheckpointFiles(names, read, plan);
+    std::vector<std::string> files;
+    for (const std::string& name : names)
+        files.push_back(prefix + name);
+    if (auto unread = readCheckpointFiles(files, read, plan)) return unread;
+    if (!shownAs.empty()) {
+        const std::string shown = shownAs.back() == '/' ? shownAs : shownAs + "/";
+        for (size_t i = 0; i < names.size(); ++i)
+            plan.checkpoints[i].name = shown + names[i];
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> readCheckpointFiles(const std::vector<std::string>& files,
@@ -109,6 +117,7 @@ std::optional<std::string> readCheckpointFiles(const std::vector<std::string>& f
     for (const std::string& file : files) {
         SweepCheckpoint c;
         c.file = file;
+        c.name = file;
         Checkpoint checkpoint;
         if (auto message = read(c.file, checkpoint)) return message;
         if (program && *program != checkpoint.spec.program) {
@@ -442,7 +451,7 @@ RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* c
         if (choice.world < plan.checkpoints.size()) {
             const SweepCheckpoint& c = plan.checkpoints[choice.world];
             rows.summary.insert(rows.summary.size() - 1,
-                                "," + csvCell(c.file) + "," + std::to_string(c.tick));
+                                "," + csvCell(c.name) + "," + std::to_string(c.tick));
         }
     }
     return rows;

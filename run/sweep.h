@@ -39,9 +39,10 @@ struct SweepAxis {
 // say of it, read when the sweep is planned. Each of its runs reads the file again, so that
 // a sweep holds only the checkpoints of the runs under way.
 struct SweepCheckpoint {
-    std::string file;                    // as listed: DIR/run_000000.run, the `from` column
-    std::string world;                   // the world its run started on, as the checkpoint names it
-    uint32_t seed = 0;                   // the seed its run started with
+    std::string file;   // as listed, to read: DIR/run_000000.run
+    std::string name;   // the `from` column: the file, or as an experiment file names it
+    std::string world;  // the world its run started on, as the checkpoint names it
+    uint32_t seed = 0;  // the seed its run started with
     std::vector<SettingValue> settings;  // the settings its run started with
     uint64_t tick = 0;                   // the tick it was saved at
     friend bool operator==(const SweepCheckpoint&, const SweepCheckpoint&) = default;
@@ -121,8 +122,11 @@ bool isCheckpointFolder(const std::string& from);
 // its runs' rows say. Sets the plan's checkpoints, worldNames and program. The message
 // names the folder or the file: an empty folder, a file that is no checkpoint, checkpoints
 // of both programs.
+// `shownAs` names the folder in the `from` column, when not as given (an experiment file's
+// folder named relative to the file).
 std::optional<std::string> readCheckpointFolder(const std::string& folder,
-                                                const CheckpointReader& read, SweepPlan& plan);
+                                                const CheckpointReader& read, SweepPlan& plan,
+                                                const std::string& shownAs = {});
 // The same of the checkpoint files listed, in their order (a plan carried to where the
 // folder is not).
 std::optional<std::string> readCheckpointFiles(const std::vector<std::string>& files,

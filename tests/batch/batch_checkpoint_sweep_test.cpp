@@ -156,6 +156,21 @@ TEST(BatchCheckpointSweepTest, ShardsJoinedAndResumedAreTheWholeSweep) {
     const std::string runSidecar = ReadFile(dir + "/runs/run_000007.csv.json");
     EXPECT_NE(runSidecar.find("\"world\": \"" + World() + "\""), std::string::npos) << runSidecar;
 
+    // An experiment file names the folder relative to itself, in the rows too, wherever it
+    // is run from.
+    std::filesystem::create_directories(dir + "/exp");
+    WriteFile(dir + "/exp/e.txt", "--from ../saved\n--sweep AntCount=10,40\n--ticks 80\n");
+    MustRun({"--experiment", dir + "/exp/e.txt", "--summary", dir + "/e.csv"});
+    const Csv fromFile = ParseCsv(ReadFile(dir + "/e.csv"));
+    const Csv fromHere = ParseCsv(whole);
+    for (size_t run = 0; run < 8; ++run) {
+        EXPECT_EQ(fromFile.cell(run, "from"),
+                  "../saved/run_00000" + std::to_string(run / 2) + ".run");
+        std::vector<std::string> row = fromFile.rows.at(run);
+        row[fromFile.column("from")] = fromHere.cell(run, "from");
+        EXPECT_EQ(row, fromHere.rows.at(run));
+    }
+
     // Parts of a sweep over other checkpoints are not joined with these.
     const std::string other = dir + "/other";
     std::filesystem::create_directories(other);
