@@ -460,6 +460,13 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         for (const auto& [input, what] : inputs) {
             if (sameFile(name, input)) return option + " " + name + " would overwrite " + what;
         }
+        // The folder holds only checkpoints, so that the same command goes on from it again.
+        const std::string folder = std::filesystem::path(name).parent_path().string();
+        if (o.fromFolder && sameFile(folder.empty() ? "." : folder, o.from)) {
+            return option + " " + name +
+                   " would write into the folder of the checkpoints to go on from, which holds "
+                   "only checkpoints";
+        }
         if (!o.statsDir.empty() && option != "--stats-dir" && isRunFile(name, o.statsDir)) {
             return option + " " + name + " would overwrite a run's statistics in --stats-dir";
         }

@@ -246,6 +246,11 @@ TEST(BatchCheckpointSweepTest, WhatCannotGoOnIsRefusedInOneLine) {
          2,
          "sotrilka_batch: --at 125:save=@/saved/ @/saved/ would overwrite the folder of the "
          "checkpoints to go on from (see --help)\n"},
+        {"a summary into the folder gone on from",
+         {"--from", from, "--ticks", "5", "--series", from + "series.csv"},
+         2,
+         "sotrilka_batch: --series @/saved/series.csv would write into the folder of the "
+         "checkpoints to go on from, which holds only checkpoints (see --help)\n"},
         {"an aggregate",
          {"--from", from, "--aggregate", dir + "/a.csv"},
          2,
