@@ -207,26 +207,6 @@ std::optional<std::string> writeRunFile(const BatchOptions& options, uint64_t ru
     return writeSidecarBeside(name, sidecar);
 }
 
-std::string sweepPlotTitle(const BatchOptions& options) {
-    std::string worlds;
-    for (const std::string& w : options.worldNames.empty() ? options.worlds : options.worldNames) {
-        if (!worlds.empty()) worlds += ", ";
-        worlds += std::filesystem::path(w).filename().string();
-    }
-    std::string columns;
-    for (size_t k = 0; k < options.y.size(); ++k)
-        columns += (k == 0 ? "" : k + 1 == options.y.size() ? " and " : ", ") + options.y[k];
-    return "Sotrilka: " + columns + " after " + std::to_string(options.ticks) + " ticks, " +
-           worlds + ", " + (options.lite ? "ants only" : "ants, guards and predators");
-}
-
-std::string sweepPlotDetail(const BatchOptions& options) {
-    if (options.seeds == 1) return "line: the one run of each value (one seed)";
-    return "line: the mean of " + std::to_string(options.seeds) +
-           " seeds; dots: each seed's run; band: the 95% confidence interval of the mean "
-           "(Student's t)";
-}
-
 // Puts the summary's rows so far in place, with its sidecar, at most every few seconds and
 // never more than a small share of the time. A failure leaves the sweep going: the summary
 // is then written at its end, or the failure reported there.
@@ -511,8 +491,11 @@ int runSweep(const BatchOptions& given, std::ostream& out, std::ostream& err) {
 }
 
 SweepPlotInfo sweepPlotInfo(const BatchOptions& options) {
-    return {sweepPlotTitle(options), sweepPlotDetail(options),
-            std::string(options.sweeps.front().setting->Name), options.y};
+    return {run::sweepPlotTitle(options.y, options.ticks,
+                                options.worldNames.empty() ? options.worlds : options.worldNames,
+                                options.lite),
+            run::sweepPlotDetail(options.seeds), std::string(options.sweeps.front().setting->Name),
+            options.y};
 }
 
 }  // namespace sotrilka::batch

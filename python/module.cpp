@@ -1022,24 +1022,19 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
     return std::move(*rows);
 }
 
-// The aggregate of a summary's text, as --aggregate writes it.
-std::string aggregateText(const std::string& summary, py::handle by, py::handle events,
-                          py::handle seeds) {
+// A summary's text through an aggregator of `spec` (its header read from the text), in
+// the order of its runs; `out` takes the aggregate's rows when the spec asks for them.
+run::Aggregator aggregated(const std::string& summary, run::AggregateSpec spec, std::string& out) {
     size_t position = 0;
     std::vector<std::string> header;
     if (run::readCsvRecord(summary, position, header) != run::CsvRecord::Read) {
         raise(PyExc_ValueError, "the summary has no header line");
     }
-    run::AggregateSpec spec;
     spec.summaryHeader = header;
-    spec.by = texts(by, "by");
-    spec.events = texts(events, "events");
-    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
     const auto runColumn = std::find(header.begin(), header.end(), "run");
     if (runColumn == header.end()) raise(PyExc_ValueError, "the summary has no run column");
-    std::string out;
     try {
-        run::Aggregator aggregator(spec);
+        run::Aggregator aggregator(std::move(spec));
         out = aggregator.header();
         std::vector<std::string> cells;
         for (size_t line = 2; position < summary.size(); ++line) {
@@ -1057,12 +1052,66 @@ std::string aggregateText(const std::string& summary, py::handle by, py::handle 
             aggregator.add(index, cells, out);
         }
         aggregator.finish(out);
+        return aggregator;
     } catch (const std::invalid_argument& e) {
         raise(PyExc_ValueError, e.what());
     } catch (const std::out_of_range&) {
         raise(PyExc_ValueError, "a summary row has fewer cells than its header");
     }
+}
+
+// The aggregate of a summary's text, as --aggregate writes it.
+std::string aggregateText(const std::string& summary, py::handle by, py::handle events,
+                          py::handle seeds) {
+    run::AggregateSpec spec;
+    spec.by = texts(by, "by");
+    spec.events = texts(events, "events");
+    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
+    std::string out;
+    aggregated(summary, std::move(spec), out);
     return out;
+}
+
+// The points of a sweep plot of a summary's text, as --sweep-plot draws them: for each
+// column of `y` a list of lines (name, points), each point (x, mean, low, high, seeds),
+// low and high None for one seed.
+py::list sweepPlotPoints(const std::string& summary, py::handle by, py::handle seeds, py::handle y,
+                         bool lineForEachWorld) {
+    run::AggregateSpec spec;
+    spec.by = texts(by, "by");
+    if (spec.by.empty()) raise(PyExc_ValueError, "a sweep plot needs a swept setting");
+    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
+    spec.rows = false;
+    spec.y = texts(y, "y");
+    const std::vector<std::string> measured = run::measuredColumns();
+    for (const std::string& column : spec.y) {
+        if (std::find(measured.begin(), measured.end(), column) == measured.end()) {
+            raise(PyExc_ValueError,
+                  "a sweep plot draws TickCount, food_start or a count "
+                  "column, not " +
+                      column);
+        }
+    }
+    spec.lineForEachWorld = lineForEachWorld;
+    std::string out;
+    const run::Aggregator aggregator = aggregated(summary, std::move(spec), out);
+    auto optional = [](const std::optional<double>& v) {
+        return v ? py::object(py::float_(*v)) : py::object(py::none());
+    };
+    py::list panels;
+    for (const std::vector<run::SweepPlotLine>& lines : aggregator.panels()) {
+        py::list panel;
+        for (const run::SweepPlotLine& line : lines) {
+            py::list points;
+            for (const run::SweepPlotPoint& p : line.points) {
+                points.append(py::make_tuple(p.x, p.mean, optional(p.low), optional(p.high),
+                                             py::cast(p.seeds)));
+            }
+            panel.append(py::make_tuple(line.name, points));
+        }
+        panels.append(panel);
+    }
+    return panels;
 }
 
 py::object sweepText(py::handle worlds, py::handle axes, py::handle program, py::handle settings,
@@ -1326,6 +1375,23 @@ from it (--from FILE) with the controls given since it was opened.)")
           py::arg("events"), py::arg("seeds"),
           "_aggregate(summary, *, by, events, seeds) -> str\n\nThe --aggregate text of a "
           "summary's text: use sotrilka.aggregate.");
+
+    m.def("_sweep_plot_points", &sweepPlotPoints, py::arg("summary"), py::kw_only(), py::arg("by"),
+          py::arg("seeds"), py::arg("y"), py::arg("line_for_each_world"),
+          "_sweep_plot_points(summary, *, by, seeds, y, line_for_each_world) -> list\n\nThe "
+          "points --sweep-plot draws of a summary's text: use sotrilka.sweep_plot.");
+    m.def(
+        "_sweep_plot_text",
+        [](py::handle y, uint64_t ticks, py::handle worlds, bool lite, uint64_t seeds) {
+            return py::make_tuple(
+                run::sweepPlotTitle(texts(y, "y"), ticks, texts(worlds, "worlds"), lite),
+                run::sweepPlotDetail(seeds));
+        },
+        py::arg("y"), py::kw_only(), py::arg("ticks"), py::arg("worlds"), py::arg("lite"),
+        py::arg("seeds"),
+        "_sweep_plot_text(y, *, ticks, worlds, lite, seeds) -> (str, str)\n\nThe title and "
+        "the line under it of --sweep-plot: use sotrilka.sweep_plot.");
+    m.attr("_measured_columns") = run::measuredColumns();
 
     // The sweep engine for an executor of its own (a cluster's futures): a plan, then the
     // rows of any runs of it, each call on threads of this process. The rows of every run

@@ -21,6 +21,9 @@ and --series for the same options, run on threads::
                            seeds=8, ticks=5000, events={"found": "food_taken>=1"})
 
 With executor=client (a dask.distributed Client) the runs go to a cluster's workers.
+sotrilka.aggregate(table) gives the batch runner's --aggregate of such a table, and
+sotrilka.sweep_plot(table, x="AntCount", y=["food_delivered", "lost"]) draws its
+--sweep-plot as a matplotlib figure.
 
 Every call is explained by help(): help(sotrilka.Run), help(sotrilka.sweep), ...
 """
@@ -46,6 +49,7 @@ __all__ = [
     "animate",
     "aggregate",
     "sweep",
+    "sweep_plot",
     "series",
     "open_checkpoint",
     "__version__",
@@ -284,19 +288,79 @@ def aggregate(table, by=None, *, events=None, seeds=None, text=False):
             raise ValueError(f"the summary has no column {name}")
     if by is None or events is None or seeds is None:
         frame = _table(csv, SUMMARY_DTYPES)
-        if by is None:
-            names = [name for name, *_ in _sotrilka._settings]
-            varying = [c for c in names if c in frame and frame[c].nunique() > 1]
-            changes = {c: int((frame[c] != frame[c].shift()).sum()) for c in varying}
-            by = sorted(varying, key=lambda c: (changes[c], header.index(c)))
+        by = _swept(frame, header) if by is None else by
         if events is None:
             after = header[header.index("raster_hash") + 1:] if "raster_hash" in header else []
             events = [c for c in after if "@" not in c and not c.startswith("patches_")]
-        if seeds is None:
-            keys = frame[["world", "program", *by]].astype(str).agg("\x00".join, axis=1)
-            seeds = int((keys == keys.iloc[0]).cummin().sum()) if len(keys) else 1
+        seeds = _seeds_of(frame, by) if seeds is None else seeds
     out = _sotrilka._aggregate(csv, by=list(by), events=list(events), seeds=seeds)
     return out if text else _table(out, {"world": str, "program": str})
+
+
+def _swept(frame, header):
+    """The settings whose values vary, those that change least often first, as sweep()
+    orders its grid."""
+    names = [name for name, *_ in _sotrilka._settings]
+    varying = [c for c in names if c in frame and frame[c].nunique() > 1]
+    changes = {c: int((frame[c] != frame[c].shift()).sum()) for c in varying}
+    return sorted(varying, key=lambda c: (changes[c], header.index(c)))
+
+
+def _seeds_of(frame, by):
+    """The runs of a combination: the rows of the first one."""
+    keys = frame[["world", "program", *by]].astype(str).agg("\x00".join, axis=1)
+    return int((keys == keys.iloc[0]).cummin().sum()) if len(keys) else 1
+
+
+def sweep_plot(table, x=None, y="food_delivered", *, seeds=None):
+    """The batch runner's --sweep-plot of a sweep's summary as a matplotlib Figure: a panel
+    for each column of `y`, one above the other, each with the column's mean over the seeds
+    against the swept setting `x` (a line, with its 95 % interval as a band, cut at 0 as
+    the aggregate's is) and every seed's run as a dot; a line for each value of a second
+    swept setting, and for each world of a sweep over several. The title names the
+    columns, the ticks, the worlds and the program; the line under it says what the line,
+    dots and band are. The points are the batch runner's, and aggregate()'s means and
+    intervals for the same summary.
+
+    table   sweep()'s DataFrame, in the order of its runs, or a summary's CSV text.
+    x       the swept setting along the x axis; None: the first swept (the slowest).
+    y       a column or a list of them (--y): TickCount, food_start or a count column.
+    seeds   the runs of a combination; None: the rows of the first combination.
+
+    Needs matplotlib. Nothing is shown or saved: fig.savefig("plot.png") writes the
+    figure, and in a notebook the figure as a cell's last value shows it.
+    """
+    csv = _summary_text(table)
+    header = csv.split("\n", 1)[0].split(",")
+    columns = [y] if isinstance(y, str) else list(y)
+    if not columns:
+        raise ValueError("y names no column to plot")
+    for column in columns:
+        if columns.count(column) > 1:
+            raise ValueError(f"y names {column} twice")
+        if column not in _sotrilka._measured_columns:
+            raise ValueError(f"a sweep plot draws TickCount, food_start or a count column, "
+                             f"not {column}")
+    if x is not None and x not in header:
+        raise ValueError(f"the summary has no column {x}")
+    frame = _table(csv, SUMMARY_DTYPES)
+    swept = _swept(frame, header)
+    if x is None:
+        if not swept:
+            raise ValueError("the summary sweeps no setting to plot against")
+        x = swept[0]
+    elif x not in swept:
+        raise ValueError(f"the summary does not sweep {x}: its values do not vary")
+    by = [x, *(s for s in swept if s != x)]
+    seeds = _seeds_of(frame, by) if seeds is None else seeds
+    try:
+        from ._sweep_plot import sweep_plot as plot
+    except ImportError as error:
+        if error.name is None or not error.name.startswith("matplotlib"):
+            raise
+        raise ImportError("sweep_plot needs matplotlib (Debian package python3-matplotlib)."
+                          ) from error
+    return plot(frame, csv, x, columns, seeds, by)
 
 
 def open_checkpoint(path):

@@ -3,6 +3,7 @@
 import os
 from typing import Any, Callable, Iterable, Literal, Mapping, NamedTuple, Sequence, overload
 
+import matplotlib.figure
 import numpy as np
 import numpy.typing as npt
 import pandas
@@ -220,4 +221,11 @@ def aggregate(
     seeds: int | None = None,
     text: Literal[True],
 ) -> str: ...
+def sweep_plot(
+    table: pandas.DataFrame | str,
+    x: str | None = None,
+    y: str | Sequence[str] = "food_delivered",
+    *,
+    seeds: int | None = None,
+) -> matplotlib.figure.Figure: ...
 def open_checkpoint(path: _Path) -> Run: ...

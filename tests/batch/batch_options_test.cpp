@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -357,14 +358,34 @@ TEST(BatchOptionsTest, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
     for (const TSetting& s : Settings) {
         EXPECT_NE(help.out.find(std::string(s.Name)), std::string::npos) << s.Name;
     }
-    // Every form of the command in the usage lines, and every control of the table in the
-    // controls' list, with its argument and what it does.
+    // Every option of the options' list in the usage lines, with its argument as the list
+    // gives it (but those that any run takes, which the guide names apart), and every
+    // control of the table in the controls' list, with its argument and what it does.
     const std::string usage = help.out.substr(0, help.out.find("\n\n"));
-    for (const char* option : {"--world", "--from", "--at", "--until", "--event", "--series",
-                               "--summary", "--sweep", "--check", "--experiment", "--join"}) {
-        EXPECT_TRUE(usage.find(std::string("[") + option) != std::string::npos ||
-                    usage.find(std::string("sotrilka_batch ") + option) != std::string::npos)
+    const size_t optionsAt = help.out.find("\nOptions:\n");
+    ASSERT_NE(optionsAt, std::string::npos);
+    std::istringstream options(
+        help.out.substr(optionsAt + 10, help.out.find("\n\n", optionsAt) - optionsAt - 10));
+    size_t listed = 0;
+    for (std::string line; std::getline(options, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        const std::string option = line.substr(2, line.find("  ", 2) - 2);  // with its argument
+        ++listed;
+        if (option == "--progress" || option == "--quiet" || option == "--help" ||
+            option == "--version")
+            continue;
+        EXPECT_TRUE(usage.find("[" + option) != std::string::npos ||
+                    usage.find("sotrilka_batch " + option) != std::string::npos)
             << option;
+    }
+    EXPECT_GT(listed, 30u);
+    // The areas measured are the runs', of every form that runs.
+    for (const std::string option : {"[--region NAME=X,Y,W,H]...", "[--patches]"}) {
+        size_t forms = 0;
+        for (size_t at = usage.find(option); at != std::string::npos;
+             at = usage.find(option, at + 1))
+            ++forms;
+        EXPECT_EQ(forms, 3u) << option;
     }
     const size_t controls = help.out.find("\nControls (the ACTION of --at T:ACTION):\n");
     ASSERT_NE(controls, std::string::npos);
