@@ -182,7 +182,7 @@ def sweep(worlds=None, sweep=None, *, ticks=1000, seeds=1, seed=0, program=None,
 
     worlds    a BMP or PNG file, or a list of them (--world ...): the slowest factor. The
               `world` column holds each as given, lexically normalised as the batch
-              runner's (./a/../b.bmp is b.bmp).
+              runner's (./a/../b.bmp is b.bmp). None with `checkpoints`.
     sweep     {NAME: VALUES}: VALUES a list or range of whole numbers (a Python range
               leaves out its stop), or the batch runner's text "FROM:TO:STEP" (TO
               included) or "V1,V2,..." (--sweep). The first varies slowest.
