@@ -76,9 +76,10 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
     ParseResult parsed = parseOptions(views);
     if (parsed.error) return shown(*parsed.error);
     options = std::move(parsed.options);
+    std::vector<run::SweepCheckpoint> checkpoints;
     for (size_t i = 0; i < s.checkpoints.size(); ++i) {
         const SidecarCheckpoint& c = s.checkpoints[i];
-        run::SweepCheckpoint& made = options.checkpoints.emplace_back();
+        run::SweepCheckpoint& made = checkpoints.emplace_back();
         made.file = s.worlds[i].name;
         made.name = s.worlds[i].name;
         made.world = c.world;
@@ -97,6 +98,10 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
             made.settings.push_back({setting->Id, value});
         }
         options.lite = s.program == "lite";
+    }
+    if (!checkpoints.empty()) {
+        options.checkpoints =
+            std::make_shared<const std::vector<run::SweepCheckpoint>>(std::move(checkpoints));
     }
     if (combinationCount(options) != s.runs) {
         return "its " + std::to_string(s.runs) + " runs are not the grid's " +

@@ -99,7 +99,7 @@ struct BatchOptions {
     uint64_t fromTick = 0;  // not an option: the checkpoint's tick, once it is read
     // Not an option: the checkpoints of --from DIR/, once the folder is read, each in the
     // place of a world in the grid.
-    std::vector<run::SweepCheckpoint> checkpoints;
+    run::SweepCheckpoints checkpoints;
     std::string experiment;      // the --experiment file as given, empty without one
     std::string experimentText;  // its contents
     bool resume = false;         // keep the rows already in --summary, run the others

@@ -131,9 +131,9 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.hashes = observe::TraceHashName;
     sidecar.commandLine = options.commandLine;
     std::vector<std::string> single = {options.from.empty() ? options.world : options.from};
-    if (!options.checkpoints.empty()) {
+    if (options.checkpoints) {
         single.clear();
-        for (const run::SweepCheckpoint& c : options.checkpoints) {
+        for (const run::SweepCheckpoint& c : *options.checkpoints) {
             single.push_back(c.file);
             SidecarCheckpoint& s = sidecar.checkpoints.emplace_back();
             s.world = c.world;
@@ -148,7 +148,7 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
         SidecarWorld world;
         if (auto error = hashWorld(files[w], world)) return error;
         if (w < options.worldNames.size()) world.name = options.worldNames[w];
-        if (!options.checkpoints.empty()) world.name = options.checkpoints[w].name;
+        if (options.checkpoints) world.name = (*options.checkpoints)[w].name;
         sidecar.worlds.push_back(world);
     }
     sidecar.seed = options.seed;

@@ -29,10 +29,8 @@ namespace sotrilka::batch {
 
 run::SweepPlan sweepPlan(const BatchOptions& options) {
     run::SweepPlan plan;
-    if (!options.checkpoints.empty()) {
+    if (options.checkpoints) {
         plan.checkpoints = options.checkpoints;
-        for (const run::SweepCheckpoint& c : options.checkpoints)
-            plan.worldNames.push_back(c.world);
         plan.readCheckpoint = readCheckpointFile;
     } else if (options.worlds.empty()) {
         // A continued run names the world it started on, when its checkpoint names one.
@@ -62,7 +60,7 @@ std::vector<int> settingValues(const BatchOptions& options, const RunChoice& cho
 }
 
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
-    if (!options.checkpoints.empty()) return options.checkpoints[choice.world].world;
+    if (options.checkpoints) return (*options.checkpoints)[choice.world].world;
     // A continued run names the world it started on, when its checkpoint names one.
     if (options.worlds.empty()) return options.world.empty() ? options.from : options.world;
     // Options made without parsing may name no worlds: the files' names then.
@@ -98,8 +96,9 @@ std::string summaryRow(uint64_t index, const BatchOptions& options, const RunCho
 }
 
 uint64_t combinationCount(const BatchOptions& options) {
-    uint64_t count =
-        options.seeds * std::max<uint64_t>({options.worlds.size(), options.checkpoints.size(), 1});
+    uint64_t count = options.seeds *
+                     std::max<uint64_t>({options.worlds.size(),
+                                         options.checkpoints ? options.checkpoints->size() : 0, 1});
     for (const SweepRange& s : options.sweeps)
         count *= static_cast<uint64_t>(s.count());
     return count;
@@ -160,7 +159,7 @@ RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
 
 std::optional<std::string> readCheckpoints(BatchOptions& options, bool& usage) {
     usage = false;
-    if (!options.fromFolder || !options.checkpoints.empty()) return std::nullopt;
+    if (!options.fromFolder || options.checkpoints) return std::nullopt;
     run::SweepPlan plan = sweepPlan(options);
     if (auto error =
             run::readCheckpointFolder(options.from, readCheckpointFile, plan, options.fromName)) {

@@ -71,6 +71,20 @@ std::optional<std::string> parseAxisValues(const TSetting& setting, std::string_
     return std::nullopt;
 }
 
+const SweepCheckpoint* checkpointOf(const SweepPlan& plan, size_t world) {
+    return plan.checkpoints && world < plan.checkpoints->size() ? &(*plan.checkpoints)[world]
+                                                                : nullptr;
+}
+
+size_t checkpointCount(const SweepPlan& plan) {
+    return plan.checkpoints ? plan.checkpoints->size() : 0;
+}
+
+const std::string& worldColumnOf(const SweepPlan& plan, size_t world) {
+    if (const SweepCheckpoint* c = checkpointOf(plan, world)) return c->world;
+    return plan.worldNames[world];
+}
+
 bool isCheckpointFolder(const std::string& from) {
     if (from.empty()) return false;
     if (from.back() == '/') return true;
@@ -102,8 +116,10 @@ std::optional<std::string> readCheckpointFolder(const std::string& folder,
     if (auto unread = readCheckpointFiles(files, read, plan)) return unread;
     if (!shownAs.empty()) {
         const std::string shown = shownAs.back() == '/' ? shownAs : shownAs + "/";
+        auto named = std::make_shared<std::vector<SweepCheckpoint>>(*plan.checkpoints);
         for (size_t i = 0; i < names.size(); ++i)
-            plan.checkpoints[i].name = shown + names[i];
+            (*named)[i].name = shown + names[i];
+        plan.checkpoints = std::move(named);
     }
     return std::nullopt;
 }
@@ -140,20 +156,19 @@ std::optional<std::string> readCheckpointFiles(const std::vector<std::string>& f
     plan.program = *program;
     plan.worldNames.clear();
     plan.pictures.clear();
-    for (const SweepCheckpoint& c : listed)
-        plan.worldNames.push_back(c.world);
-    plan.checkpoints = std::move(listed);
+    plan.checkpoints = std::make_shared<const std::vector<SweepCheckpoint>>(std::move(listed));
     return std::nullopt;
 }
 
 std::optional<std::string> checkContinuedSeeds(const SweepPlan& plan) {
-    if (plan.checkpoints.empty() || plan.seeds == 1) return std::nullopt;
+    if (checkpointCount(plan) == 0 || plan.seeds == 1) return std::nullopt;
     return "the checkpoints are the replicates: each goes on with its own random state, "
            "saved with it (save a sweep of replicates, then go on from its folder)";
 }
 
 std::optional<std::string> checkContinuedTicks(const SweepPlan& plan) {
-    for (const SweepCheckpoint& c : plan.checkpoints) {
+    if (!plan.checkpoints) return std::nullopt;
+    for (const SweepCheckpoint& c : *plan.checkpoints) {
         if (plan.ticks > UINT64_MAX - c.tick) {
             return std::to_string(plan.ticks) + " more ticks go past the last tick a run counts (" +
                    std::to_string(UINT64_MAX) + ") from the tick " + std::to_string(c.tick) +
@@ -164,7 +179,8 @@ std::optional<std::string> checkContinuedTicks(const SweepPlan& plan) {
 }
 
 std::optional<std::string> checkContinuedControl(const SweepPlan& plan, const Control& control) {
-    for (const SweepCheckpoint& c : plan.checkpoints) {
+    if (!plan.checkpoints) return std::nullopt;
+    for (const SweepCheckpoint& c : *plan.checkpoints) {
         if (control.tick < c.tick || control.tick - c.tick > plan.ticks) {
             return "is not within the ticks after the checkpoint " + c.file + " (" +
                    std::to_string(c.tick) + " to " + std::to_string(c.tick + plan.ticks) + ")";
@@ -174,7 +190,8 @@ std::optional<std::string> checkContinuedControl(const SweepPlan& plan, const Co
 }
 
 std::optional<uint64_t> runCount(const SweepPlan& plan) {
-    uint64_t runs = uint64_t{plan.seeds} * std::max<size_t>(plan.worldNames.size(), 1);
+    uint64_t runs =
+        uint64_t{plan.seeds} * std::max<size_t>({plan.worldNames.size(), checkpointCount(plan), 1});
     for (const SweepAxis& axis : plan.axes) {
         if (runs > MaxSweepRuns) break;
         runs *= axis.values.size();
@@ -190,25 +207,26 @@ RunChoice choiceOf(const SweepPlan& plan, uint64_t index) {
     const GridPosition at = gridPosition(index, plan.seeds, sizes);
     RunChoice choice;
     choice.world = at.world;
-    choice.seed = at.world < plan.checkpoints.size() ? plan.checkpoints[at.world].seed
-                                                     : replicateSeed(plan.seed, at.replicate);
+    const SweepCheckpoint* checkpoint = checkpointOf(plan, at.world);
+    choice.seed = checkpoint ? checkpoint->seed : replicateSeed(plan.seed, at.replicate);
     for (size_t k = 0; k < plan.axes.size(); ++k)
         choice.swept.push_back({plan.axes[k].id, plan.axes[k].values[at.values[k]]});
     return choice;
 }
 
 uint64_t lastTickOf(const SweepPlan& plan, const RunChoice& choice) {
-    if (choice.world >= plan.checkpoints.size()) return plan.ticks;
-    return plan.checkpoints[choice.world].tick + plan.ticks;
+    const SweepCheckpoint* checkpoint = checkpointOf(plan, choice.world);
+    return checkpoint ? checkpoint->tick + plan.ticks : plan.ticks;
 }
 
 std::vector<Control> continuedControls(const SweepPlan& plan, const RunChoice& choice) {
     std::vector<Control> controls;
-    if (choice.world >= plan.checkpoints.size()) return controls;
+    const SweepCheckpoint* checkpoint = checkpointOf(plan, choice.world);
+    if (!checkpoint) return controls;
     for (const std::vector<SettingValue>* given : {&plan.settings, &choice.swept}) {
         for (const SettingValue& v : *given) {
             Control c;
-            c.tick = plan.checkpoints[choice.world].tick;
+            c.tick = checkpoint->tick;
             c.kind = ControlKind::Setting;
             c.setting = v.id;
             c.value = v.value;
@@ -235,8 +253,8 @@ std::vector<int> settingValues(const SweepPlan& plan, const RunChoice& choice) {
     for (const TSetting& s : Settings)
         values.push_back(s.Default);
     static const std::vector<SettingValue> None;
-    const std::vector<SettingValue>& saved =
-        choice.world < plan.checkpoints.size() ? plan.checkpoints[choice.world].settings : None;
+    const SweepCheckpoint* checkpoint = checkpointOf(plan, choice.world);
+    const std::vector<SettingValue>& saved = checkpoint ? checkpoint->settings : None;
     for (const std::vector<SettingValue>* given : {&saved, &plan.settings, &choice.swept}) {
         for (const SettingValue& v : *given)
             values[static_cast<size_t>(v.id)] = v.value;
@@ -256,11 +274,11 @@ size_t patchColumnsOf(const SweepPlan& plan) {
 // Starts the run of `choice`: from its world, or from its checkpoint, read again, with the
 // controls of its settings and swept values, then the schedule's.
 void startRun(const SweepPlan& plan, const RunChoice& choice, Run& run) {
-    if (choice.world >= plan.checkpoints.size()) {
+    if (!checkpointOf(plan, choice.world)) {
         run.start(specOf(plan, choice), plan.schedule);
         return;
     }
-    const SweepCheckpoint& c = plan.checkpoints[choice.world];
+    const SweepCheckpoint& c = *checkpointOf(plan, choice.world);
     if (!plan.readCheckpoint) throw std::logic_error("a plan of checkpoints without a reader");
     Checkpoint checkpoint;
     if (auto error = plan.readCheckpoint(c.file, checkpoint)) throw SaveFailed(*error);
@@ -288,7 +306,7 @@ void measurePatches(SweepPlan& plan) {
     if (!plan.areas.patches) return;
     const std::optional<uint64_t> runs = runCount(plan);
     size_t most = 0;
-    const size_t worlds = std::max(plan.pictures.size(), plan.checkpoints.size());
+    const size_t worlds = std::max(plan.pictures.size(), checkpointCount(plan));
     const uint64_t perWorld = worlds == 0 || !runs ? 0 : *runs / worlds;
     for (size_t w = 0; w < worlds && perWorld != 0; ++w) {
         Run run;
@@ -313,7 +331,7 @@ std::string summaryHeader(const SweepPlan& plan) {
         areas.push_back(c);
     std::string header = summaryHeader(names, areas);
     // A continued run says where it was continued, in two more columns.
-    if (!plan.checkpoints.empty()) header.insert(header.size() - 1, ",from,from_tick");
+    if (checkpointCount(plan) != 0) header.insert(header.size() - 1, ",from,from_tick");
     return header;
 }
 
@@ -327,7 +345,7 @@ std::string seriesHeader(const SweepPlan& plan) {
 std::string seriesPrefix(const SweepPlan& plan, uint64_t index, const RunChoice& choice) {
     std::string prefix;
     observe::appendDecimal(index, prefix);
-    prefix += "," + csvCell(plan.worldNames[choice.world]) + "," +
+    prefix += "," + csvCell(worldColumnOf(plan, choice.world)) + "," +
               std::string(programName(plan.program)) + ",";
     observe::appendDecimal(uint64_t{choice.seed}, prefix);
     for (const SettingValue& v : choice.swept) {
@@ -446,12 +464,12 @@ RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* c
             outcome.areaValues = areas->values();
             outcome.patchTicks = areas->patchTicks();
         }
-        rows.summary = summaryRow(index, plan.worldNames[choice.world], plan.program, choice.seed,
-                                  settingValues(plan, choice), lastTick, outcome, run.sim());
-        if (choice.world < plan.checkpoints.size()) {
-            const SweepCheckpoint& c = plan.checkpoints[choice.world];
+        rows.summary =
+            summaryRow(index, worldColumnOf(plan, choice.world), plan.program, choice.seed,
+                       settingValues(plan, choice), lastTick, outcome, run.sim());
+        if (const SweepCheckpoint* c = checkpointOf(plan, choice.world)) {
             rows.summary.insert(rows.summary.size() - 1,
-                                "," + csvCell(c.name) + "," + std::to_string(c.tick));
+                                "," + csvCell(c->name) + "," + std::to_string(c->tick));
         }
     }
     return rows;

@@ -48,6 +48,10 @@ struct SweepCheckpoint {
     friend bool operator==(const SweepCheckpoint&, const SweepCheckpoint&) = default;
 };
 
+// The checkpoints of a sweep, shared by every copy of its plan and its options (a grid of
+// many checkpoints is looked up run by run).
+using SweepCheckpoints = std::shared_ptr<const std::vector<SweepCheckpoint>>;
+
 // Reads a checkpoint file whole, or returns the message naming the file (no full stop). The
 // programs hand in their reader, as they hand in their picture reader.
 using CheckpointReader = std::function<std::optional<std::string>(const std::string&, Checkpoint&)>;
@@ -80,10 +84,10 @@ struct SweepPlan {
     // programs whose sweeps save; without it such a save is the run's error.
     CheckpointWriter saves;
     // A sweep over checkpoints (--from DIR/): each takes the place of a world in the grid
-    // (worldNames holds their worlds' names), its runs go on from it for `ticks` more ticks
+    // (no pictures or worldNames then), its runs go on from it for `ticks` more ticks
     // with `settings` and the swept values as controls at its tick, then the schedule's.
     // The plan's program is theirs; `seeds` is 1, as each carries its own random state.
-    std::vector<SweepCheckpoint> checkpoints;
+    SweepCheckpoints checkpoints;
     CheckpointReader readCheckpoint;
 
     // The rows each run gives: its summary row, its series rows (a row every
@@ -113,13 +117,22 @@ std::optional<std::string> parseAxisValues(const TSetting& setting, std::string_
                                            std::string_view what, const std::string& shape,
                                            std::vector<int>& values);
 
+// The plan's checkpoint in the place of world `world`, or null for a plan of worlds; and
+// how many checkpoints it has.
+const SweepCheckpoint* checkpointOf(const SweepPlan& plan, size_t world);
+size_t checkpointCount(const SweepPlan& plan);
+
+// The `world` column of the runs of world `world`: its name, or the world its checkpoint's
+// run started on.
+const std::string& worldColumnOf(const SweepPlan& plan, size_t world);
+
 // Whether --from names a folder of checkpoints (a name ending in '/', or a folder) rather
 // than one checkpoint.
 bool isCheckpointFolder(const std::string& from);
 
 // The checkpoints of a folder, in the order of their names (names starting with '.', a
 // program's temporary files, left out), each read with `read` to check it and to know what
-// its runs' rows say. Sets the plan's checkpoints, worldNames and program. The message
+// its runs' rows say. Sets the plan's checkpoints and program (and clears its worlds). The message
 // names the folder or the file: an empty folder, a file that is no checkpoint, checkpoints
 // of both programs.
 // `shownAs` names the folder in the `from` column, when not as given (an experiment file's
