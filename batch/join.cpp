@@ -287,6 +287,18 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
         }
     }
     const Sidecar& identity = parts.front().sidecar;
+    if (!identity.checkpoints.empty()) {
+        for (const auto& [file, name] : {std::pair{&options.aggregate, "--aggregate"},
+                                         std::pair{&options.sweepPlot, "--sweep-plot"}}) {
+            if (!file->empty()) {
+                return fail(std::string(name) +
+                            " averages a combination's seeds; each checkpoint "
+                            "of the sweep of " +
+                            parts.front().path +
+                            " is a run of its own (group the summary's rows by their columns)");
+            }
+        }
+    }
     if (owner.size() != identity.runs) {
         std::vector<uint64_t> present;
         std::map<uint64_t, uint64_t> held;  // rows of each shard, in the first part's division

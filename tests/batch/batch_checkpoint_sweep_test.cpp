@@ -133,6 +133,16 @@ TEST(BatchCheckpointSweepTest, ShardsJoinedAndResumedAreTheWholeSweep) {
     const BatchResult joined = Join(parts, dir + "/joined.csv");
     ASSERT_EQ(joined.exitCode, 0) << joined.err;
     EXPECT_EQ(ReadFile(dir + "/joined.csv"), whole);
+    // Each checkpoint is a run of its own: nothing to average, joined or not.
+    std::vector<std::string> averaged = {"--join"};
+    averaged.insert(averaged.end(), parts.begin(), parts.end());
+    averaged.insert(averaged.end(),
+                    {"--summary", dir + "/averaged.csv", "--aggregate", dir + "/mean.csv"});
+    const BatchResult refused = RunBatch(averaged);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("--aggregate averages a combination's seeds"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/averaged.csv"));
 
     const std::vector<std::string> lines = Lines(whole);
     std::string cut;
