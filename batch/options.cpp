@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "batch/plot.h"
@@ -174,7 +175,10 @@ constexpr OptionSpec Options[] = {
      handleWorld, true},
     {"--from", "FILE",
      "go on from a checkpoint (--at T:save=FILE) in place of --world: --ticks N more ticks, "
-     "numbered on from the saved tick, with the controls still to come",
+     "numbered on from the saved tick, with the controls still to come; --set NAME=VALUE "
+     "changes a setting at that tick. A folder (DIR/, as --at T:save=DIR/ fills it) is a sweep "
+     "over its checkpoints in name order, each in the place of a world, with --sweep and --set "
+     "applied at its tick; no --seeds: the checkpoints are the replicates",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.from, "--from", v); }},
     {"--lite", "", "run the ants-only tick", setFlag<&BatchOptions::lite>},
     {"--ticks", "N", "number of ticks to run (default 1000)",
@@ -276,7 +280,9 @@ constexpr OptionSpec Options[] = {
      "one run for each value FROM, FROM+STEP, ... <= TO; NAME=V1,V2,... for each value listed "
      "(repeatable: a grid)",
      handleSweep, true},
-    {"--seeds", "N", "N replicates of every combination, seeds far apart from S on",
+    {"--seeds", "N",
+     "N replicates of every combination, seeds far apart from S on (not with --from DIR/, "
+     "whose checkpoints are the replicates)",
      [](BatchOptions& o, std::string_view v) {
          return countOption<uint32_t>(o.seeds, "--seeds", "a whole number >= 1", 1, v);
      }},
@@ -454,7 +460,10 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
             inputs.emplace_back(action.control.file, "a picture to load");
         }
     }
-    if (!o.from.empty()) inputs.emplace_back(o.from, "the checkpoint to go on from");
+    if (!o.from.empty()) {
+        inputs.emplace_back(o.from, o.fromFolder ? "the folder of the checkpoints to go on from"
+                                                 : "the checkpoint to go on from");
+    }
     for (size_t w = 0; w < o.worlds.size(); ++w) {
         for (size_t v = w + 1; v < o.worlds.size(); ++v) {
             if (sameFile(o.worlds[w], o.worlds[v])) {
@@ -473,6 +482,13 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         const auto& [name, option] = outputs[i];
         for (const auto& [input, what] : inputs) {
             if (sameFile(name, input)) return option + " " + name + " would overwrite " + what;
+        }
+        // The folder holds only checkpoints, so that the same command goes on from it again.
+        const std::string folder = std::filesystem::path(name).parent_path().string();
+        if (o.fromFolder && sameFile(folder.empty() ? "." : folder, o.from)) {
+            return option + " " + name +
+                   " would write into the folder of the checkpoints to go on from, which holds "
+                   "only checkpoints";
         }
         if (!o.statsDir.empty() && option != "--stats-dir" && isRunFile(name, o.statsDir)) {
             return option + " " + name + " would overwrite a run's statistics in --stats-dir";
@@ -498,15 +514,27 @@ struct Given {
 std::optional<std::string> checkCombination(const BatchOptions& o, const Given& given) {
     if (!o.from.empty()) {
         if (!o.worlds.empty()) return "--from takes the place of --world: give one of them";
-        if (o.isSweep()) return "--from goes on with one run, not a sweep";
-        for (const auto& [option, changes] :
-             {std::pair{"--lite", o.lite}, std::pair{"--stopped", o.stopped},
-              std::pair{"--set", !o.settings.empty()}, std::pair{"--seed", o.seed != 0}}) {
+        if (o.isSweep() && !o.fromFolder) {
+            return "--from FILE goes on with one run, not a sweep (--from DIR/ goes on from every "
+                   "checkpoint in the folder DIR)";
+        }
+        if (o.fromFolder && o.seeds > 1) {
+            return "--seeds with --from DIR/: the checkpoints are the replicates, each going on "
+                   "with its own random state (save a sweep with --seeds, then go on from its "
+                   "folder)";
+        }
+        for (const auto& [option, changes, why] :
+             {std::tuple{"--lite", o.lite, "the program cannot change after the start"},
+              std::tuple{"--stopped", o.stopped,
+                         "it starts a run stopped; stop one going on with --at T:stop"},
+              std::tuple{"--seed", o.seed != 0,
+                         "a seed is the random state at the start; the checkpoint holds the "
+                         "state it goes on with"}}) {
             if (changes) {
                 return std::string(
-                           "--from goes on with the checkpoint's own program, settings "
-                           "and seed: ") +
-                       option + " cannot change them (use --at T:NAME=VALUE)";
+                           "--from goes on with the checkpoint's own program and random "
+                           "state: ") +
+                       option + " cannot change them (" + why + ")";
             }
         }
     } else if (o.world.empty()) {
@@ -533,7 +561,8 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         }
     }
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
-    if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
+    if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2 &&
+        !o.fromFolder) {
         return "--resume continues a sweep; a single run has nothing to keep";
     }
     if (given.every && o.frames.empty() && o.video.empty()) {
@@ -601,6 +630,16 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
                 if (!file->empty()) {
                     return std::string(name) +
                            " needs every run of the sweep; a shard has only some of them";
+                }
+            }
+        }
+        if (o.fromFolder) {
+            for (const auto& [file, name] : {std::pair{&o.aggregate, "--aggregate"},
+                                             std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+                if (!file->empty()) {
+                    return std::string(name) +
+                           " averages a combination's seeds; each checkpoint of --from DIR/ is "
+                           "a run of its own (group the summary's rows by their columns)";
                 }
             }
         }
@@ -915,6 +954,10 @@ ParseResult parseArguments(const std::vector<std::string_view>& args) {
             return result;
         }
         // An experiment's world is named relative to its file, wherever it is run from.
+        if (spec->name == "--from" && !expanded[i].asWritten.empty()) {
+            result.options.fromName =
+                std::filesystem::path(expanded[i].asWritten).lexically_normal().string();
+        }
         if (spec->name == "--world" && !expanded[i].asWritten.empty()) {
             result.options.worldNames.back() =
                 std::filesystem::path(expanded[i].asWritten).lexically_normal().string();
@@ -934,6 +977,7 @@ ParseResult parseArguments(const std::vector<std::string_view>& args) {
     auto wasGiven = [&](std::string_view name) {
         return given[static_cast<size_t>(findOption(name) - Options)];
     };
+    result.options.fromFolder = run::isCheckpointFolder(result.options.from);
     result.error = checkCombination(result.options, {wasGiven("--every"), wasGiven("--fps"),
                                                      wasGiven("--stats-every"), wasGiven("--y")});
     return result;
@@ -1005,9 +1049,10 @@ std::string usageText() {
         "                      [--out FILE] [--stats FILE [--stats-every K]] [--series FILE]\n"
         "                      [--summary FILE] [--plot FILE] [--frames DIR] [--every K]\n"
         "                      [--video FILE [--fps N] [--markers]] [--check]\n"
-        "       sotrilka_batch --from FILE [--ticks N] [--at T:ACTION]...\n"
-        "                      [--until CONDITION]... [--event NAME=CONDITION]...\n"
-        "                      [--region NAME=X,Y,W,H]... [--patches]\n"
+        "       sotrilka_batch --from FILE [--ticks N] [--set NAME=VALUE]...\n"
+        "                      [--at T:ACTION]... [--until CONDITION]...\n"
+        "                      [--event NAME=CONDITION]... [--region NAME=X,Y,W,H]...\n"
+        "                      [--patches]\n"
         "                      [--state FILE] [--trace FILE] [--out FILE]\n"
         "                      [--stats FILE [--stats-every K]] [--series FILE]\n"
         "                      [--summary FILE] [--plot FILE] [--frames DIR] [--every K]\n"
@@ -1021,13 +1066,21 @@ std::string usageText() {
         "                      [--summary FILE] [--series FILE]\n"
         "                      [--stats-dir DIR [--stats-every K]] [--aggregate FILE]\n"
         "                      [--sweep-plot FILE [--y COLUMN]] [--check]\n"
+        "       sotrilka_batch --from DIR/ [--ticks N] [--set NAME=VALUE]...\n"
+        "                      [--sweep NAME=FROM:TO:STEP | --sweep NAME=V1,V2,...]...\n"
+        "                      [--at T:ACTION]... [--until CONDITION]...\n"
+        "                      [--event NAME=CONDITION]... [--region NAME=X,Y,W,H]...\n"
+        "                      [--patches] [--jobs N] [--shard I/N] [--resume]\n"
+        "                      [--summary FILE] [--series FILE]\n"
+        "                      [--stats-dir DIR [--stats-every K]] [--check]\n"
         "       sotrilka_batch --experiment FILE [OPTION]...\n"
         "       sotrilka_batch --join PART... --summary FILE\n\n"
         "Runs the simulation without a window: loads FILE and resets the world, applies the\n"
         "settings, starts the simulation and runs N ticks, then writes the outputs. A sweep\n"
         "makes one such run for every combination of the worlds, the swept values and the\n"
         "seeds, spread over the cores, and writes one summary row per run, in the order of\n"
-        "the runs: the worlds vary slowest, then the swept settings, the seeds fastest.\n\n"
+        "the runs: the worlds vary slowest, then the swept settings, the seeds fastest.\n"
+        "--from DIR/ goes on from every checkpoint in DIR, each in the place of a world.\n\n"
         "Options:\n";
     for (const OptionSpec& spec : Options) {
         std::string left = "  " + std::string(spec.name);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/single_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -149,9 +150,19 @@ BatchOptions continuedRun(const BatchOptions& options, const run::Checkpoint& ch
     described.lite = spec.program == TProgram::AntsOnly;
     described.seed = spec.seed;
     described.stopped = spec.stopped;
+    // The checkpoint's settings, then those --set changes at its tick.
     described.settings.clear();
     for (const run::SettingValue& s : spec.settings)
         described.settings.push_back({&Settings[static_cast<size_t>(s.id)], s.value});
+    for (const SettingValue& s : options.settings) {
+        auto same = std::find_if(described.settings.begin(), described.settings.end(),
+                                 [&s](const SettingValue& v) { return v.setting == s.setting; });
+        if (same != described.settings.end()) {
+            same->value = s.value;
+        } else {
+            described.settings.push_back(s);
+        }
+    }
     described.world = spec.world;
     described.ticks = checkpoint.tick + options.ticks;
     described.fromTick = checkpoint.tick;
@@ -297,8 +308,18 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     });
     const uint64_t lastTick = options.ticks;
     if (checkpoint) {
+        // --set changes its setting at the checkpoint's tick, before the --at controls, as
+        // a sweep over checkpoints changes its settings and swept values.
         std::vector<run::Control> more;
-        std::vector<std::shared_ptr<const TWorld>> morePictures;
+        for (const SettingValue& s : given.settings) {
+            run::Control c;
+            c.tick = options.fromTick;
+            c.kind = run::ControlKind::Setting;
+            c.setting = s.setting->Id;
+            c.value = s.value;
+            more.push_back(std::move(c));
+        }
+        std::vector<std::shared_ptr<const TWorld>> morePictures(more.size());
         for (size_t i = 0; i < schedule->controls().size(); ++i) {
             more.push_back(schedule->controls()[i]);
             morePictures.push_back(schedule->sharedPictureOf(i));
@@ -385,7 +406,8 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
         if (!options.from.empty()) {
             header.insert(header.size() - 1, ",from,from_tick");
             row.insert(row.size() - 1,
-                       "," + csvCell(options.from) + "," + std::to_string(options.fromTick));
+                       "," + csvCell(options.fromName.empty() ? options.from : options.fromName) +
+                           "," + std::to_string(options.fromTick));
         }
         summary->Write(header + row);
         if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {

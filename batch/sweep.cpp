@@ -29,7 +29,10 @@ namespace sotrilka::batch {
 
 run::SweepPlan sweepPlan(const BatchOptions& options) {
     run::SweepPlan plan;
-    if (options.worlds.empty()) {
+    if (options.checkpoints) {
+        plan.checkpoints = options.checkpoints;
+        plan.readCheckpoint = readCheckpointFile;
+    } else if (options.worlds.empty()) {
         // A continued run names the world it started on, when its checkpoint names one.
         plan.worldNames = {options.world.empty() ? options.from : options.world};
     } else {
@@ -57,6 +60,7 @@ std::vector<int> settingValues(const BatchOptions& options, const RunChoice& cho
 }
 
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
+    if (options.checkpoints) return (*options.checkpoints)[choice.world].world;
     // A continued run names the world it started on, when its checkpoint names one.
     if (options.worlds.empty()) return options.world.empty() ? options.from : options.world;
     // Options made without parsing may name no worlds: the files' names then.
@@ -92,7 +96,9 @@ std::string summaryRow(uint64_t index, const BatchOptions& options, const RunCho
 }
 
 uint64_t combinationCount(const BatchOptions& options) {
-    uint64_t count = options.seeds * std::max<uint64_t>(options.worlds.size(), 1);
+    uint64_t count = options.seeds *
+                     std::max<uint64_t>({options.worlds.size(),
+                                         options.checkpoints ? options.checkpoints->size() : 0, 1});
     for (const SweepRange& s : options.sweeps)
         count *= static_cast<uint64_t>(s.count());
     return count;
@@ -149,6 +155,28 @@ std::vector<std::pair<std::string, const run::Condition*>> conditionsOf(
 
 RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
     return run::choiceOf(sweepPlan(options), index);
+}
+
+std::optional<std::string> readCheckpoints(BatchOptions& options, bool& usage) {
+    usage = false;
+    if (!options.fromFolder || options.checkpoints) return std::nullopt;
+    run::SweepPlan plan = sweepPlan(options);
+    if (auto error =
+            run::readCheckpointFolder(options.from, readCheckpointFile, plan, options.fromName)) {
+        return error;
+    }
+    options.checkpoints = plan.checkpoints;
+    options.lite = plan.program == TProgram::AntsOnly;
+    usage = true;
+    if (auto error = run::checkContinuedSeeds(plan)) return "--seeds: " + *error;
+    if (auto error = run::checkContinuedTicks(plan)) return "--ticks " + *error;
+    for (const TimedAction& a : options.actions) {
+        if (auto error = run::checkContinuedControl(plan, a.control)) {
+            return "--at " + a.text + " " + *error;
+        }
+    }
+    usage = false;
+    return std::nullopt;
 }
 
 namespace {
@@ -248,7 +276,18 @@ std::optional<std::string> keptRows(const BatchOptions& options, const run::Swee
 
 }  // namespace
 
-int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+int runSweep(const BatchOptions& given, std::ostream& out, std::ostream& err) {
+    BatchOptions withCheckpoints = given;
+    const BatchOptions& options = withCheckpoints;
+    bool usage = false;
+    if (auto error = readCheckpoints(withCheckpoints, usage)) {
+        if (usage) {
+            err << "sotrilka_batch: " << *error << " (see --help)\n";
+            return ExitUsage;
+        }
+        err << *error << ".\n";
+        return ExitFailed;
+    }
     run::SweepPlan plan = sweepPlan(options);
     // Each world is read once and shared by its runs.
     for (const std::string& name : options.worlds) {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "observe/decimal.h"
@@ -788,15 +789,71 @@ run::PictureReader carryingPictures(py::dict& carried) {
     };
 }
 
+// The checkpoint files a plan carries, by name, read without the interpreter's lock.
+using CarriedFiles = std::vector<std::pair<std::string, std::string>>;
+
+// Reads a checkpoint of a sweep over checkpoints: from the bytes the plan carries, or from
+// its file (keeping its bytes in `keep`, when given, for a plan made to carry them).
+run::CheckpointReader checkpointReader(std::shared_ptr<const CarriedFiles> carried,
+                                       std::shared_ptr<CarriedFiles> keep = nullptr) {
+    return [carried, keep](const std::string& name,
+                           run::Checkpoint& checkpoint) -> std::optional<std::string> {
+        std::string bytes;
+        if (carried) {
+            const auto found = std::find_if(carried->begin(), carried->end(),
+                                            [&name](const auto& f) { return f.first == name; });
+            if (found == carried->end()) {
+                return "Cannot go on from " + name +
+                       ": not among the checkpoints the sweep's plan carries";
+            }
+            bytes = found->second;
+        } else if (auto error = ReadWholeFile(name, bytes)) {
+            return "Cannot go on from " + *error;
+        }
+        if (auto error = run::readCheckpoint(bytes, checkpoint)) {
+            return "Cannot go on from " + name + ": " + *error;
+        }
+        if (keep) keep->emplace_back(name, std::move(bytes));
+        return std::nullopt;
+    };
+}
+
 std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
     auto made = std::make_unique<PySweepPlan>();
     made->arguments = a;
     SweepRequest& request = made->request;
     run::SweepPlan& plan = request.plan;
-    request.worldFiles = worldsOf(a["worlds"]);
-    for (const std::string& file : request.worldFiles)
-        plan.worldNames.push_back(run::worldColumn(file));
-    plan.program = programOf(py::str(a["program"]));
+    // Plans pickled before sweeps over checkpoints were there have none.
+    const py::object folder =
+        a.contains("checkpoints") ? py::object(a["checkpoints"]) : py::object(py::none());
+    const bool continued = !folder.is_none();
+    if (continued) {
+        if (!a["worlds"].is_none()) {
+            raise(PyExc_ValueError,
+                  "checkpoints take the place of worlds: give one of them, not both");
+        }
+        // What a checkpoint holds goes on; what only the start sets cannot change.
+        for (const auto& [name, changes, why] :
+             {std::tuple{"program", !a["program"].is_none(),
+                         "the program cannot change after the start"},
+              std::tuple{"seed", wholeNumber(a["seed"], "seed", 0, UINT32_MAX) != 0,
+                         "a seed is the random state at the start; the checkpoint holds the "
+                         "state it goes on with"},
+              std::tuple{"stopped", py::cast<bool>(a["stopped"]),
+                         "it starts a run stopped; stop one going on with at=['T:stop']"}}) {
+            if (changes) {
+                raise(PyExc_ValueError,
+                      std::string("checkpoints go on with their own program and random state: ") +
+                          name + " cannot change them (" + why + ")");
+            }
+        }
+    } else {
+        request.worldFiles = worldsOf(a["worlds"]);
+        for (const std::string& file : request.worldFiles)
+            plan.worldNames.push_back(run::worldColumn(file));
+        plan.program = programOf(a["program"].is_none() ? std::string("full")
+                                                        : std::string(py::str(a["program"])));
+    }
     plan.settings = settingsOf(a["settings"], py::kwargs());
     const py::handle axes = a["sweep"];
     if (!axes.is_none()) {
@@ -825,7 +882,7 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
     for (const std::string& text : texts(a["at"], "at")) {
         run::Control c;
         if (auto error = run::parseControl(text, c)) raise(PyExc_ValueError, "at " + *error);
-        if (auto error = run::checkControl(c, plan.ticks, true)) {
+        if (auto error = run::checkControl(c, continued ? UINT64_MAX : plan.ticks, true)) {
             raise(PyExc_ValueError, "at " + *error);
         }
         if (run::savesEachRun(c)) {
@@ -847,12 +904,47 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
     const py::object patches =
         a.contains("patches") ? py::object(a["patches"]) : py::object(py::bool_(false));
     plan.areas = areasOf(regions, patches);
-    if (auto error = run::checkRunCount(plan)) raise(PyExc_ValueError, *error);
-    made->runs = *run::runCount(plan);
     // A plan that carries its pictures (made with carry=True, and then wherever it is
     // unpickled) reads no file but where it was made.
     const bool carries = a.contains("pictures") && !a["pictures"].is_none();
     const bool carry = !carries && a.contains("carry") && py::cast<bool>(a["carry"]);
+    std::shared_ptr<CarriedFiles> kept;
+    if (continued) {
+        std::shared_ptr<const CarriedFiles> carriedCheckpoints;
+        if (carries) {
+            auto files = std::make_shared<CarriedFiles>();
+            for (const auto& [name, bytes] :
+                 py::reinterpret_borrow<py::dict>(a["checkpoint_files"])) {
+                files->emplace_back(py::bytes(py::reinterpret_borrow<py::object>(name)),
+                                    py::bytes(py::reinterpret_borrow<py::object>(bytes)));
+            }
+            carriedCheckpoints = std::move(files);
+        }
+        if (carry) kept = std::make_shared<CarriedFiles>();
+        std::optional<std::string> unread;
+        if (carriedCheckpoints) {
+            // The files as they were listed where the plan was made.
+            std::vector<std::string> files;
+            for (const auto& [name, bytes] : *carriedCheckpoints)
+                files.push_back(name);
+            unread = run::readCheckpointFiles(files, checkpointReader(carriedCheckpoints), plan);
+        } else {
+            unread = run::readCheckpointFolder(pathBytes(folder),
+                                               checkpointReader(carriedCheckpoints, kept), plan);
+        }
+        if (unread) raise(PyExc_OSError, *unread);
+        plan.readCheckpoint = checkpointReader(carriedCheckpoints);
+        if (auto error = run::checkContinuedSeeds(plan))
+            raise(PyExc_ValueError, "seeds: " + *error);
+        if (auto error = run::checkContinuedTicks(plan)) raise(PyExc_ValueError, "ticks " + *error);
+        for (const run::Control& c : request.controls) {
+            if (auto error = run::checkContinuedControl(plan, c)) {
+                raise(PyExc_ValueError, "at " + run::controlText(c) + " " + *error);
+            }
+        }
+    }
+    if (auto error = run::checkRunCount(plan)) raise(PyExc_ValueError, *error);
+    made->runs = *run::runCount(plan);
     py::dict carried;
     run::PictureReader read;
     if (carries) {
@@ -865,6 +957,12 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
         made->arguments = py::dict(a);
         made->arguments.attr("pop")("carry");
         made->arguments["pictures"] = carried;
+        if (kept) {
+            py::dict files;
+            for (const auto& [name, bytes] : *kept)
+                files[py::bytes(name)] = py::bytes(bytes);
+            made->arguments["checkpoint_files"] = files;
+        }
     }
     run::measurePatches(plan);
     checkAreaColumns(plan.until, plan.events, run::areaColumnsOf(plan));
@@ -876,7 +974,8 @@ std::unique_ptr<PySweepPlan> planOf(py::handle worlds, py::handle axes, py::hand
                                     py::handle ticks, py::handle until, py::handle events,
                                     py::handle at, py::handle stopped, py::handle every,
                                     py::handle regions, py::handle patches,
-                                    py::handle carry = py::bool_(false)) {
+                                    py::handle carry = py::bool_(false),
+                                    py::handle checkpoints = py::none()) {
     py::dict a;
     for (const auto& [name, value] :
          {std::pair{"worlds", worlds}, std::pair{"sweep", axes}, std::pair{"program", program},
@@ -886,8 +985,9 @@ std::unique_ptr<PySweepPlan> planOf(py::handle worlds, py::handle axes, py::hand
           std::pair{"regions", regions}, std::pair{"patches", patches}}) {
         a[name] = value;
     }
+    if (!checkpoints.is_none()) a["checkpoints"] = checkpoints;
     if (py::cast<bool>(carry)) a["carry"] = py::bool_(true);
-    if (!py::isinstance<py::str>(program)) {
+    if (!program.is_none() && !py::isinstance<py::str>(program)) {
         raise(PyExc_TypeError, "program is a str, got " + typeName(program));
     }
     return makePlan(a);
@@ -1017,11 +1117,12 @@ py::list sweepPlotPoints(const std::string& summary, py::handle by, py::handle s
 py::object sweepText(py::handle worlds, py::handle axes, py::handle program, py::handle settings,
                      py::handle seed, py::handle seeds, py::handle ticks, py::handle until,
                      py::handle events, py::handle at, py::handle stopped, py::handle jobs,
-                     py::handle every, py::handle regions, py::handle patches) {
+                     py::handle every, py::handle regions, py::handle patches,
+                     py::handle checkpoints) {
     const unsigned threads = jobsOf(jobs);
     const std::unique_ptr<PySweepPlan> plan =
         planOf(worlds, axes, program, settings, seed, seeds, ticks, until, events, at, stopped,
-               every, regions, patches);
+               every, regions, patches, py::bool_(false), checkpoints);
     std::vector<std::string> rows = rowsOf(*plan, py::none(), threads);
     std::string text = rowsHeader(plan->request.plan);
     size_t size = text.size();
@@ -1262,9 +1363,10 @@ from it (--from FILE) with the controls given since it was opened.)")
           py::arg("program"), py::arg("settings"), py::arg("seed"), py::arg("seeds"),
           py::arg("ticks"), py::arg("until"), py::arg("events"), py::arg("at"), py::arg("stopped"),
           py::arg("jobs"), py::arg("every"), py::arg("regions") = py::none(),
-          py::arg("patches") = false,
+          py::arg("patches") = false, py::arg("checkpoints") = py::none(),
           "_sweep(worlds, sweep, *, program, settings, seed, seeds, ticks, until, events, at, "
-          "stopped, jobs, every, regions=None, patches=False) -> str\n\nThe text of the batch "
+          "stopped, jobs, every, regions=None, patches=False, checkpoints=None) -> str\n\n"
+          "The text of the batch "
           "runner's --summary (every=0) "
           "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
           "sotrilka.series.");
@@ -1308,10 +1410,10 @@ from it (--from FILE) with the controls given since it was opened.)")
           py::arg("seeds") = 1, py::arg("ticks") = 1000, py::arg("until") = py::none(),
           py::arg("events") = py::none(), py::arg("at") = py::none(), py::arg("stopped") = false,
           py::arg("every") = 0, py::arg("regions") = py::none(), py::arg("patches") = false,
-          py::arg("carry") = false,
+          py::arg("carry") = false, py::arg("checkpoints") = py::none(),
           "_sweep_plan(worlds, sweep=None, *, program='full', settings=None, seed=0, seeds=1, "
           "ticks=1000, until=None, events=None, at=None, stopped=False, every=0, regions=None, "
-          "patches=False, carry=False) -> _SweepPlan"
+          "patches=False, carry=False, checkpoints=None) -> _SweepPlan"
           "\n\nThe plan of sotrilka.sweep (every=0) or sotrilka.series with these arguments, "
           "its worlds and pictures read; refused as they refuse it. With carry=True the plan "
           "keeps the bytes of every picture file it read and is pickled with them, so that "

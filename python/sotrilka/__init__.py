@@ -82,7 +82,8 @@ CONDITION_COLUMNS = tuple(_sotrilka._condition_columns)
 STATS_COLUMNS = tuple(_sotrilka._stats_columns)
 """The columns of Run.counts and of --stats, in their order."""
 
-SUMMARY_DTYPES = {"world": str, "program": str, "stopped_by": str, "raster_hash": str}
+SUMMARY_DTYPES = {"world": str, "program": str, "stopped_by": str, "raster_hash": str,
+                  "from": str}
 """The text columns of a summary, as sweep() reads them: pass as dtype= to pandas.read_csv
 to read a --summary file the same way (a hash of digits alone stays text)."""
 
@@ -166,9 +167,10 @@ def _sweep_text(executor, jobs, batch, progress, **arguments):
     return sweep_text(executor, arguments, batch, progress)
 
 
-def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", settings=None,
+def sweep(worlds=None, sweep=None, *, ticks=1000, seeds=1, seed=0, program=None, settings=None,
           until=None, events=None, at=None, stopped=False, jobs=None, executor=None,
-          batch=None, progress=True, text=False, regions=None, patches=False):
+          batch=None, progress=True, text=False, regions=None, patches=False,
+          checkpoints=None):
     """Runs every combination of the swept settings on every world, each with `seeds`
     replicates, on threads; returns the summary as a pandas DataFrame.
 
@@ -180,14 +182,14 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
 
     worlds    a BMP or PNG file, or a list of them (--world ...): the slowest factor. The
               `world` column holds each as given, lexically normalised as the batch
-              runner's (./a/../b.bmp is b.bmp).
+              runner's (./a/../b.bmp is b.bmp). None with `checkpoints`.
     sweep     {NAME: VALUES}: VALUES a list or range of whole numbers (a Python range
               leaves out its stop), or the batch runner's text "FROM:TO:STEP" (TO
               included) or "V1,V2,..." (--sweep). The first varies slowest.
     ticks     each run's ceiling of ticks (--ticks).
     seeds     replicates per combination (--seeds): replicate r starts at
               seed + r * 2654435769 mod 2**32, replicate 0 at `seed` (--seed).
-    program   "full" or "lite" (--lite).
+    program   "full" (None: the default) or "lite" (--lite).
     settings  {NAME: VALUE} for every run (--set).
     until     a condition or a list of them (--until): the first that holds ends a run.
     events    {NAME: CONDITION} or ["NAME=CONDITION", ...] (--event).
@@ -210,6 +212,14 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
               ["NAME=X,Y,W,H", ...], giving the columns food@NAME and ants@NAME.
     patches   measure each food patch (--patches): food@patchK, ants@patchK,
               patches_touched, patches_empty, touched@patchK and emptied@patchK.
+    checkpoints  a folder of checkpoints (--from DIR/, as at=["T:save=DIR/"] fills it) in
+              the place of worlds: each checkpoint, in the order of the file names, is a
+              world of the grid, and its runs go on from it for `ticks` more ticks, with
+              `settings` and the swept values set at its tick (as at=["T:NAME=VALUE"]
+              would), then `at`. The rows name the world and seed the checkpoint's run
+              started with, and the checkpoint in the columns `from` and `from_tick`.
+              The checkpoints are the replicates: seeds, seed, program and stopped, which
+              only the start sets, are refused.
 
     A world that does not load raises OSError with the batch runner's message; an unknown
     setting or a value out of range raises ValueError naming the range.
@@ -217,13 +227,14 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
     csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
                       program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
                       until=until, events=events, at=at, stopped=stopped, every=0,
-                      regions=regions, patches=patches)
+                      regions=regions, patches=patches, checkpoints=checkpoints)
     return csv if text else _table(csv, SUMMARY_DTYPES)
 
 
-def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program="full",
+def series(worlds=None, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program=None,
            settings=None, until=None, at=None, stopped=False, jobs=None, executor=None,
-           batch=None, progress=True, text=False, regions=None, patches=False):
+           batch=None, progress=True, text=False, regions=None, patches=False,
+           checkpoints=None):
     """The long series table of a sweep, as the batch runner's --series writes it: for
     every run, a row every `every` ticks (--stats-every) with the run's number, world,
     program, seed and swept values, then tick, TickCount and the counts.
@@ -236,7 +247,7 @@ def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program=
     csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
                       program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
                       until=until, events=None, at=at, stopped=stopped, every=every,
-                      regions=regions, patches=patches)
+                      regions=regions, patches=patches, checkpoints=checkpoints)
     return csv if text else _table(csv, SERIES_DTYPES)
 
 

@@ -113,13 +113,13 @@ def animate(run: Run, ticks: int, *, every: int | None = None, fps: int = 10, sc
 
 @overload
 def sweep(
-    worlds: _Path | Sequence[_Path],
+    worlds: _Path | Sequence[_Path] | None = None,
     sweep: Mapping[str, _Values] | None = None,
     *,
     ticks: int = 1000,
     seeds: int = 1,
     seed: int = 0,
-    program: _Program = "full",
+    program: _Program | None = None,
     settings: Mapping[str, int] | None = None,
     until: _Conditions = None,
     events: _Events = None,
@@ -132,16 +132,17 @@ def sweep(
     text: Literal[False] = False,
     regions: _Regions = None,
     patches: bool = False,
+    checkpoints: _Path | None = None,
 ) -> pandas.DataFrame: ...
 @overload
 def sweep(
-    worlds: _Path | Sequence[_Path],
+    worlds: _Path | Sequence[_Path] | None = None,
     sweep: Mapping[str, _Values] | None = None,
     *,
     ticks: int = 1000,
     seeds: int = 1,
     seed: int = 0,
-    program: _Program = "full",
+    program: _Program | None = None,
     settings: Mapping[str, int] | None = None,
     until: _Conditions = None,
     events: _Events = None,
@@ -154,17 +155,18 @@ def sweep(
     text: Literal[True],
     regions: _Regions = None,
     patches: bool = False,
+    checkpoints: _Path | None = None,
 ) -> str: ...
 @overload
 def series(
-    worlds: _Path | Sequence[_Path],
+    worlds: _Path | Sequence[_Path] | None = None,
     sweep: Mapping[str, _Values] | None = None,
     *,
     ticks: int = 1000,
     every: int = 1,
     seeds: int = 1,
     seed: int = 0,
-    program: _Program = "full",
+    program: _Program | None = None,
     settings: Mapping[str, int] | None = None,
     until: _Conditions = None,
     at: Iterable[str] | str | None = None,
@@ -176,17 +178,18 @@ def series(
     text: Literal[False] = False,
     regions: _Regions = None,
     patches: bool = False,
+    checkpoints: _Path | None = None,
 ) -> pandas.DataFrame: ...
 @overload
 def series(
-    worlds: _Path | Sequence[_Path],
+    worlds: _Path | Sequence[_Path] | None = None,
     sweep: Mapping[str, _Values] | None = None,
     *,
     ticks: int = 1000,
     every: int = 1,
     seeds: int = 1,
     seed: int = 0,
-    program: _Program = "full",
+    program: _Program | None = None,
     settings: Mapping[str, int] | None = None,
     until: _Conditions = None,
     at: Iterable[str] | str | None = None,
@@ -198,6 +201,7 @@ def series(
     text: Literal[True],
     regions: _Regions = None,
     patches: bool = False,
+    checkpoints: _Path | None = None,
 ) -> str: ...
 @overload
 def aggregate(

@@ -431,13 +431,14 @@ TEST(BatchOptionsTest, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
             << option;
     }
     EXPECT_GT(listed, 30u);
-    // The areas measured are the runs', of every form that runs.
+    // The areas measured are the runs', of every form that runs: --world, --from FILE, a
+    // sweep of worlds and a sweep of checkpoints (--from DIR/).
     for (const std::string option : {"[--region NAME=X,Y,W,H]...", "[--patches]"}) {
         size_t forms = 0;
         for (size_t at = usage.find(option); at != std::string::npos;
              at = usage.find(option, at + 1))
             ++forms;
-        EXPECT_EQ(forms, 3u) << option;
+        EXPECT_EQ(forms, 4u) << option;
     }
     const size_t controls = help.out.find("\nControls (the ACTION of --at T:ACTION):\n");
     ASSERT_NE(controls, std::string::npos);

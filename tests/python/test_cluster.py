@@ -92,6 +92,25 @@ def test_the_pictures_go_with_the_tasks(client, assets, scratch, monkeypatch):
     assert alone.splitlines()[1].split(",")[1] == "world.bmp"
 
 
+def test_the_checkpoints_go_with_the_tasks(client, default_world, scratch):
+    # Saved by a sweep of Python, then gone on from by the workers, the folder removed
+    # before they run.
+    folder = scratch / "saved"
+    sotrilka.sweep(default_world, {"AntCount": [5, 30]}, seeds=2, ticks=60,
+                   at=[f"60:save={folder}/"])
+    arguments = dict(checkpoints=folder, sweep={"TurnPercent": [5, 30]}, ticks=90,
+                     events={"found": "food_taken>=1"})
+    alone = sotrilka.sweep(**arguments, text=True)
+
+    def remove(done, runs):
+        if done == 0:
+            shutil.rmtree(folder)
+
+    assert sotrilka.sweep(**arguments, executor=client, batch=1, text=True,
+                          progress=remove) == alone
+    assert len(alone.splitlines()) == 9
+
+
 def test_a_worker_that_dies_has_its_runs_run_again(client, default_world):
     arguments = dict(worlds=default_world, sweep={"AntCount": range(10, 250, 20)}, seeds=6,
                      ticks=400, text=True)
