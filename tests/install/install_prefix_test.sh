@@ -1,10 +1,11 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# install_prefix_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+# install_prefix_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION VIDEO_MODULE
 # Installs the build into a fresh prefix (with a space in it) and runs the installed
 # programs from there, the window programs the way their desktop entries start them.
+# VIDEO_MODULE: the video writer's module, relative to the prefix.
 set -u
-cmake=$1 build=$2 source=$3 version=$4
+cmake=$1 build=$2 source=$3 version=$4 video_module=$5
 unset DISPLAY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 tmp=$(mktemp -d) || exit 1
@@ -46,11 +47,19 @@ fi
 if [ -d "$source/assets/worlds" ]; then
     [ -d "$assets/worlds" ] || fail "share/sotrilka/worlds is not installed"
 fi
+# The video writer's module, a library's mode, and nothing beside the programs.
+[ -f "$prefix/$video_module" ] || fail "$video_module is not installed"
+[ "$(stat -c %a "$prefix/$video_module" 2>/dev/null)" = 644 ] || fail "$video_module is not 0644"
+[ -z "$(find "$prefix/bin" -name '*.so')" ] || fail "a module is installed in bin"
 [ $failed -eq 0 ] || exit 1
 
 "$prefix/bin/sotrilka_batch" --world "$assets/prostredi1.bmp" --ticks 100 --out "$tmp/x.png" ||
     fail "the installed sotrilka_batch failed"
 [ "$(head -c 4 "$tmp/x.png" 2>/dev/null | tail -c 3)" = "PNG" ] || fail "x.png is not a PNG picture"
+# --video loads the installed module, found from the program's own folder.
+"$prefix/bin/sotrilka_batch" --world "$assets/prostredi1.bmp" --ticks 10 --video "$tmp/x.gif" ||
+    fail "the installed sotrilka_batch cannot write a video"
+[ "$(head -c 6 "$tmp/x.gif" 2>/dev/null)" = "GIF89a" ] || fail "x.gif is not a GIF picture"
 
 for program in sotrilka_project_21 sotrilka_lite_21 sotrilka_lab; do
     entry="$prefix/share/applications/$program.desktop"
