@@ -6,6 +6,9 @@
 // of that name is always whole and playable, and gone with nothing left behind when the
 // writing fails, is abandoned or the program is ended by a signal. A recording stopped
 // early is finished with the frames it has. No Qt: the lab and the batch runner share it.
+// FFmpeg is loaded (as the module sotrilka-video.so, see video_module.h) the first time a
+// file is opened, not before: Supported and Suffixes need none of it, and a module that
+// cannot be loaded is Open's failure, naming the module's file and the reason.
 #pragma once
 
 #include <cstdint>
