@@ -11,7 +11,7 @@ web_test.py address --web DIR --assets DIR             refused addresses give a 
 web_test.py controls --web DIR --batch EXE --assets DIR  controls work during an address run and
                                                         Stop ends it; what the page shows after one
 web_test.py bench  --web DIR --batch EXE --assets DIR   ticks per second, page vs batch runner
-web_test.py screenshot --web DIR --out FILE.png         the page after a few hundred ticks
+web_test.py screenshot --web DIR --out FILE.png [--full]  the page after a few hundred ticks
 
 The page is served from a copy of DIR on the loopback address; Chromium is Debian's.
 Only the standard library is used: the clicks go through the DevTools protocol.
@@ -731,7 +731,13 @@ def screenshot(o):
     try:
         page.wait_for(READY, 300)
         time.sleep(0.5)
-        shot = page.call("Page.captureScreenshot", format="png")
+        if o.full:
+            # The whole page, beyond the screen's height: what a reader scrolls to.
+            size = page.call("Page.getLayoutMetrics")["cssContentSize"]
+            shot = page.call("Page.captureScreenshot", format="png", captureBeyondViewport=True,
+                             clip={"x": 0, "y": 0, "width": size["width"], "height": size["height"], "scale": 1})
+        else:
+            shot = page.call("Page.captureScreenshot", format="png")
         with open(o.out, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
     finally:
@@ -1408,6 +1414,7 @@ def main():
     p.add_argument("--set", action="append", default=[], help="NAME=VALUE for bench")
     p.add_argument("--out")
     p.add_argument("--size", default="1280,860")
+    p.add_argument("--full", action="store_true", help="with screenshot: the whole page, not just the screen")
     p.add_argument("--query", default="lang=cs&ticks=900&set=AntCount=80&set=GuardCount=20")
     o = p.parse_args()
     page = os.path.join(o.web, "index.html")
