@@ -1198,10 +1198,69 @@ def chart_rows(page):
     return lines[0], [[float(v) for v in line.split(",")] for line in lines[1:]]
 
 
+# (address, the batch runner's settings): the page's patch chart against the batch runner's
+# --patches --series, tick by tick; fewer than the charted patches, more, and the maximum counts.
+PATCH_CASES = [
+    ("ticks=1500", []),
+    ("world=river&ticks=700&set=AntCount=255&set=GuardCount=100&set=PredatorCount=100",
+     ["AntCount=255", "GuardCount=100", "PredatorCount=100"]),
+    ("world=crumbs&ticks=400&set=AntCount=120", ["AntCount=120"]),
+]
+CHARTED_PATCHES = 12
+PATCH_VIEW = ("[document.querySelectorAll('#patch-legend li').length, document.getElementById('patch-chart').hidden,"
+              " document.getElementById('patch-note').hidden ? '' : document.getElementById('patch-note').textContent]")
+
+
+def batch_patches(batch, world, sets, ticks):
+    """The batch runner's food@patchK by tick: {tick: [food@patch1, ...]}."""
+    args = [batch, "--world", world, "--ticks", str(ticks), "--patches", "--series", "-"]
+    for v in sets:
+        args += ["--set", v]
+    run = subprocess.run(args, capture_output=True, text=True)
+    if run.returncode != 0:
+        fail("the batch runner failed: " + run.stderr)
+    lines = run.stdout.splitlines()
+    head = lines[0].split(",")
+    tick, patches = head.index("tick"), [i for i, c in enumerate(head) if c.startswith("food@patch")]
+    assert [head[i] for i in patches] == [f"food@patch{k}" for k in range(1, len(patches) + 1)]
+    return {int(r[tick]): [float(r[i]) for i in patches] for r in (line.split(",") for line in lines[1:])}
+
+
+def test_patch_chart(o, site, check):
+    # The patch chart of an address run: its values at every tick sampled are the batch
+    # runner's of the same run, every patch in the CSV, the first twelve charted.
+    for query, sets in PATCH_CASES:
+        page = DevTools(site.base + "index.html?lang=en&" + query)
+        try:
+            page.wait_for("window.sotrilkaTicksRun > 0", 300)
+            head, rows = chart_rows(page)
+            view = page.eval(PATCH_VIEW)
+            lines = page.eval("Array.from(document.querySelectorAll('#patch-legend .line'))"
+                              ".map(e => getComputedStyle(e).borderTopColor)")
+        finally:
+            page.close()
+        ticks = int(re.search(r"ticks=([0-9]+)", query)[1])
+        want = batch_patches(o.batch, world_of(query, site, o.assets), sets, ticks)
+        n = len(want[1])
+        columns = head.split(",")
+        check(f"{query}: the CSV's patch columns", columns[9:], [f"food@patch{k}" for k in range(1, n + 1)])
+        got = {int(r[0]): r[9:] for r in rows if r[0] >= 1}
+        check(f"{query}: samples at many ticks, the last among them", [len(got) > 20, ticks in got], [True, True])
+        wrong = [t for t in sorted(got) if got[t] != want[t]]
+        check(f"{query}: the patch food at every tick sampled, as the batch runner's (the first tick that differs,"
+              " the page's, the batch runner's)", [wrong[0], got[wrong[0]], want[wrong[0]]] if wrong else None, None)
+        charted = min(n, CHARTED_PATCHES)
+        note = f"The chart shows the first 12 of {n} patches; the saved chart (CSV) has them all." if n > charted else ""
+        check(f"{query}: the legend, a line each charted patch", view, [charted, False, note])
+        check(f"{query}: the patch lines against white: none below 3:1",
+              [c for c in lines if contrast(css_rgb(c), [255, 255, 255]) < 3], [])
+
+
 def test_chart(o):
     site = Site(o.web, o.assets)
     check = Checks()
     try:
+        test_patch_chart(o, site, check)
         page = DevTools(site.base + "index.html?lang=en")
         try:
             page.wait_for(READY, 120)
@@ -1219,7 +1278,8 @@ def test_chart(o):
             page.click("#stop")
             time.sleep(0.3)
             head, rows = chart_rows(page)
-            check("the CSV's columns", head, "tick,exploring,returning,laying,following,carrying,lost,erasing,food")
+            check("the CSV's columns", head, "tick,exploring,returning,laying,following,carrying,lost,erasing,food,"
+                  + ",".join(f"food@patch{k}" for k in range(1, 12)))
             ticks = [r[0] for r in rows]
             check("the chart's x: ticks, rising, up to the last tick",
                   [len(rows) > 3, ticks == sorted(set(ticks)), ticks[0], ticks[-1]],
@@ -1230,7 +1290,21 @@ def test_chart(o):
                       " s.dispatchEvent(new Event('change')); })()")
             page.wait_for("document.getElementById('canvas').getAttribute('aria-label').includes('maze')", 20)
             time.sleep(0.2)
-            check("another world: the chart starts again", [r[0] for r in chart_rows(page)[1]], [0])
+            head, rows = chart_rows(page)
+            check("another world: the chart starts again", [r[0] for r in rows], [0])
+            # ... with the patches of its picture, as the batch runner finds them.
+            maze = batch_patches(o.batch, os.path.join(o.assets, "worlds", "maze.bmp"), [], 1)
+            check("another world: its patches", [head.count("food@patch"), page.eval(PATCH_VIEW)[:2]],
+                  [len(maze[1]), [CHARTED_PATCHES, False]])
+            # A picture without food: no patch chart, and the page says why.
+            with tempfile.TemporaryDirectory() as d:
+                white = os.path.join(d, "white.png")
+                write_white_png(white, 40, 30)
+                page.set_file("#file", white)
+                page.wait_for("document.getElementById('canvas').getAttribute('aria-label').includes('white')", 20)
+            time.sleep(0.2)
+            check("no food: no patch chart, and a note", [chart_rows(page)[0].count("food@patch"), page.eval(PATCH_VIEW)],
+                  [0, [0, True, "This world has no food patches."]])
         finally:
             page.close()
         # A long address run fills it as it goes.
