@@ -570,7 +570,8 @@
   // ---- running ----
 
   var settings = [];
-  var maxMode = false, timer = null, stoppedTick = null, lastSample = 0;
+  var maxMode = false, timer = null, stoppedTick = null, lastSample = 0, chartCost = 0;
+  var CHART_SHARE = 40;
   window.sotrilkaTicksRun = 0; // every tick the page has run, for measuring its speed
 
   // Running, the timer ticks at its interval, or the maximum mode does. Stopped, the page
@@ -608,7 +609,7 @@
   // commit). The maximum mode draws a frame only once FRAME_SHARE times that cost has passed
   // since the last one, so that frames take at most a tenth of its time: on a machine that
   // draws fast that is every frame, and never fewer than one each MAX_FRAME_GAP_MS.
-  var FRAME_SHARE = 9, MAX_FRAME_GAP_MS = 200;
+  var FRAME_SHARE = 19, MAX_FRAME_GAP_MS = 200;
   var sliceEnded = 0, framedSinceSlice = false, frameCost = 0, lastFrameAt = -Infinity;
   var postMaximum = taskLoop(function () {
     if (!maxMode || addressRun || !_web_running()) {
@@ -653,12 +654,16 @@
       lastFrameAt = now;
       framedSinceSlice = ticking;
     }
-    // The chart takes a sample of the ticks run, at most ten a second, and of the last
-    // tick once the ticks stop.
-    if (painted && (now - lastSample > 100 || !ticking && !_web_running())) {
+    // The charts take a sample of the ticks run, at most ten a second and only once
+    // CHART_SHARE times the last sample's cost (its counts and drawing) has passed, so that
+    // on a large world too they take at most a fortieth of the time; and of the last tick
+    // once the ticks stop.
+    if (painted && (now - lastSample > Math.max(100, CHART_SHARE * chartCost) || !ticking && !_web_running())) {
       lastSample = now;
+      var before = performance.now();
       sample();
       drawChart();
+      chartCost = performance.now() - before;
     }
     if (ticking) postMaximum();
   }
