@@ -9,9 +9,11 @@ testable address) run the same ticks, taking turns R times so that both see the 
 their trace lines of the last tick must be the same. The page's time is its address run's
 own (from the first tick to the last, as the page measures it); the batch runner's is the
 process's wall time less its start-up (the median wall time of runs of no ticks, which load
-the world and start the run as the others do). Then the page's maximum mode is timed for a few seconds against the
-batch runner's rate of the same round, and the lab's maximum mode is measured by
-sotrilka_lab_speed (offscreen), which takes turns with the batch runner in its own process.
+the world and start the run as the others do). Then the page's maximum mode is timed for a
+few seconds from a second after Start, against the batch runner over the same ticks of the
+same run (a run to the span's last tick less a run to its first), and the lab's maximum
+mode is measured by sotrilka_lab_speed (offscreen), which takes turns with the batch runner
+in its own process.
 Prints a Markdown table: medians over the rounds, the range in parentheses.
 """
 import argparse
@@ -76,14 +78,28 @@ def page_address(site, name, sets, ticks):
 
 
 def page_maximum(site, name, sets, seconds):
-    # The address's world and settings, none of its ticks: then the maximum mode from Start.
+    """The maximum mode from Start on the address's world and settings (none of its ticks),
+    after a second of warming up: (first tick, last tick, seconds) of the span measured."""
     query = f"world={name}&ticks=0" + "".join("&set=" + s for s in sets)
     page = web_test.DevTools(site.base + "index.html?lang=en&" + query)
     try:
         page.wait_for(web_test.READY, 300)
-        return web_test.maximum_rate(page, seconds)
+        page.click("#max")
+        page.click("#start")
+        time.sleep(1)
+        t0, n0 = page.eval("[performance.now(), sotrilkaTicksRun]")
+        time.sleep(seconds)
+        t1, n1 = page.eval("[performance.now(), sotrilkaTicksRun]")
+        return n0, n1, (t1 - t0) / 1000
     finally:
         page.close()
+
+
+def batch_span(batch, world, sets, first, last):
+    """The batch runner's ticks per second from tick `first` to `last`: the same ticks of the
+    same run as the page's span (the work of a tick changes as a run goes on), its start-up
+    and the ticks before `first` taken away by a run to `first` beside the run to `last`."""
+    return (last - first) / max(batch_seconds(batch, world, sets, last) - batch_seconds(batch, world, sets, first), 1e-6)
 
 
 def lab_speed(exe, world, rounds):
@@ -115,7 +131,7 @@ def main():
             world = os.path.join(ASSETS, file)
             want = batch_trace(o.batch, world, sets, ticks)
             startup = batch_startup(o.batch, world, sets)
-            batch, page, ratio, maximum, max_ratio = [], [], [], [], []
+            batch, page, ratio, maximum, max_batch, max_ratio = [], [], [], [], [], []
             same = True
             for _ in range(o.rounds):
                 b1 = batch_run(o.batch, world, sets, ticks, startup)
@@ -126,13 +142,17 @@ def main():
                 batch.append(b)
                 page.append(rate)
                 ratio.append(rate / b)
-                m = page_maximum(site, page_world, sets, o.seconds)
+                first, last, seconds = page_maximum(site, page_world, sets, o.seconds)
+                m = (last - first) / seconds
+                mb = batch_span(o.batch, world, sets, first, last)
                 maximum.append(m)
-                max_ratio.append(m / b)
+                max_batch.append(mb)
+                max_ratio.append(m / mb)
                 print(f"{name}: batch {b:.0f}, page address run {rate:.0f} (trace {'same' if trace == want else 'DIFFERS'}),"
-                      f" page maximum {m:.0f} ticks/s", file=sys.stderr)
+                      f" page maximum {m:.0f} ticks/s (ticks {first} to {last}; batch {mb:.0f})", file=sys.stderr)
             rows.append((name, ticks, statistics.median(batch), statistics.median(page), spread(ratio),
-                         statistics.median(maximum), spread(max_ratio), "same" if same else "DIFFERS"))
+                         statistics.median(max_batch), statistics.median(maximum), spread(max_ratio),
+                         "same" if same else "DIFFERS"))
         labs = []
         if o.lab_speed:
             for name, _, file, sets, _ in cases:
@@ -142,10 +162,12 @@ def main():
     finally:
         site.close()
     print("| world and settings | ticks | batch runner, ticks/s | page, address run, ticks/s |"
-          " page / batch | page, maximum mode, ticks/s | page maximum / batch | trace line |")
-    print("|---|---:|---:|---:|---:|---:|---:|---|")
-    for name, ticks, b, pg, r, m, mr, same in rows:
-        print(f"| {name} | {ticks} | {b / 1e3:.0f} k | {pg / 1e3:.0f} k | {r} | {m / 1e3:.0f} k | {mr} | {same} |")
+          " page / batch | batch runner over the maximum mode's ticks | page, maximum mode, ticks/s |"
+          " page maximum / batch | trace line |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---|")
+    for name, ticks, b, pg, r, mb, m, mr, same in rows:
+        print(f"| {name} | {ticks} | {b / 1e3:.0f} k | {pg / 1e3:.0f} k | {r} | {mb / 1e3:.0f} k | {m / 1e3:.0f} k |"
+              f" {mr} | {same} |")
     if labs:
         print()
         print("| world (default settings) | batch runner, ticks/s | lab maximum, ticks/s | lab / batch |")

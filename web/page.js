@@ -417,16 +417,17 @@
   var history = [];
   var HISTORY = 400;
   var PATCH_AT = 9; // a sample's first patch
+  var COUNTS = 12; // web_counts's values before its patches
   var patchCount = 0; // the run's patches, as web_counts gives them
   var lastSampledTick = -1;
   function sample() {
     var tick = _web_ticks_run();
     if (tick === lastSampledTick) return;
     lastSampledTick = tick;
-    var at = ptr(_web_counts()) >>> 3, counts = HEAPF64.subarray(at, at + 12 + patchCount);
+    var at = ptr(_web_counts()) >>> 3, counts = HEAPF64.subarray(at, at + COUNTS + patchCount);
     var row = [tick];
     for (var k = 0; k < 8; ++k) row.push(counts[k]);
-    for (k = 0; k < patchCount; ++k) row.push(counts[12 + k]);
+    for (k = 0; k < patchCount; ++k) row.push(counts[COUNTS + k]);
     if (history.length >= HISTORY) history = history.filter(function (_, i) { return i % 2 === 0 || i === history.length - 1; });
     history.push(row);
   }

@@ -1237,6 +1237,7 @@ def test_patch_chart(o, site, check):
             view = page.eval(PATCH_VIEW)
             lines = page.eval("Array.from(document.querySelectorAll('#patch-legend .line'))"
                               ".map(e => getComputedStyle(e).borderTopColor)")
+            check(f"{query}: axe, the patch chart shown", axe_violations(page), [])
         finally:
             page.close()
         ticks = int(re.search(r"ticks=([0-9]+)", query)[1])
@@ -1305,6 +1306,7 @@ def test_chart(o):
             time.sleep(0.2)
             check("no food: no patch chart, and a note", [chart_rows(page)[0].count("food@patch"), page.eval(PATCH_VIEW)],
                   [0, [0, True, "This world has no food patches."]])
+            check("no food: axe", axe_violations(page), [])
         finally:
             page.close()
         # A long address run fills it as it goes.
