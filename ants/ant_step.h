@@ -14,4 +14,8 @@ namespace sotrilka {
 template <PixelWrites Writes>
 void AntStep(TSimulation& sim, Writes writes, TAnt& ant, int32_t n);
 
+// The ants' phase of a tick: AntStep for ants 1 .. count in turn.
+template <PixelWrites Writes>
+void AntSteps(TSimulation& sim, Writes writes, int32_t count);
+
 }  // namespace sotrilka

@@ -78,13 +78,26 @@ SOTRILKA_ALWAYS_INLINE void SideStepAndDraw(TWorld& world, Writes writes, TAnt& 
     MoveBeside(ant, around, dx, dy);
 }
 
+// SideStepAndDraw with the neighbours read where the ant now stands, after a step onto a
+// mark or the head.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void SideStepAndDrawWhereItStands(TWorld& world, Writes writes, TAnt& ant,
+                                                         int32_t n) {
+    WithNeighbours(world, ant.X, ant.Y, [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
+        SideStepAndDraw(world, writes, ant, there, n);
+    });
+}
+
 // Restore the pixel under the ant, step back onto the trail by Heading, advance to the
 // next higher mark (or off the head onto any mark), then side-step onto free ground and
 // draw the ant in colour n. On nest ground it stops carrying (a lost ant explores again)
 // and makes no side step.
+//
+// Expanded in place where the ants' phase steps its carriers; CarryHomeAlongTrail is the
+// call.
 template <PixelWrites Writes>
-SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, TAnt& ant,
-                                               int32_t n) {
+SOTRILKA_ALWAYS_INLINE void CarryHomeInPlace(TSimulation& sim, Writes writes, TAnt& ant,
+                                             int32_t n) {
     TWorld& world = sim.World;
     StepOntoTrail(world, writes, ant, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
         const int32_t v = around.Centre;
@@ -98,10 +111,7 @@ SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, 
         if (v != TrailHead) ant.UnderColour = sought;
         if (mark) {
             MoveBeside(ant, around, mark->Dx, mark->Dy);
-            WithNeighbours(world, ant.X, ant.Y,
-                           [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
-                               SideStepAndDraw(world, writes, ant, there, n);
-                           });
+            SideStepAndDrawWhereItStands(world, writes, ant, n);
             return;
         }
         if (v != TrailHead) {
@@ -120,6 +130,12 @@ SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, 
         }
         SideStepAndDraw(world, writes, ant, around, n);
     });
+}
+
+template <PixelWrites Writes>
+SOTRILKA_NEVER_INLINE void CarryHomeAlongTrail(TSimulation& sim, Writes writes, TAnt& ant,
+                                               int32_t n) {
+    CarryHomeInPlace(sim, writes, ant, n);
 }
 
 static_assert(CodesLeadBack(CarryArrivalCodes));

@@ -68,13 +68,19 @@ static_assert(DetectionCodesLandOnTheTrail());
 // Turns right with probability p = TurnProbability (one draw), else left with
 // probability p (a second draw); then, if a neighbour (`around`, as they stand) holds a
 // trail value 251..256, heads for it and leaves the exploring state. Reads pixels only.
-SOTRILKA_ALWAYS_INLINE void ExploreTurn(TSimulation& sim, TAnt& ant, const TNeighbours& around) {
-    RandomTurn(sim.RandomState, sim.Params.TurnProbability, ant);
+// `turn`: RandomTurnBounds of TurnProbability (the ants' phase works them out once).
+SOTRILKA_ALWAYS_INLINE void ExploreTurn(TSimulation& sim, TAnt& ant, const TNeighbours& around,
+                                        const TTurnBounds& turn) {
+    TurnWithin(sim.RandomState, turn, ant);
     if (const TCodedOffset* trail =
             FirstOf<ExploreTrailDetection>(around.Within(TrailMarkFirst, TrailHead))) {
         Face(ant, trail->Heading);
         ant.Exploring = false;
     }
+}
+
+SOTRILKA_ALWAYS_INLINE void ExploreTurn(TSimulation& sim, TAnt& ant, const TNeighbours& around) {
+    ExploreTurn(sim, ant, around, RandomTurnBounds(sim.Params.TurnProbability));
 }
 
 // One pixel along the explore heading: onto free ground when the whole front is free

@@ -28,20 +28,40 @@ static_assert(WithinReach(FollowMarkScanOrder, 1));
 // The head scan when no sought mark lies beside the ant.
 inline constexpr const std::array<TOffset, 8>& FollowHeadScanOrder = ClockwiseFromUpperLeft;
 
-// Restore, heading step, then onto the next lower mark (255 after 251 and after the
-// head), or onto the head to take food beside it or two pixels beyond it. With no food
-// in reach the ant starts erasing, undrawn on the head. With neither mark nor head it
-// is lost and walks two carrying steps home in the same tick. Otherwise it side-steps
-// and is drawn in colour n.
+// What a follower does where no sought mark lies beside it (`around`, read where it
+// stepped onto the trail): onto the head to take food beside it or two pixels beyond it,
+// and with no food in reach it starts erasing, undrawn on the head; with no head either it
+// is lost and walks two carrying steps home in the same tick. Out of line: the follower's
+// tick seldom comes here.
 template <PixelWrites Writes>
-SOTRILKA_NEVER_INLINE void FollowTrailToFood(TSimulation& sim, Writes writes, TAnt& ant,
-                                             int32_t n) {
+SOTRILKA_NEVER_INLINE void FollowOffTheMarks(TSimulation& sim, Writes writes, TAnt& ant, int32_t n,
+                                             const TNeighbours& around) {
     TWorld& world = sim.World;
-    const auto sideStepAndDraw = [&] {
-        WithNeighbours(world, ant.X, ant.Y, [&](const TNeighbours& there) SOTRILKA_INLINE_LAMBDA {
-            SideStepAndDraw(world, writes, ant, there, n);
-        });
-    };
+    if (const TOffset* head = FirstOf<FollowHeadScanOrder>(around.Equal(TrailHead))) {
+        MoveBy(ant, *head);
+        if (!PickUpFood(sim, writes, ant, TNeighbours::Of(world, ant.X, ant.Y)) &&
+            !ReachFoodNearby(sim, writes, ant)) {
+            ant.ErasingTrail = true;
+            return;
+        }
+        // Read after the food is taken: its pixel may be one of them.
+        SideStepAndDrawWhereItStands(world, writes, ant, n);
+    } else {
+        ant.Lost = true;
+        SideStepAndDraw(world, writes, ant, around, n);
+        CarryHomeAlongTrail(sim, writes, ant, n);
+        CarryHomeAlongTrail(sim, writes, ant, n);
+    }
+}
+
+// Restore, heading step, then onto the next lower mark (255 after 251 and after the
+// head), side-step and be drawn in colour n; without such a mark, FollowOffTheMarks.
+//
+// Expanded in place where the ants' phase steps its followers; FollowTrailToFood is the
+// call.
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void FollowInPlace(TSimulation& sim, Writes writes, TAnt& ant, int32_t n) {
+    TWorld& world = sim.World;
     StepOntoTrail(world, writes, ant, [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
         // At the head this is the mark that continues the trail beyond it, from which
         // ReachFoodNearby counts down.
@@ -50,23 +70,18 @@ SOTRILKA_NEVER_INLINE void FollowTrailToFood(TSimulation& sim, Writes writes, TA
 
         if (const TOffset* mark = FirstOf<FollowMarkScanOrder>(around.Equal(sought))) {
             MoveBy(ant, *mark);
-            sideStepAndDraw();
-        } else if (const TOffset* head = FirstOf<FollowHeadScanOrder>(around.Equal(TrailHead))) {
-            MoveBy(ant, *head);
-            if (!PickUpFood(sim, writes, ant, TNeighbours::Of(world, ant.X, ant.Y)) &&
-                !ReachFoodNearby(sim, writes, ant)) {
-                ant.ErasingTrail = true;
-                return;
-            }
-            // Read after the food is taken: its pixel may be one of them.
-            sideStepAndDraw();
+            SideStepAndDrawWhereItStands(world, writes, ant, n);
         } else {
-            ant.Lost = true;
-            SideStepAndDraw(world, writes, ant, around, n);
-            CarryHomeAlongTrail(sim, writes, ant, n);
-            CarryHomeAlongTrail(sim, writes, ant, n);
+            FollowOffTheMarks(sim, writes, ant, n, around);
         }
     });
+}
+
+// One follower's tick.
+template <PixelWrites Writes>
+SOTRILKA_NEVER_INLINE void FollowTrailToFood(TSimulation& sim, Writes writes, TAnt& ant,
+                                             int32_t n) {
+    FollowInPlace(sim, writes, ant, n);
 }
 
 }  // namespace sotrilka

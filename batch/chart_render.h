@@ -14,7 +14,8 @@ namespace sotrilka::batch {
 inline constexpr int PlotMargin = 10;
 
 // Renders `scene` over the whole of `image`, draws the two header lines over it and
-// encodes the image as PNG into `png`. Returns a message on failure.
+// encodes the image as PNG into `png`, with the lines as its text Title and Description.
+// Returns a message on failure.
 std::optional<std::string> renderWithHeader(QGraphicsScene& scene, QImage& image,
                                             const std::string& title, const std::string& detail,
                                             std::string& png);

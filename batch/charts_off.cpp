@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The charts of a batch runner built without Qt: there are none, and the options that
-// ask for one are refused before anything runs.
+// The charts and markers of a batch runner built without Qt: there are none, and the
+// options that ask for them are refused before anything runs.
 #include "batch/plot.h"
 #include "batch/sweep_plot.h"
+#include "batch/video_markers.h"
 
 namespace sotrilka::batch {
 
@@ -15,6 +16,18 @@ std::optional<std::string> chartsMissing(std::string_view option) {
            " draws with Qt Charts; this sotrilka_batch was built without Qt (build with "
            "-DSOTRILKA_WITH_QT=ON for the charts)";
 }
+
+bool markersBuilt() {
+    return false;
+}
+
+std::optional<std::string> markersMissing() {
+    return std::string(
+        "--markers draws with Qt; this sotrilka_batch was built without Qt (build with "
+        "-DSOTRILKA_WITH_QT=ON for the markers)");
+}
+
+void drawLessonMarkers(int32_t*, const TSimulation&) {}
 
 std::shared_ptr<void> startCharts(int&, char**) {
     return nullptr;

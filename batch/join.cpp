@@ -49,9 +49,16 @@ bool parseRun(std::string_view text, uint64_t& run) {
 // The sweep a sidecar describes, as options, so that each run's place in its grid is known.
 std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& options) {
     std::vector<std::string> args;
-    for (const SidecarWorld& w : s.worlds)
-        args.insert(args.end(), {"--world", w.name});
-    args.insert(args.end(), {"--seed", std::to_string(s.seed), "--seeds", std::to_string(s.seeds)});
+    if (!s.checkpoints.empty()) {
+        // A sweep over checkpoints: their folder is not read again, the sidecar says what
+        // each one's runs are.
+        args.insert(args.end(), {"--from", "checkpoints/"});
+    } else {
+        for (const SidecarWorld& w : s.worlds)
+            args.insert(args.end(), {"--world", w.name});
+        args.insert(args.end(),
+                    {"--seed", std::to_string(s.seed), "--seeds", std::to_string(s.seeds)});
+    }
     for (const std::string& set : s.settings)
         args.insert(args.end(), {"--set", set});
     for (const std::string& sweep : s.sweeps)
@@ -63,12 +70,39 @@ std::optional<std::string> sweepOfSidecar(const Sidecar& s, BatchOptions& option
     for (const std::string& region : s.regions)
         args.insert(args.end(), {"--region", region});
     if (s.patches) args.emplace_back("--patches");
-    if (s.program == "lite") args.emplace_back("--lite");
+    if (s.program == "lite" && s.checkpoints.empty()) args.emplace_back("--lite");
     args.insert(args.end(), {"--ticks", std::to_string(s.ticks)});
     const std::vector<std::string_view> views(args.begin(), args.end());
     ParseResult parsed = parseOptions(views);
     if (parsed.error) return shown(*parsed.error);
     options = std::move(parsed.options);
+    std::vector<run::SweepCheckpoint> checkpoints;
+    for (size_t i = 0; i < s.checkpoints.size(); ++i) {
+        const SidecarCheckpoint& c = s.checkpoints[i];
+        run::SweepCheckpoint& made = checkpoints.emplace_back();
+        made.file = s.worlds[i].name;
+        made.name = s.worlds[i].name;
+        made.world = c.world;
+        made.seed = c.seed;
+        made.tick = c.tick;
+        for (const std::string& text : c.settings) {
+            const size_t equals = text.find('=');
+            const TSetting* setting = nullptr;
+            int value = 0;
+            if (equals == std::string::npos ||
+                run::findSetting(std::string_view(text).substr(0, equals), setting) ||
+                run::parseSettingValue(*setting, std::string_view(text).substr(equals + 1),
+                                       value)) {
+                return "its checkpoint " + shown(made.file) + " names the setting " + shown(text);
+            }
+            made.settings.push_back({setting->Id, value});
+        }
+        options.lite = s.program == "lite";
+    }
+    if (!checkpoints.empty()) {
+        options.checkpoints =
+            std::make_shared<const std::vector<run::SweepCheckpoint>>(std::move(checkpoints));
+    }
     if (combinationCount(options) != s.runs) {
         return "its " + std::to_string(s.runs) + " runs are not the grid's " +
                std::to_string(combinationCount(options));
@@ -253,6 +287,18 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
         }
     }
     const Sidecar& identity = parts.front().sidecar;
+    if (!identity.checkpoints.empty()) {
+        for (const auto& [file, name] : {std::pair{&options.aggregate, "--aggregate"},
+                                         std::pair{&options.sweepPlot, "--sweep-plot"}}) {
+            if (!file->empty()) {
+                return fail(std::string(name) +
+                            " averages a combination's seeds; each checkpoint "
+                            "of the sweep of " +
+                            parts.front().path +
+                            " is a run of its own (group the summary's rows by their columns)");
+            }
+        }
+    }
     if (owner.size() != identity.runs) {
         std::vector<uint64_t> present;
         std::map<uint64_t, uint64_t> held;  // rows of each shard, in the first part's division

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     // A run stopped by the user or by a cluster's scheduler leaves no half-written output.
     sotrilka::RemoveTemporaryFilesOnSignals();
     std::shared_ptr<void> charts;
-    if (!parsed.options.plot.empty() || !parsed.options.sweepPlot.empty())
+    if (!parsed.options.plot.empty() || !parsed.options.sweepPlot.empty() || parsed.options.markers)
         charts = startCharts(argc, argv);
     // The options are sound: a check reads the inputs, and runs nothing.
     if (parsed.options.check) return checkInputs(parsed.options, std::cerr);

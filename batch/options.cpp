@@ -13,13 +13,16 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "batch/plot.h"
+#include "batch/video_markers.h"
 #include "observe/statistics.h"
 #include "run/aggregate.h"
 #include "run/summary.h"
 #include "sotrilka/version.h"
+#include "video/video_file.h"
 
 namespace sotrilka::batch {
 
@@ -148,6 +151,9 @@ std::optional<std::string> handleEvent(BatchOptions& o, std::string_view value) 
     return std::nullopt;
 }
 
+// The most frames a second of --fps.
+constexpr int MaxFps = 240;
+
 template <bool BatchOptions::*Flag>
 std::optional<std::string> setFlag(BatchOptions& o, std::string_view) {
     o.*Flag = true;
@@ -169,7 +175,10 @@ constexpr OptionSpec Options[] = {
      handleWorld, true},
     {"--from", "FILE",
      "go on from a checkpoint (--at T:save=FILE) in place of --world: --ticks N more ticks, "
-     "numbered on from the saved tick, with the controls still to come",
+     "numbered on from the saved tick, with the controls still to come; --set NAME=VALUE "
+     "changes a setting at that tick. A folder (DIR/, as --at T:save=DIR/ fills it) is a sweep "
+     "over its checkpoints in name order, each in the place of a world, with --sweep and --set "
+     "applied at its tick; no --seeds: the checkpoints are the replicates",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.from, "--from", v); }},
     {"--lite", "", "run the ants-only tick", setFlag<&BatchOptions::lite>},
     {"--ticks", "N", "number of ticks to run (default 1000)",
@@ -243,10 +252,27 @@ constexpr OptionSpec Options[] = {
      [](BatchOptions& o, std::string_view v) { return setOnce(o.plot, "--plot", v); }},
     {"--frames", "DIR", "write the world as numbered PNG frames into DIR (made if missing)",
      [](BatchOptions& o, std::string_view v) { return setOnce(o.frames, "--frames", v); }},
-    {"--every", "K", "with --frames: a frame at the start and every K ticks (default 1)",
+    {"--every", "K", "with --frames or --video: a frame at the start and every K ticks (default 1)",
      [](BatchOptions& o, std::string_view v) {
          return countOption<uint64_t>(o.every, "--every", "a whole number of ticks >= 1", 1, v);
      }},
+    {"--video", "FILE",
+     "write the frames of --frames (the same ticks and pixels) as one file, its kind by its "
+     "suffix: .webm (VP9), .mp4 (H.264), .png or .apng (animated PNG, exact colours), .gif "
+     "(256 colours); WebM and MP4 drop an odd world's last column or row",
+     [](BatchOptions& o, std::string_view v) { return setOnce(o.video, "--video", v); }},
+    {"--fps", "N", "with --video: N frames a second (1..240, default 25)",
+     [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+         if (!parseWhole(v, o.fps) || o.fps < 1 || o.fps > MaxFps) {
+             return "--fps needs a whole number of frames a second 1.." + std::to_string(MaxFps) +
+                    ", got '" + std::string(v) + "'";
+         }
+         return std::nullopt;
+     }},
+    {"--markers", "",
+     "with --video: the lab's lesson view over the world, the agents as markers and the "
+     "trails and tracks in strong colours (a build with Qt)",
+     setFlag<&BatchOptions::markers>},
     {"--progress", "", "show the progress line on stderr even when it is not a terminal",
      setProgress<ProgressMode::On>},
     {"--quiet", "", "never show the progress line", setProgress<ProgressMode::Off>},
@@ -254,7 +280,9 @@ constexpr OptionSpec Options[] = {
      "one run for each value FROM, FROM+STEP, ... <= TO; NAME=V1,V2,... for each value listed "
      "(repeatable: a grid)",
      handleSweep, true},
-    {"--seeds", "N", "N replicates of every combination, seeds far apart from S on",
+    {"--seeds", "N",
+     "N replicates of every combination, seeds far apart from S on (not with --from DIR/, "
+     "whose checkpoints are the replicates)",
      [](BatchOptions& o, std::string_view v) {
          return countOption<uint32_t>(o.seeds, "--seeds", "a whole number >= 1", 1, v);
      }},
@@ -398,6 +426,7 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         {&o.stats, "--stats"},
         {&o.plot, "--plot"},
         {&o.frames, "--frames"},
+        {&o.video, "--video"},
         {&o.summary, "--summary"},
         {&o.series, "--series"},
         {&o.statsDir, "--stats-dir"},
@@ -431,7 +460,10 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
             inputs.emplace_back(action.control.file, "a picture to load");
         }
     }
-    if (!o.from.empty()) inputs.emplace_back(o.from, "the checkpoint to go on from");
+    if (!o.from.empty()) {
+        inputs.emplace_back(o.from, o.fromFolder ? "the folder of the checkpoints to go on from"
+                                                 : "the checkpoint to go on from");
+    }
     for (size_t w = 0; w < o.worlds.size(); ++w) {
         for (size_t v = w + 1; v < o.worlds.size(); ++v) {
             if (sameFile(o.worlds[w], o.worlds[v])) {
@@ -451,6 +483,13 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
         for (const auto& [input, what] : inputs) {
             if (sameFile(name, input)) return option + " " + name + " would overwrite " + what;
         }
+        // The folder holds only checkpoints, so that the same command goes on from it again.
+        const std::string folder = std::filesystem::path(name).parent_path().string();
+        if (o.fromFolder && sameFile(folder.empty() ? "." : folder, o.from)) {
+            return option + " " + name +
+                   " would write into the folder of the checkpoints to go on from, which holds "
+                   "only checkpoints";
+        }
         if (!o.statsDir.empty() && option != "--stats-dir" && isRunFile(name, o.statsDir)) {
             return option + " " + name + " would overwrite a run's statistics in --stats-dir";
         }
@@ -466,6 +505,7 @@ std::optional<std::string> checkOutputNames(const BatchOptions& o) {
 
 struct Given {
     bool every = false;
+    bool fps = false;
     bool statsEvery = false;
     bool y = false;
 };
@@ -474,15 +514,27 @@ struct Given {
 std::optional<std::string> checkCombination(const BatchOptions& o, const Given& given) {
     if (!o.from.empty()) {
         if (!o.worlds.empty()) return "--from takes the place of --world: give one of them";
-        if (o.isSweep()) return "--from goes on with one run, not a sweep";
-        for (const auto& [option, changes] :
-             {std::pair{"--lite", o.lite}, std::pair{"--stopped", o.stopped},
-              std::pair{"--set", !o.settings.empty()}, std::pair{"--seed", o.seed != 0}}) {
+        if (o.isSweep() && !o.fromFolder) {
+            return "--from FILE goes on with one run, not a sweep (--from DIR/ goes on from every "
+                   "checkpoint in the folder DIR)";
+        }
+        if (o.fromFolder && o.seeds > 1) {
+            return "--seeds with --from DIR/: the checkpoints are the replicates, each going on "
+                   "with its own random state (save a sweep with --seeds, then go on from its "
+                   "folder)";
+        }
+        for (const auto& [option, changes, why] :
+             {std::tuple{"--lite", o.lite, "the program cannot change after the start"},
+              std::tuple{"--stopped", o.stopped,
+                         "it starts a run stopped; stop one going on with --at T:stop"},
+              std::tuple{"--seed", o.seed != 0,
+                         "a seed is the random state at the start; the checkpoint holds the "
+                         "state it goes on with"}}) {
             if (changes) {
                 return std::string(
-                           "--from goes on with the checkpoint's own program, settings "
-                           "and seed: ") +
-                       option + " cannot change them (use --at T:NAME=VALUE)";
+                           "--from goes on with the checkpoint's own program and random "
+                           "state: ") +
+                       option + " cannot change them (" + why + ")";
             }
         }
     } else if (o.world.empty()) {
@@ -499,9 +551,9 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
     for (const auto& [name, option] :
          {std::pair{&o.state, "--state"}, std::pair{&o.trace, "--trace"},
           std::pair{&o.out, "--out"}, std::pair{&o.stats, "--stats"}, std::pair{&o.plot, "--plot"},
-          std::pair{&o.frames, "--frames"}, std::pair{&o.summary, "--summary"},
-          std::pair{&o.statsDir, "--stats-dir"}, std::pair{&o.aggregate, "--aggregate"},
-          std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+          std::pair{&o.frames, "--frames"}, std::pair{&o.video, "--video"},
+          std::pair{&o.summary, "--summary"}, std::pair{&o.statsDir, "--stats-dir"},
+          std::pair{&o.aggregate, "--aggregate"}, std::pair{&o.sweepPlot, "--sweep-plot"}}) {
         if (*name == "-") {
             return std::string(option) +
                    " - : only --series writes to standard output; name a file (./- for one "
@@ -509,10 +561,19 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         }
     }
     if (o.resume && o.summary.empty()) return "--resume needs --summary FILE";
-    if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2) {
+    if (o.resume && o.sweeps.empty() && o.seeds == 1 && o.shardCount == 1 && o.worlds.size() < 2 &&
+        !o.fromFolder) {
         return "--resume continues a sweep; a single run has nothing to keep";
     }
-    if (given.every && o.frames.empty()) return "--every needs --frames";
+    if (given.every && o.frames.empty() && o.video.empty()) {
+        return "--every needs --frames or --video";
+    }
+    if (given.fps && o.video.empty()) return "--fps needs --video";
+    if (o.markers && o.video.empty()) return "--markers needs --video";
+    if (!o.video.empty() && !TVideoFile::Supported(o.video)) {
+        return "--video writes a " + std::string(TVideoFile::Suffixes()) + " file, got '" +
+               o.video + "'";
+    }
     if (given.statsEvery && o.stats.empty() && o.statsDir.empty() && o.series.empty()) {
         return "--stats-every needs --stats, --stats-dir or --series";
     }
@@ -547,6 +608,7 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         const std::pair<const std::string*, std::string_view> perRun[] = {
             {&o.state, "--state"}, {&o.trace, "--trace"}, {&o.out, "--out"},
             {&o.stats, "--stats"}, {&o.plot, "--plot"},   {&o.frames, "--frames"},
+            {&o.video, "--video"},
         };
         for (const auto& [file, name] : perRun) {
             if (!file->empty()) {
@@ -568,6 +630,16 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
                 if (!file->empty()) {
                     return std::string(name) +
                            " needs every run of the sweep; a shard has only some of them";
+                }
+            }
+        }
+        if (o.fromFolder) {
+            for (const auto& [file, name] : {std::pair{&o.aggregate, "--aggregate"},
+                                             std::pair{&o.sweepPlot, "--sweep-plot"}}) {
+                if (!file->empty()) {
+                    return std::string(name) +
+                           " averages a combination's seeds; each checkpoint of --from DIR/ is "
+                           "a run of its own (group the summary's rows by their columns)";
                 }
             }
         }
@@ -594,6 +666,9 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
         if (!file->empty()) {
             if (auto missing = chartsMissing(option)) return missing;
         }
+    }
+    if (o.markers) {
+        if (auto missing = markersMissing()) return missing;
     }
     return std::nullopt;
 }
@@ -879,6 +954,10 @@ ParseResult parseArguments(const std::vector<std::string_view>& args) {
             return result;
         }
         // An experiment's world is named relative to its file, wherever it is run from.
+        if (spec->name == "--from" && !expanded[i].asWritten.empty()) {
+            result.options.fromName =
+                std::filesystem::path(expanded[i].asWritten).lexically_normal().string();
+        }
         if (spec->name == "--world" && !expanded[i].asWritten.empty()) {
             result.options.worldNames.back() =
                 std::filesystem::path(expanded[i].asWritten).lexically_normal().string();
@@ -898,8 +977,9 @@ ParseResult parseArguments(const std::vector<std::string_view>& args) {
     auto wasGiven = [&](std::string_view name) {
         return given[static_cast<size_t>(findOption(name) - Options)];
     };
-    result.error = checkCombination(
-        result.options, {wasGiven("--every"), wasGiven("--stats-every"), wasGiven("--y")});
+    result.options.fromFolder = run::isCheckpointFolder(result.options.from);
+    result.error = checkCombination(result.options, {wasGiven("--every"), wasGiven("--fps"),
+                                                     wasGiven("--stats-every"), wasGiven("--y")});
     return result;
 }
 
@@ -964,32 +1044,43 @@ std::string usageText() {
     std::string text =
         "Usage: sotrilka_batch --world FILE [--lite] [--ticks N] [--set NAME=VALUE]...\n"
         "                      [--seed S] [--at T:ACTION]... [--until CONDITION]...\n"
-        "                      [--event NAME=CONDITION]... [--stopped] [--state FILE]\n"
-        "                      [--trace FILE] [--out FILE]\n"
-        "                      [--stats FILE [--stats-every K]] [--series FILE]\n"
-        "                      [--summary FILE] [--plot FILE] [--frames DIR [--every K]]\n"
-        "                      [--check]\n"
-        "       sotrilka_batch --from FILE [--ticks N] [--at T:ACTION]...\n"
-        "                      [--until CONDITION]... [--event NAME=CONDITION]...\n"
+        "                      [--event NAME=CONDITION]... [--region NAME=X,Y,W,H]...\n"
+        "                      [--patches] [--stopped] [--state FILE] [--trace FILE]\n"
+        "                      [--out FILE] [--stats FILE [--stats-every K]] [--series FILE]\n"
+        "                      [--summary FILE] [--plot FILE] [--frames DIR] [--every K]\n"
+        "                      [--video FILE [--fps N] [--markers]] [--check]\n"
+        "       sotrilka_batch --from FILE [--ticks N] [--set NAME=VALUE]...\n"
+        "                      [--at T:ACTION]... [--until CONDITION]...\n"
+        "                      [--event NAME=CONDITION]... [--region NAME=X,Y,W,H]...\n"
+        "                      [--patches]\n"
         "                      [--state FILE] [--trace FILE] [--out FILE]\n"
         "                      [--stats FILE [--stats-every K]] [--series FILE]\n"
-        "                      [--summary FILE] [--plot FILE] [--frames DIR [--every K]]\n"
-        "                      [--check]\n"
+        "                      [--summary FILE] [--plot FILE] [--frames DIR] [--every K]\n"
+        "                      [--video FILE [--fps N] [--markers]] [--check]\n"
         "       sotrilka_batch --world FILE [--world FILE]... [--lite] [--ticks N]\n"
         "                      [--set NAME=VALUE]... [--at T:ACTION]...\n"
         "                      [--until CONDITION]... [--event NAME=CONDITION]...\n"
+        "                      [--region NAME=X,Y,W,H]... [--patches]\n"
         "                      [--sweep NAME=FROM:TO:STEP | --sweep NAME=V1,V2,...]...\n"
         "                      [--seeds N] [--seed S] [--jobs N] [--shard I/N] [--resume]\n"
         "                      [--summary FILE] [--series FILE]\n"
         "                      [--stats-dir DIR [--stats-every K]] [--aggregate FILE]\n"
         "                      [--sweep-plot FILE [--y COLUMN]] [--check]\n"
+        "       sotrilka_batch --from DIR/ [--ticks N] [--set NAME=VALUE]...\n"
+        "                      [--sweep NAME=FROM:TO:STEP | --sweep NAME=V1,V2,...]...\n"
+        "                      [--at T:ACTION]... [--until CONDITION]...\n"
+        "                      [--event NAME=CONDITION]... [--region NAME=X,Y,W,H]...\n"
+        "                      [--patches] [--jobs N] [--shard I/N] [--resume]\n"
+        "                      [--summary FILE] [--series FILE]\n"
+        "                      [--stats-dir DIR [--stats-every K]] [--check]\n"
         "       sotrilka_batch --experiment FILE [OPTION]...\n"
         "       sotrilka_batch --join PART... --summary FILE\n\n"
         "Runs the simulation without a window: loads FILE and resets the world, applies the\n"
         "settings, starts the simulation and runs N ticks, then writes the outputs. A sweep\n"
         "makes one such run for every combination of the worlds, the swept values and the\n"
         "seeds, spread over the cores, and writes one summary row per run, in the order of\n"
-        "the runs: the worlds vary slowest, then the swept settings, the seeds fastest.\n\n"
+        "the runs: the worlds vary slowest, then the swept settings, the seeds fastest.\n"
+        "--from DIR/ goes on from every checkpoint in DIR, each in the place of a world.\n\n"
         "Options:\n";
     for (const OptionSpec& spec : Options) {
         std::string left = "  " + std::string(spec.name);

@@ -77,7 +77,10 @@ struct BatchOptions {
     uint64_t statsEvery = 1;  // --stats and --stats-dir rows every K-th tick
     std::string plot;         // a chart of the statistics, PNG
     std::string frames;       // a folder for numbered PNG frames
-    uint64_t every = 1;       // a frame every `every` ticks
+    uint64_t every = 1;       // a frame every `every` ticks, of --frames and --video
+    std::string video;        // the frames as one video or animated picture
+    int fps = 25;             // its frames a second
+    bool markers = false;     // the lesson view's markers over its frames
     ProgressMode progress = ProgressMode::Auto;
 
     std::vector<SweepRange> sweeps;  // in the order given; the first varies slowest
@@ -92,8 +95,14 @@ struct BatchOptions {
     std::vector<std::string> y = {"food_delivered"};  // the columns it draws, a panel each
     bool yGiven = false;
 
-    std::string from;            // a checkpoint to go on from, in place of --world
-    uint64_t fromTick = 0;       // not an option: the checkpoint's tick, once it is read
+    std::string from;         // a checkpoint to go on from, in place of --world
+    bool fromFolder = false;  // --from DIR/: a sweep over the folder's checkpoints
+    // --from as the summary names it, when not as given: as an experiment file has it.
+    std::string fromName;
+    uint64_t fromTick = 0;  // not an option: the checkpoint's tick, once it is read
+    // Not an option: the checkpoints of --from DIR/, once the folder is read, each in the
+    // place of a world in the grid.
+    run::SweepCheckpoints checkpoints;
     std::string experiment;      // the --experiment file as given, empty without one
     std::string experimentText;  // its contents
     bool resume = false;         // keep the rows already in --summary, run the others
@@ -108,7 +117,8 @@ struct BatchOptions {
 
     // A sweep: more than one run, each with a summary row and only the sweep's outputs.
     bool isSweep() const {
-        return !sweeps.empty() || seeds > 1 || shardCount > 1 || worlds.size() > 1 || resume;
+        return !sweeps.empty() || seeds > 1 || shardCount > 1 || worlds.size() > 1 || resume ||
+               fromFolder;
     }
 };
 

@@ -210,6 +210,9 @@ std::optional<std::string> renderWithHeader(QGraphicsScene& scene, QImage& image
                      Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(detail));
     painter.end();
 
+    // The two lines also as the PNG's own text, for a program that reads the plot.
+    image.setText("Title", QString::fromStdString(title));
+    image.setText("Description", QString::fromStdString(detail));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

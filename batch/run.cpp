@@ -39,7 +39,18 @@ int checkInputs(const BatchOptions& options, std::ostream& err) {
             err << *error << ".\n";
             return ExitFailed;
         }
-        if (!options.from.empty()) {
+        if (options.fromFolder) {
+            BatchOptions read = options;
+            bool usage = false;
+            if (auto error = readCheckpoints(read, usage)) {
+                if (usage) {
+                    err << "sotrilka_batch: " << *error << " (see --help)\n";
+                    return ExitUsage;
+                }
+                err << *error << ".\n";
+                return ExitFailed;
+            }
+        } else if (!options.from.empty()) {
             run::Checkpoint checkpoint;
             if (auto error = readCheckpointFile(options.from, checkpoint)) {
                 err << *error << ".\n";

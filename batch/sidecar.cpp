@@ -130,12 +130,25 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.version = std::string(FullVersion);
     sidecar.hashes = observe::TraceHashName;
     sidecar.commandLine = options.commandLine;
-    const std::vector<std::string> single = {options.from.empty() ? options.world : options.from};
+    std::vector<std::string> single = {options.from.empty() ? options.world : options.from};
+    if (options.checkpoints) {
+        single.clear();
+        for (const run::SweepCheckpoint& c : *options.checkpoints) {
+            single.push_back(c.file);
+            SidecarCheckpoint& s = sidecar.checkpoints.emplace_back();
+            s.world = c.world;
+            s.seed = c.seed;
+            s.tick = c.tick;
+            for (const run::SettingValue& v : c.settings)
+                s.settings.push_back(settingText({&SettingOf(v.id), v.value}));
+        }
+    }
     const std::vector<std::string>& files = options.worlds.empty() ? single : options.worlds;
     for (size_t w = 0; w < files.size(); ++w) {
         SidecarWorld world;
         if (auto error = hashWorld(files[w], world)) return error;
         if (w < options.worldNames.size()) world.name = options.worldNames[w];
+        if (options.checkpoints) world.name = (*options.checkpoints)[w].name;
         sidecar.worlds.push_back(world);
     }
     sidecar.seed = options.seed;
@@ -168,7 +181,9 @@ std::optional<std::string> makeSidecar(const BatchOptions& options, Sidecar& sid
     sidecar.statsEvery = options.statsEvery;
     sidecar.experiment = options.experiment;
     sidecar.experimentText = options.experimentText;
-    if (!options.from.empty()) sidecar.from = Sidecar::From{options.fromTick, options.world};
+    if (!options.from.empty() && !options.fromFolder) {
+        sidecar.from = Sidecar::From{options.fromTick, options.world};
+    }
     return std::nullopt;
 }
 
@@ -210,6 +225,16 @@ std::optional<std::string> writeSidecar(const std::string& path, const Sidecar& 
                          {"world", r.world},
                          {"seed", r.seed},
                          {"swept", textArray(r.swept)}};
+    }
+    if (!sidecar.checkpoints.empty()) {
+        Json array = Json::array();
+        for (const SidecarCheckpoint& c : sidecar.checkpoints) {
+            array.push_back({{"world", c.world},
+                             {"seed", c.seed},
+                             {"tick", c.tick},
+                             {"settings", textArray(c.settings)}});
+        }
+        object["checkpoints"] = array;
     }
     if (sidecar.from)
         object["from"] = {{"tick", sidecar.from->tick}, {"world", sidecar.from->world}};
@@ -347,6 +372,18 @@ SidecarRead readSidecar(const std::string& path) {
         s.experiment = textOf(member(e, "file"));
         s.experimentText = textOf(member(e, "contents"));
     }
+    if (const Json* checkpoints = member(o, "checkpoints"); checkpoints != nullptr) {
+        need("checkpoints", checkpoints->is_array());
+        for (const Json& c : checkpoints->is_array() ? *checkpoints : Json::array()) {
+            SidecarCheckpoint& read = s.checkpoints.emplace_back();
+            need("checkpoints", isText(member(c, "world")));
+            read.world = textOf(member(c, "world"));
+            number(c, "seed", read.seed, UINT32_MAX);
+            number(c, "tick", read.tick, UINT64_MAX);
+            texts(c, "settings", read.settings);
+        }
+        need("checkpoints", s.checkpoints.size() == s.worlds.size());
+    }
     if (o.contains("from")) {
         const Json& f = o["from"];
         need("from", isText(member(f, "world")));
@@ -370,6 +407,7 @@ std::optional<std::string> sweepDifference(const Sidecar& a, const Sidecar& b) {
         const SidecarWorld& wb = b.worlds[i];
         if (wa.name != wb.name || wa.size != wb.size || wa.sha256 != wb.sha256) return "world";
     }
+    if (a.checkpoints != b.checkpoints) return "checkpoints";
     if (a.seed != b.seed) return "seed";
     if (a.seeds != b.seeds) return "seeds";
     if (a.settings != b.settings) return "settings";

@@ -30,6 +30,16 @@ struct SidecarRun {
     std::vector<std::string> swept;  // NAME=VALUE of each swept setting
 };
 
+// A checkpoint a sweep went on from (--from DIR/), whose file is hashed among the worlds:
+// what its runs' rows say of it, so that a join knows each run's place.
+struct SidecarCheckpoint {
+    std::string world;  // the world its run started on
+    uint32_t seed = 0;
+    uint64_t tick = 0;
+    std::vector<std::string> settings;  // its run's start settings, NAME=VALUE
+    friend bool operator==(const SidecarCheckpoint&, const SidecarCheckpoint&) = default;
+};
+
 // What identifies a sweep, and what only describes this part of it (the command line,
 // the shard, the date). Two parts belong to one sweep when sweepDifference finds no difference.
 struct Sidecar {
@@ -38,6 +48,7 @@ struct Sidecar {
     std::string hashes = LegacyHashes;     // the raster hash of the summary's raster_hash
     std::vector<std::string> commandLine;  // every argument after the program name
     std::vector<SidecarWorld> worlds;
+    std::vector<SidecarCheckpoint> checkpoints;  // --from DIR/: one for each of the worlds
     uint32_t seed = 0;
     uint32_t seeds = 1;
     std::vector<std::string> settings;  // --set as NAME=VALUE, in the order given

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/single_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -14,6 +15,7 @@
 #include "batch/run.h"
 #include "batch/sidecar.h"
 #include "batch/sweep.h"
+#include "batch/video.h"
 #include "observe/statistics.h"
 #include "observe/trace.h"
 #include "picture/input_file.h"
@@ -78,21 +80,23 @@ std::string plotDetail(const BatchOptions& options) {
     return detail + ", seed " + std::to_string(options.seed);
 }
 
-// The run's outputs that follow it tick by tick: the frames, the chart's points and the
-// progress line.
+// The run's outputs that follow it tick by tick: the frames and the video, the chart's
+// points and the progress line.
 class FramesObserver final : public run::Observer {
   public:
-    explicit FramesObserver(FrameWriter& frames) : frames_(frames) {}
-    void started(run::Run& run) override {
-        // The run's own tick: a continued run goes on numbering the frames of its start.
-        if (frames_.due(run.tick())) frames_.write(run.tick(), run.sim().World);
-    }
-    void ticked(run::Run& run) override {
-        if (frames_.due(run.tick())) frames_.write(run.tick(), run.sim().World);
-    }
+    FramesObserver(FrameWriter& frames, VideoWriter& video) : frames_(frames), video_(video) {}
+    // The run's own tick: a continued run goes on numbering the frames of its start.
+    void started(run::Run& run) override { frame(run); }
+    void ticked(run::Run& run) override { frame(run); }
 
   private:
+    void frame(run::Run& run) {
+        if (frames_.due(run.tick())) frames_.write(run.tick(), run.sim().World);
+        if (video_.due(run.tick())) video_.write(run.tick(), run.sim());
+    }
+
     FrameWriter& frames_;
+    VideoWriter& video_;
 };
 
 class PlotObserver final : public run::Observer {
@@ -146,9 +150,19 @@ BatchOptions continuedRun(const BatchOptions& options, const run::Checkpoint& ch
     described.lite = spec.program == TProgram::AntsOnly;
     described.seed = spec.seed;
     described.stopped = spec.stopped;
+    // The checkpoint's settings, then those --set changes at its tick.
     described.settings.clear();
     for (const run::SettingValue& s : spec.settings)
         described.settings.push_back({&Settings[static_cast<size_t>(s.id)], s.value});
+    for (const SettingValue& s : options.settings) {
+        auto same = std::find_if(described.settings.begin(), described.settings.end(),
+                                 [&s](const SettingValue& v) { return v.setting == s.setting; });
+        if (same != described.settings.end()) {
+            same->value = s.value;
+        } else {
+            described.settings.push_back(s);
+        }
+    }
     described.world = spec.world;
     described.ticks = checkpoint.tick + options.ticks;
     described.fromTick = checkpoint.tick;
@@ -225,6 +239,7 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     std::optional<TOutputFile> summary;
     std::optional<TOutputFile> seriesFile;
     FrameWriter frames;
+    VideoWriter video;
     Sidecar sidecar;
     if ((!options.summary.empty() || !options.stats.empty() || !options.series.empty()) &&
         failed(makeSidecar(options, sidecar))) {
@@ -234,7 +249,7 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
         failed(openOutput(options.stats, statsFile)) || failed(openOutput(options.plot, plot)) ||
         failed(finals.open(options)) || failed(openOutput(options.summary, summary)) ||
         (options.series != "-" && failed(openOutput(options.series, seriesFile))) ||
-        failed(frames.open(options, *picture))) {
+        failed(frames.open(options, *picture)) || failed(video.open(options, *picture))) {
         return ExitFailed;
     }
 
@@ -269,7 +284,7 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     }
     std::optional<run::ConditionWatch> watch = conditionWatch(options, areaWatch);
     if (watch) run.addObserver(*watch);
-    FramesObserver framesObserver(frames);
+    FramesObserver framesObserver(frames, video);
     run.addObserver(framesObserver);
     std::vector<PlotPoint> points;
     std::optional<PlotObserver> plotObserver;
@@ -293,8 +308,18 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     });
     const uint64_t lastTick = options.ticks;
     if (checkpoint) {
+        // --set changes its setting at the checkpoint's tick, before the --at controls, as
+        // a sweep over checkpoints changes its settings and swept values.
         std::vector<run::Control> more;
-        std::vector<std::shared_ptr<const TWorld>> morePictures;
+        for (const SettingValue& s : given.settings) {
+            run::Control c;
+            c.tick = options.fromTick;
+            c.kind = run::ControlKind::Setting;
+            c.setting = s.setting->Id;
+            c.value = s.value;
+            more.push_back(std::move(c));
+        }
+        std::vector<std::shared_ptr<const TWorld>> morePictures(more.size());
         for (size_t i = 0; i < schedule->controls().size(); ++i) {
             more.push_back(schedule->controls()[i]);
             morePictures.push_back(schedule->sharedPictureOf(i));
@@ -331,6 +356,7 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     int status = ExitOk;
     const TSimulation& sim = run.sim();
     if (failed(frames.finish())) status = ExitFailed;
+    if (failed(video.finish())) status = ExitFailed;
     // Each output on its own: one that failed loses no other.
     if (traceFile) {
         traceFile->Write(trace.text);
@@ -380,7 +406,8 @@ int runOne(const BatchOptions& given, std::ostream& out, std::ostream& err) {
         if (!options.from.empty()) {
             header.insert(header.size() - 1, ",from,from_tick");
             row.insert(row.size() - 1,
-                       "," + csvCell(options.from) + "," + std::to_string(options.fromTick));
+                       "," + csvCell(options.fromName.empty() ? options.from : options.fromName) +
+                           "," + std::to_string(options.fromTick));
         }
         summary->Write(header + row);
         if (failed(summary->Commit()) || failed(writeSidecarBeside(options.summary, sidecar))) {

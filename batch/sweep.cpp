@@ -29,7 +29,10 @@ namespace sotrilka::batch {
 
 run::SweepPlan sweepPlan(const BatchOptions& options) {
     run::SweepPlan plan;
-    if (options.worlds.empty()) {
+    if (options.checkpoints) {
+        plan.checkpoints = options.checkpoints;
+        plan.readCheckpoint = readCheckpointFile;
+    } else if (options.worlds.empty()) {
         // A continued run names the world it started on, when its checkpoint names one.
         plan.worldNames = {options.world.empty() ? options.from : options.world};
     } else {
@@ -57,6 +60,7 @@ std::vector<int> settingValues(const BatchOptions& options, const RunChoice& cho
 }
 
 const std::string& worldName(const BatchOptions& options, const RunChoice& choice) {
+    if (options.checkpoints) return (*options.checkpoints)[choice.world].world;
     // A continued run names the world it started on, when its checkpoint names one.
     if (options.worlds.empty()) return options.world.empty() ? options.from : options.world;
     // Options made without parsing may name no worlds: the files' names then.
@@ -92,7 +96,9 @@ std::string summaryRow(uint64_t index, const BatchOptions& options, const RunCho
 }
 
 uint64_t combinationCount(const BatchOptions& options) {
-    uint64_t count = options.seeds * std::max<uint64_t>(options.worlds.size(), 1);
+    uint64_t count = options.seeds *
+                     std::max<uint64_t>({options.worlds.size(),
+                                         options.checkpoints ? options.checkpoints->size() : 0, 1});
     for (const SweepRange& s : options.sweeps)
         count *= static_cast<uint64_t>(s.count());
     return count;
@@ -151,6 +157,28 @@ RunChoice choiceOf(const BatchOptions& options, uint64_t index) {
     return run::choiceOf(sweepPlan(options), index);
 }
 
+std::optional<std::string> readCheckpoints(BatchOptions& options, bool& usage) {
+    usage = false;
+    if (!options.fromFolder || options.checkpoints) return std::nullopt;
+    run::SweepPlan plan = sweepPlan(options);
+    if (auto error =
+            run::readCheckpointFolder(options.from, readCheckpointFile, plan, options.fromName)) {
+        return error;
+    }
+    options.checkpoints = plan.checkpoints;
+    options.lite = plan.program == TProgram::AntsOnly;
+    usage = true;
+    if (auto error = run::checkContinuedSeeds(plan)) return "--seeds: " + *error;
+    if (auto error = run::checkContinuedTicks(plan)) return "--ticks " + *error;
+    for (const TimedAction& a : options.actions) {
+        if (auto error = run::checkContinuedControl(plan, a.control)) {
+            return "--at " + a.text + " " + *error;
+        }
+    }
+    usage = false;
+    return std::nullopt;
+}
+
 namespace {
 
 std::string runFileName(const std::string& folder, uint64_t run) {
@@ -176,26 +204,6 @@ std::optional<std::string> writeRunFile(const BatchOptions& options, uint64_t ru
     for (const run::SettingValue& v : choice.swept)
         r.swept.push_back(settingText({&SettingOf(v.id), v.value}));
     return writeSidecarBeside(name, sidecar);
-}
-
-std::string sweepPlotTitle(const BatchOptions& options) {
-    std::string worlds;
-    for (const std::string& w : options.worldNames.empty() ? options.worlds : options.worldNames) {
-        if (!worlds.empty()) worlds += ", ";
-        worlds += std::filesystem::path(w).filename().string();
-    }
-    std::string columns;
-    for (size_t k = 0; k < options.y.size(); ++k)
-        columns += (k == 0 ? "" : k + 1 == options.y.size() ? " and " : ", ") + options.y[k];
-    return "Sotrilka: " + columns + " after " + std::to_string(options.ticks) + " ticks, " +
-           worlds + ", " + (options.lite ? "ants only" : "ants, guards and predators");
-}
-
-std::string sweepPlotDetail(const BatchOptions& options) {
-    if (options.seeds == 1) return "line: the one run of each value (one seed)";
-    return "line: the mean of " + std::to_string(options.seeds) +
-           " seeds; dots: each seed's run; band: the 95% confidence interval of the mean "
-           "(Student's t)";
 }
 
 // Puts the summary's rows so far in place, with its sidecar, at most every few seconds and
@@ -268,7 +276,18 @@ std::optional<std::string> keptRows(const BatchOptions& options, const run::Swee
 
 }  // namespace
 
-int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+int runSweep(const BatchOptions& given, std::ostream& out, std::ostream& err) {
+    BatchOptions withCheckpoints = given;
+    const BatchOptions& options = withCheckpoints;
+    bool usage = false;
+    if (auto error = readCheckpoints(withCheckpoints, usage)) {
+        if (usage) {
+            err << "sotrilka_batch: " << *error << " (see --help)\n";
+            return ExitUsage;
+        }
+        err << *error << ".\n";
+        return ExitFailed;
+    }
     run::SweepPlan plan = sweepPlan(options);
     // Each world is read once and shared by its runs.
     for (const std::string& name : options.worlds) {
@@ -471,8 +490,11 @@ int runSweep(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 }
 
 SweepPlotInfo sweepPlotInfo(const BatchOptions& options) {
-    return {sweepPlotTitle(options), sweepPlotDetail(options),
-            std::string(options.sweeps.front().setting->Name), options.y};
+    return {run::sweepPlotTitle(options.y, options.ticks,
+                                options.worldNames.empty() ? options.worlds : options.worldNames,
+                                options.lite),
+            run::sweepPlotDetail(options.seeds), std::string(options.sweeps.front().setting->Name),
+            options.y};
 }
 
 }  // namespace sotrilka::batch

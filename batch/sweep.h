@@ -71,6 +71,12 @@ using run::ReplicateSeedStride;
 // first --sweep, ..., the seed fastest.
 RunChoice choiceOf(const BatchOptions& options, uint64_t index);
 
+// --from DIR/: reads the folder's checkpoints into options.checkpoints (and their program)
+// and checks the sweep against them. The message, with `usage` set for a misuse of the
+// options (--at outside the ticks after a checkpoint) rather than a folder that cannot be
+// gone on from.
+std::optional<std::string> readCheckpoints(BatchOptions& options, bool& usage);
+
 // The number of runs of a sweep (1 for a single run).
 uint64_t combinationCount(const BatchOptions& options);
 

@@ -23,19 +23,20 @@ static_assert(PatrolAlarmFirst == 0x008085 && PatrolAlarmLast == NestShadeLast);
 
 // One draw to turn clockwise (above 0.6 - p), two otherwise (anticlockwise below 0.4 + p).
 // The thresholds are those of a 64-bit significand, as whole draws.
-SOTRILKA_ALWAYS_INLINE void PatrolTurn(TSimulation& sim, TGuard& guard) {
-    TurnWithin(sim.RandomState, CachedTurnBounds<TurnThresholds>(sim.Params.TurnProbability),
-               guard);
+SOTRILKA_ALWAYS_INLINE const TTurnBounds& PatrolTurnBounds(const TParameters& params) {
+    return CachedTurnBounds<TurnThresholds>(params.TurnProbability);
 }
 
 // Turns at random, then steps onto an alarm shade beside the guard (and responds from
 // then on) or else walks its heading over plain nest floor. `around`: the guard's
-// neighbours as they stand.
+// neighbours as they stand; `turn`: PatrolTurnBounds of the parameters (the guards' phase
+// works them out once).
 template <PixelWrites Writes>
 SOTRILKA_ALWAYS_INLINE void GuardPatrol(TSimulation& sim, Writes writes, TGuard& guard,
-                                        int32_t colour, const TNeighbours& around) {
+                                        int32_t colour, const TNeighbours& around,
+                                        const TTurnBounds& turn) {
     TWorld& world = sim.World;
-    PatrolTurn(sim, guard);
+    TurnWithin(sim.RandomState, turn, guard);
 
     // Every pixel it touches is beside the one it stands on.
     const TOffset* alarm =
@@ -55,6 +56,12 @@ SOTRILKA_ALWAYS_INLINE void GuardPatrol(TSimulation& sim, Writes writes, TGuard&
         SetBeside(world, writes, around, guard.X, guard.Y, 0, 0, colour);
     }
     ShowWorld(sim);
+}
+
+template <PixelWrites Writes>
+SOTRILKA_ALWAYS_INLINE void GuardPatrol(TSimulation& sim, Writes writes, TGuard& guard,
+                                        int32_t colour, const TNeighbours& around) {
+    GuardPatrol(sim, writes, guard, colour, around, PatrolTurnBounds(sim.Params));
 }
 
 }  // namespace sotrilka

@@ -12,4 +12,9 @@ namespace sotrilka {
 template <PixelWrites Writes>
 void GuardStep(TSimulation& sim, Writes writes, TGuard& guard, int32_t colour);
 
+// The guards' phase of a tick: GuardStep for every active guard of slots 0 .. count - 1
+// in turn, slot k drawn in GuardColourBase + k.
+template <PixelWrites Writes>
+void GuardSteps(TSimulation& sim, Writes writes, int32_t count);
+
 }  // namespace sotrilka

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <string>
 
-#include "lab/agent_markers.h"
+#include "markers/agent_markers.h"
 #include "observe/decimal.h"
 
 namespace sotrilka {

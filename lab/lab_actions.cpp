@@ -18,9 +18,9 @@
 #include <QUndoStack>
 #include <functional>
 
-#include "lab/agent_markers.h"
 #include "lab/example_worlds.h"
 #include "lab/lab_window.h"
+#include "markers/agent_markers.h"
 
 namespace sotrilka {
 namespace lab {

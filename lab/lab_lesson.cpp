@@ -38,10 +38,10 @@
 #include <csignal>
 #include <new>
 
-#include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
 #include "lab/colour_guide.h"
 #include "lab/lab_window.h"
+#include "markers/agent_markers.h"
 #include "picture/picture_file.h"
 
 namespace sotrilka {

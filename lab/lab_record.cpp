@@ -14,7 +14,7 @@
 #include <QStatusBar>
 
 #include "lab/lab_window.h"
-#include "lab/video_file.h"
+#include "video/video_file.h"
 
 namespace sotrilka::lab {
 
@@ -50,11 +50,11 @@ std::optional<QString> TLabWindow::startRecording(const QString& fileName, uint6
 void TLabWindow::recordFrame() {
     if (!recording()) return;
     recordedTick_ = run_.tick();
-    QImage frame = view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage frame = view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGBX8888);
     const QSize size(video_->Width(), video_->Height());
     if (frame.size() != size) {
         // The view changed size: the frame as large as the video, the world kept whole.
-        QImage fitted(size, QImage::Format_RGB32);
+        QImage fitted(size, QImage::Format_RGBX8888);
         fitted.fill(Qt::white);
         QPainter painter(&fitted);
         const QImage scaled = frame.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -38,15 +38,15 @@
 #include <functional>
 #include <new>
 
-#include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
 #include "lab/example_worlds.h"
 #include "lab/picture_message.h"
-#include "lab/video_file.h"
+#include "markers/agent_markers.h"
 #include "observe/state_text.h"
 #include "picture/picture_file.h"
 #include "run/command.h"
 #include "sotrilka/version.h"
+#include "video/video_file.h"
 
 // The translations are compiled into the static library; its users ask for them here.
 static void InitTranslationResources() {
@@ -144,8 +144,7 @@ TLabWindow::TLabWindow(TProgram program, QWidget* parent) : QMainWindow(parent) 
     setCentralWidget(view_);
     // The lesson view's overlays: on the screen only, after the raster.
     view_->addOverlay([this](QPainter& painter, const TViewFrame& frame) {
-        if (strongTrails_) DrawStrongTrails(painter, run_.sim().World, frame);
-        if (markers_) DrawAgentMarkers(painter, run_.sim(), frame, markerSize_);
+        DrawLessonOverlays(painter, run_.sim(), frame, {strongTrails_, markers_, markerSize_});
     });
 
     timer_ = new QTimer(this);

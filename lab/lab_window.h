@@ -24,6 +24,7 @@
 #include "lab/lab_document.h"
 #include "lab/share_address.h"
 #include "lab/world_view.h"
+#include "markers/agent_markers.h"
 #include "observe/areas.h"
 #include "observe/statistics.h"
 #include "run/control.h"
@@ -49,11 +50,13 @@ class QTranslator;
 class QUndoStack;
 
 namespace sotrilka {
+
+class TVideoFile;
+
 namespace lab {
 
 class TChartsPanel;
 class TShareDialog;
-class TVideoFile;
 
 // The scroll bar position that gives the parameter block its value of the setting, or
 // none (the timer's, or a value no position gives).
@@ -331,7 +334,7 @@ class TLabWindow : public QMainWindow {
     QString autosaveFile_;  // this window's: autosave-PID-N.bmp
     bool markers_ = false;
     bool strongTrails_ = false;
-    int markerSize_ = 7;
+    int markerSize_ = MarkerSizeDefault;
     bool presentation_ = false;
     bool chartsFullScreen_ = false;
     std::vector<observe::Patch> patches_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lab/colour_guide.h"
+#include "markers/view_frame.h"
 #include "world/raster.h"
 
 class QPainter;
@@ -23,17 +24,6 @@ namespace sotrilka {
 namespace lab {
 
 enum class TTool : uint8_t { Pan, Brush, Rectangle };
-
-// Where the raster lies on the screen when an overlay is drawn: the raster's top-left
-// corner in the viewport, the zoom, and the visible part of the raster (in world pixels)
-// with the screen rectangle it fills. Below 1:1 every `Step`-th pixel is shown.
-struct TViewFrame {
-    QPointF Origin;
-    double Zoom = 1;
-    QRect Source;
-    QRectF Target;
-    int Step = 1;
-};
 
 // Drawn over the raster after it, on the screen only: the raster is never changed.
 using TOverlay = std::function<void(QPainter&, const TViewFrame&)>;

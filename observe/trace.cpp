@@ -11,6 +11,7 @@
 #endif
 
 #include "observe/decimal.h"
+#include "world/hash_mix_wide.h"
 #include "world/processor.h"
 
 namespace sotrilka::observe {
@@ -143,19 +144,11 @@ SOTRILKA_ALWAYS_INLINE uint64_t PredatorTerm(int i, const TPredator& r) {
 }
 
 #if SOTRILKA_HAS_AVX2_PATHS
-// Mix in eight lanes (world/raster.cpp has the same for the pixels' terms).
+// GCC 12 warns of the undefined vectors inside its own AVX-512 intrinsics (see
+// world/hash_mix_wide.h).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-[[gnu::target("avx512f,avx512dq")]] inline __m512i MixAvx512(__m512i z) {
-    z = _mm512_add_epi64(z, _mm512_set1_epi64(static_cast<int64_t>(0x9E3779B97F4A7C15ULL)));
-    z = _mm512_mullo_epi64(_mm512_xor_si512(z, _mm512_srli_epi64(z, 30)),
-                           _mm512_set1_epi64(static_cast<int64_t>(0xBF58476D1CE4E5B9ULL)));
-    z = _mm512_mullo_epi64(_mm512_xor_si512(z, _mm512_srli_epi64(z, 27)),
-                           _mm512_set1_epi64(static_cast<int64_t>(0x94D049BB133111EBULL)));
-    return _mm512_xor_si512(z, _mm512_srli_epi64(z, 31));
-}
-
 // Word k of each of eight records of three words, from the three vectors that hold them.
 template <int K>
 [[gnu::target("avx512f,avx512dq")]] inline __m512i Word24(__m512i v0, __m512i v1, __m512i v2) {
@@ -235,16 +228,9 @@ template <size_t Size>
         z = _mm512_add_epi64(z, _mm512_mullo_epi64(w1, c1));
         z = _mm512_add_epi64(z, _mm512_mullo_epi64(w2, c2));
         z = _mm512_add_epi64(z, _mm512_mullo_epi64(w3, c3));
-        acc = _mm512_mask_add_epi64(acc, lanes, acc, MixAvx512(z));
+        acc = _mm512_mask_add_epi64(acc, lanes, acc, HashMixAvx512(z));
     }
-    // Added as unsigned lanes, mod 2^64: GCC's _mm512_reduce_add_epi64 adds them as signed
-    // ones, whose overflow is undefined.
-    alignas(64) uint64_t sums[8];
-    _mm512_store_si512(sums, acc);
-    uint64_t sum = 0;
-    for (const uint64_t lane : sums)
-        sum += lane;
-    return sum;
+    return SumLanesAvx512(acc);
 }
 #pragma GCC diagnostic pop
 #endif

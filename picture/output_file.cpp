@@ -279,6 +279,26 @@ bool TOutputFile::Write(std::string_view bytes) {
     return true;
 }
 
+bool TOutputFile::WriteAt(uint64_t offset, std::string_view bytes) {
+    if (Error != 0) return false;
+    if (Descriptor < 0 || !Seekable()) {
+        Error = Descriptor < 0 ? EBADF : ESPIPE;
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t n =
+            ::pwrite(Descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            Error = n < 0 ? errno : EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
 std::optional<std::string> TOutputFile::Commit() {
     if (Descriptor < 0 && Error == 0) Error = EBADF;
     // A file put in place by a rename must be on disk before it: otherwise a crash could

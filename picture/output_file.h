@@ -2,6 +2,7 @@
 // Files the programs write: whole or not at all, and a failure carries the system's reason.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ class TOutputFile {
     // skipped. Returns false once anything has failed.
     bool Write(std::string_view bytes);
     bool Failed() const { return Error != 0; }
+
+    // Whether the output can be written out of order, as a container's writer goes back to
+    // fill in its sizes: a file written beside its name can, a device or FIFO cannot.
+    bool Seekable() const { return !Temporary.empty(); }
+    // Writes all of `bytes` at `offset` of a seekable output, leaving the position of Write
+    // where it was; failures as Write's.
+    bool WriteAt(uint64_t offset, std::string_view bytes);
 
     // Ends the file and puts it in place: "Cannot write file NAME: reason" on failure,
     // the old file then kept.

@@ -100,13 +100,13 @@ SOTRILKA_ALWAYS_INLINE void Roam(TSimulation& sim, Writes writes, TPredator& pre
     ShowWorld(sim);
 }
 
-}  // namespace
-
+// PredatorTick, expanded in place in the predators' phase.
 template <PixelWrites Writes>
-void PredatorTick(TSimulation& sim, Writes writes, TPredator& predator) {
+SOTRILKA_ALWAYS_INLINE void TickInPlace(TSimulation& sim, Writes writes, TPredator& predator,
+                                        const TTurnBounds& turn) {
     const int32_t previousOpponent = predator.Opponent;
     predator.AdjacentGuards = 0;
-    RandomTurn(sim.RandomState, sim.Params.TurnProbability, predator);
+    TurnWithin(sim.RandomState, turn, predator);
     // Nothing is written before the raid: its scan reads the same neighbours.
     WithNeighbours(sim.World, predator.X, predator.Y,
                    [&](const TNeighbours& around) SOTRILKA_INLINE_LAMBDA {
@@ -126,8 +126,27 @@ void PredatorTick(TSimulation& sim, Writes writes, TPredator& predator) {
                    });
 }
 
+}  // namespace
+
+template <PixelWrites Writes>
+void PredatorTick(TSimulation& sim, Writes writes, TPredator& predator) {
+    TickInPlace(sim, writes, predator, RandomTurnBounds(sim.Params.TurnProbability));
+}
+
+template <PixelWrites Writes>
+void PredatorTicks(TSimulation& sim, Writes writes, int32_t count) {
+    // A predator's tick changes the parameters' TickCount only.
+    const TTurnBounds turn = RandomTurnBounds(sim.Params.TurnProbability);
+    for (int32_t p = 0; p < count; ++p) {
+        TPredator& predator = sim.Predators[static_cast<size_t>(p)];
+        if (predator.Active) TickInPlace(sim, writes, predator, turn);
+    }
+}
+
 // For the tick, in its own library.
 template void PredatorTick(TSimulation& sim, TPlainWrites writes, TPredator& predator);
 template void PredatorTick(TSimulation& sim, TWatchedWrites writes, TPredator& predator);
+template void PredatorTicks(TSimulation& sim, TPlainWrites writes, int32_t count);
+template void PredatorTicks(TSimulation& sim, TWatchedWrites writes, int32_t count);
 
 }  // namespace sotrilka

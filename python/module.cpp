@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "observe/decimal.h"
@@ -788,15 +789,71 @@ run::PictureReader carryingPictures(py::dict& carried) {
     };
 }
 
+// The checkpoint files a plan carries, by name, read without the interpreter's lock.
+using CarriedFiles = std::vector<std::pair<std::string, std::string>>;
+
+// Reads a checkpoint of a sweep over checkpoints: from the bytes the plan carries, or from
+// its file (keeping its bytes in `keep`, when given, for a plan made to carry them).
+run::CheckpointReader checkpointReader(std::shared_ptr<const CarriedFiles> carried,
+                                       std::shared_ptr<CarriedFiles> keep = nullptr) {
+    return [carried, keep](const std::string& name,
+                           run::Checkpoint& checkpoint) -> std::optional<std::string> {
+        std::string bytes;
+        if (carried) {
+            const auto found = std::find_if(carried->begin(), carried->end(),
+                                            [&name](const auto& f) { return f.first == name; });
+            if (found == carried->end()) {
+                return "Cannot go on from " + name +
+                       ": not among the checkpoints the sweep's plan carries";
+            }
+            bytes = found->second;
+        } else if (auto error = ReadWholeFile(name, bytes)) {
+            return "Cannot go on from " + *error;
+        }
+        if (auto error = run::readCheckpoint(bytes, checkpoint)) {
+            return "Cannot go on from " + name + ": " + *error;
+        }
+        if (keep) keep->emplace_back(name, std::move(bytes));
+        return std::nullopt;
+    };
+}
+
 std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
     auto made = std::make_unique<PySweepPlan>();
     made->arguments = a;
     SweepRequest& request = made->request;
     run::SweepPlan& plan = request.plan;
-    request.worldFiles = worldsOf(a["worlds"]);
-    for (const std::string& file : request.worldFiles)
-        plan.worldNames.push_back(run::worldColumn(file));
-    plan.program = programOf(py::str(a["program"]));
+    // Plans pickled before sweeps over checkpoints were there have none.
+    const py::object folder =
+        a.contains("checkpoints") ? py::object(a["checkpoints"]) : py::object(py::none());
+    const bool continued = !folder.is_none();
+    if (continued) {
+        if (!a["worlds"].is_none()) {
+            raise(PyExc_ValueError,
+                  "checkpoints take the place of worlds: give one of them, not both");
+        }
+        // What a checkpoint holds goes on; what only the start sets cannot change.
+        for (const auto& [name, changes, why] :
+             {std::tuple{"program", !a["program"].is_none(),
+                         "the program cannot change after the start"},
+              std::tuple{"seed", wholeNumber(a["seed"], "seed", 0, UINT32_MAX) != 0,
+                         "a seed is the random state at the start; the checkpoint holds the "
+                         "state it goes on with"},
+              std::tuple{"stopped", py::cast<bool>(a["stopped"]),
+                         "it starts a run stopped; stop one going on with at=['T:stop']"}}) {
+            if (changes) {
+                raise(PyExc_ValueError,
+                      std::string("checkpoints go on with their own program and random state: ") +
+                          name + " cannot change them (" + why + ")");
+            }
+        }
+    } else {
+        request.worldFiles = worldsOf(a["worlds"]);
+        for (const std::string& file : request.worldFiles)
+            plan.worldNames.push_back(run::worldColumn(file));
+        plan.program = programOf(a["program"].is_none() ? std::string("full")
+                                                        : std::string(py::str(a["program"])));
+    }
     plan.settings = settingsOf(a["settings"], py::kwargs());
     const py::handle axes = a["sweep"];
     if (!axes.is_none()) {
@@ -825,7 +882,7 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
     for (const std::string& text : texts(a["at"], "at")) {
         run::Control c;
         if (auto error = run::parseControl(text, c)) raise(PyExc_ValueError, "at " + *error);
-        if (auto error = run::checkControl(c, plan.ticks, true)) {
+        if (auto error = run::checkControl(c, continued ? UINT64_MAX : plan.ticks, true)) {
             raise(PyExc_ValueError, "at " + *error);
         }
         if (run::savesEachRun(c)) {
@@ -847,12 +904,47 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
     const py::object patches =
         a.contains("patches") ? py::object(a["patches"]) : py::object(py::bool_(false));
     plan.areas = areasOf(regions, patches);
-    if (auto error = run::checkRunCount(plan)) raise(PyExc_ValueError, *error);
-    made->runs = *run::runCount(plan);
     // A plan that carries its pictures (made with carry=True, and then wherever it is
     // unpickled) reads no file but where it was made.
     const bool carries = a.contains("pictures") && !a["pictures"].is_none();
     const bool carry = !carries && a.contains("carry") && py::cast<bool>(a["carry"]);
+    std::shared_ptr<CarriedFiles> kept;
+    if (continued) {
+        std::shared_ptr<const CarriedFiles> carriedCheckpoints;
+        if (carries) {
+            auto files = std::make_shared<CarriedFiles>();
+            for (const auto& [name, bytes] :
+                 py::reinterpret_borrow<py::dict>(a["checkpoint_files"])) {
+                files->emplace_back(py::bytes(py::reinterpret_borrow<py::object>(name)),
+                                    py::bytes(py::reinterpret_borrow<py::object>(bytes)));
+            }
+            carriedCheckpoints = std::move(files);
+        }
+        if (carry) kept = std::make_shared<CarriedFiles>();
+        std::optional<std::string> unread;
+        if (carriedCheckpoints) {
+            // The files as they were listed where the plan was made.
+            std::vector<std::string> files;
+            for (const auto& [name, bytes] : *carriedCheckpoints)
+                files.push_back(name);
+            unread = run::readCheckpointFiles(files, checkpointReader(carriedCheckpoints), plan);
+        } else {
+            unread = run::readCheckpointFolder(pathBytes(folder),
+                                               checkpointReader(carriedCheckpoints, kept), plan);
+        }
+        if (unread) raise(PyExc_OSError, *unread);
+        plan.readCheckpoint = checkpointReader(carriedCheckpoints);
+        if (auto error = run::checkContinuedSeeds(plan))
+            raise(PyExc_ValueError, "seeds: " + *error);
+        if (auto error = run::checkContinuedTicks(plan)) raise(PyExc_ValueError, "ticks " + *error);
+        for (const run::Control& c : request.controls) {
+            if (auto error = run::checkContinuedControl(plan, c)) {
+                raise(PyExc_ValueError, "at " + run::controlText(c) + " " + *error);
+            }
+        }
+    }
+    if (auto error = run::checkRunCount(plan)) raise(PyExc_ValueError, *error);
+    made->runs = *run::runCount(plan);
     py::dict carried;
     run::PictureReader read;
     if (carries) {
@@ -865,6 +957,12 @@ std::unique_ptr<PySweepPlan> makePlan(const py::dict& a) {
         made->arguments = py::dict(a);
         made->arguments.attr("pop")("carry");
         made->arguments["pictures"] = carried;
+        if (kept) {
+            py::dict files;
+            for (const auto& [name, bytes] : *kept)
+                files[py::bytes(name)] = py::bytes(bytes);
+            made->arguments["checkpoint_files"] = files;
+        }
     }
     run::measurePatches(plan);
     checkAreaColumns(plan.until, plan.events, run::areaColumnsOf(plan));
@@ -876,7 +974,8 @@ std::unique_ptr<PySweepPlan> planOf(py::handle worlds, py::handle axes, py::hand
                                     py::handle ticks, py::handle until, py::handle events,
                                     py::handle at, py::handle stopped, py::handle every,
                                     py::handle regions, py::handle patches,
-                                    py::handle carry = py::bool_(false)) {
+                                    py::handle carry = py::bool_(false),
+                                    py::handle checkpoints = py::none()) {
     py::dict a;
     for (const auto& [name, value] :
          {std::pair{"worlds", worlds}, std::pair{"sweep", axes}, std::pair{"program", program},
@@ -886,8 +985,9 @@ std::unique_ptr<PySweepPlan> planOf(py::handle worlds, py::handle axes, py::hand
           std::pair{"regions", regions}, std::pair{"patches", patches}}) {
         a[name] = value;
     }
+    if (!checkpoints.is_none()) a["checkpoints"] = checkpoints;
     if (py::cast<bool>(carry)) a["carry"] = py::bool_(true);
-    if (!py::isinstance<py::str>(program)) {
+    if (!program.is_none() && !py::isinstance<py::str>(program)) {
         raise(PyExc_TypeError, "program is a str, got " + typeName(program));
     }
     return makePlan(a);
@@ -922,24 +1022,19 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
     return std::move(*rows);
 }
 
-// The aggregate of a summary's text, as --aggregate writes it.
-std::string aggregateText(const std::string& summary, py::handle by, py::handle events,
-                          py::handle seeds) {
+// A summary's text through an aggregator of `spec` (its header read from the text), in
+// the order of its runs; `out` takes the aggregate's rows when the spec asks for them.
+run::Aggregator aggregated(const std::string& summary, run::AggregateSpec spec, std::string& out) {
     size_t position = 0;
     std::vector<std::string> header;
     if (run::readCsvRecord(summary, position, header) != run::CsvRecord::Read) {
         raise(PyExc_ValueError, "the summary has no header line");
     }
-    run::AggregateSpec spec;
     spec.summaryHeader = header;
-    spec.by = texts(by, "by");
-    spec.events = texts(events, "events");
-    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
     const auto runColumn = std::find(header.begin(), header.end(), "run");
     if (runColumn == header.end()) raise(PyExc_ValueError, "the summary has no run column");
-    std::string out;
     try {
-        run::Aggregator aggregator(spec);
+        run::Aggregator aggregator(std::move(spec));
         out = aggregator.header();
         std::vector<std::string> cells;
         for (size_t line = 2; position < summary.size(); ++line) {
@@ -957,22 +1052,77 @@ std::string aggregateText(const std::string& summary, py::handle by, py::handle 
             aggregator.add(index, cells, out);
         }
         aggregator.finish(out);
+        return aggregator;
     } catch (const std::invalid_argument& e) {
         raise(PyExc_ValueError, e.what());
     } catch (const std::out_of_range&) {
         raise(PyExc_ValueError, "a summary row has fewer cells than its header");
     }
+}
+
+// The aggregate of a summary's text, as --aggregate writes it.
+std::string aggregateText(const std::string& summary, py::handle by, py::handle events,
+                          py::handle seeds) {
+    run::AggregateSpec spec;
+    spec.by = texts(by, "by");
+    spec.events = texts(events, "events");
+    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
+    std::string out;
+    aggregated(summary, std::move(spec), out);
     return out;
+}
+
+// The points of a sweep plot of a summary's text, as --sweep-plot draws them: for each
+// column of `y` a list of lines (name, points), each point (x, mean, low, high, seeds),
+// low and high None for one seed.
+py::list sweepPlotPoints(const std::string& summary, py::handle by, py::handle seeds, py::handle y,
+                         bool lineForEachWorld) {
+    run::AggregateSpec spec;
+    spec.by = texts(by, "by");
+    if (spec.by.empty()) raise(PyExc_ValueError, "a sweep plot needs a swept setting");
+    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
+    spec.rows = false;
+    spec.y = texts(y, "y");
+    const std::vector<std::string> measured = run::measuredColumns();
+    for (const std::string& column : spec.y) {
+        if (std::find(measured.begin(), measured.end(), column) == measured.end()) {
+            raise(PyExc_ValueError,
+                  "a sweep plot draws TickCount, food_start or a count "
+                  "column, not " +
+                      column);
+        }
+    }
+    spec.lineForEachWorld = lineForEachWorld;
+    std::string out;
+    const run::Aggregator aggregator = aggregated(summary, std::move(spec), out);
+    auto optional = [](const std::optional<double>& v) {
+        return v ? py::object(py::float_(*v)) : py::object(py::none());
+    };
+    py::list panels;
+    for (const std::vector<run::SweepPlotLine>& lines : aggregator.panels()) {
+        py::list panel;
+        for (const run::SweepPlotLine& line : lines) {
+            py::list points;
+            for (const run::SweepPlotPoint& p : line.points) {
+                points.append(py::make_tuple(p.x, p.mean, optional(p.low), optional(p.high),
+                                             py::cast(p.seeds)));
+            }
+            panel.append(py::make_tuple(line.name, points));
+        }
+        panels.append(panel);
+    }
+    return panels;
 }
 
 py::object sweepText(py::handle worlds, py::handle axes, py::handle program, py::handle settings,
                      py::handle seed, py::handle seeds, py::handle ticks, py::handle until,
                      py::handle events, py::handle at, py::handle stopped, py::handle jobs,
-                     py::handle every, py::handle regions, py::handle patches) {
+                     py::handle every, py::handle regions, py::handle patches,
+                     py::handle checkpoints) {
     const unsigned threads = jobsOf(jobs);
     const std::unique_ptr<PySweepPlan> plan =
         planOf(worlds, axes, program, settings, seed, seeds, ticks, until, events, at, stopped,
-               every, regions, patches);
+               every, regions, patches, py::bool_(false), checkpoints);
     std::vector<std::string> rows = rowsOf(*plan, py::none(), threads);
     std::string text = rowsHeader(plan->request.plan);
     size_t size = text.size();
@@ -1213,9 +1363,10 @@ from it (--from FILE) with the controls given since it was opened.)")
           py::arg("program"), py::arg("settings"), py::arg("seed"), py::arg("seeds"),
           py::arg("ticks"), py::arg("until"), py::arg("events"), py::arg("at"), py::arg("stopped"),
           py::arg("jobs"), py::arg("every"), py::arg("regions") = py::none(),
-          py::arg("patches") = false,
+          py::arg("patches") = false, py::arg("checkpoints") = py::none(),
           "_sweep(worlds, sweep, *, program, settings, seed, seeds, ticks, until, events, at, "
-          "stopped, jobs, every, regions=None, patches=False) -> str\n\nThe text of the batch "
+          "stopped, jobs, every, regions=None, patches=False, checkpoints=None) -> str\n\n"
+          "The text of the batch "
           "runner's --summary (every=0) "
           "or --series (a row every `every` ticks) of a sweep: use sotrilka.sweep and "
           "sotrilka.series.");
@@ -1224,6 +1375,23 @@ from it (--from FILE) with the controls given since it was opened.)")
           py::arg("events"), py::arg("seeds"),
           "_aggregate(summary, *, by, events, seeds) -> str\n\nThe --aggregate text of a "
           "summary's text: use sotrilka.aggregate.");
+
+    m.def("_sweep_plot_points", &sweepPlotPoints, py::arg("summary"), py::kw_only(), py::arg("by"),
+          py::arg("seeds"), py::arg("y"), py::arg("line_for_each_world"),
+          "_sweep_plot_points(summary, *, by, seeds, y, line_for_each_world) -> list\n\nThe "
+          "points --sweep-plot draws of a summary's text: use sotrilka.sweep_plot.");
+    m.def(
+        "_sweep_plot_text",
+        [](py::handle y, uint64_t ticks, py::handle worlds, bool lite, uint64_t seeds) {
+            return py::make_tuple(
+                run::sweepPlotTitle(texts(y, "y"), ticks, texts(worlds, "worlds"), lite),
+                run::sweepPlotDetail(seeds));
+        },
+        py::arg("y"), py::kw_only(), py::arg("ticks"), py::arg("worlds"), py::arg("lite"),
+        py::arg("seeds"),
+        "_sweep_plot_text(y, *, ticks, worlds, lite, seeds) -> (str, str)\n\nThe title and "
+        "the line under it of --sweep-plot: use sotrilka.sweep_plot.");
+    m.attr("_measured_columns") = run::measuredColumns();
 
     // The sweep engine for an executor of its own (a cluster's futures): a plan, then the
     // rows of any runs of it, each call on threads of this process. The rows of every run
@@ -1242,10 +1410,10 @@ from it (--from FILE) with the controls given since it was opened.)")
           py::arg("seeds") = 1, py::arg("ticks") = 1000, py::arg("until") = py::none(),
           py::arg("events") = py::none(), py::arg("at") = py::none(), py::arg("stopped") = false,
           py::arg("every") = 0, py::arg("regions") = py::none(), py::arg("patches") = false,
-          py::arg("carry") = false,
+          py::arg("carry") = false, py::arg("checkpoints") = py::none(),
           "_sweep_plan(worlds, sweep=None, *, program='full', settings=None, seed=0, seeds=1, "
           "ticks=1000, until=None, events=None, at=None, stopped=False, every=0, regions=None, "
-          "patches=False, carry=False) -> _SweepPlan"
+          "patches=False, carry=False, checkpoints=None) -> _SweepPlan"
           "\n\nThe plan of sotrilka.sweep (every=0) or sotrilka.series with these arguments, "
           "its worlds and pictures read; refused as they refuse it. With carry=True the plan "
           "keeps the bytes of every picture file it read and is pickled with them, so that "

@@ -47,6 +47,27 @@ EventSummary summariseEvent(const std::vector<std::optional<uint64_t>>& ticks) {
     return e;
 }
 
+std::string sweepPlotTitle(const std::vector<std::string>& y, uint64_t ticks,
+                           const std::vector<std::string>& worlds, bool lite) {
+    std::string names;
+    for (const std::string& w : worlds) {
+        if (!names.empty()) names += ", ";
+        names += std::filesystem::path(w).filename().string();
+    }
+    std::string columns;
+    for (size_t k = 0; k < y.size(); ++k)
+        columns += (k == 0 ? "" : k + 1 == y.size() ? " and " : ", ") + y[k];
+    return "Sotrilka: " + columns + " after " + std::to_string(ticks) + " ticks, " + names + ", " +
+           (lite ? "ants only" : "ants, guards and predators");
+}
+
+std::string sweepPlotDetail(uint64_t seeds) {
+    if (seeds == 1) return "line: the one run of each value (one seed)";
+    return "line: the mean of " + std::to_string(seeds) +
+           " seeds; dots: each seed's run; band: the 95% confidence interval of the mean "
+           "(Student's t)";
+}
+
 namespace {
 
 // Where `name` is among `columns`; a column the summary lacks is a caller's mistake.

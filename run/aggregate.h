@@ -46,6 +46,13 @@ struct SweepPlotLine {
     std::vector<SweepPlotPoint> points;  // in the order of x
 };
 
+// The title of a sweep plot of the columns `y` after at most `ticks` ticks on `worlds` (as
+// the summary's world column has them), with the full program or the ants-only one.
+std::string sweepPlotTitle(const std::vector<std::string>& y, uint64_t ticks,
+                           const std::vector<std::string>& worlds, bool lite);
+// The line under it: what the plot's line, dots and band are for `seeds` seeds.
+std::string sweepPlotDetail(uint64_t seeds);
+
 // What is aggregated.
 struct AggregateSpec {
     std::vector<std::string> summaryHeader;  // the summary's columns, in its order

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "observe/decimal.h"
+#include "run/checkpoint.h"
 #include "run/observers.h"
 #include "run/summary.h"
 
@@ -70,8 +71,127 @@ std::optional<std::string> parseAxisValues(const TSetting& setting, std::string_
     return std::nullopt;
 }
 
+const SweepCheckpoint* checkpointOf(const SweepPlan& plan, size_t world) {
+    return plan.checkpoints && world < plan.checkpoints->size() ? &(*plan.checkpoints)[world]
+                                                                : nullptr;
+}
+
+size_t checkpointCount(const SweepPlan& plan) {
+    return plan.checkpoints ? plan.checkpoints->size() : 0;
+}
+
+const std::string& worldColumnOf(const SweepPlan& plan, size_t world) {
+    if (const SweepCheckpoint* c = checkpointOf(plan, world)) return c->world;
+    return plan.worldNames[world];
+}
+
+bool isCheckpointFolder(const std::string& from) {
+    if (from.empty()) return false;
+    if (from.back() == '/') return true;
+    std::error_code error;
+    return std::filesystem::is_directory(from, error);
+}
+
+std::optional<std::string> readCheckpointFolder(const std::string& folder,
+                                                const CheckpointReader& read, SweepPlan& plan,
+                                                const std::string& shownAs) {
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) return "Cannot read the folder " + folder + ": " + error.message();
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with('.')) names.push_back(name);
+    }
+    if (error) return "Cannot read the folder " + folder + ": " + error.message();
+    if (names.empty()) {
+        return "The folder " + folder +
+               " holds no checkpoints to go on from (a sweep's --at T:save=DIR/ writes them)";
+    }
+    std::sort(names.begin(), names.end());
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    std::vector<std::string> files;
+    for (const std::string& name : names)
+        files.push_back(prefix + name);
+    if (auto unread = readCheckpointFiles(files, read, plan)) return unread;
+    if (!shownAs.empty()) {
+        const std::string shown = shownAs.back() == '/' ? shownAs : shownAs + "/";
+        auto named = std::make_shared<std::vector<SweepCheckpoint>>(*plan.checkpoints);
+        for (size_t i = 0; i < names.size(); ++i)
+            (*named)[i].name = shown + names[i];
+        plan.checkpoints = std::move(named);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> readCheckpointFiles(const std::vector<std::string>& files,
+                                               const CheckpointReader& read, SweepPlan& plan) {
+    if (files.empty()) return std::string("There are no checkpoints to go on from");
+    std::vector<SweepCheckpoint> listed;
+    std::optional<TProgram> program;
+    std::string first;
+    for (const std::string& file : files) {
+        SweepCheckpoint c;
+        c.file = file;
+        c.name = file;
+        Checkpoint checkpoint;
+        if (auto message = read(c.file, checkpoint)) return message;
+        if (program && *program != checkpoint.spec.program) {
+            return "Cannot go on from " + c.file + ": a checkpoint of the " +
+                   (checkpoint.spec.program == TProgram::AntsOnly ? "ants-only" : "full") +
+                   " program, where " + first + " is of the " +
+                   (*program == TProgram::AntsOnly ? "ants-only" : "full") +
+                   " program; a sweep goes on with one program";
+        }
+        if (!program) {
+            program = checkpoint.spec.program;
+            first = c.file;
+        }
+        c.world = checkpoint.spec.world;
+        c.seed = checkpoint.spec.seed;
+        c.settings = checkpoint.spec.settings;
+        c.tick = checkpoint.tick;
+        listed.push_back(std::move(c));
+    }
+    plan.program = *program;
+    plan.worldNames.clear();
+    plan.pictures.clear();
+    plan.checkpoints = std::make_shared<const std::vector<SweepCheckpoint>>(std::move(listed));
+    return std::nullopt;
+}
+
+std::optional<std::string> checkContinuedSeeds(const SweepPlan& plan) {
+    if (checkpointCount(plan) == 0 || plan.seeds == 1) return std::nullopt;
+    return "the checkpoints are the replicates: each goes on with its own random state, "
+           "saved with it (save a sweep of replicates, then go on from its folder)";
+}
+
+std::optional<std::string> checkContinuedTicks(const SweepPlan& plan) {
+    if (!plan.checkpoints) return std::nullopt;
+    for (const SweepCheckpoint& c : *plan.checkpoints) {
+        if (plan.ticks > UINT64_MAX - c.tick) {
+            return std::to_string(plan.ticks) + " more ticks go past the last tick a run counts (" +
+                   std::to_string(UINT64_MAX) + ") from the tick " + std::to_string(c.tick) +
+                   " of the checkpoint " + c.file;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> checkContinuedControl(const SweepPlan& plan, const Control& control) {
+    if (!plan.checkpoints) return std::nullopt;
+    for (const SweepCheckpoint& c : *plan.checkpoints) {
+        if (control.tick < c.tick || control.tick - c.tick > plan.ticks) {
+            return "is not within the ticks after the checkpoint " + c.file + " (" +
+                   std::to_string(c.tick) + " to " + std::to_string(c.tick + plan.ticks) + ")";
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<uint64_t> runCount(const SweepPlan& plan) {
-    uint64_t runs = uint64_t{plan.seeds} * std::max<size_t>(plan.worldNames.size(), 1);
+    uint64_t runs =
+        uint64_t{plan.seeds} * std::max<size_t>({plan.worldNames.size(), checkpointCount(plan), 1});
     for (const SweepAxis& axis : plan.axes) {
         if (runs > MaxSweepRuns) break;
         runs *= axis.values.size();
@@ -87,10 +207,33 @@ RunChoice choiceOf(const SweepPlan& plan, uint64_t index) {
     const GridPosition at = gridPosition(index, plan.seeds, sizes);
     RunChoice choice;
     choice.world = at.world;
-    choice.seed = replicateSeed(plan.seed, at.replicate);
+    const SweepCheckpoint* checkpoint = checkpointOf(plan, at.world);
+    choice.seed = checkpoint ? checkpoint->seed : replicateSeed(plan.seed, at.replicate);
     for (size_t k = 0; k < plan.axes.size(); ++k)
         choice.swept.push_back({plan.axes[k].id, plan.axes[k].values[at.values[k]]});
     return choice;
+}
+
+uint64_t lastTickOf(const SweepPlan& plan, const RunChoice& choice) {
+    const SweepCheckpoint* checkpoint = checkpointOf(plan, choice.world);
+    return checkpoint ? checkpoint->tick + plan.ticks : plan.ticks;
+}
+
+std::vector<Control> continuedControls(const SweepPlan& plan, const RunChoice& choice) {
+    std::vector<Control> controls;
+    const SweepCheckpoint* checkpoint = checkpointOf(plan, choice.world);
+    if (!checkpoint) return controls;
+    for (const std::vector<SettingValue>* given : {&plan.settings, &choice.swept}) {
+        for (const SettingValue& v : *given) {
+            Control c;
+            c.tick = checkpoint->tick;
+            c.kind = ControlKind::Setting;
+            c.setting = v.id;
+            c.value = v.value;
+            controls.push_back(std::move(c));
+        }
+    }
+    return controls;
 }
 
 RunSpec specOf(const SweepPlan& plan, const RunChoice& choice) {
@@ -109,7 +252,10 @@ std::vector<int> settingValues(const SweepPlan& plan, const RunChoice& choice) {
     std::vector<int> values;
     for (const TSetting& s : Settings)
         values.push_back(s.Default);
-    for (const std::vector<SettingValue>* given : {&plan.settings, &choice.swept}) {
+    static const std::vector<SettingValue> None;
+    const SweepCheckpoint* checkpoint = checkpointOf(plan, choice.world);
+    const std::vector<SettingValue>& saved = checkpoint ? checkpoint->settings : None;
+    for (const std::vector<SettingValue>* given : {&saved, &plan.settings, &choice.swept}) {
         for (const SettingValue& v : *given)
             values[static_cast<size_t>(v.id)] = v.value;
     }
@@ -125,18 +271,48 @@ size_t patchColumnsOf(const SweepPlan& plan) {
     return *plan.patchColumns;
 }
 
+// Starts the run of `choice`: from its world, or from its checkpoint, read again, with the
+// controls of its settings and swept values, then the schedule's.
+void startRun(const SweepPlan& plan, const RunChoice& choice, Run& run) {
+    if (!checkpointOf(plan, choice.world)) {
+        run.start(specOf(plan, choice), plan.schedule);
+        return;
+    }
+    const SweepCheckpoint& c = *checkpointOf(plan, choice.world);
+    if (!plan.readCheckpoint) throw std::logic_error("a plan of checkpoints without a reader");
+    Checkpoint checkpoint;
+    if (auto error = plan.readCheckpoint(c.file, checkpoint)) throw SaveFailed(*error);
+    // A file changed since the sweep was planned would give rows that are not its.
+    if (checkpoint.spec.world != c.world || checkpoint.spec.seed != c.seed ||
+        checkpoint.spec.settings != c.settings || checkpoint.tick != c.tick ||
+        checkpoint.spec.program != plan.program) {
+        throw SaveFailed("Cannot go on from " + c.file +
+                         ": the checkpoint has changed since the sweep began");
+    }
+    std::vector<Control> more = continuedControls(plan, choice);
+    std::vector<std::shared_ptr<const TWorld>> pictures(more.size());
+    if (plan.schedule) {
+        for (size_t i = 0; i < plan.schedule->controls().size(); ++i) {
+            more.push_back(plan.schedule->controls()[i]);
+            pictures.push_back(plan.schedule->sharedPictureOf(i));
+        }
+    }
+    run.resume(std::move(checkpoint), more, pictures);
+}
+
 }  // namespace
 
 void measurePatches(SweepPlan& plan) {
     if (!plan.areas.patches) return;
     const std::optional<uint64_t> runs = runCount(plan);
     size_t most = 0;
-    const uint64_t perWorld = plan.pictures.empty() || !runs ? 0 : *runs / plan.pictures.size();
-    for (size_t w = 0; w < plan.pictures.size() && perWorld != 0; ++w) {
+    const size_t worlds = std::max(plan.pictures.size(), checkpointCount(plan));
+    const uint64_t perWorld = worlds == 0 || !runs ? 0 : *runs / worlds;
+    for (size_t w = 0; w < worlds && perWorld != 0; ++w) {
         Run run;
         AreaWatch areas(plan.areas);
         run.addObserver(areas);
-        run.start(specOf(plan, choiceOf(plan, w * perWorld)), plan.schedule);
+        startRun(plan, choiceOf(plan, w * perWorld), run);
         most = std::max(most, areas.patches().size());
     }
     plan.patchColumns = most;
@@ -153,7 +329,10 @@ std::string summaryHeader(const SweepPlan& plan) {
     std::vector<std::string> areas = areaColumnsOf(plan);
     for (const std::string& c : patchEventColumns(patchColumnsOf(plan)))
         areas.push_back(c);
-    return summaryHeader(names, areas);
+    std::string header = summaryHeader(names, areas);
+    // A continued run says where it was continued, in two more columns.
+    if (checkpointCount(plan) != 0) header.insert(header.size() - 1, ",from,from_tick");
+    return header;
 }
 
 std::string seriesHeader(const SweepPlan& plan) {
@@ -166,7 +345,7 @@ std::string seriesHeader(const SweepPlan& plan) {
 std::string seriesPrefix(const SweepPlan& plan, uint64_t index, const RunChoice& choice) {
     std::string prefix;
     observe::appendDecimal(index, prefix);
-    prefix += "," + csvCell(plan.worldNames[choice.world]) + "," +
+    prefix += "," + csvCell(worldColumnOf(plan, choice.world)) + "," +
               std::string(programName(plan.program)) + ",";
     observe::appendDecimal(uint64_t{choice.seed}, prefix);
     for (const SettingValue& v : choice.swept) {
@@ -261,12 +440,13 @@ RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* c
             return plan.saves(checkpointFileOf(file, index), bytes);
         });
     }
-    run.start(specOf(plan, choice), plan.schedule);
+    startRun(plan, choice, run);
     RunRows rows;
     rows.index = index;
-    run.runTo(plan.ticks, cancel);
+    const uint64_t lastTick = lastTickOf(plan, choice);
+    run.runTo(lastTick, cancel);
     if (run.saveError()) throw SaveFailed(*run.saveError());
-    if (run.tick() < plan.ticks && !run.stopRequested()) {
+    if (run.tick() < lastTick && !run.stopRequested()) {
         rows.cancelled = true;
         return rows;
     }
@@ -284,8 +464,13 @@ RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* c
             outcome.areaValues = areas->values();
             outcome.patchTicks = areas->patchTicks();
         }
-        rows.summary = summaryRow(index, plan.worldNames[choice.world], plan.program, choice.seed,
-                                  settingValues(plan, choice), plan.ticks, outcome, run.sim());
+        rows.summary =
+            summaryRow(index, worldColumnOf(plan, choice.world), plan.program, choice.seed,
+                       settingValues(plan, choice), lastTick, outcome, run.sim());
+        if (const SweepCheckpoint* c = checkpointOf(plan, choice.world)) {
+            rows.summary.insert(rows.summary.size() - 1,
+                                "," + csvCell(c->name) + "," + std::to_string(c->tick));
+        }
     }
     return rows;
 }

@@ -35,6 +35,27 @@ struct SweepAxis {
     std::vector<int> values;
 };
 
+// A checkpoint that a sweep goes on from (--from DIR/): its file, and what its runs' rows
+// say of it, read when the sweep is planned. Each of its runs reads the file again, so that
+// a sweep holds only the checkpoints of the runs under way.
+struct SweepCheckpoint {
+    std::string file;   // as listed, to read: DIR/run_000000.run
+    std::string name;   // the `from` column: the file, or as an experiment file names it
+    std::string world;  // the world its run started on, as the checkpoint names it
+    uint32_t seed = 0;  // the seed its run started with
+    std::vector<SettingValue> settings;  // the settings its run started with
+    uint64_t tick = 0;                   // the tick it was saved at
+    friend bool operator==(const SweepCheckpoint&, const SweepCheckpoint&) = default;
+};
+
+// The checkpoints of a sweep, shared by every copy of its plan and its options (a grid of
+// many checkpoints is looked up run by run).
+using SweepCheckpoints = std::shared_ptr<const std::vector<SweepCheckpoint>>;
+
+// Reads a checkpoint file whole, or returns the message naming the file (no full stop). The
+// programs hand in their reader, as they hand in their picture reader.
+using CheckpointReader = std::function<std::optional<std::string>(const std::string&, Checkpoint&)>;
+
 // An event: the first tick at which its condition holds, in the summary's column `name`.
 struct NamedCondition {
     std::string name;
@@ -62,6 +83,12 @@ struct SweepPlan {
     // Where a save=DIR/ control writes each run's checkpoint (checkpointFileOf), for the
     // programs whose sweeps save; without it such a save is the run's error.
     CheckpointWriter saves;
+    // A sweep over checkpoints (--from DIR/): each takes the place of a world in the grid
+    // (no pictures or worldNames then), its runs go on from it for `ticks` more ticks
+    // with `settings` and the swept values as controls at its tick, then the schedule's.
+    // The plan's program is theirs; `seeds` is 1, as each carries its own random state.
+    SweepCheckpoints checkpoints;
+    CheckpointReader readCheckpoint;
 
     // The rows each run gives: its summary row, its series rows (a row every
     // `seriesEvery` ticks, 0 for none) and its counts rows (every `countsEvery` ticks, 0
@@ -90,6 +117,42 @@ std::optional<std::string> parseAxisValues(const TSetting& setting, std::string_
                                            std::string_view what, const std::string& shape,
                                            std::vector<int>& values);
 
+// The plan's checkpoint in the place of world `world`, or null for a plan of worlds; and
+// how many checkpoints it has.
+const SweepCheckpoint* checkpointOf(const SweepPlan& plan, size_t world);
+size_t checkpointCount(const SweepPlan& plan);
+
+// The `world` column of the runs of world `world`: its name, or the world its checkpoint's
+// run started on.
+const std::string& worldColumnOf(const SweepPlan& plan, size_t world);
+
+// Whether --from names a folder of checkpoints (a name ending in '/', or a folder) rather
+// than one checkpoint.
+bool isCheckpointFolder(const std::string& from);
+
+// The checkpoints of a folder, in the order of their names (names starting with '.', a
+// program's temporary files, left out), each read with `read` to check it and to know what
+// its runs' rows say. Sets the plan's checkpoints and program (and clears its worlds). The message
+// names the folder or the file: an empty folder, a file that is no checkpoint, checkpoints
+// of both programs.
+// `shownAs` names the folder in the `from` column, when not as given (an experiment file's
+// folder named relative to the file).
+std::optional<std::string> readCheckpointFolder(const std::string& folder,
+                                                const CheckpointReader& read, SweepPlan& plan,
+                                                const std::string& shownAs = {});
+// The same of the checkpoint files listed, in their order (a plan carried to where the
+// folder is not).
+std::optional<std::string> readCheckpointFiles(const std::vector<std::string>& files,
+                                               const CheckpointReader& read, SweepPlan& plan);
+
+// What a sweep over checkpoints refuses, as messages without the option's name:
+// replicates ("the checkpoints are the replicates..."), a control outside the ticks after
+// a checkpoint ("... is not within the ticks after the checkpoint F (50 to 150)"), ticks
+// past the last a run counts.
+std::optional<std::string> checkContinuedSeeds(const SweepPlan& plan);
+std::optional<std::string> checkContinuedTicks(const SweepPlan& plan);
+std::optional<std::string> checkContinuedControl(const SweepPlan& plan, const Control& control);
+
 // The number of runs of the plan's grid, or nothing when it passes MaxSweepRuns.
 std::optional<uint64_t> runCount(const SweepPlan& plan);
 
@@ -101,11 +164,19 @@ struct RunChoice {
 };
 RunChoice choiceOf(const SweepPlan& plan, uint64_t index);
 
+// The last tick of the run: the plan's ticks, counted on from the checkpoint's tick for a
+// run that goes on from one.
+uint64_t lastTickOf(const SweepPlan& plan, const RunChoice& choice);
+
+// The controls that make the run's settings and swept values at its checkpoint's tick, in
+// the order of the plan's settings, then the axes: what --at T:NAME=VALUE would do.
+std::vector<Control> continuedControls(const SweepPlan& plan, const RunChoice& choice);
+
 // What the run starts from.
 RunSpec specOf(const SweepPlan& plan, const RunChoice& choice);
 
-// The value each setting of the table has in the run: its default, then the plan's
-// settings, then the swept values.
+// The value each setting of the table has in the run: its default, then its checkpoint's
+// (for a continued run), then the plan's settings, then the swept values.
 std::vector<int> settingValues(const SweepPlan& plan, const RunChoice& choice);
 
 // The headers, and the cells before each of a run's series rows.
@@ -141,13 +212,14 @@ struct RunRows {
     bool cancelled = false;  // cut short by the sweep's cancel flag: no rows
 };
 
-// A run's save that could not be written ("FILE: reason"): the sweep ends with it.
+// A run's save that could not be written ("FILE: reason"), or a checkpoint it goes on
+// from that could no longer be read: the sweep ends with it.
 struct SaveFailed : std::runtime_error {
     explicit SaveFailed(const std::string& message);
 };
 
 // Runs run `index` of the plan; polls `cancel` (if given) between its ticks. Throws
-// SaveFailed when a save of the run fails.
+// SaveFailed when a save of the run fails, or its checkpoint cannot be read.
 RunRows runOne(const SweepPlan& plan, uint64_t index, const std::atomic<bool>* cancel = nullptr);
 
 // The runs of a sweep, in the order their rows are written: `first`, `first + step`, ...

@@ -21,24 +21,13 @@ constexpr size_t PrefetchFromPixels = size_t{1} << 20;
 template <PixelWrites Writes>
 void MoveAgents(TSimulation& sim, Writes writes) {
     const TParameters& params = sim.Params;
-    const int ants = params.AntCount;
-    for (int n = 1; n <= ants; ++n)
-        AntStep(sim, writes, sim.Ants[n - 1], n);
+    AntSteps(sim, writes, params.AntCount);
     ShowWorld(sim);
 
     if (sim.Program == TProgram::AntsOnly) return;
 
-    const int32_t guards = GuardsInUse(params);
-    for (int32_t k = 0; k < guards; ++k) {
-        TGuard& guard = sim.Guards[k];
-        if (guard.Active) GuardStep(sim, writes, guard, GuardColourBase + k);
-    }
-
-    const int32_t predators = PredatorsInUse(params);
-    for (int32_t p = 0; p < predators; ++p) {
-        TPredator& predator = sim.Predators[p];
-        if (predator.Active) PredatorTick(sim, writes, predator);
-    }
+    GuardSteps(sim, writes, GuardsInUse(params));
+    PredatorTicks(sim, writes, PredatorsInUse(params));
 }
 
 }  // namespace

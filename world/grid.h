@@ -120,9 +120,12 @@ SOTRILKA_ALWAYS_INLINE void TurnWithin(TRandomState& random, const TTurnBounds& 
 // The random turn of ants and predators: clockwise with probability p (one draw), else
 // anticlockwise with probability p (a second draw). 1 - p is exact in double for every
 // float p in [0, 1], and so are the draws; the comparisons are made with whole draws.
+SOTRILKA_ALWAYS_INLINE const TTurnBounds& RandomTurnBounds(float turnProbability) {
+    return CachedTurnBounds<TurnDraws>(turnProbability);
+}
 template <typename Agent>
 void RandomTurn(TRandomState& random, float turnProbability, Agent& agent) {
-    TurnWithin(random, CachedTurnBounds<TurnDraws>(turnProbability), agent);
+    TurnWithin(random, RandomTurnBounds(turnProbability), agent);
 }
 
 // How far the entries of a table reach from the pixel they are read around: one, unless
@@ -235,6 +238,7 @@ class TNeighbours {
         TNeighbours n;
         n.m_inside = true;
         n.m_index = world.Index(x, y);
+        n.m_width = world.Width;
         const int32_t* centre = world.Pixels.data() + n.m_index;
         const ptrdiff_t width = world.Width;
         n.Centre = centre[0];
@@ -322,6 +326,11 @@ class TNeighbours {
     size_t Index() const {
         return m_index;
     }
+    // Where Inside: the index of the pixel (dx, dy) from the centre. The raster's width
+    // is kept from the read, so that writes in between need not have it read again.
+    size_t IndexBeside(int32_t dx, int32_t dy) const {
+        return static_cast<size_t>(static_cast<ptrdiff_t>(m_index) + dy * m_width + dx);
+    }
 
   private:
     // Near the edge and beyond it, out of line so that the inlined reads stay short: the
@@ -365,6 +374,7 @@ class TNeighbours {
 
     bool m_inside = false;
     size_t m_index = 0;
+    ptrdiff_t m_width = 0;
 #if defined(__SSE2__)
     static uint32_t Mask(__m128i first, __m128i last) {
         const __m128i words = _mm_packs_epi32(first, last);
@@ -398,9 +408,7 @@ SOTRILKA_ALWAYS_INLINE void SetBeside(TWorld& world, Writes writes, const TNeigh
                                       int32_t x, int32_t y, int32_t dx, int32_t dy,
                                       int32_t colour) {
     if (around.Inside()) {
-        const ptrdiff_t offset = ptrdiff_t{dy} * world.Width + dx;
-        writes.SetAt(world, static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset),
-                     colour);
+        writes.SetAt(world, around.IndexBeside(dx, dy), colour);
     } else {
         writes.Set(world, WrapAdd(x, dx), WrapAdd(y, dy), colour);
     }
@@ -410,10 +418,7 @@ SOTRILKA_ALWAYS_INLINE void SetBeside(TWorld& world, Writes writes, const TNeigh
 // without a bounds test when the neighbourhood is inside the raster.
 SOTRILKA_ALWAYS_INLINE int32_t PixelBeside(const TWorld& world, const TNeighbours& around,
                                            int32_t x, int32_t y, int32_t dx, int32_t dy) {
-    if (around.Inside()) {
-        const ptrdiff_t offset = ptrdiff_t{dy} * world.Width + dx;
-        return world.Pixels[static_cast<size_t>(static_cast<ptrdiff_t>(around.Index()) + offset)];
-    }
+    if (around.Inside()) return world.Pixels[around.IndexBeside(dx, dy)];
     return world.Pixel(WrapAdd(x, dx), WrapAdd(y, dy));
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "world/hash_mix_wide.h"
 #include "world/processor.h"
 #include "world/raster_hash.h"
 
@@ -19,54 +20,11 @@ namespace sotrilka {
 namespace {
 
 #if SOTRILKA_HAS_AVX2_PATHS
-// HashMix in four lanes with AVX2, whose multiplications take 32 bits: a 64-bit product
-// modulo 2^64 is lo * lo + (hi * lo + lo * hi) << 32.
-[[gnu::target("avx2")]] inline __m256i MulAvx2(__m256i x, uint64_t k) {
-    const __m256i kLow = _mm256_set1_epi64x(static_cast<int64_t>(k & 0xFFFFFFFFu));
-    const __m256i kHigh = _mm256_set1_epi64x(static_cast<int64_t>(k >> 32));
-    const __m256i low = _mm256_mul_epu32(x, kLow);
-    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), kLow),
-                                           _mm256_mul_epu32(x, kHigh));
-    return _mm256_add_epi64(low, _mm256_slli_epi64(cross, 32));
-}
-[[gnu::target("avx2")]] inline __m256i MixAvx2(__m256i z) {
-    z = _mm256_add_epi64(z, _mm256_set1_epi64x(static_cast<int64_t>(0x9E3779B97F4A7C15ULL)));
-    z = MulAvx2(_mm256_xor_si256(z, _mm256_srli_epi64(z, 30)), 0xBF58476D1CE4E5B9ULL);
-    z = MulAvx2(_mm256_xor_si256(z, _mm256_srli_epi64(z, 27)), 0x94D049BB133111EBULL);
-    return _mm256_xor_si256(z, _mm256_srli_epi64(z, 31));
-}
-[[gnu::target("avx2")]] inline uint64_t SumLanesAvx2(__m256i v) {
-    alignas(32) uint64_t lanes[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
-    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
-}
-
-// HashMix in eight lanes with AVX-512 (DQ has the 64-bit multiplication). GCC 12 warns of
-// the undefined vectors inside its own AVX-512 intrinsics where they are inlined into
-// functions of another target; they are not ours.
+// GCC 12 warns of the undefined vectors inside its own AVX-512 intrinsics (see
+// world/hash_mix_wide.h).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-[[gnu::target("avx512f,avx512dq")]] inline __m512i MixAvx512(__m512i z) {
-    z = _mm512_add_epi64(z, _mm512_set1_epi64(static_cast<int64_t>(0x9E3779B97F4A7C15ULL)));
-    z = _mm512_mullo_epi64(_mm512_xor_si512(z, _mm512_srli_epi64(z, 30)),
-                           _mm512_set1_epi64(static_cast<int64_t>(0xBF58476D1CE4E5B9ULL)));
-    z = _mm512_mullo_epi64(_mm512_xor_si512(z, _mm512_srli_epi64(z, 27)),
-                           _mm512_set1_epi64(static_cast<int64_t>(0x94D049BB133111EBULL)));
-    return _mm512_xor_si512(z, _mm512_srli_epi64(z, 31));
-}
-
-// The lanes added as unsigned numbers, mod 2^64 (GCC's _mm512_reduce_add_epi64 adds them
-// as signed ones, whose overflow is undefined).
-[[gnu::target("avx512f,avx512dq")]] inline uint64_t SumLanesAvx512(__m512i v) {
-    alignas(64) uint64_t lanes[8];
-    _mm512_store_si512(lanes, v);
-    uint64_t sum = 0;
-    for (const uint64_t lane : lanes)
-        sum += lane;
-    return sum;
-}
-
 // The terms of pixels [0, returned) and of the changes [0, returned): the rest are left
 // to the plain loops.
 [[gnu::target("avx512f,avx512dq")]] size_t PixelTermsAvx512(const int32_t* pixels, size_t count,
@@ -79,7 +37,8 @@ namespace {
     for (; i + 8 <= count; i += 8) {
         const __m512i v =
             _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i)));
-        acc = _mm512_add_epi64(acc, MixAvx512(_mm512_or_si512(_mm512_slli_epi64(index, 32), v)));
+        acc =
+            _mm512_add_epi64(acc, HashMixAvx512(_mm512_or_si512(_mm512_slli_epi64(index, 32), v)));
         index = _mm512_add_epi64(index, eight);
     }
     sum += SumLanesAvx512(acc);
@@ -97,8 +56,8 @@ namespace {
         const __m512i at = _mm512_slli_epi64(
             _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(where + k))),
             32);
-        const __m512i after = MixAvx512(_mm512_or_si512(at, _mm512_srli_epi64(c, 32)));
-        const __m512i before = MixAvx512(_mm512_or_si512(at, _mm512_and_si512(c, low)));
+        const __m512i after = HashMixAvx512(_mm512_or_si512(at, _mm512_srli_epi64(c, 32)));
+        const __m512i before = HashMixAvx512(_mm512_or_si512(at, _mm512_and_si512(c, low)));
         acc = _mm512_add_epi64(acc, _mm512_sub_epi64(after, before));
     }
     sum += SumLanesAvx512(acc);
@@ -117,7 +76,7 @@ namespace {
     for (; i + 4 <= count; i += 4) {
         const __m256i v =
             _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)));
-        acc = _mm256_add_epi64(acc, MixAvx2(_mm256_or_si256(_mm256_slli_epi64(index, 32), v)));
+        acc = _mm256_add_epi64(acc, HashMixAvx2(_mm256_or_si256(_mm256_slli_epi64(index, 32), v)));
         index = _mm256_add_epi64(index, four);
     }
     sum += SumLanesAvx2(acc);
@@ -134,8 +93,8 @@ namespace {
         const __m256i at = _mm256_slli_epi64(
             _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(where + k))),
             32);
-        const __m256i after = MixAvx2(_mm256_or_si256(at, _mm256_srli_epi64(c, 32)));
-        const __m256i before = MixAvx2(_mm256_or_si256(at, _mm256_and_si256(c, low)));
+        const __m256i after = HashMixAvx2(_mm256_or_si256(at, _mm256_srli_epi64(c, 32)));
+        const __m256i before = HashMixAvx2(_mm256_or_si256(at, _mm256_and_si256(c, low)));
         acc = _mm256_add_epi64(acc, _mm256_sub_epi64(after, before));
     }
     sum += SumLanesAvx2(acc);

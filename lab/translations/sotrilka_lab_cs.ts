@@ -406,11 +406,11 @@
     </message>
     <message>
         <source>Food per patch</source>
-        <translation>Potrava na ploškách</translation>
+        <translation>Potrava v ložiscích</translation>
     </message>
     <message>
         <source>patch %1</source>
-        <translation>ploška %1</translation>
+        <translation>ložisko %1</translation>
     </message>
 </context>
 <context>
@@ -1139,7 +1139,7 @@
     </message>
     <message>
         <source>Try 10 ants and then 50 ants. Which patch is empty first? (Chart &quot;Food per patch&quot;.) Why?</source>
-        <translation>Vyzkoušej 10 mravenců a pak 50 mravenců. Která ploška je prázdná první? (Graf „Potrava na ploškách“.) Proč?</translation>
+        <translation>Vyzkoušej 10 mravenců a pak 50 mravenců. Které ložisko je prázdné první? (Graf „Potrava v ložiscích“.) Proč?</translation>
     </message>
     <message>
         <source>Find a lost ant in the chart &quot;Ants by state&quot;. What did it lose, and how does it find its way home?</source>
@@ -1183,7 +1183,7 @@
     </message>
     <message>
         <source>Time runs to the right, in steps. &quot;Ants by state&quot; shows how many ants look for food, carry it, follow a trail or are lost. &quot;Food and trail&quot; shows how much food is left and how long the trails are. &quot;Food per patch&quot; has a line for every patch of food. &quot;Running totals&quot; count the food brought home. F6 shows the charts on the whole screen.</source>
-        <translation>Čas běží doprava, po krocích. „Mravenci podle stavu“ ukazují, kolik mravenců hledá potravu, nese ji, jde po stezce nebo je ztracených. „Potrava a stezky“ ukazují, kolik potravy zbývá a jak dlouhé jsou stezky. „Potrava na ploškách“ má čáru pro každou plošku potravy. „Průběžné součty“ počítají potravu donesenou domů. F6 ukáže grafy přes celou obrazovku.</translation>
+        <translation>Čas běží doprava, po krocích. „Mravenci podle stavu“ ukazují, kolik mravenců hledá potravu, nese ji, jde po stezce nebo je ztracených. „Potrava a stezky“ ukazují, kolik potravy zbývá a jak dlouhé jsou stezky. „Potrava v ložiscích“ má čáru pro každé ložisko potravy. „Průběžné součty“ počítají potravu donesenou domů. F6 ukáže grafy přes celou obrazovku.</translation>
     </message>
     <message>
         <source>Try it out</source>

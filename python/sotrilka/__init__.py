@@ -21,6 +21,9 @@ and --series for the same options, run on threads::
                            seeds=8, ticks=5000, events={"found": "food_taken>=1"})
 
 With executor=client (a dask.distributed Client) the runs go to a cluster's workers.
+sotrilka.aggregate(table) gives the batch runner's --aggregate of such a table, and
+sotrilka.sweep_plot(table, x="AntCount", y=["food_delivered", "lost"]) draws its
+--sweep-plot as a matplotlib figure.
 
 Every call is explained by help(): help(sotrilka.Run), help(sotrilka.sweep), ...
 """
@@ -46,6 +49,7 @@ __all__ = [
     "animate",
     "aggregate",
     "sweep",
+    "sweep_plot",
     "series",
     "open_checkpoint",
     "__version__",
@@ -78,7 +82,8 @@ CONDITION_COLUMNS = tuple(_sotrilka._condition_columns)
 STATS_COLUMNS = tuple(_sotrilka._stats_columns)
 """The columns of Run.counts and of --stats, in their order."""
 
-SUMMARY_DTYPES = {"world": str, "program": str, "stopped_by": str, "raster_hash": str}
+SUMMARY_DTYPES = {"world": str, "program": str, "stopped_by": str, "raster_hash": str,
+                  "from": str}
 """The text columns of a summary, as sweep() reads them: pass as dtype= to pandas.read_csv
 to read a --summary file the same way (a hash of digits alone stays text)."""
 
@@ -162,9 +167,10 @@ def _sweep_text(executor, jobs, batch, progress, **arguments):
     return sweep_text(executor, arguments, batch, progress)
 
 
-def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", settings=None,
+def sweep(worlds=None, sweep=None, *, ticks=1000, seeds=1, seed=0, program=None, settings=None,
           until=None, events=None, at=None, stopped=False, jobs=None, executor=None,
-          batch=None, progress=True, text=False, regions=None, patches=False):
+          batch=None, progress=True, text=False, regions=None, patches=False,
+          checkpoints=None):
     """Runs every combination of the swept settings on every world, each with `seeds`
     replicates, on threads; returns the summary as a pandas DataFrame.
 
@@ -176,14 +182,14 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
 
     worlds    a BMP or PNG file, or a list of them (--world ...): the slowest factor. The
               `world` column holds each as given, lexically normalised as the batch
-              runner's (./a/../b.bmp is b.bmp).
+              runner's (./a/../b.bmp is b.bmp). None with `checkpoints`.
     sweep     {NAME: VALUES}: VALUES a list or range of whole numbers (a Python range
               leaves out its stop), or the batch runner's text "FROM:TO:STEP" (TO
               included) or "V1,V2,..." (--sweep). The first varies slowest.
     ticks     each run's ceiling of ticks (--ticks).
     seeds     replicates per combination (--seeds): replicate r starts at
               seed + r * 2654435769 mod 2**32, replicate 0 at `seed` (--seed).
-    program   "full" or "lite" (--lite).
+    program   "full" (None: the default) or "lite" (--lite).
     settings  {NAME: VALUE} for every run (--set).
     until     a condition or a list of them (--until): the first that holds ends a run.
     events    {NAME: CONDITION} or ["NAME=CONDITION", ...] (--event).
@@ -206,6 +212,14 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
               ["NAME=X,Y,W,H", ...], giving the columns food@NAME and ants@NAME.
     patches   measure each food patch (--patches): food@patchK, ants@patchK,
               patches_touched, patches_empty, touched@patchK and emptied@patchK.
+    checkpoints  a folder of checkpoints (--from DIR/, as at=["T:save=DIR/"] fills it) in
+              the place of worlds: each checkpoint, in the order of the file names, is a
+              world of the grid, and its runs go on from it for `ticks` more ticks, with
+              `settings` and the swept values set at its tick (as at=["T:NAME=VALUE"]
+              would), then `at`. The rows name the world and seed the checkpoint's run
+              started with, and the checkpoint in the columns `from` and `from_tick`.
+              The checkpoints are the replicates: seeds, seed, program and stopped, which
+              only the start sets, are refused.
 
     A world that does not load raises OSError with the batch runner's message; an unknown
     setting or a value out of range raises ValueError naming the range.
@@ -213,13 +227,14 @@ def sweep(worlds, sweep=None, *, ticks=1000, seeds=1, seed=0, program="full", se
     csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
                       program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
                       until=until, events=events, at=at, stopped=stopped, every=0,
-                      regions=regions, patches=patches)
+                      regions=regions, patches=patches, checkpoints=checkpoints)
     return csv if text else _table(csv, SUMMARY_DTYPES)
 
 
-def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program="full",
+def series(worlds=None, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program=None,
            settings=None, until=None, at=None, stopped=False, jobs=None, executor=None,
-           batch=None, progress=True, text=False, regions=None, patches=False):
+           batch=None, progress=True, text=False, regions=None, patches=False,
+           checkpoints=None):
     """The long series table of a sweep, as the batch runner's --series writes it: for
     every run, a row every `every` ticks (--stats-every) with the run's number, world,
     program, seed and swept values, then tick, TickCount and the counts.
@@ -232,7 +247,7 @@ def series(worlds, sweep=None, *, ticks=1000, every=1, seeds=1, seed=0, program=
     csv = _sweep_text(executor, jobs, batch, progress, worlds=worlds, sweep=sweep,
                       program=program, settings=settings, seed=seed, seeds=seeds, ticks=ticks,
                       until=until, events=None, at=at, stopped=stopped, every=every,
-                      regions=regions, patches=patches)
+                      regions=regions, patches=patches, checkpoints=checkpoints)
     return csv if text else _table(csv, SERIES_DTYPES)
 
 
@@ -273,19 +288,79 @@ def aggregate(table, by=None, *, events=None, seeds=None, text=False):
             raise ValueError(f"the summary has no column {name}")
     if by is None or events is None or seeds is None:
         frame = _table(csv, SUMMARY_DTYPES)
-        if by is None:
-            names = [name for name, *_ in _sotrilka._settings]
-            varying = [c for c in names if c in frame and frame[c].nunique() > 1]
-            changes = {c: int((frame[c] != frame[c].shift()).sum()) for c in varying}
-            by = sorted(varying, key=lambda c: (changes[c], header.index(c)))
+        by = _swept(frame, header) if by is None else by
         if events is None:
             after = header[header.index("raster_hash") + 1:] if "raster_hash" in header else []
             events = [c for c in after if "@" not in c and not c.startswith("patches_")]
-        if seeds is None:
-            keys = frame[["world", "program", *by]].astype(str).agg("\x00".join, axis=1)
-            seeds = int((keys == keys.iloc[0]).cummin().sum()) if len(keys) else 1
+        seeds = _seeds_of(frame, by) if seeds is None else seeds
     out = _sotrilka._aggregate(csv, by=list(by), events=list(events), seeds=seeds)
     return out if text else _table(out, {"world": str, "program": str})
+
+
+def _swept(frame, header):
+    """The settings whose values vary, those that change least often first, as sweep()
+    orders its grid."""
+    names = [name for name, *_ in _sotrilka._settings]
+    varying = [c for c in names if c in frame and frame[c].nunique() > 1]
+    changes = {c: int((frame[c] != frame[c].shift()).sum()) for c in varying}
+    return sorted(varying, key=lambda c: (changes[c], header.index(c)))
+
+
+def _seeds_of(frame, by):
+    """The runs of a combination: the rows of the first one."""
+    keys = frame[["world", "program", *by]].astype(str).agg("\x00".join, axis=1)
+    return int((keys == keys.iloc[0]).cummin().sum()) if len(keys) else 1
+
+
+def sweep_plot(table, x=None, y="food_delivered", *, seeds=None):
+    """The batch runner's --sweep-plot of a sweep's summary as a matplotlib Figure: a panel
+    for each column of `y`, one above the other, each with the column's mean over the seeds
+    against the swept setting `x` (a line, with its 95 % interval as a band, cut at 0 as
+    the aggregate's is) and every seed's run as a dot; a line for each value of a second
+    swept setting, and for each world of a sweep over several. The title names the
+    columns, the ticks, the worlds and the program; the line under it says what the line,
+    dots and band are. The points are the batch runner's, and aggregate()'s means and
+    intervals for the same summary.
+
+    table   sweep()'s DataFrame, in the order of its runs, or a summary's CSV text.
+    x       the swept setting along the x axis; None: the first swept (the slowest).
+    y       a column or a list of them (--y): TickCount, food_start or a count column.
+    seeds   the runs of a combination; None: the rows of the first combination.
+
+    Needs matplotlib. Nothing is shown or saved: fig.savefig("plot.png") writes the
+    figure, and in a notebook the figure as a cell's last value shows it.
+    """
+    csv = _summary_text(table)
+    header = csv.split("\n", 1)[0].split(",")
+    columns = [y] if isinstance(y, str) else list(y)
+    if not columns:
+        raise ValueError("y names no column to plot")
+    for column in columns:
+        if columns.count(column) > 1:
+            raise ValueError(f"y names {column} twice")
+        if column not in _sotrilka._measured_columns:
+            raise ValueError(f"a sweep plot draws TickCount, food_start or a count column, "
+                             f"not {column}")
+    if x is not None and x not in header:
+        raise ValueError(f"the summary has no column {x}")
+    frame = _table(csv, SUMMARY_DTYPES)
+    swept = _swept(frame, header)
+    if x is None:
+        if not swept:
+            raise ValueError("the summary sweeps no setting to plot against")
+        x = swept[0]
+    elif x not in swept:
+        raise ValueError(f"the summary does not sweep {x}: its values do not vary")
+    by = [x, *(s for s in swept if s != x)]
+    seeds = _seeds_of(frame, by) if seeds is None else seeds
+    try:
+        from ._sweep_plot import sweep_plot as plot
+    except ImportError as error:
+        if error.name is None or not error.name.startswith("matplotlib"):
+            raise
+        raise ImportError("sweep_plot needs matplotlib (Debian package python3-matplotlib)."
+                          ) from error
+    return plot(frame, csv, x, columns, seeds, by)
 
 
 def open_checkpoint(path):

@@ -3,6 +3,7 @@
 import os
 from typing import Any, Callable, Iterable, Literal, Mapping, NamedTuple, Sequence, overload
 
+import matplotlib.figure
 import numpy as np
 import numpy.typing as npt
 import pandas
@@ -112,13 +113,13 @@ def animate(run: Run, ticks: int, *, every: int | None = None, fps: int = 10, sc
 
 @overload
 def sweep(
-    worlds: _Path | Sequence[_Path],
+    worlds: _Path | Sequence[_Path] | None = None,
     sweep: Mapping[str, _Values] | None = None,
     *,
     ticks: int = 1000,
     seeds: int = 1,
     seed: int = 0,
-    program: _Program = "full",
+    program: _Program | None = None,
     settings: Mapping[str, int] | None = None,
     until: _Conditions = None,
     events: _Events = None,
@@ -131,16 +132,17 @@ def sweep(
     text: Literal[False] = False,
     regions: _Regions = None,
     patches: bool = False,
+    checkpoints: _Path | None = None,
 ) -> pandas.DataFrame: ...
 @overload
 def sweep(
-    worlds: _Path | Sequence[_Path],
+    worlds: _Path | Sequence[_Path] | None = None,
     sweep: Mapping[str, _Values] | None = None,
     *,
     ticks: int = 1000,
     seeds: int = 1,
     seed: int = 0,
-    program: _Program = "full",
+    program: _Program | None = None,
     settings: Mapping[str, int] | None = None,
     until: _Conditions = None,
     events: _Events = None,
@@ -153,17 +155,18 @@ def sweep(
     text: Literal[True],
     regions: _Regions = None,
     patches: bool = False,
+    checkpoints: _Path | None = None,
 ) -> str: ...
 @overload
 def series(
-    worlds: _Path | Sequence[_Path],
+    worlds: _Path | Sequence[_Path] | None = None,
     sweep: Mapping[str, _Values] | None = None,
     *,
     ticks: int = 1000,
     every: int = 1,
     seeds: int = 1,
     seed: int = 0,
-    program: _Program = "full",
+    program: _Program | None = None,
     settings: Mapping[str, int] | None = None,
     until: _Conditions = None,
     at: Iterable[str] | str | None = None,
@@ -175,17 +178,18 @@ def series(
     text: Literal[False] = False,
     regions: _Regions = None,
     patches: bool = False,
+    checkpoints: _Path | None = None,
 ) -> pandas.DataFrame: ...
 @overload
 def series(
-    worlds: _Path | Sequence[_Path],
+    worlds: _Path | Sequence[_Path] | None = None,
     sweep: Mapping[str, _Values] | None = None,
     *,
     ticks: int = 1000,
     every: int = 1,
     seeds: int = 1,
     seed: int = 0,
-    program: _Program = "full",
+    program: _Program | None = None,
     settings: Mapping[str, int] | None = None,
     until: _Conditions = None,
     at: Iterable[str] | str | None = None,
@@ -197,6 +201,7 @@ def series(
     text: Literal[True],
     regions: _Regions = None,
     patches: bool = False,
+    checkpoints: _Path | None = None,
 ) -> str: ...
 @overload
 def aggregate(
@@ -216,4 +221,11 @@ def aggregate(
     seeds: int | None = None,
     text: Literal[True],
 ) -> str: ...
+def sweep_plot(
+    table: pandas.DataFrame | str,
+    x: str | None = None,
+    y: str | Sequence[str] = "food_delivered",
+    *,
+    seeds: int | None = None,
+) -> matplotlib.figure.Figure: ...
 def open_checkpoint(path: _Path) -> Run: ...

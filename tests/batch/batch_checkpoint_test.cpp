@@ -349,8 +349,10 @@ TEST(BatchCheckpointTest, ACheckpointThatIsNotWholeIsRefusedAndNothingIsWritten)
     }
     const BatchResult missing = RunBatch({"--from", dir + "/none.run"});
     EXPECT_EQ(missing.err, "Cannot go on from " + dir + "/none.run: No such file or directory.\n");
-    // What a checkpoint holds cannot be given again, and sweeps do not save.
-    EXPECT_EQ(RunBatch({"--from", dir + "/c.run", "--set", "AntCount=3"}).exitCode, 2);
+    // What only a start sets cannot be given again (--set changes a setting at the saved
+    // tick), and sweeps do not save to one file.
+    EXPECT_EQ(RunBatch({"--from", dir + "/c.run", "--seed", "3"}).exitCode, 2);
+    EXPECT_EQ(RunBatch({"--from", dir + "/c.run", "--lite"}).exitCode, 2);
     EXPECT_EQ(RunBatch({"--from", dir + "/c.run", "--world", World("prostredi1.bmp")}).exitCode, 2);
     EXPECT_EQ(RunBatch({"--world", World("prostredi1.bmp"), "--seeds", "2", "--at",
                         "5:save=" + dir + "/s.run"})

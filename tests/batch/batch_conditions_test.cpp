@@ -169,12 +169,11 @@ TEST(BatchConditionsTest, MalformedConditionsAreRefusedBeforeTheFirstTick) {
     }
 }
 
-// The same summary, aggregate and series with one thread and with eight, and the aggregate
-// of joined shards the same as the sweep's own.
 // Regions and patches in a sweep over two worlds of other patch counts: the same bytes
-// with one thread and with eight and joined from shards; the columns are those of the
-// world with the most patches, its ticks in the summary, and a run's series and summary
-// agree at its last tick.
+// (summary, aggregate, series and each run's --stats-dir file) with one thread and with
+// eight, and the summary and the aggregate joined from shards; the columns are those of
+// the world with the most patches, its ticks in the summary, and a run's series and
+// summary agree at its last tick.
 TEST(BatchConditionsTest, RegionsAndPatchesOfASweepGiveTheSameBytesWithAnyJobsAndJoined) {
     const std::string dir = TempDir();
     const std::string river = std::string(SOTRILKA_ASSETS_DIR) + "/worlds/river.bmp";
@@ -202,20 +201,34 @@ TEST(BatchConditionsTest, RegionsAndPatchesOfASweepGiveTheSameBytesWithAnyJobsAn
         EXPECT_EQ(r.exitCode, 0) << r.err;
     };
     run({"--jobs", "1", "--summary", dir + "/one.csv", "--series", dir + "/one-series.csv",
-         "--stats-every", "500"});
+         "--stats-dir", dir + "/one-runs", "--stats-every", "500", "--aggregate",
+         dir + "/one-mean.csv"});
     run({"--jobs", "8", "--summary", dir + "/eight.csv", "--series", dir + "/eight-series.csv",
-         "--stats-every", "500"});
+         "--stats-dir", dir + "/eight-runs", "--stats-every", "500", "--aggregate",
+         dir + "/eight-mean.csv"});
     EXPECT_EQ(ReadFile(dir + "/one.csv"), ReadFile(dir + "/eight.csv"));
+    EXPECT_EQ(ReadFile(dir + "/one-mean.csv"), ReadFile(dir + "/eight-mean.csv"));
     EXPECT_TRUE(ReadFile(dir + "/one-series.csv") == ReadFile(dir + "/eight-series.csv"));
+    for (int r = 0; r < 8; ++r) {
+        const std::string name = "/run_00000" + std::to_string(r) + ".csv";
+        const std::string counts = ReadFile(dir + "/one-runs" + name);
+        EXPECT_NE(counts.find(",food@home,ants@home,food@patch1,"), std::string::npos) << name;
+        EXPECT_TRUE(counts == ReadFile(dir + "/eight-runs" + name)) << name;
+    }
     for (int k = 0; k < 2; ++k) {
         run({"--shard", std::to_string(k) + "/2", "--summary",
              dir + "/part-" + std::to_string(k) + ".csv"});
     }
     ASSERT_EQ(RunBatch({"--join", dir + "/part-0.csv", dir + "/part-1.csv", "--summary",
-                        dir + "/joined.csv"})
+                        dir + "/joined.csv", "--aggregate", dir + "/joined-mean.csv"})
                   .exitCode,
               0);
     EXPECT_EQ(ReadFile(dir + "/joined.csv"), ReadFile(dir + "/one.csv"));
+    // The event's columns, none of the areas' (which are no events).
+    const std::string mean = ReadFile(dir + "/one-mean.csv");
+    EXPECT_EQ(ReadFile(dir + "/joined-mean.csv"), mean);
+    EXPECT_NE(mean.find(",half_reached,half_median,"), std::string::npos);
+    EXPECT_EQ(mean.substr(0, mean.find('\n')).find('@'), std::string::npos);
 
     const Table summary(ReadFile(dir + "/one.csv"));
     const Table series(ReadFile(dir + "/one-series.csv"));

@@ -61,7 +61,7 @@ TEST(BatchFullDiskTest, EveryOutputFailsWithTheReasonAndKeepsTheOldFile) {
         const std::string dir = base + "/" + disk.how;
         fs::create_directories(dir + "/f");
         const std::vector<std::string> files = {"s.txt", "t.txt", "c.csv", "o.png",
-                                                "p.png", "u.csv", "o.bmp"};
+                                                "p.png", "u.csv", "o.bmp", "v.webm"};
         for (const std::string& name : files)
             WriteFile(dir + "/" + name, "old\n");
         if (!disk.limit) {
@@ -75,9 +75,10 @@ TEST(BatchFullDiskTest, EveryOutputFailsWithTheReasonAndKeepsTheOldFile) {
         const std::set<std::string> before = Listing(dir);
 
         for (const std::vector<std::string>& outputs : std::vector<std::vector<std::string>>{
-                 ChartsIfBuilt<std::string>(
-                     {"--state", "s.txt", "--trace", "t.txt", "--stats", "c.csv", "--out", "o.png",
-                      "--plot", "p.png", "--summary", "u.csv", "--frames", "f", "--every", "100"}),
+                 ChartsIfBuilt<std::string>({"--state", "s.txt", "--trace", "t.txt", "--stats",
+                                             "c.csv", "--out", "o.png", "--plot", "p.png",
+                                             "--summary", "u.csv", "--frames", "f", "--every",
+                                             "100", "--video", "v.webm"}),
                  {"--out", "o.bmp"}}) {
             std::vector<std::string> args = {"--ticks", "200"};
             for (const std::string& a : outputs)

@@ -47,6 +47,38 @@ void WriteWhiteBitmap(const std::string& name, uint32_t side) {
     WriteFile(name, bytes);
 }
 
+// The address space the batch runner takes besides its world: its code and the libraries it
+// links (a few hundred of MiB with FFmpeg's), read from /proc while it runs a tiny world.
+rlim_t StartUpAddressSpace(const std::string& dir) {
+    WriteWhiteBitmap(dir + "/tiny.bmp", 8);
+    std::vector<std::string> args = {SOTRILKA_BATCH, "--world",    dir + "/tiny.bmp",
+                                     "--ticks",      "1000000000", "--quiet"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    rlim_t most = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < end) {
+        std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("VmPeak:"))
+                most = std::max<rlim_t>(most, std::stoull(line.substr(7)) << 10);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    fs::remove(dir + "/tiny.bmp");
+    EXPECT_GT(most, 0u);
+    return most;
+}
+
 // Sixteen runs at once of a 2048 x 2048 world do not fit under the limit that one run fits
 // under: the sweep ends with a message, and no summary file; it once ended in an abort.
 TEST(BatchMemoryTest, RunningOutOfMemoryEndsWithAMessage) {
@@ -55,9 +87,10 @@ TEST(BatchMemoryTest, RunningOutOfMemoryEndsWithAMessage) {
 #endif
     const std::string dir = TempDir();
     // One run of a 4096 x 4096 world needs 64 MiB beside the picture's 64 MiB; sixteen at
-    // once need far more than the limit, whichever of them overlap, and one alone fits.
+    // once need far more than the limit, whichever of them overlap, and one alone fits. The
+    // limit is counted on from what the program itself takes, which its libraries decide.
     WriteWhiteBitmap(dir + "/big.bmp", 4096);
-    const ResourceLimit limit{RLIMIT_AS, rlim_t{320} << 20};
+    const ResourceLimit limit{RLIMIT_AS, StartUpAddressSpace(dir) + (rlim_t{256} << 20)};
     const std::vector<std::string> sweep = {"--world",   dir + "/big.bmp", "--ticks", "1",
                                             "--summary", dir + "/u.csv",   "--sweep"};
     std::vector<std::string> one = sweep;

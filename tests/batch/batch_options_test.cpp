@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch/options.h"
 #include "batch/plot.h"
+#include "batch/video_markers.h"
 #include "tests/batch/batch_process.h"
 
 namespace sotrilka::batch {
@@ -120,7 +122,8 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
          "--seed needs a whole number 0..4294967295, got '-1'"},
         {{"--world", "w.bmp", "--seed", "4294967296"},
          "--seed needs a whole number 0..4294967295, got '4294967296'"},
-        {{"--world", "w.bmp", "--every", "10"}, "--every needs --frames"},  // without --frames
+        {{"--world", "w.bmp", "--every", "10"},
+         "--every needs --frames or --video"},  // without either
         {{"--world", "w.bmp", "--frames", "f", "--every", "0"},
          "--every needs a whole number of ticks >= 1, got '0'"},
         {{"--world", "w.bmp", "--progress", "--quiet"},
@@ -155,6 +158,32 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
          OneRunOnly("--stats")},
         {{"--world", "w.bmp", "--shard", "0/2", "--plot", "p.png"}, OneRunOnly("--plot")},
         {{"--world", "w.bmp", "--seeds", "2", "--frames", "f"}, OneRunOnly("--frames")},
+        {{"--world", "w.bmp", "--sweep", "AntCount=1,2", "--video", "v.webm"},
+         OneRunOnly("--video")},
+        // --video: a kind by its suffix, a rate, and markers only over a video.
+        {{"--world", "w.bmp", "--video", "v.avi"},
+         "--video writes a .webm, .mp4, .png, .apng or .gif file, got 'v.avi'"},
+        {{"--world", "w.bmp", "--video", "v"},
+         "--video writes a .webm, .mp4, .png, .apng or .gif file, got 'v'"},
+        {{"--world", "w.bmp", "--video", "v.webm.part"},
+         "--video writes a .webm, .mp4, .png, .apng or .gif file, got 'v.webm.part'"},
+        {{"--world", "w.bmp", "--fps", "30"}, "--fps needs --video"},
+        {{"--world", "w.bmp", "--frames", "f", "--markers"}, "--markers needs --video"},
+        {{"--world", "w.bmp", "--video", "v.mp4", "--fps", "0"},
+         "--fps needs a whole number of frames a second 1..240, got '0'"},
+        {{"--world", "w.bmp", "--video", "v.mp4", "--fps", "241"},
+         "--fps needs a whole number of frames a second 1..240, got '241'"},
+        {{"--world", "w.bmp", "--video", "v.mp4", "--fps", "2.5"},
+         "--fps needs a whole number of frames a second 1..240, got '2.5'"},
+        {{"--world", "w.bmp", "--video", "v.gif", "--video", "w.gif"},
+         "--video given more than once"},
+        {{"--world", "w.bmp", "--video", "v.gif", "--markers", "--markers"},
+         "--markers given more than once"},
+        {{"--world", "w.bmp", "--out", "a.png", "--video", "./a.png"},
+         "--out and --video name the same file a.png"},
+        {{"--world", "w.png", "--video", "w.png"}, "--video w.png would overwrite the world"},
+        {{"--world", "w.bmp", "--video", "-"},
+         "--video - : only --series writes to standard output; name a file (./- for one named -)"},
         // Given twice: every option that takes one value, and the flags.
         {{"--world", "w.bmp", "--ticks", "5", "--ticks", "7"}, "--ticks given more than once"},
         {{"--world", "w.bmp", "--seed", "1", "--seed", "1"}, "--seed given more than once"},
@@ -169,7 +198,7 @@ TEST(BatchOptionsTest, RefusesBadUsage) {
         {{"--world", "w.bmp", "--lite", "--lite"}, "--lite given more than once"},
         {{"--world", "w.bmp", "--quiet", "--quiet"}, "--quiet given more than once"},
         {{"--world", "w.bmp", "--every", "1"},
-         "--every needs --frames"},  // the default, still without --frames
+         "--every needs --frames or --video"},  // the default, still without them
         // Outputs that would overwrite each other or the world.
         {{"--world", "w.bmp", "--state", "a", "--trace", "a"},
          "--state and --trace name the same file a"},
@@ -298,6 +327,30 @@ TEST(BatchOptionsTest, TakesEveryOptionAndTheRangeEnds) {
     EXPECT_TRUE(defaults.options.settings.empty());
 }
 
+// --every is the frames' and the video's; --markers is drawn with Qt, and a build without
+// it says so in one line.
+TEST(BatchOptionsTest, TakesAVideoOfTheFramesWithItsRateAndMarkers) {
+    const ParseResult r = Parse(
+        {"--world", "w.bmp", "--frames", "f", "--video", "v.WEBM", "--every", "3", "--fps", "60"});
+    ASSERT_FALSE(r.error) << *r.error;
+    EXPECT_EQ(r.options.video, "v.WEBM");
+    EXPECT_EQ(r.options.every, 3u);
+    EXPECT_EQ(r.options.fps, 60);
+    EXPECT_FALSE(r.options.markers);
+    const ParseResult alone = Parse({"--world", "w.bmp", "--video", "v.apng", "--every", "2"});
+    ASSERT_FALSE(alone.error) << *alone.error;
+    EXPECT_EQ(alone.options.fps, 25);
+    const ParseResult marked = Parse({"--world", "w.bmp", "--video", "v.gif", "--markers"});
+    EXPECT_EQ(marked.error, batch::markersMissing());
+    EXPECT_EQ(marked.error.has_value(), !batch::markersBuilt());
+    if (marked.error) {
+        EXPECT_NE(marked.error->find("-DSOTRILKA_WITH_QT=ON"), std::string::npos);
+        EXPECT_EQ(marked.error->find('\n'), std::string::npos);
+    } else {
+        EXPECT_TRUE(marked.options.markers);
+    }
+}
+
 TEST(BatchOptionsTest, TakesWhatOverwritesNothing) {
     for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
              {"--world", "w.bmp", "--seeds", "100000000"},
@@ -357,14 +410,35 @@ TEST(BatchOptionsTest, ExecutableExitsTwoWithOneLineAndHelpListsEverySetting) {
     for (const TSetting& s : Settings) {
         EXPECT_NE(help.out.find(std::string(s.Name)), std::string::npos) << s.Name;
     }
-    // Every form of the command in the usage lines, and every control of the table in the
-    // controls' list, with its argument and what it does.
+    // Every option of the options' list in the usage lines, with its argument as the list
+    // gives it (but those that any run takes, which the guide names apart), and every
+    // control of the table in the controls' list, with its argument and what it does.
     const std::string usage = help.out.substr(0, help.out.find("\n\n"));
-    for (const char* option : {"--world", "--from", "--at", "--until", "--event", "--series",
-                               "--summary", "--sweep", "--check", "--experiment", "--join"}) {
-        EXPECT_TRUE(usage.find(std::string("[") + option) != std::string::npos ||
-                    usage.find(std::string("sotrilka_batch ") + option) != std::string::npos)
+    const size_t optionsAt = help.out.find("\nOptions:\n");
+    ASSERT_NE(optionsAt, std::string::npos);
+    std::istringstream options(
+        help.out.substr(optionsAt + 10, help.out.find("\n\n", optionsAt) - optionsAt - 10));
+    size_t listed = 0;
+    for (std::string line; std::getline(options, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        const std::string option = line.substr(2, line.find("  ", 2) - 2);  // with its argument
+        ++listed;
+        if (option == "--progress" || option == "--quiet" || option == "--help" ||
+            option == "--version")
+            continue;
+        EXPECT_TRUE(usage.find("[" + option) != std::string::npos ||
+                    usage.find("sotrilka_batch " + option) != std::string::npos)
             << option;
+    }
+    EXPECT_GT(listed, 30u);
+    // The areas measured are the runs', of every form that runs: --world, --from FILE, a
+    // sweep of worlds and a sweep of checkpoints (--from DIR/).
+    for (const std::string option : {"[--region NAME=X,Y,W,H]...", "[--patches]"}) {
+        size_t forms = 0;
+        for (size_t at = usage.find(option); at != std::string::npos;
+             at = usage.find(option, at + 1))
+            ++forms;
+        EXPECT_EQ(forms, 4u) << option;
     }
     const size_t controls = help.out.find("\nControls (the ACTION of --at T:ACTION):\n");
     ASSERT_NE(controls, std::string::npos);

@@ -54,6 +54,11 @@ TEST(BatchPlotTest, ChartIsDrawnWithoutADisplay) {
             colours.insert(image.pixel(x, y));
     }
     EXPECT_GT(colours.size(), 50u);
+    // The header's two lines are the PNG's text too.
+    EXPECT_EQ(image.text("Title").toStdString(),
+              "Sotrilka: prostredi1.bmp, 600 ticks, ants, guards and predators");
+    EXPECT_EQ(image.text("Description").toStdString().rfind("AntCount 255, ", 0), 0u)
+        << image.text("Description").toStdString();
 
     const BatchResult unwritable =
         RunBatch(Args({"--ticks", "10", "--plot", dir + "/no/such/folder/p.png"}));

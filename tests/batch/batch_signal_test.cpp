@@ -82,5 +82,27 @@ TEST(BatchSignalTest, ARunEndedByASignalLeavesNoTemporaryFile) {
     }
 }
 
+// A video being written when the run is interrupted goes as every unfinished output goes:
+// neither a part of it nor its name is left.
+TEST(BatchSignalTest, AVideoInterruptedLeavesNothing) {
+    const std::string dir = TempDir();
+    for (const char* video : {"v.webm", "v.png"}) {
+        SCOPED_TRACE(video);
+        const pid_t pid = StartBatch(
+            Args({"--ticks", "1000000000", "--video", dir + "/" + video, "--every", "50"}), false);
+        ASSERT_GT(pid, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Listing(dir).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(Listing(dir).size(), 1u) << "no temporary file of the video";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // frames on their way
+        ::kill(pid, SIGINT);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+        EXPECT_EQ(Listing(dir), std::set<std::string>{});
+    }
+}
+
 }  // namespace
 }  // namespace sotrilka::test

@@ -248,7 +248,17 @@ TEST(BatchSweepGridTest, SweepPlotDrawsAPanelForEachColumn) {
         {"--join", dir + "/part0.csv", dir + "/part1.csv", "--summary", dir + "/j.csv",
          "--sweep-plot", dir + "/j.png", "--y", "food_taken", "--y", "resets", "--y", "exploring"});
     ASSERT_EQ(joined.exitCode, 0) << joined.err;
-    EXPECT_TRUE(QImage(QString::fromStdString(dir + "/j.png")) == image);
+    const QImage joinedImage(QString::fromStdString(dir + "/j.png"));
+    EXPECT_TRUE(joinedImage == image);
+    // The two lines of the header are the PNG's text too, the joined plot's the same.
+    EXPECT_EQ(image.text("Title").toStdString(),
+              "Sotrilka: food_taken, resets and exploring after 600 ticks, prostredi1.bmp, ants, "
+              "guards and predators");
+    EXPECT_EQ(image.text("Description").toStdString(),
+              "line: the mean of 3 seeds; dots: each seed's run; band: the 95% confidence "
+              "interval of the mean (Student's t)");
+    for (const char* key : {"Title", "Description"})
+        EXPECT_EQ(joinedImage.text(key), image.text(key)) << key;
 
     for (const auto& [more, message] :
          {std::pair<std::vector<std::string>, std::string>{{"--y", "resets", "--y", "resets"},

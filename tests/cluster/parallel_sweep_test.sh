@@ -1,7 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cluster/parallel-sweep on this machine: 24 runs in 4 tasks joined into the bytes of the sweep
-# run whole; then a run with one task killed while it runs, resumed, to the same bytes.
+# run whole, and a sweep of a region and the patches with quoted conditions too; then a run
+# with one task killed while it runs, resumed, to the same bytes.
 # usage: parallel_sweep_test.sh SOURCE-DIR SOTRILKA_BATCH
 set -euo pipefail
 source_dir=$1
@@ -111,6 +112,19 @@ cmp "$tmp/found.csv" "$tmp/found/summary.csv"
     --aggregate "$tmp/found-joined-mean.csv"
 cmp "$tmp/found-mean.csv" "$tmp/found-joined-mean.csv"
 echo "ok: a sweep with --until and --event joins to the single-machine sweep"
+
+# A region, the patches and conditions with spaces and parentheses, in a world whose name
+# has both: every task gets them word for word, and the joined summary, with the region's
+# and the patches' columns, and the aggregate of --join are the single-machine sweep's.
+source "$source_dir/tests/cluster/areas_sweep.sh"
+areas_sweep "$tmp" "$source_dir"
+"$batch" "${areas[@]}" --quiet --summary "$tmp/areas.csv" --aggregate "$tmp/areas-mean.csv"
+"$script" --tasks 3 --out "$tmp/areas out" --batch "$batch" -- "${areas[@]}" >/dev/null 2>&1
+check_areas_summary "$tmp/areas.csv" "$tmp/areas out/summary.csv"
+"$batch" --join "$tmp/areas out"/part-*.csv --summary "$tmp/areas-joined.csv" \
+    --aggregate "$tmp/areas-joined-mean.csv"
+cmp "$tmp/areas-mean.csv" "$tmp/areas-joined-mean.csv"
+echo "ok: a sweep with --region, --patches and quoted conditions joins to the single-machine sweep"
 
 # What every task would refuse is refused before anything is made.
 status=0

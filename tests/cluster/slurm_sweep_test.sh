@@ -1,7 +1,8 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cluster/slurm-sweep on a real single-node Slurm: 24 runs over 4 array tasks joined into the
-# bytes of the sweep run on one machine; a failing join's exit status passed on by --wait;
+# bytes of the sweep run on one machine, and a sweep of a region and the patches with quoted
+# conditions too; a failing join's exit status passed on by --wait;
 # then a second submission with one task cancelled while it runs, resumed, to the same bytes.
 # Fails where Slurm cannot start (slurm_node.sh); 2 000 tasks are slurm_scale_test.sh's.
 # usage: slurm_sweep_test.sh SOURCE-DIR SOTRILKA_BATCH
@@ -25,6 +26,17 @@ sweep=(--world "$world" --sweep AntCount=10:30:10 --seeds 8)
     "${sweep[@]}" --ticks 40
 cmp "$tmp/whole.csv" "$tmp/first/summary.csv"
 echo "ok: the joined summary is the single-machine sweep's"
+
+# A region, the patches and conditions with spaces and parentheses, in a world whose name
+# has both, through the task's script and sbatch: the joined summary, with the region's and
+# the patches' columns, is the single-machine sweep's.
+source "$source_dir/tests/cluster/areas_sweep.sh"
+areas_sweep "$tmp" "$source_dir"
+"$batch" "${areas[@]}" --quiet --summary "$tmp/areas.csv"
+"$source_dir/cluster/slurm-sweep" --tasks 3 --out "$tmp/areas out" --batch "$batch" --wait -- \
+    "${areas[@]}" >/dev/null
+check_areas_summary "$tmp/areas.csv" "$tmp/areas out/summary.csv"
+echo "ok: a sweep with --region, --patches and quoted conditions joins to the single-machine sweep"
 
 # Usage errors, before anything runs: a shard cannot write what needs the whole sweep.
 for bad in "--tasks 0" "--tasks 99999999999999999999" "--tasks 2 -- --aggregate $tmp/a.csv" "--tasks 2 -- --sweep-plot $tmp/p.png"; do

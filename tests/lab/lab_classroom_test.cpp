@@ -35,13 +35,13 @@
 #include <QTimer>
 #include <memory>
 
-#include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
 #include "lab/class_server.h"
 #include "lab/lab_window.h"
 #include "lab/picture_message.h"
 #include "lab/share_address.h"
 #include "lab/share_dialog.h"
+#include "markers/agent_markers.h"
 #include "observe/statistics.h"
 #include "picture/picture_file.h"
 
@@ -444,7 +444,8 @@ TEST_F(ClassroomTest, TheLessonViewIsRecordedAsTheClassSawIt) {
             EXPECT_EQ(probed[1].toInt() % 2, 0) << c.File;
         }
         EXPECT_EQ(probed[3].toInt(), 11) << c.File;
-        EXPECT_FALSE(QFile::exists(file + ".part"));
+        // Written beside its name until finished, and nothing of that left.
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden).isEmpty());
     }
     // Stopped early: a playable file of the frames so far.
     const QString early = dir.filePath("early.webm");

@@ -59,9 +59,9 @@
 
 #include "batch/run.h"
 #include "batch/single_run.h"
-#include "lab/agent_markers.h"
 #include "lab/charts_panel.h"
 #include "lab/colour_guide.h"
+#include "markers/agent_markers.h"
 #include "observe/state_text.h"
 #include "observe/trace.h"
 #include "picture/picture_file.h"

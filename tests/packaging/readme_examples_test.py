@@ -8,8 +8,8 @@ and mkdir lines, file by file (the README first) in the order each gives them, i
 folder that holds the source's assets (and the experiment file of the walk-through, as the
 guide shows it, as turn.txt). Each must exit 0. Lines of other programs (make, ffmpeg,
 convert, sudo, cmake, cd) and the Slurm script are left to their own tests. With
---without-charts (a build without Qt), an example that draws a chart must be refused with
-the message that says the charts need the Qt build.
+--without-charts (a build without Qt), an example that draws a chart or the markers must be
+refused with the message that says they need the Qt build.
 """
 import glob
 import os
@@ -59,8 +59,8 @@ def main():
                                     capture_output=True, text=True, timeout=600)
             ran += 1
             refused = (without_charts and result.returncode == 2 and
-                       "draws with Qt Charts; this sotrilka_batch was built without Qt"
-                       in result.stderr)
+                       "; this sotrilka_batch was built without Qt (build with "
+                       "-DSOTRILKA_WITH_QT=ON" in result.stderr)
             if result.returncode != 0 and not refused:
                 failures.append(f"{os.path.relpath(path, source)}: {command}\n  exit {result.returncode}: {result.stderr.strip()}")
     for failure in failures:

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The module against the batch runner: trace lines, states, pictures, commands, summaries
 and series are the batch runner's for the same run or sweep."""
+import pathlib
 import shlex
 import subprocess
 
@@ -222,3 +223,85 @@ def test_a_checkpoints_saves_still_to_come_are_written(default_world, batch, tmp
     with pytest.raises(OSError, match="z2.run"):
         failing.step(5)
     assert failing.tick == 8
+
+
+@pytest.fixture(scope="module")
+def checkpoints(batch, default_world, tmp_path_factory):
+    """Four checkpoints saved at tick 120 by the batch runner: 2 ant counts x 2 seeds."""
+    folder = tmp_path_factory.mktemp("checkpoints")
+    batch_run(batch, "--world", default_world, "--ticks", 120, "--sweep", "AntCount=10,50",
+              "--seeds", 2, "--at", f"120:save={folder / 'saved'}/", "--summary",
+              folder / "saved.csv")
+    return folder
+
+
+# (keyword arguments, the batch runner's arguments)
+CHECKPOINT_CASES = [
+    ({"sweep": {"TurnPercent": [5, 30]}, "ticks": 150},
+     ["--sweep", "TurnPercent=5,30", "--ticks", 150]),
+    ({"sweep": {"AntCount": "20:60:40"}, "settings": {"GuardCount": 20}, "ticks": 200,
+      "at": ["200:AntCount=100", "250:ok"], "until": "food_taken>=4",
+      "events": {"first": "food_taken>=1"}, "jobs": 3},
+     ["--sweep", "AntCount=20:60:40", "--set", "GuardCount=20", "--ticks", 200,
+      "--at", "200:AntCount=100", "--at", "250:ok", "--until", "food_taken>=4",
+      "--event", "first=food_taken>=1", "--jobs", 3]),
+    ({"ticks": 80, "regions": {"nest": (300, 200, 60, 60)}, "patches": True},
+     ["--ticks", 80, "--region", "nest=300,200,60,60", "--patches"]),
+]
+
+
+@pytest.mark.parametrize("keywords, args", CHECKPOINT_CASES)
+def test_a_sweep_over_checkpoints_is_the_batch_runners(batch, checkpoints, tmp_path, monkeypatch,
+                                                       keywords, args):
+    monkeypatch.chdir(checkpoints)  # the folder as given, relative
+    batch_run(batch, "--from", "saved/", *args, "--summary", tmp_path / "summary.csv")
+    expected = (tmp_path / "summary.csv").read_text()
+    assert sotrilka.sweep(checkpoints="saved/", text=True, **keywords) == expected
+    table = sotrilka.sweep(checkpoints="saved", **keywords)
+    pd.testing.assert_frame_equal(
+        table, pd.read_csv(tmp_path / "summary.csv", dtype=sotrilka.SUMMARY_DTYPES))
+    saved = pd.read_csv("saved.csv", dtype=sotrilka.SUMMARY_DTYPES)
+    runs = len(table) // 4
+    assert list(table["from"]) == [f"saved/run_00000{k}.run" for k in range(4) for _ in range(runs)]
+    assert list(table["seed"]) == [s for s in saved["seed"] for _ in range(runs)]
+    assert set(table["from_tick"]) == {120}
+    keywords = {k: v for k, v in keywords.items() if k not in ("events", "jobs")}
+    kept = [a for i, a in enumerate(args)
+            if a not in ("--event", "--jobs") and args[i - 1] not in ("--event", "--jobs")]
+    batch_run(batch, "--from", "saved/", *kept, "--series", tmp_path / "series.csv",
+              "--stats-every", 40)
+    assert sotrilka.series(checkpoints=pathlib.Path("saved"), every=40, text=True,
+                           **keywords) == (tmp_path / "series.csv").read_text()
+
+
+def test_refusals_of_a_sweep_over_checkpoints_are_the_batch_runners(batch, checkpoints,
+                                                                     tmp_path):
+    (tmp_path / "empty").mkdir()
+    notes = tmp_path / "notes"
+    notes.mkdir()
+    (notes / "run_000000.run").write_bytes((checkpoints / "saved" / "run_000000.run").read_bytes())
+    (notes / "notes.txt").write_text("what the runs were\n")
+    for folder in (tmp_path / "empty", notes, tmp_path / "missing"):
+        expected = failure(batch, "--from", f"{folder}/", "--ticks", 5)
+        with pytest.raises(OSError) as raised:
+            sotrilka.sweep(checkpoints=f"{folder}/", ticks=5)
+        assert str(raised.value) == expected
+    saved = checkpoints / "saved"
+    expected = failure(batch, "--from", saved, "--ticks", 5, "--at", "10:reset")
+    expected = expected.removeprefix("sotrilka_batch: --").removesuffix(" (see --help)")
+    with pytest.raises(ValueError) as raised:
+        sotrilka.sweep(checkpoints=saved, ticks=5, at=["10:reset"])
+    assert str(raised.value) == expected + "."
+    # What only a start sets: the checkpoints are the replicates, each with its own program
+    # and random state.
+    for keywords, message in (
+            ({"seeds": 2}, "seeds: the checkpoints are the replicates"),
+            ({"seed": 3}, "checkpoints go on with their own program and random state: seed"),
+            ({"program": "lite"}, "checkpoints go on with their own program and random state: "
+                                  "program cannot change them (the program cannot change"),
+            ({"stopped": True}, "checkpoints go on with their own program and random state: "
+                                "stopped"),
+            ({"worlds": "x.bmp"}, "checkpoints take the place of worlds")):
+        with pytest.raises(ValueError) as raised:
+            sotrilka.sweep(checkpoints=saved, ticks=5, **keywords)
+        assert str(raised.value).startswith(message)

@@ -37,21 +37,23 @@ def test_a_runs_counts_and_conditions_name_its_regions_and_patches(default_world
 @pytest.mark.batch
 def test_sweeps_and_series_of_regions_and_patches_are_the_batch_runners(batch, default_world,
                                                                           tmp_path):
+    """With one thread and with eight."""
     common = dict(ticks=1500, seeds=2, regions=["home=280,180,80,80"], patches=True,
                   until="patches_empty>=1 or tick>=1200")
-    text = sotrilka.sweep(default_world, {"AntCount": [20, 120]}, text=True,
-                          events={"half": "food@patch2<=50%"}, **common)
     args = [batch, "--world", default_world, "--sweep", "AntCount=20,120", "--ticks", "1500",
             "--seeds", "2", "--region", "home=280,180,80,80", "--patches", "--until",
             "patches_empty>=1 or tick>=1200", "--quiet"]
     subprocess.run([*args, "--event", "half=food@patch2<=50%", "--summary", tmp_path / "s.csv"],
                    check=True)
-    assert text == (tmp_path / "s.csv").read_text()
-    series = sotrilka.series(default_world, {"AntCount": [20, 120]}, every=300, text=True,
-                             **common)
     subprocess.run([*args, "--stats-every", "300", "--series", tmp_path / "series.csv"],
                    check=True)
-    assert series == (tmp_path / "series.csv").read_text()
+    for jobs in (1, 8):
+        text = sotrilka.sweep(default_world, {"AntCount": [20, 120]}, text=True,
+                              events={"half": "food@patch2<=50%"}, jobs=jobs, **common)
+        assert text == (tmp_path / "s.csv").read_text(), jobs
+        series = sotrilka.series(default_world, {"AntCount": [20, 120]}, every=300, text=True,
+                                 jobs=jobs, **common)
+        assert series == (tmp_path / "series.csv").read_text(), jobs
     assert "food@patch1" in series.splitlines()[0]
 
 

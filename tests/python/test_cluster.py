@@ -39,7 +39,8 @@ def client(scratch):
 
 
 def sweep_cases(assets, scratch):
-    """A summary with events, controls and a loaded picture on two worlds, and a series."""
+    """A summary with events, controls and a loaded picture on two worlds, a series, and a
+    summary of a region and the patches."""
     loaded = scratch / "loaded.bmp"
     shutil.copyfile(assets / "worlds" / "maze.bmp", loaded)
     worlds = [str(assets / "prostredi1.bmp"), str(assets / "worlds" / "crumbs.bmp")]
@@ -48,7 +49,11 @@ def sweep_cases(assets, scratch):
                    until="food_delivered>=2", at=["60:AntCount=90", f"100:load={loaded}"])
     series = dict(worlds=worlds[0], sweep={"AntCount": [5, 60]}, seeds=2, ticks=90, every=15,
                   program="lite")
-    return [(sotrilka.sweep, summary), (sotrilka.series, series)]
+    areas = dict(worlds=worlds[0], sweep={"AntCount": [20, 120]}, seeds=2, ticks=400,
+                 regions={"home": (280, 180, 80, 80)}, patches=True,
+                 until="(food@patch6 <= 95%) and tick > 100",
+                 events={"crowd": "ants@home >= 10 or (patches_empty >= 1)"})
+    return [(sotrilka.sweep, summary), (sotrilka.series, series), (sotrilka.sweep, areas)]
 
 
 @pytest.mark.parametrize("batch", [1, 5, None])
@@ -59,6 +64,9 @@ def test_the_cluster_gives_the_bytes_of_one_thread(client, assets, scratch, batc
         spread = call(**arguments, executor=client, batch=batch, text=True,
                       progress=lambda done, runs: seen.append((done, runs)))
         assert spread == alone
+        if "regions" in arguments:  # the columns of the region and the patches came back
+            assert {"food@home", "food@patch6", "crowd"} <= set(alone.splitlines()[0].split(","))
+            assert ",(food@patch6 <= 95%) and tick > 100," in alone
         runs = len({line.split(",")[0] for line in alone.splitlines()[1:]})
         assert seen[0] == (0, runs) and seen[-1] == (runs, runs)
         assert [d for d, _ in seen] == sorted(d for d, _ in seen)
@@ -82,6 +90,25 @@ def test_the_pictures_go_with_the_tasks(client, assets, scratch, monkeypatch):
     assert sotrilka.sweep(**arguments, executor=client, batch=1, text=True,
                           progress=remove) == alone
     assert alone.splitlines()[1].split(",")[1] == "world.bmp"
+
+
+def test_the_checkpoints_go_with_the_tasks(client, default_world, scratch):
+    # Saved by a sweep of Python, then gone on from by the workers, the folder removed
+    # before they run.
+    folder = scratch / "saved"
+    sotrilka.sweep(default_world, {"AntCount": [5, 30]}, seeds=2, ticks=60,
+                   at=[f"60:save={folder}/"])
+    arguments = dict(checkpoints=folder, sweep={"TurnPercent": [5, 30]}, ticks=90,
+                     events={"found": "food_taken>=1"})
+    alone = sotrilka.sweep(**arguments, text=True)
+
+    def remove(done, runs):
+        if done == 0:
+            shutil.rmtree(folder)
+
+    assert sotrilka.sweep(**arguments, executor=client, batch=1, text=True,
+                          progress=remove) == alone
+    assert len(alone.splitlines()) == 9
 
 
 def test_a_worker_that_dies_has_its_runs_run_again(client, default_world):

@@ -27,8 +27,8 @@ def test_installed_package_imports(tmp_path, default_world, prefix, site):
     package = stage / prefix.lstrip("/") / site / "sotrilka"
     extension = "_sotrilka" + sysconfig.get_config_var("EXT_SUFFIX")
     assert sorted(p.name for p in package.iterdir()) == sorted(
-        ["__init__.py", "__init__.pyi", "_cluster.py", "_play.py", "_raster.py", "py.typed",
-         extension])
+        ["__init__.py", "__init__.pyi", "_cluster.py", "_play.py", "_raster.py", "_sweep_plot.py",
+         "py.typed", extension])
     docs = stage / prefix.lstrip("/") / "share" / "doc" / "python3-sotrilka"
     assert sorted(p.relative_to(stage) for p in stage.rglob("*")
                   if p.is_file() and package not in p.parents) == [

@@ -60,4 +60,4 @@ def test_notebook_runs_and_gives_what_is_committed(path, source, tmp_path, monke
 
 
 def test_there_is_a_notebook():
-    assert [p.name for p in notebooks()] == ["food-discovery.ipynb"]
+    assert [p.name for p in notebooks()] == ["food-discovery.ipynb", "turning.ipynb"]

@@ -25,7 +25,7 @@ pytestmark = pytest.mark.pip
 
 EXTENSION = "_sotrilka" + sysconfig.get_config_var("EXT_SUFFIX")
 PACKAGE_FILES = {"__init__.py", "__init__.pyi", "_cluster.py", "_play.py", "_raster.py",
-                 "py.typed", EXTENSION}
+                 "_sweep_plot.py", "py.typed", EXTENSION}
 
 
 @pytest.fixture(scope="module")

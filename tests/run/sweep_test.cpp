@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "run/checkpoint.h"
 #include "run/summary.h"
 #include "world/colours.h"
 
@@ -147,6 +149,52 @@ TEST(SweepTest, RefusesWhatNoProgramCanRun) {
             EXPECT_EQ(values, a.values) << a.text;
         }
     }
+}
+
+// A sweep over checkpoints reads each checkpoint as its run starts: one that can no longer
+// be read, or that is not the one planned, ends the sweep with its name, never with rows of
+// another run.
+TEST(SweepTest, ACheckpointChangedSinceThePlanEndsTheSweep) {
+    std::map<std::string, std::string> files;
+    for (const uint32_t seed : {3u, 4u}) {
+        SweepPlan start = SmallPlan(30);
+        sotrilka::run::Run saved;
+        RunSpec spec = specOf(start, choiceOf(start, 0));
+        spec.seed = seed;
+        saved.start(spec, start.schedule);
+        saved.runTo(30);
+        files["saved/run_00000" + std::to_string(seed - 3) + ".run"] = checkpointBytes(saved);
+    }
+    const CheckpointReader read = [&files](const std::string& name, Checkpoint& checkpoint) {
+        const auto found = files.find(name);
+        if (found == files.end()) return std::optional<std::string>(name + ": gone");
+        return readCheckpoint(found->second, checkpoint);
+    };
+    SweepPlan plan;
+    plan.ticks = 20;
+    plan.axes = {{TSettingId::AntCount, {5, 40}}};
+    plan.schedule = std::make_shared<Schedule>();
+    ASSERT_EQ(readCheckpointFiles({"saved/run_000000.run", "saved/run_000001.run"}, read, plan),
+              std::nullopt);
+    plan.readCheckpoint = read;
+    ASSERT_EQ(runCount(plan), 4u);
+    EXPECT_EQ(choiceOf(plan, 3).seed, 4u);
+    EXPECT_EQ(lastTickOf(plan, choiceOf(plan, 3)), 50u);
+    const RunRows before = runOne(plan, 3);
+    EXPECT_NE(before.summary.find(",saved/run_000001.run,30\n"), std::string::npos)
+        << before.summary;
+
+    files["saved/run_000001.run"] = files["saved/run_000000.run"];
+    try {
+        runOne(plan, 3);
+        ADD_FAILURE() << "a changed checkpoint gave rows";
+    } catch (const SaveFailed& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot go on from saved/run_000001.run: the checkpoint has changed since the "
+                  "sweep began");
+    }
+    files.erase("saved/run_000001.run");
+    EXPECT_THROW(runSweep(plan, RunList::all(4), 2, {}), SaveFailed);
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "ants/ant_step.h"
+#include "guards/guard_step.h"
+#include "predators/predator_tick.h"
+#include "tests/support/both_writes.h"
 #include "tests/support/patched_world.h"
 #include "tick/tick.h"
 #include "world/settings.h"
@@ -88,6 +93,76 @@ TEST_F(FullProgramTest, GuardsRaiseAlarmsAndClimbPredatorsRaidAndDie) {
     RecordProperty("climbs", climbs);
     RecordProperty("raids", raids);
     RecordProperty("predatorDeaths", predatorDeaths);
+}
+
+auto Fields(const TAnt& a) {
+    return std::tie(a.X, a.Y, a.Carrying, a.Exploring, a.LayingTrail, a.ErasingTrail, a.Lost,
+                    a.Heading, a.UnderColour, a.Steps);
+}
+auto Fields(const TGuard& g) {
+    return std::tie(g.X, g.Y, g.Heading, g.AlarmRaised, g.UnderColour, g.Active, g.Responding);
+}
+auto Fields(const TPredator& p) {
+    return std::tie(p.X, p.Y, p.Heading, p.AdjacentGuards, p.Opponent, p.UnderColour, p.FightTicks,
+                    p.Active);
+}
+template <typename Records>
+bool SameRecords(const Records& a, const Records& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Fields(a[i]) != Fields(b[i])) return false;
+    }
+    return true;
+}
+
+// The tick moves its agents in phases of their own, each agent's tick expanded in a loop
+// and the turn's bounds looked up once a phase: every pixel, draw and record must be those
+// of the agents' single steps in the tick's order, with either kind of writes, in both
+// programs, also after the chance of a turn changes between ticks.
+TEST_F(FullProgramTest, ATickMovesEveryAgentAsItsSingleStepsDo) {
+    for (const TProgram program : {TProgram::Full, TProgram::AntsOnly}) {
+        SCOPED_TRACE(program == TProgram::Full ? "full program" : "ants only");
+        test::ForBothWrites([&](test::TWritesWay way) {
+            TSimulation sim = Sim;
+            sim.Program = program;
+            int compared = 0;
+            for (int tick = 0; tick < 400; ++tick) {
+                if (tick % 50 == 0)
+                    ApplySetting(sim.Params, TSettingId::TurnPercent, tick % 7 * 15);
+                // Only ticks that begin with neither a repaint nor a reset: those come before
+                // the agents and are the tick's own.
+                const TParameters& p = sim.Params;
+                const bool agentsOnly =
+                    p.TickCount % p.NestRedrawPeriod != 0 && p.TickCount <= p.WorldResetPeriod;
+                TSimulation single = sim;
+                test::WithWrites(way, sim, [&](auto) { SimulationTick(sim); });
+                if (!agentsOnly) continue;
+                ++single.Params.TickCount;
+                test::WithWrites(way, single, [&](auto writes) {
+                    for (int n = 1; n <= single.Params.AntCount; ++n)
+                        AntStep(single, writes, single.Ants[static_cast<size_t>(n - 1)], n);
+                    ShowWorld(single);
+                    if (single.Program == TProgram::AntsOnly) return;
+                    for (int32_t k = 0; k < GuardsInUse(single.Params); ++k) {
+                        TGuard& guard = single.Guards[static_cast<size_t>(k)];
+                        if (guard.Active) GuardStep(single, writes, guard, GuardColourBase + k);
+                    }
+                    for (int32_t i = 0; i < PredatorsInUse(single.Params); ++i) {
+                        TPredator& predator = single.Predators[static_cast<size_t>(i)];
+                        if (predator.Active) PredatorTick(single, writes, predator);
+                    }
+                });
+                ASSERT_EQ(single.World.Pixels, sim.World.Pixels) << "tick " << tick;
+                ASSERT_EQ(single.RandomState.S, sim.RandomState.S) << "tick " << tick;
+                ASSERT_EQ(single.Params.TickCount, sim.Params.TickCount) << "tick " << tick;
+                ASSERT_EQ(single.ShowCount, sim.ShowCount) << "tick " << tick;
+                ASSERT_TRUE(SameRecords(single.Ants, sim.Ants)) << "tick " << tick;
+                ASSERT_TRUE(SameRecords(single.Guards, sim.Guards)) << "tick " << tick;
+                ASSERT_TRUE(SameRecords(single.Predators, sim.Predators)) << "tick " << tick;
+                ++compared;
+            }
+            EXPECT_GT(compared, 350);
+        });
+    }
 }
 
 }  // namespace

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the lesson view draws over the raster, on the screen only: the agents as markers of
-// a size in screen pixels, and the trails and tracks in strong colours. The raster, its
-// exports and the run never see them.
+// What the lesson view draws over the raster: the agents as markers of a size in screen
+// pixels, and the trails and tracks in strong colours. The lab draws them on the screen,
+// the batch runner into the frames of --video --markers; the raster, its exports and the
+// run never see them.
 #pragma once
 
 #include <QColor>
 #include <QPainter>
 
-#include "lab/world_view.h"
+#include "markers/view_frame.h"
 #include "world/simulation.h"
 
 namespace sotrilka {
-namespace lab {
 
 inline constexpr int MarkerSizeMin = 3;
 inline constexpr int MarkerSizeMax = 12;
+inline constexpr int MarkerSizeDefault = 7;
 
 enum class TMarker : uint8_t { Ant, AntWithFood, Guard, Predator };
 
@@ -34,5 +35,14 @@ void DrawAgentMarkers(QPainter& painter, const TSimulation& sim, const TViewFram
 // a little wider than a screen pixel, so that they show from the back of a room.
 void DrawStrongTrails(QPainter& painter, const TWorld& world, const TViewFrame& frame);
 
-}  // namespace lab
+// What the lesson view shows over the raster, in its order: the strong trails, then the
+// markers over them.
+struct TLessonOverlays {
+    bool StrongTrails = true;
+    bool Markers = true;
+    int MarkerSize = MarkerSizeDefault;
+};
+void DrawLessonOverlays(QPainter& painter, const TSimulation& sim, const TViewFrame& frame,
+                        const TLessonOverlays& overlays);
+
 }  // namespace sotrilka

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "lab/agent_markers.h"
+#include "markers/agent_markers.h"
 
 #include <QImage>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
-#include "lab/colour_guide.h"
 #include "observe/statistics.h"
+#include "world/colours.h"
 
 namespace sotrilka {
-namespace lab {
 
 namespace {
 
@@ -35,16 +34,10 @@ QColor MarkerColour(TMarker marker) {
 }
 
 QColor StrongColourOf(int32_t value) {
-    switch (ClassOf(value)) {
-        case TColourClass::AntOrTrack:
-            return QColor(0xFF, 0x80, 0x00);  // orange
-        case TColourClass::TrailMark:
-            return QColor(0xE0, 0x00, 0x40);  // crimson
-        case TColourClass::TrailHead:
-            return QColor(0xFF, 0xD0, 0x00);  // gold
-        default:
-            return {};
-    }
+    if (value >= 1 && value < TrailMarkFirst) return QColor(0xFF, 0x80, 0x00);  // orange
+    if (IsTrailMark(value)) return QColor(0xE0, 0x00, 0x40);                    // crimson
+    if (value == TrailHead) return QColor(0xFF, 0xD0, 0x00);                    // gold
+    return {};
 }
 
 void DrawMarker(QPainter& painter, QPointF centre, int size, TMarker marker) {
@@ -151,5 +144,10 @@ void DrawStrongTrails(QPainter& painter, const TWorld& world, const TViewFrame& 
     painter.restore();
 }
 
-}  // namespace lab
+void DrawLessonOverlays(QPainter& painter, const TSimulation& sim, const TViewFrame& frame,
+                        const TLessonOverlays& overlays) {
+    if (overlays.StrongTrails) DrawStrongTrails(painter, sim.World, frame);
+    if (overlays.Markers) DrawAgentMarkers(painter, sim, frame, overlays.MarkerSize);
+}
+
 }  // namespace sotrilka
