@@ -1315,6 +1315,7 @@ def test_chart(o):
             time.sleep(2)
             rows = chart_rows(page)[1]
             check("a long address run: the chart fills", [len(rows) >= 4, rows[-1][0] > rows[0][0]], [True, True])
+            check("a long address run: every sample with its eleven patches", {len(r) for r in rows}, {9 + 11})
         finally:
             page.close()
     finally:
