@@ -576,10 +576,11 @@ SweepEnd runSweep(const SweepPlan& plan, const RunList& runs, unsigned jobs,
 std::optional<std::vector<std::string>> sweepRows(const SweepPlan& plan, const RunList& runs,
                                                   unsigned jobs,
                                                   const std::function<bool()>& poll) {
-    std::vector<std::string> texts(runs.size());
+    std::vector<std::string> texts(static_cast<size_t>(runs.size()));
     SweepCalls calls;
     calls.write = [&](uint64_t position, RunRows* rows) {
-        texts[position] = std::move(plan.summary ? rows->summary : rows->series);
+        texts[static_cast<size_t>(position)] =
+            std::move(plan.summary ? rows->summary : rows->series);
     };
     calls.poll = poll;
     if (runSweep(plan, runs, jobs, calls).cancelled) return std::nullopt;

@@ -235,7 +235,7 @@ struct RunList {
     static RunList of(std::vector<uint64_t> runs) { return {0, 1, 0, std::move(runs), true}; }
     uint64_t size() const { return useList ? listed.size() : count; }
     uint64_t at(uint64_t position) const {
-        return useList ? listed[position] : first + position * step;
+        return useList ? listed[static_cast<size_t>(position)] : first + position * step;
     }
 };
 
