@@ -29,6 +29,7 @@ Every call is explained by help(): help(sotrilka.Run), help(sotrilka.sweep), ...
 """
 
 import io as _io
+import operator as _operator
 
 from ._sotrilka import Run, RunOutcome, __version__, build
 from . import _sotrilka
@@ -326,10 +327,20 @@ def _combination_columns(frame, header):
     return apart, sorted(varying, key=lambda c: (changes[c], header.index(c)))
 
 
+def _seeds_count(seeds):
+    """`seeds` as a whole number >= 1 (numpy's integers too), or ValueError."""
+    try:
+        count = None if isinstance(seeds, bool) else _operator.index(seeds)
+    except TypeError:
+        count = None
+    if count is None or count < 1:
+        raise ValueError(f"seeds is a whole number >= 1, got {seeds!r}")
+    return count
+
+
 def _check_seeds(frame, by, seeds):
     """Every combination has `seeds` rows, or ValueError names one that has not."""
-    if isinstance(seeds, bool) or not isinstance(seeds, int) or seeds < 1:
-        raise ValueError(f"seeds is a whole number >= 1, got {seeds!r}")
+    seeds = _seeds_count(seeds)
     keys = ["world", "program", *by]
     if frame.empty:
         return
@@ -353,7 +364,8 @@ def sweep_plot(table, x=None, y="food_delivered", *, seeds=None):
     too.
 
     table   sweep()'s DataFrame or a summary's CSV text, its rows in any order.
-    x       the swept setting along the x axis; None: the first swept (the slowest).
+    x       the swept setting along the x axis; None: the first swept (the slowest; in a
+            sweep over checkpoints, the first swept as they go on).
     y       a column or a list of them (--y): TickCount, food_start or a count column.
     seeds   the runs of a combination the line under the title names; None: as the table
             has them ("the mean of 3 to 5 seeds" when combinations differ).
@@ -374,9 +386,8 @@ def sweep_plot(table, x=None, y="food_delivered", *, seeds=None):
                              f"not {column}")
     if x is not None and x not in header:
         raise ValueError(f"the summary has no column {x}")
-    if seeds is not None and (isinstance(seeds, bool) or not isinstance(seeds, int)
-                              or seeds < 1):
-        raise ValueError(f"seeds is a whole number >= 1, got {seeds!r}")
+    if seeds is not None:
+        seeds = _seeds_count(seeds)
     frame = _table(csv, SUMMARY_DTYPES)
     apart, swept = _combination_columns(frame, header)
     if x is None:
