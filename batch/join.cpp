@@ -287,18 +287,6 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
         }
     }
     const Sidecar& identity = parts.front().sidecar;
-    if (!identity.checkpoints.empty()) {
-        for (const auto& [file, name] : {std::pair{&options.aggregate, "--aggregate"},
-                                         std::pair{&options.sweepPlot, "--sweep-plot"}}) {
-            if (!file->empty()) {
-                return fail(std::string(name) +
-                            " averages a combination's seeds; each checkpoint "
-                            "of the sweep of " +
-                            parts.front().path +
-                            " is a run of its own (group the summary's rows by their columns)");
-            }
-        }
-    }
     if (owner.size() != identity.runs) {
         std::vector<uint64_t> present;
         std::map<uint64_t, uint64_t> held;  // rows of each shard, in the first part's division
@@ -387,7 +375,7 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
                                         !options.sweepPlot.empty()));
     std::string aggregate = aggregator.header();
     for (const auto& [run, part] : owner)
-        aggregator.add(run, summaryCells(part->rows.at(run)), aggregate);
+        aggregator.add(summaryCells(part->rows.at(run)), aggregate);
     aggregator.finish(aggregate);
     if (!options.aggregate.empty()) {
         if (auto error = WriteWholeFile(options.aggregate, aggregate)) return fail(*error);
@@ -395,7 +383,7 @@ int joinSummaries(const BatchOptions& options, std::ostream& err) {
     }
     if (!options.sweepPlot.empty()) {
         std::string png;
-        if (auto error = sweepPlotPng(aggregator.panels(), sweepPlotInfo(grid), png)) {
+        if (auto error = sweepPlotPng(aggregator.panels(), sweepPlotInfo(grid, aggregator), png)) {
             return fail(*error);
         }
         if (auto error = WriteWholeFile(options.sweepPlot, png)) return fail(*error);

@@ -633,16 +633,6 @@ std::optional<std::string> checkCombination(const BatchOptions& o, const Given& 
                 }
             }
         }
-        if (o.fromFolder) {
-            for (const auto& [file, name] : {std::pair{&o.aggregate, "--aggregate"},
-                                             std::pair{&o.sweepPlot, "--sweep-plot"}}) {
-                if (!file->empty()) {
-                    return std::string(name) +
-                           " averages a combination's seeds; each checkpoint of --from DIR/ is "
-                           "a run of its own (group the summary's rows by their columns)";
-                }
-            }
-        }
         if (!o.sweepPlot.empty() && o.sweeps.empty()) {
             return "--sweep-plot draws against a swept setting; give --sweep";
         }

@@ -423,7 +423,7 @@ int runSweep(const BatchOptions& given, std::ostream& out, std::ostream& err) {
         }
         const std::string& row = rows != nullptr ? rows->summary : keptAt.at(p);
         pendingText += row;
-        if (gather) aggregator.add(list.at(p), summaryCells(row), aggregateFile.buffer);
+        if (gather) aggregator.add(summaryCells(row), aggregateFile.buffer);
         const bool publish = publisher.due();
         if (pendingText.size() >= OutputChunk || p + 1 == runs || publish) {
             writeText(pendingText);
@@ -481,7 +481,7 @@ int runSweep(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     }
     if (plotFile) {
         std::string png;
-        if (!failed(sweepPlotPng(aggregator.panels(), sweepPlotInfo(options), png))) {
+        if (!failed(sweepPlotPng(aggregator.panels(), sweepPlotInfo(options, aggregator), png))) {
             plotFile->Write(png);
             failed(plotFile->Commit());
         }
@@ -489,12 +489,26 @@ int runSweep(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-SweepPlotInfo sweepPlotInfo(const BatchOptions& options) {
-    return {run::sweepPlotTitle(options.y, options.ticks,
-                                options.worldNames.empty() ? options.worlds : options.worldNames,
-                                options.lite),
-            run::sweepPlotDetail(options.seeds), std::string(options.sweeps.front().setting->Name),
-            options.y};
+SweepPlotInfo sweepPlotInfo(const BatchOptions& options, const run::Aggregator& aggregator) {
+    std::vector<std::string> worlds =
+        options.worldNames.empty() ? options.worlds : options.worldNames;
+    uint64_t ticks = options.ticks;
+    if (options.checkpoints) {
+        // The worlds the checkpoints' runs started on, and the tick the first one's runs end
+        // at, as its rows say.
+        worlds.clear();
+        for (const run::SweepCheckpoint& c : *options.checkpoints) {
+            if (std::find(worlds.begin(), worlds.end(), c.world) == worlds.end()) {
+                worlds.push_back(c.world);
+            }
+        }
+        if (!options.checkpoints->empty()) ticks += options.checkpoints->front().tick;
+    }
+    return {run::sweepPlotTitle(options.y, ticks, worlds, options.lite),
+            run::sweepPlotDetail(
+                aggregator.fewestRuns(), aggregator.mostRuns(),
+                options.checkpoints ? run::Replicates::Checkpoints : run::Replicates::Seeds),
+            std::string(options.sweeps.front().setting->Name), options.y};
 }
 
 }  // namespace sotrilka::batch

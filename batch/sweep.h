@@ -44,8 +44,9 @@ run::RunOutcome outcomeOf(const run::Run& run, const run::ConditionWatch* watch)
 std::optional<run::ConditionWatch> conditionWatch(const BatchOptions& options,
                                                   const run::AreaWatch* areas = nullptr);
 // The sweep plot's title (the columns, ticks, worlds and program), its line of detail (what
-// the line, the dots and the band are) and its axes.
-SweepPlotInfo sweepPlotInfo(const BatchOptions& options);
+// the line, the dots and the band are, for the runs of each combination the aggregator
+// wrote) and its axes.
+SweepPlotInfo sweepPlotInfo(const BatchOptions& options, const run::Aggregator& aggregator);
 
 // The message when a condition names a column of regions or patches that the runs do not
 // have ("--until: unknown column 'food@lake' in ...").

@@ -1022,8 +1022,8 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
     return std::move(*rows);
 }
 
-// A summary's text through an aggregator of `spec` (its header read from the text), in
-// the order of its runs; `out` takes the aggregate's rows when the spec asks for them.
+// A summary's text through an aggregator of `spec` (its header read from the text), its
+// rows in any order; `out` takes the aggregate's rows when the spec asks for them.
 run::Aggregator aggregated(const std::string& summary, run::AggregateSpec spec, std::string& out) {
     size_t position = 0;
     std::vector<std::string> header;
@@ -1031,8 +1031,6 @@ run::Aggregator aggregated(const std::string& summary, run::AggregateSpec spec, 
         raise(PyExc_ValueError, "the summary has no header line");
     }
     spec.summaryHeader = header;
-    const auto runColumn = std::find(header.begin(), header.end(), "run");
-    if (runColumn == header.end()) raise(PyExc_ValueError, "the summary has no run column");
     try {
         run::Aggregator aggregator(std::move(spec));
         out = aggregator.header();
@@ -1043,13 +1041,7 @@ run::Aggregator aggregated(const std::string& summary, run::AggregateSpec spec, 
                 raise(PyExc_ValueError,
                       "line " + std::to_string(line) + " of the summary cannot be read");
             }
-            const std::string& run = cells.at(static_cast<size_t>(runColumn - header.begin()));
-            uint64_t index = 0;
-            if (!observe::parseWhole(run, index)) {
-                raise(PyExc_ValueError, "line " + std::to_string(line) + ": the run '" + run +
-                                            "' is not a whole number");
-            }
-            aggregator.add(index, cells, out);
+            aggregator.add(cells, out);
         }
         aggregator.finish(out);
         return aggregator;
@@ -1061,12 +1053,10 @@ run::Aggregator aggregated(const std::string& summary, run::AggregateSpec spec, 
 }
 
 // The aggregate of a summary's text, as --aggregate writes it.
-std::string aggregateText(const std::string& summary, py::handle by, py::handle events,
-                          py::handle seeds) {
+std::string aggregateText(const std::string& summary, py::handle by, py::handle events) {
     run::AggregateSpec spec;
     spec.by = texts(by, "by");
     spec.events = texts(events, "events");
-    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
     std::string out;
     aggregated(summary, std::move(spec), out);
     return out;
@@ -1074,13 +1064,13 @@ std::string aggregateText(const std::string& summary, py::handle by, py::handle 
 
 // The points of a sweep plot of a summary's text, as --sweep-plot draws them: for each
 // column of `y` a list of lines (name, points), each point (x, mean, low, high, seeds),
-// low and high None for one seed.
-py::list sweepPlotPoints(const std::string& summary, py::handle by, py::handle seeds, py::handle y,
-                         bool lineForEachWorld) {
+// low and high None for one seed; x is by[0]. With them the fewest and the most runs of a
+// combination.
+py::tuple sweepPlotPoints(const std::string& summary, py::handle by, py::handle y,
+                          bool lineForEachWorld) {
     run::AggregateSpec spec;
     spec.by = texts(by, "by");
     if (spec.by.empty()) raise(PyExc_ValueError, "a sweep plot needs a swept setting");
-    spec.seeds = wholeNumber(seeds, "seeds", 1, UINT64_MAX);
     spec.rows = false;
     spec.y = texts(y, "y");
     const std::vector<std::string> measured = run::measuredColumns();
@@ -1111,7 +1101,7 @@ py::list sweepPlotPoints(const std::string& summary, py::handle by, py::handle s
         }
         panels.append(panel);
     }
-    return panels;
+    return py::make_tuple(panels, aggregator.fewestRuns(), aggregator.mostRuns());
 }
 
 py::object sweepText(py::handle worlds, py::handle axes, py::handle program, py::handle settings,
@@ -1372,25 +1362,30 @@ from it (--from FILE) with the controls given since it was opened.)")
           "sotrilka.series.");
 
     m.def("_aggregate", &aggregateText, py::arg("summary"), py::kw_only(), py::arg("by"),
-          py::arg("events"), py::arg("seeds"),
-          "_aggregate(summary, *, by, events, seeds) -> str\n\nThe --aggregate text of a "
+          py::arg("events"),
+          "_aggregate(summary, *, by, events) -> str\n\nThe --aggregate text of a "
           "summary's text: use sotrilka.aggregate.");
 
     m.def("_sweep_plot_points", &sweepPlotPoints, py::arg("summary"), py::kw_only(), py::arg("by"),
-          py::arg("seeds"), py::arg("y"), py::arg("line_for_each_world"),
-          "_sweep_plot_points(summary, *, by, seeds, y, line_for_each_world) -> list\n\nThe "
-          "points --sweep-plot draws of a summary's text: use sotrilka.sweep_plot.");
+          py::arg("y"), py::arg("line_for_each_world"),
+          "_sweep_plot_points(summary, *, by, y, line_for_each_world) -> (list, int, int)\n\n"
+          "The points --sweep-plot draws of a summary's text, and the fewest and most runs of a "
+          "combination: use sotrilka.sweep_plot.");
     m.def(
         "_sweep_plot_text",
-        [](py::handle y, uint64_t ticks, py::handle worlds, bool lite, uint64_t seeds) {
+        [](py::handle y, uint64_t ticks, py::handle worlds, bool lite, uint64_t fewest,
+           uint64_t most, bool checkpoints) {
             return py::make_tuple(
                 run::sweepPlotTitle(texts(y, "y"), ticks, texts(worlds, "worlds"), lite),
-                run::sweepPlotDetail(seeds));
+                run::sweepPlotDetail(
+                    fewest, most,
+                    checkpoints ? run::Replicates::Checkpoints : run::Replicates::Seeds));
         },
         py::arg("y"), py::kw_only(), py::arg("ticks"), py::arg("worlds"), py::arg("lite"),
-        py::arg("seeds"),
-        "_sweep_plot_text(y, *, ticks, worlds, lite, seeds) -> (str, str)\n\nThe title and "
-        "the line under it of --sweep-plot: use sotrilka.sweep_plot.");
+        py::arg("fewest"), py::arg("most"), py::arg("checkpoints"),
+        "_sweep_plot_text(y, *, ticks, worlds, lite, fewest, most, checkpoints) -> (str, str)"
+        "\n\nThe title and the line under it of --sweep-plot, for combinations of fewest to "
+        "most runs of seeds or of checkpoints: use sotrilka.sweep_plot.");
     m.attr("_measured_columns") = run::measuredColumns();
 
     // The sweep engine for an executor of its own (a cluster's futures): a plan, then the

@@ -61,11 +61,18 @@ std::string sweepPlotTitle(const std::vector<std::string>& y, uint64_t ticks,
            (lite ? "ants only" : "ants, guards and predators");
 }
 
-std::string sweepPlotDetail(uint64_t seeds) {
-    if (seeds == 1) return "line: the one run of each value (one seed)";
-    return "line: the mean of " + std::to_string(seeds) +
-           " seeds; dots: each seed's run; band: the 95% confidence interval of the mean "
-           "(Student's t)";
+std::string sweepPlotDetail(uint64_t fewest, uint64_t most, Replicates replicates) {
+    const bool seeds = replicates == Replicates::Seeds;
+    if (most <= 1) {
+        return std::string("line: the one run of each value (one ") +
+               (seeds ? "seed" : "checkpoint") + ")";
+    }
+    const std::string count = fewest == most
+                                  ? std::to_string(most)
+                                  : std::to_string(fewest) + " to " + std::to_string(most);
+    return "line: the mean of " + count + (seeds ? " seeds" : " checkpoints") + "; dots: each " +
+           (seeds ? "seed" : "checkpoint") +
+           "'s run; band: the 95% confidence interval of the mean (Student's t)";
 }
 
 namespace {
@@ -88,7 +95,6 @@ uint64_t wholeCell(const std::string& cell) {
 }  // namespace
 
 Aggregator::Aggregator(AggregateSpec spec) : spec_(std::move(spec)) {
-    if (spec_.seeds == 0) throw std::invalid_argument("an aggregate of combinations of no run");
     const std::vector<std::string>& header = spec_.summaryHeader;
     const std::vector<std::string> columns = measuredColumns();
     worldColumn_ = place(header, "world");
@@ -99,15 +105,14 @@ Aggregator::Aggregator(AggregateSpec spec) : spec_(std::move(spec)) {
         summaryColumns_.push_back(place(header, column));
     for (const std::string& y : spec_.y)
         yColumns_.push_back(place(columns, y));
-    ySeeds_.resize(yColumns_.size());
+    if (!yColumns_.empty() && !byColumns_.empty() && spec_.x >= byColumns_.size()) {
+        throw std::invalid_argument("a sweep plot's x is none of the columns of a combination");
+    }
     panels_.resize(yColumns_.size());
-    sums_.resize(columns.size());
     for (const std::string_view name : ShareColumns)
         shareMeasures_.push_back(place(columns, name));
-    shareRuns_.assign(shareMeasures_.size(), 0);
     for (const std::string& name : spec_.events)
         eventColumns_.push_back(place(header, name));
-    eventTicks_.resize(eventColumns_.size());
 }
 
 std::string Aggregator::header() const {
@@ -128,49 +133,75 @@ std::string Aggregator::header() const {
     return header + "\n";
 }
 
-void Aggregator::add(uint64_t run, const std::vector<std::string>& row, std::string& out) {
+void Aggregator::add(const std::vector<std::string>& row, std::string& out) {
     if (row.size() != spec_.summaryHeader.size()) {
         throw std::invalid_argument("a summary row of " + std::to_string(row.size()) +
                                     " cells under a header of " +
                                     std::to_string(spec_.summaryHeader.size()));
     }
-    const uint64_t combination = run / spec_.seeds;
-    if (open_ && combination != combination_) {
-        close(out);
-        open_ = false;
+    // Each cell with its length before it, so that no two combinations share a key.
+    std::string key;
+    for (const size_t c : {worldColumn_, programColumn_}) {
+        key += std::to_string(row[c].size()) + ":" + row[c];
     }
-    if (!open_) first_ = row;
-    open_ = true;
-    combination_ = combination;
+    for (const size_t c : byColumns_)
+        key += std::to_string(row[c].size()) + ":" + row[c];
+    const auto [found, added] = numbers_.try_emplace(key, written_ + open_.size());
+    if (added) {
+        Combination& made = open_.emplace_back();
+        made.first = row;
+        made.key = std::move(key);
+        made.sums.resize(summaryColumns_.size());
+        made.ySeeds.resize(yColumns_.size());
+        made.shareRuns.assign(shareMeasures_.size(), 0);
+        made.eventTicks.resize(eventColumns_.size());
+    }
+    Combination& c = open_[found->second - written_];
     for (size_t i = 0; i < summaryColumns_.size(); ++i) {
         const uint64_t v = wholeCell(row[summaryColumns_[i]]);
-        sums_[i].add(v);
+        c.sums[i].add(v);
         for (size_t k = 0; k < yColumns_.size(); ++k)
-            if (yColumns_[k] == i) ySeeds_[k].push_back(static_cast<double>(v));
+            if (yColumns_[k] == i) c.ySeeds[k].push_back(static_cast<double>(v));
         for (size_t k = 0; k < shareMeasures_.size(); ++k)
-            if (shareMeasures_[k] == i && v != 0) ++shareRuns_[k];
+            if (shareMeasures_[k] == i && v != 0) ++c.shareRuns[k];
     }
     for (size_t i = 0; i < eventColumns_.size(); ++i) {
         const std::string& cell = row[eventColumns_[i]];
-        eventTicks_[i].push_back(cell.empty() ? std::nullopt
-                                              : std::optional<uint64_t>(wholeCell(cell)));
+        c.eventTicks[i].push_back(cell.empty() ? std::nullopt
+                                               : std::optional<uint64_t>(wholeCell(cell)));
+    }
+    // The whole combinations at the front are written; the others wait for their rows.
+    if (spec_.runsEach == 0) return;
+    while (!open_.empty() && open_.front().sums.front().count() >= spec_.runsEach) {
+        write(open_.front(), out);
+        numbers_.erase(open_.front().key);
+        open_.pop_front();
+        ++written_;
     }
 }
 
 void Aggregator::finish(std::string& out) {
-    if (open_) close(out);
-    open_ = false;
+    for (const Combination& c : open_) {
+        write(c, out);
+        ++written_;
+    }
+    open_.clear();
+    numbers_.clear();
 }
 
-void Aggregator::close(std::string& out) {
+void Aggregator::write(const Combination& c, std::string& out) {
+    const std::vector<std::string>& first = c.first;
+    const uint64_t runs = c.sums.front().count();
+    fewest_ = written_ == 0 ? runs : std::min(fewest_, runs);
+    most_ = std::max(most_, runs);
     if (spec_.rows) {
-        observe::appendDecimal(combination_, out);
-        out += "," + csvCell(first_[worldColumn_]) + "," + first_[programColumn_];
-        for (const size_t c : byColumns_)
-            out += "," + first_[c];
+        observe::appendDecimal(written_, out);
+        out += "," + csvCell(first[worldColumn_]) + "," + first[programColumn_];
+        for (const size_t b : byColumns_)
+            out += "," + first[b];
         out.push_back(',');
-        observe::appendDecimal(sums_.front().count(), out);
-        for (const observe::SpreadSum& sum : sums_) {
+        observe::appendDecimal(runs, out);
+        for (const observe::SpreadSum& sum : c.sums) {
             const observe::Spread s = sum.spread();
             out.push_back(',');
             appendReal(s.mean, out);
@@ -179,7 +210,7 @@ void Aggregator::close(std::string& out) {
                 if (v) appendReal(*v, out);
             }
         }
-        for (std::vector<std::optional<uint64_t>>& ticks : eventTicks_) {
+        for (const std::vector<std::optional<uint64_t>>& ticks : c.eventTicks) {
             const EventSummary e = summariseEvent(ticks);
             out.push_back(',');
             observe::appendDecimal(e.reached, out);
@@ -188,7 +219,7 @@ void Aggregator::close(std::string& out) {
         }
         for (size_t k = 0; k < shareMeasures_.size(); ++k) {
             const observe::Share share =
-                observe::wilsonShare(shareRuns_[k], sums_[shareMeasures_[k]].count());
+                observe::wilsonShare(c.shareRuns[k], c.sums[shareMeasures_[k]].count());
             for (const std::optional<double>& v : {share.share, share.low, share.high}) {
                 out.push_back(',');
                 if (v) appendReal(*v, out);
@@ -196,33 +227,26 @@ void Aggregator::close(std::string& out) {
         }
         out.push_back('\n');
     }
-    for (std::vector<std::optional<uint64_t>>& ticks : eventTicks_)
-        ticks.clear();
-    if (!yColumns_.empty() && !byColumns_.empty()) {
-        // A line for each world and value of the second swept setting.
-        std::string name;
-        if (spec_.lineForEachWorld) {
-            name = std::filesystem::path(first_[worldColumn_]).filename().string();
-        }
-        if (byColumns_.size() > 1) {
-            if (!name.empty()) name += ", ";
-            name += spec_.by[1] + " " + first_[byColumns_[1]];
-        }
-        const double x = static_cast<double>(std::stoll(first_[byColumns_[0]]));
-        for (size_t k = 0; k < yColumns_.size(); ++k) {
-            std::vector<SweepPlotLine>& lines = panels_[k];
-            auto line = std::find_if(lines.begin(), lines.end(),
-                                     [&](const SweepPlotLine& l) { return l.name == name; });
-            if (line == lines.end()) line = lines.insert(lines.end(), SweepPlotLine{name, {}});
-            const observe::Spread s = sums_[yColumns_[k]].spread();
-            line->points.push_back({x, s.mean, s.low, s.high, ySeeds_[k]});
-        }
+    if (yColumns_.empty() || byColumns_.empty()) return;
+    // A line for each world and values of the columns other than x.
+    std::string name;
+    if (spec_.lineForEachWorld) {
+        name = std::filesystem::path(first[worldColumn_]).filename().string();
     }
-    for (observe::SpreadSum& sum : sums_)
-        sum = {};
-    shareRuns_.assign(shareMeasures_.size(), 0);
-    for (std::vector<double>& seeds : ySeeds_)
-        seeds.clear();
+    for (size_t b = 0; b < byColumns_.size(); ++b) {
+        if (b == spec_.x) continue;
+        if (!name.empty()) name += ", ";
+        name += spec_.by[b] + " " + first[byColumns_[b]];
+    }
+    const double x = static_cast<double>(std::stoll(first[byColumns_[spec_.x]]));
+    for (size_t k = 0; k < yColumns_.size(); ++k) {
+        std::vector<SweepPlotLine>& lines = panels_[k];
+        auto line = std::find_if(lines.begin(), lines.end(),
+                                 [&](const SweepPlotLine& l) { return l.name == name; });
+        if (line == lines.end()) line = lines.insert(lines.end(), SweepPlotLine{name, {}});
+        const observe::Spread s = c.sums[yColumns_[k]].spread();
+        line->points.push_back({x, s.mean, s.low, s.high, c.ySeeds[k]});
+    }
 }
 
 }  // namespace sotrilka::run

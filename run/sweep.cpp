@@ -262,6 +262,35 @@ std::vector<int> settingValues(const SweepPlan& plan, const RunChoice& choice) {
     return values;
 }
 
+std::vector<std::string> combinationColumns(const SweepPlan& plan) {
+    std::vector<std::string> columns;
+    const size_t checkpoints = checkpointCount(plan);
+    if (checkpoints > 1) {
+        std::vector<std::vector<int>> values;
+        for (size_t k = 0; k < checkpoints; ++k)
+            values.push_back(settingValues(plan, RunChoice{k, 0, {}}));
+        for (const TSetting& s : Settings) {
+            const bool swept = std::any_of(plan.axes.begin(), plan.axes.end(),
+                                           [&](const SweepAxis& a) { return a.id == s.Id; });
+            const size_t i = static_cast<size_t>(s.Id);
+            const bool differ = std::any_of(values.begin(), values.end(), [&](const auto& v) {
+                return v[i] != values.front()[i];
+            });
+            if (differ && !swept) columns.emplace_back(s.Name);
+        }
+        const uint64_t tick = checkpointOf(plan, 0)->tick;
+        for (size_t k = 1; k < checkpoints; ++k) {
+            if (checkpointOf(plan, k)->tick != tick) {
+                columns.emplace_back("from_tick");
+                break;
+            }
+        }
+    }
+    for (const SweepAxis& axis : plan.axes)
+        columns.emplace_back(SettingOf(axis.id).Name);
+    return columns;
+}
+
 namespace {
 
 // The plan's number of patch columns, which measurePatches must have set.
@@ -576,10 +605,11 @@ SweepEnd runSweep(const SweepPlan& plan, const RunList& runs, unsigned jobs,
 std::optional<std::vector<std::string>> sweepRows(const SweepPlan& plan, const RunList& runs,
                                                   unsigned jobs,
                                                   const std::function<bool()>& poll) {
-    std::vector<std::string> texts(runs.size());
+    std::vector<std::string> texts(static_cast<size_t>(runs.size()));
     SweepCalls calls;
     calls.write = [&](uint64_t position, RunRows* rows) {
-        texts[position] = std::move(plan.summary ? rows->summary : rows->series);
+        texts[static_cast<size_t>(position)] =
+            std::move(plan.summary ? rows->summary : rows->series);
     };
     calls.poll = poll;
     if (runSweep(plan, runs, jobs, calls).cancelled) return std::nullopt;

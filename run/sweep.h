@@ -179,6 +179,13 @@ RunSpec specOf(const SweepPlan& plan, const RunChoice& choice);
 // (for a continued run), then the plan's settings, then the swept values.
 std::vector<int> settingValues(const SweepPlan& plan, const RunChoice& choice);
 
+// The summary's columns that, beside world and program, tell the plan's combinations
+// apart: the swept settings, the slowest first. In a sweep over checkpoints, whose
+// checkpoints are the replicates, first what sets checkpoints apart in their rows: the
+// settings whose values differ among them (neither set nor swept) and from_tick when they
+// were saved at different ticks, in the summary's order.
+std::vector<std::string> combinationColumns(const SweepPlan& plan);
+
 // The headers, and the cells before each of a run's series rows.
 std::string summaryHeader(const SweepPlan& plan);
 std::string seriesHeader(const SweepPlan& plan);
@@ -235,7 +242,7 @@ struct RunList {
     static RunList of(std::vector<uint64_t> runs) { return {0, 1, 0, std::move(runs), true}; }
     uint64_t size() const { return useList ? listed.size() : count; }
     uint64_t at(uint64_t position) const {
-        return useList ? listed[position] : first + position * step;
+        return useList ? listed[static_cast<size_t>(position)] : first + position * step;
     }
 };
 

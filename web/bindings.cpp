@@ -5,18 +5,19 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "observe/statistics.h"
 #include "observe/trace.h"
+#include "run/areas.h"
 #include "run/run.h"
 #include "world/settings.h"
 #include "world/simulation.h"
@@ -24,6 +25,10 @@
 namespace sotrilka::web {
 
 namespace {
+
+// The counts a chart sample begins with: the seven ant states, food, trail, guards,
+// responding guards and predators.
+constexpr size_t CountValues = 12;
 
 // The trace line of one tick, taken as the batch runner takes it: after the tick, before
 // the controls due after it.
@@ -49,7 +54,10 @@ struct TWebRun {
     int32_t StagingWidth = 0;
     int32_t StagingHeight = 0;
     std::string Line;
-    std::array<double, 12> Counts{};
+    // The world's food patches, found as each run starts, as the batch runner's --patches
+    // finds them; measured only when the chart takes a sample, never in a tick.
+    std::optional<run::AreaWatch> Areas;
+    std::vector<double> Counts;    // the chart's sample: the counts, then each patch's food
     std::vector<uint32_t> Frame;   // the canvas's pixels
     std::vector<int32_t> Columns;  // the world's column of each canvas column, or -1
     std::vector<sotrilka::run::Control> Controls;  // the next start's schedule
@@ -78,6 +86,10 @@ void StartRun(sotrilka::TProgram program, uint32_t seed, bool stopped) {
     spec.seed = seed;
     spec.stopped = stopped;
     web.Run.start(spec, std::make_shared<const run::Schedule>(web.Controls));
+    // Told as the batch runner's watch is, after the start and the controls of tick 0.
+    web.Areas.emplace(run::AreaSpec{{}, true});
+    web.Areas->started(web.Run);
+    web.Counts.assign(CountValues + web.Areas->columnPatches(), 0.0);
 }
 
 // Whether `bytes` more can be had: the module is built without exceptions, so a vector
@@ -104,6 +116,7 @@ bool CanHave(size_t bytes, int blocks = 1) {
 }  // namespace sotrilka::web
 
 using sotrilka::web::CanHave;
+using sotrilka::web::CountValues;
 using sotrilka::web::Web;
 
 namespace {
@@ -419,10 +432,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_trace_line(double i) {
     return web.Line.c_str();
 }
 
-// The counts for the chart: the seven ant states, food, trail, guards, responding guards
-// and predators.
+// The food patches of the run's picture, as the batch runner's --patches numbers them
+// (food@patch1, ...): how many.
+EMSCRIPTEN_KEEPALIVE int32_t web_patch_count() {
+    const auto& areas = Web().Areas;
+    return areas ? static_cast<int32_t>(areas->columnPatches()) : 0;
+}
+
+// The chart's sample of the run as it stands: the seven ant states, food, trail, guards,
+// responding guards and predators, then the food left in each patch (web_patch_count of
+// them), the batch runner's food@patchK.
 EMSCRIPTEN_KEEPALIVE const double* web_counts() {
     auto& web = Web();
+    if (web.Counts.size() < CountValues) web.Counts.assign(CountValues, 0.0);
     const sotrilka::observe::TickCounts c = sotrilka::observe::countTick(web.Run.sim());
     for (size_t i = 0; i < c.ants.size(); ++i)
         web.Counts[i] = c.ants[i];
@@ -431,6 +453,13 @@ EMSCRIPTEN_KEEPALIVE const double* web_counts() {
     web.Counts[9] = c.guards;
     web.Counts[10] = c.responding;
     web.Counts[11] = c.predators;
+    if (web.Areas) {
+        // As after a tick: a picture loaded since the last sample brings its own patches.
+        web.Areas->ticked(web.Run);
+        const std::vector<uint64_t>& values = web.Areas->values();  // food, ants, per patch
+        for (size_t k = 0; k < web.Areas->columnPatches(); ++k)
+            web.Counts[CountValues + k] = static_cast<double>(values[2 * k]);
+    }
     return web.Counts.data();
 }
 

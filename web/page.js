@@ -37,10 +37,13 @@
       linkLabel: "Odkaz na tento běh:", linkCopied: "Odkaz zkopírován do schránky.",
       linkShown: "Odkaz je v poli pod tlačítky; zkopírujte jej odtud.",
       chart: "Mravenci podle stavu a potrava", legend: "Barvy", traceLabel: "Stopa (trace):",
-      states: ["hledají", "vracejí se", "kladou stopu", "jdou po stopě", "nesou potravu", "ztracení", "mažou stopu"],
+      states: ["hledají", "vracejí se", "kladou stezku", "jdou po stezce", "nesou potravu", "ztracení", "mažou stezku"],
       food: "potrava (v tisících pixelů)", axisTicks: "takt", axisAnts: "mravenci", axisFood: "potrava (tis. px)",
+      patchChart: "Potrava v ložiscích", patch: function (k) { return "ložisko " + k; }, axisPatchFood: "potrava (px)",
+      noPatches: "Tento svět nemá žádná ložiska potravy.",
+      somePatches: function (shown, all) { return "Graf ukazuje prvních " + shown + " z " + all + " ložisek; uložený graf (CSV) má všechny."; },
       colours: [["#ffffff", "volná plocha"], ["#008000", "potrava"], ["#818000", "mraveniště"],
-                ["#ff8000", "poplach"], ["#400000", "mravenci a jejich cesty"], ["#fb0000", "feromonová stopa"],
+                ["#ff8000", "poplach"], ["#400000", "mravenci a jejich stopy"], ["#fb0000", "pachová stezka"],
                 ["#0000ff", "stráže"], ["#800080", "predátoři"], ["#606060", "ostatní barvy: překážky"]],
       drop: "Obrázek lze také přetáhnout na svět.",
       keys: "Klávesy: mezerník spustí a zastaví, N krok, R reset, Escape zavře nastavení; nad světem šipky posouvají, + a − mění zvětšení, 0 celý svět.",
@@ -87,6 +90,9 @@
       chart: "Ants by state and food", legend: "Colours", traceLabel: "Trace:",
       states: ["exploring", "returning", "laying a trail", "following a trail", "carrying food", "lost", "erasing a trail"],
       food: "food (thousands of pixels)", axisTicks: "tick", axisAnts: "ants", axisFood: "food (1000 px)",
+      patchChart: "Food per patch", patch: function (k) { return "patch " + k; }, axisPatchFood: "food (px)",
+      noPatches: "This world has no food patches.",
+      somePatches: function (shown, all) { return "The chart shows the first " + shown + " of " + all + " patches; the saved chart (CSV) has them all."; },
       colours: [["#ffffff", "free ground"], ["#008000", "food"], ["#818000", "nest"],
                 ["#ff8000", "alarm"], ["#400000", "ants and their tracks"], ["#fb0000", "pheromone trail"],
                 ["#0000ff", "guards"], ["#800080", "predators"], ["#606060", "other colours: obstacles"]],
@@ -126,6 +132,13 @@
   // At least 3:1 against the chart's white (WCAG's contrast for graphics).
   var STATE_COLOURS = ["#1f5fa0", "#b35200", "#2a7a2a", "#c0282b", "#7b52ab", "#7a4a3f", "#b8287f"];
   var FOOD_COLOUR = "#006400";
+  // The lab's colours of the patches, its orange and cyan darkened to 3:1 against white;
+  // patches beyond them share the last, told apart as the lab tells them, by width and dash.
+  var PATCH_COLOURS = ["#008000", "#1f77b4", "#d62728", "#9467bd", "#c25e00", "#8c564b", "#0f8090", "#7f7f7f"];
+  var CHARTED_PATCHES = 12; // as many as the lab charts; the CSV has every patch
+  function patchColour(k) { return PATCH_COLOURS[Math.min(k, PATCH_COLOURS.length - 1)]; }
+  function patchWidth(k) { return Math.max(1, 4.5 - 0.5 * k); }
+  function patchDashed(k) { return k % 2 === 1; }
   var MAX_SIDE = 16384;
   var MAX_SLICE_MS = 8; // the maximum mode's ticks between two looks at the page, in milliseconds
   var RUN_SLICE_MS = 40; // an address run's ticks between two looks at the page, in milliseconds
@@ -397,51 +410,61 @@
     return { scale: view.scale, x: view.x, y: view.y, ratio: ratio, width: cssWidth, height: cssHeight };
   };
 
-  // ---- the chart ----
+  // ---- the charts ----
 
-  // Samples [tick, the seven states, food], at most HISTORY; when full, every other one
-  // goes, so that the chart spans the run from its first sample.
+  // Samples [tick, the seven states, food, the food of each patch], at most HISTORY; when
+  // full, every other one goes, so that the charts span the run from its first sample.
   var history = [];
   var HISTORY = 400;
+  var PATCH_AT = 9; // a sample's first patch
+  var COUNTS = 12; // web_counts's values before its patches
+  var patchCount = 0; // the run's patches, as web_counts gives them
   var lastSampledTick = -1;
   function sample() {
     var tick = _web_ticks_run();
     if (tick === lastSampledTick) return;
     lastSampledTick = tick;
-    var at = ptr(_web_counts()) >>> 3;
-    var row = [tick].concat(Array.prototype.slice.call(HEAPF64.subarray(at, at + 8)));
+    var at = ptr(_web_counts()) >>> 3, counts = HEAPF64.subarray(at, at + COUNTS + patchCount);
+    var row = [tick];
+    for (var k = 0; k < 8; ++k) row.push(counts[k]);
+    for (k = 0; k < patchCount; ++k) row.push(counts[COUNTS + k]);
     if (history.length >= HISTORY) history = history.filter(function (_, i) { return i % 2 === 0 || i === history.length - 1; });
     history.push(row);
   }
-  function clearChart() { history = []; lastSampledTick = -1; sample(); drawChart(); }
+  // A new run: its patches, and the charts empty but for its first sample.
+  function clearChart() {
+    history = []; lastSampledTick = -1;
+    patchCount = _web_patch_count();
+    buildPatchLegend();
+    sample(); drawChart();
+  }
   function niceStep(range, count) {
     var raw = range / Math.max(1, count), p = Math.pow(10, Math.floor(Math.log10(raw || 1)));
     var m = raw / p;
     return (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10) * p;
   }
-  function drawChart() {
-    var c = $("chart"), g = c.getContext("2d");
+  // One chart on canvas `c`: the samples' ticks across, `axes` up its sides (left, and
+  // right if given: { label, max, format }), `lines` of sample columns ({ k, axis, colour,
+  // width, dash, scale }).
+  function plot(c, axes, lines) {
+    var g = c.getContext("2d");
     var r = window.devicePixelRatio || 1;
     var cw = c.clientWidth, ch = c.clientHeight;
     var w = Math.round(cw * r), h = Math.round(ch * r);
     if (c.width !== w || c.height !== h) { c.width = w; c.height = h; }
     g.setTransform(r, 0, 0, r, 0, 0);
     g.clearRect(0, 0, cw, ch);
-    var left = 40, right = 40, top = 8, bottom = 30;
+    var left = 40, right = axes.length > 1 ? 40 : 20, top = 8, bottom = 30;
     var pw = Math.max(1, cw - left - right), ph = Math.max(1, ch - top - bottom);
-    var antMax = 1, foodMax = 1;
-    history.forEach(function (s) {
-      for (var k = 1; k <= 7; ++k) antMax = Math.max(antMax, s[k]);
-      foodMax = Math.max(foodMax, s[8] / 1000);
-    });
     var t0 = history.length ? history[0][0] : 0, t1 = history.length ? history[history.length - 1][0] : 1;
     if (t1 <= t0) t1 = t0 + 1;
     function X(t) { return left + ((t - t0) / (t1 - t0)) * pw; }
-    // The axes: ticks below, ants on the left, food on the right, labelled.
+    // The axes: ticks below, the values on the left (and right), labelled.
     g.strokeStyle = "#333"; g.fillStyle = "#222"; g.lineWidth = 1;
     g.font = "11px system-ui, sans-serif";
     g.beginPath();
-    g.moveTo(left, top); g.lineTo(left, top + ph); g.lineTo(left + pw, top + ph); g.lineTo(left + pw, top);
+    g.moveTo(left, top); g.lineTo(left, top + ph); g.lineTo(left + pw, top + ph);
+    if (axes.length > 1) g.lineTo(left + pw, top);
     g.stroke();
     g.textAlign = "center"; g.textBaseline = "top";
     var xs = niceStep(t1 - t0, Math.max(2, Math.floor(pw / 80)));
@@ -450,59 +473,106 @@
       g.fillText(t >= 1e6 ? t.toExponential(1) : String(t), X(t), top + ph + 5);
     }
     g.fillText(T.axisTicks, left + pw / 2, top + ph + 17);
-    function yAxis(max, x, align, scale) {
-      var ys = niceStep(max, 4);
+    axes.forEach(function (a, side) {
+      var x = side === 0 ? left : left + pw, align = side === 0 ? "right" : "left", out = side === 0 ? -1 : 1;
+      var ys = niceStep(a.max, 4);
       g.textAlign = align; g.textBaseline = "middle";
-      for (var v = 0; v <= max + 1e-9; v += ys) {
-        var y = top + ph - (v / max) * ph;
-        g.beginPath(); g.moveTo(x, y); g.lineTo(x + (align === "right" ? -4 : 4), y); g.stroke();
-        g.fillText(scale(v), x + (align === "right" ? -6 : 6), y);
+      for (var v = 0; v <= a.max + 1e-9; v += ys) {
+        var y = top + ph - (v / a.max) * ph;
+        g.beginPath(); g.moveTo(x, y); g.lineTo(x + 4 * out, y); g.stroke();
+        g.fillText(a.format(v), x + 6 * out, y);
       }
-    }
-    yAxis(antMax, left, "right", function (v) { return String(Math.round(v)); });
-    yAxis(foodMax, left + pw, "left", function (v) { return v.toFixed(foodMax < 5 ? 1 : 0); });
-    g.save();
-    g.translate(10, top + ph / 2); g.rotate(-Math.PI / 2); g.textAlign = "center"; g.textBaseline = "middle";
-    g.fillText(T.axisAnts, 0, 0);
-    g.restore();
-    g.save();
-    g.translate(cw - 6, top + ph / 2); g.rotate(Math.PI / 2); g.textAlign = "center"; g.textBaseline = "middle";
-    g.fillText(T.axisFood, 0, 0);
-    g.restore();
-    function line(k, max, colour, scale) {
-      g.strokeStyle = colour;
+      g.save();
+      g.translate(side === 0 ? 10 : cw - 6, top + ph / 2); g.rotate(side === 0 ? -Math.PI / 2 : Math.PI / 2);
+      g.textAlign = "center"; g.textBaseline = "middle";
+      g.fillText(a.label, 0, 0);
+      g.restore();
+    });
+    lines.forEach(function (l) {
+      var max = axes[l.axis].max;
+      g.strokeStyle = l.colour; g.lineWidth = l.width; g.setLineDash(l.dash ? [5, 3] : []);
       g.beginPath();
       history.forEach(function (s, i) {
-        var x = history.length === 1 ? left : X(s[0]), y = top + ph - (scale(s[k]) / max) * ph;
+        var x = history.length === 1 ? left : X(s[0]), y = top + ph - (l.scale(s[l.k]) / max) * ph;
         if (i === 0) g.moveTo(x, y); else g.lineTo(x, y);
       });
       g.stroke();
-    }
-    g.lineWidth = 1.5;
-    for (var k = 1; k <= 7; ++k) line(k, antMax, STATE_COLOURS[k - 1], function (v) { return v; });
-    g.setLineDash([5, 3]);
-    g.lineWidth = 2;
-    line(8, foodMax, FOOD_COLOUR, function (v) { return v / 1000; });
+    });
     g.setLineDash([]);
+  }
+  function same(v) { return v; }
+  function thousands(v) { return v / 1000; }
+  // A legend's values of the last sample, where they changed.
+  function showValues(legend, text) {
+    legend.querySelectorAll("[data-k]").forEach(function (el) {
+      var t = text(Number(el.dataset.k)), value = el.querySelector(".value");
+      if (value.textContent !== t) value.textContent = t;
+    });
+  }
+  function drawChart() {
+    var antMax = 1, foodMax = 1, patchMax = 1, charted = Math.min(patchCount, CHARTED_PATCHES);
+    history.forEach(function (s) {
+      for (var k = 1; k <= 7; ++k) antMax = Math.max(antMax, s[k]);
+      foodMax = Math.max(foodMax, s[8] / 1000);
+      for (k = 0; k < charted; ++k) patchMax = Math.max(patchMax, s[PATCH_AT + k]);
+    });
+    var lines = [];
+    for (var k = 1; k <= 7; ++k) lines.push({ k: k, axis: 0, colour: STATE_COLOURS[k - 1], width: 1.5, scale: same });
+    lines.push({ k: 8, axis: 1, colour: FOOD_COLOUR, width: 2, dash: true, scale: thousands });
+    plot($("chart"), [
+      { label: T.axisAnts, max: antMax, format: function (v) { return String(Math.round(v)); } },
+      { label: T.axisFood, max: foodMax, format: function (v) { return v.toFixed(foodMax < 5 ? 1 : 0); } },
+    ], lines);
+    if (charted) {
+      lines = [];
+      for (k = 0; k < charted; ++k)
+        lines.push({ k: PATCH_AT + k, axis: 0, colour: patchColour(k), width: patchWidth(k), dash: patchDashed(k), scale: same });
+      plot($("patch-chart"), [{ label: T.axisPatchFood, max: patchMax, format: function (v) { return String(Math.round(v)); } }], lines);
+    }
     var last = history[history.length - 1];
     if (!last) return;
-    $("chart-legend").querySelectorAll("[data-k]").forEach(function (el) {
-      var k = Number(el.dataset.k);
-      var text = k === 7 ? (last[8] / 1000).toFixed(1) : String(last[k + 1]);
-      var value = el.querySelector(".value");
-      if (value.textContent !== text) value.textContent = text;
+    showValues($("chart-legend"), function (k) { return k === 7 ? (last[8] / 1000).toFixed(1) : String(last[k + 1]); });
+    showValues($("patch-legend"), function (k) { return String(last[PATCH_AT + k]); });
+  }
+
+  // The patch chart's legend, for the run's patches: a line for each charted one, its
+  // colour and style, its name and its food now; or why there is no chart.
+  function buildPatchLegend() {
+    var legend = $("patch-legend"), charted = Math.min(patchCount, CHARTED_PATCHES);
+    legend.textContent = "";
+    for (var k = 0; k < charted; ++k) {
+      var li = document.createElement("li");
+      li.dataset.k = String(k);
+      li.innerHTML = '<span class="line" aria-hidden="true"></span> <span class="name"></span>: <span class="value"></span>';
+      var swatch = li.querySelector(".line");
+      swatch.style.borderColor = patchColour(k);
+      swatch.style.borderTopWidth = Math.max(2, Math.round(patchWidth(k))) + "px";
+      if (patchDashed(k)) swatch.style.borderStyle = "dashed";
+      legend.appendChild(li);
+    }
+    $("patch-chart").hidden = charted === 0;
+    patchTexts();
+  }
+  function patchTexts() {
+    $("patch-legend").querySelectorAll("[data-k]").forEach(function (li) {
+      li.querySelector(".name").textContent = T.patch(Number(li.dataset.k) + 1);
     });
+    var note = $("patch-note"), charted = Math.min(patchCount, CHARTED_PATCHES);
+    note.textContent = patchCount === 0 ? T.noPatches : charted < patchCount ? T.somePatches(charted, patchCount) : "";
+    note.hidden = !note.textContent;
   }
 
   function chartCsv() {
     var names = ["tick", "exploring", "returning", "laying", "following", "carrying", "lost", "erasing", "food"];
+    for (var k = 1; k <= patchCount; ++k) names.push("food@patch" + k);
     return names.join(",") + "\n" + history.map(function (s) { return s.join(","); }).join("\n") + "\n";
   }
 
   // ---- running ----
 
   var settings = [];
-  var maxMode = false, timer = null, stoppedTick = null, lastSample = 0;
+  var maxMode = false, timer = null, stoppedTick = null, lastSample = 0, chartCost = 0;
+  var CHART_SHARE = 40;
   window.sotrilkaTicksRun = 0; // every tick the page has run, for measuring its speed
 
   // Running, the timer ticks at its interval, or the maximum mode does. Stopped, the page
@@ -540,7 +610,7 @@
   // commit). The maximum mode draws a frame only once FRAME_SHARE times that cost has passed
   // since the last one, so that frames take at most a tenth of its time: on a machine that
   // draws fast that is every frame, and never fewer than one each MAX_FRAME_GAP_MS.
-  var FRAME_SHARE = 9, MAX_FRAME_GAP_MS = 200;
+  var FRAME_SHARE = 19, MAX_FRAME_GAP_MS = 200;
   var sliceEnded = 0, framedSinceSlice = false, frameCost = 0, lastFrameAt = -Infinity;
   var postMaximum = taskLoop(function () {
     if (!maxMode || addressRun || !_web_running()) {
@@ -585,12 +655,16 @@
       lastFrameAt = now;
       framedSinceSlice = ticking;
     }
-    // The chart takes a sample of the ticks run, at most ten a second, and of the last
-    // tick once the ticks stop.
-    if (painted && (now - lastSample > 100 || !ticking && !_web_running())) {
+    // The charts take a sample of the ticks run, at most ten a second and only once
+    // CHART_SHARE times the last sample's cost (its counts and drawing) has passed, so that
+    // on a large world too they take at most a fortieth of the time; and of the last tick
+    // once the ticks stop.
+    if (painted && (now - lastSample > Math.max(100, CHART_SHARE * chartCost) || !ticking && !_web_running())) {
       lastSample = now;
+      var before = performance.now();
       sample();
       drawChart();
+      chartCost = performance.now() - before;
     }
     if (ticking) postMaximum();
   }
@@ -757,6 +831,7 @@
       var li = legend.querySelector('[data-k="' + k + '"] .name');
       if (li) li.textContent = name;
     });
+    patchTexts();
     $("colours").querySelectorAll("li").forEach(function (li, k) { li.lastChild.textContent = T.colours[k][1]; });
     if (canvas && world.name) canvas.setAttribute("aria-label", T.canvas(shown(world.name), _web_width(), _web_height()));
     if (history.length) drawChart();

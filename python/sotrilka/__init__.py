@@ -29,6 +29,7 @@ Every call is explained by help(): help(sotrilka.Run), help(sotrilka.sweep), ...
 """
 
 import io as _io
+import operator as _operator
 
 from ._sotrilka import Run, RunOutcome, __version__, build
 from . import _sotrilka
@@ -270,13 +271,19 @@ def aggregate(table, by=None, *, events=None, seeds=None, text=False):
     interval (Student's t, cut at 0), each event's reached count and censored median, and
     the share of runs with food home, a guard or a predator killed (Wilson's interval).
 
-    table   sweep()'s DataFrame, in the order of its runs, or a summary's CSV text
-            (sweep(..., text=True), a --summary file read whole).
+    table   sweep()'s DataFrame, or a summary's CSV text (sweep(..., text=True), a
+            --summary file read whole). The rows may come in any order, and some may be
+            left out: a row belongs to the combination of its world, program and `by`
+            cells, and the combinations are numbered in the order of their first rows.
     by      the swept settings, the slowest first; None: the settings whose values vary,
-            those that change least often first, as sweep() orders its grid.
-    events  the event columns; None: every column after raster_hash that is not a region's
-            or a patch's.
-    seeds   the runs of a combination; None: the rows of the first combination.
+            those that change least often first, as sweep() orders its grid. For a sweep
+            over checkpoints, whose checkpoints are the replicates, first the settings
+            that differ among the checkpoints (and from_tick when they were saved at
+            different ticks), in the summary's order, as --aggregate has them.
+    events  the event columns; None: every column after raster_hash that is not a region's,
+            a patch's or the checkpoint's (from, from_tick).
+    seeds   the runs every combination has, checked: a combination with another number
+            of rows raises ValueError. None: as many as the table has.
 
     With text=True the CSV text itself is returned, byte for byte what --aggregate writes
     for the same sweep; otherwise a DataFrame.
@@ -286,30 +293,62 @@ def aggregate(table, by=None, *, events=None, seeds=None, text=False):
     for name in [*(by or []), *(events or [])]:
         if name not in header:
             raise ValueError(f"the summary has no column {name}")
-    if by is None or events is None or seeds is None:
+    if by is None or events is None or seeds is not None:
         frame = _table(csv, SUMMARY_DTYPES)
-        by = _swept(frame, header) if by is None else by
+        if by is None:
+            apart, swept = _combination_columns(frame, header)
+            by = apart + swept
         if events is None:
             after = header[header.index("raster_hash") + 1:] if "raster_hash" in header else []
-            events = [c for c in after if "@" not in c and not c.startswith("patches_")]
-        seeds = _seeds_of(frame, by) if seeds is None else seeds
-    out = _sotrilka._aggregate(csv, by=list(by), events=list(events), seeds=seeds)
+            events = [c for c in after if "@" not in c and not c.startswith("patches_")
+                      and c not in ("from", "from_tick")]
+        if seeds is not None:
+            _check_seeds(frame, by, seeds)
+    out = _sotrilka._aggregate(csv, by=list(by), events=list(events))
     return out if text else _table(out, {"world": str, "program": str})
 
 
-def _swept(frame, header):
-    """The settings whose values vary, those that change least often first, as sweep()
-    orders its grid."""
+def _combination_columns(frame, header):
+    """The columns whose values vary, as the batch runner's combinations have them: what
+    sets the checkpoints of a sweep over them apart (the columns the same in each
+    checkpoint's rows, different among them, in the summary's order), and the swept
+    settings, those that change least often first, as sweep() orders its grid."""
     names = [name for name, *_ in _sotrilka._settings]
     varying = [c for c in names if c in frame and frame[c].nunique() > 1]
+    apart = []
+    if "from" in frame:
+        groups = frame.groupby("from", sort=False, dropna=False)
+        candidates = [*varying, *(["from_tick"] if "from_tick" in frame else [])]
+        apart = [c for c in candidates
+                 if frame[c].nunique() > 1 and bool((groups[c].nunique() <= 1).all())]
+        apart.sort(key=header.index)
+        varying = [c for c in varying if c not in apart]
     changes = {c: int((frame[c] != frame[c].shift()).sum()) for c in varying}
-    return sorted(varying, key=lambda c: (changes[c], header.index(c)))
+    return apart, sorted(varying, key=lambda c: (changes[c], header.index(c)))
 
 
-def _seeds_of(frame, by):
-    """The runs of a combination: the rows of the first one."""
-    keys = frame[["world", "program", *by]].astype(str).agg("\x00".join, axis=1)
-    return int((keys == keys.iloc[0]).cummin().sum()) if len(keys) else 1
+def _seeds_count(seeds):
+    """`seeds` as a whole number >= 1 (numpy's integers too), or ValueError."""
+    try:
+        count = None if isinstance(seeds, bool) else _operator.index(seeds)
+    except TypeError:
+        count = None
+    if count is None or count < 1:
+        raise ValueError(f"seeds is a whole number >= 1, got {seeds!r}")
+    return count
+
+
+def _check_seeds(frame, by, seeds):
+    """Every combination has `seeds` rows, or ValueError names one that has not."""
+    seeds = _seeds_count(seeds)
+    keys = ["world", "program", *by]
+    if frame.empty:
+        return
+    sizes = frame.groupby(keys, sort=False, dropna=False).size()
+    for key, rows in sizes.items():
+        if rows != seeds:
+            named = ", ".join(f"{k}={v}" for k, v in zip(keys, key))
+            raise ValueError(f"seeds is {seeds}, but the combination {named} has {rows} rows")
 
 
 def sweep_plot(table, x=None, y="food_delivered", *, seeds=None):
@@ -320,12 +359,16 @@ def sweep_plot(table, x=None, y="food_delivered", *, seeds=None):
     swept setting, and for each world of a sweep over several. The title names the
     columns, the ticks, the worlds and the program; the line under it says what the line,
     dots and band are. The points are the batch runner's, and aggregate()'s means and
-    intervals for the same summary.
+    intervals for the same summary. For a sweep over checkpoints the checkpoints are the
+    replicates (the dots their runs), and the settings that differ among them make lines
+    too.
 
-    table   sweep()'s DataFrame, in the order of its runs, or a summary's CSV text.
-    x       the swept setting along the x axis; None: the first swept (the slowest).
+    table   sweep()'s DataFrame or a summary's CSV text, its rows in any order.
+    x       the swept setting along the x axis; None: the first swept (the slowest; in a
+            sweep over checkpoints, the first swept as they go on).
     y       a column or a list of them (--y): TickCount, food_start or a count column.
-    seeds   the runs of a combination; None: the rows of the first combination.
+    seeds   the runs of a combination the line under the title names; None: as the table
+            has them ("the mean of 3 to 5 seeds" when combinations differ).
 
     Needs matplotlib. Nothing is shown or saved: fig.savefig("plot.png") writes the
     figure, and in a notebook the figure as a cell's last value shows it.
@@ -343,16 +386,17 @@ def sweep_plot(table, x=None, y="food_delivered", *, seeds=None):
                              f"not {column}")
     if x is not None and x not in header:
         raise ValueError(f"the summary has no column {x}")
+    if seeds is not None:
+        seeds = _seeds_count(seeds)
     frame = _table(csv, SUMMARY_DTYPES)
-    swept = _swept(frame, header)
+    apart, swept = _combination_columns(frame, header)
     if x is None:
         if not swept:
             raise ValueError("the summary sweeps no setting to plot against")
         x = swept[0]
-    elif x not in swept:
+    elif x not in swept and x not in apart:
         raise ValueError(f"the summary does not sweep {x}: its values do not vary")
-    by = [x, *(s for s in swept if s != x)]
-    seeds = _seeds_of(frame, by) if seeds is None else seeds
+    by = [x, *(s for s in apart + swept if s != x)]
     try:
         from ._sweep_plot import sweep_plot as plot
     except ImportError as error:
@@ -360,7 +404,7 @@ def sweep_plot(table, x=None, y="food_delivered", *, seeds=None):
             raise
         raise ImportError("sweep_plot needs matplotlib (Debian package python3-matplotlib)."
                           ) from error
-    return plot(frame, csv, x, columns, seeds, by)
+    return plot(frame, csv, x, columns, seeds, by, swept=len(by) - len(apart))
 
 
 def open_checkpoint(path):

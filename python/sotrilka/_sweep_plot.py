@@ -92,18 +92,22 @@ def draw(panels, *, x, y, title, detail):
     return figure
 
 
-def sweep_plot(frame, csv, x, y, seeds, by):
-    """The Figure of sotrilka.sweep_plot, for a summary read as `frame` and as text `csv`."""
-    if len(by) > 2:
+def sweep_plot(frame, csv, x, y, seeds, by, swept):
+    """The Figure of sotrilka.sweep_plot, for a summary read as `frame` and as text `csv`;
+    the first `swept` of the columns `by` are swept (the others set checkpoints apart)."""
+    if swept > 2:
         raise ValueError("a sweep plot draws one swept setting along x and a line for each "
                          f"value of a second; the summary sweeps {', '.join(by)}")
     ticks = frame["ticks"].iloc[0] if "ticks" in frame and len(frame) else 0
     worlds = list(dict.fromkeys(frame["world"])) if "world" in frame else []
     programs = set(frame["program"]) if "program" in frame else set()
-    panels = _sotrilka._sweep_plot_points(csv, by=by, seeds=seeds, y=y,
-                                          line_for_each_world=len(worlds) > 1)
+    panels, fewest, most = _sotrilka._sweep_plot_points(csv, by=by, y=y,
+                                                        line_for_each_world=len(worlds) > 1)
     if not any(points for lines in panels for _, points in lines):
         raise ValueError("the summary has no runs to plot")
+    if seeds is not None:
+        fewest = most = seeds
     title, detail = _sotrilka._sweep_plot_text(y, ticks=int(ticks), worlds=worlds,
-                                               lite=programs == {"lite"}, seeds=seeds)
+                                               lite=programs == {"lite"}, fewest=fewest,
+                                               most=most, checkpoints="from" in frame)
     return draw(panels, x=x, y=y, title=title, detail=detail)

@@ -122,8 +122,9 @@ TEST(BatchCheckpointSweepTest, ShardsJoinedAndResumedAreTheWholeSweep) {
     SaveFour(dir);
     const std::vector<std::string> sweep = {"--from",         dir + "/saved", "--sweep",
                                             "AntCount=10,40", "--ticks",      "80"};
-    MustRun(With(sweep, {"--summary", dir + "/whole.csv", "--series", dir + "/series.csv",
-                         "--stats-dir", dir + "/runs", "--stats-every", "20"}));
+    MustRun(With(sweep,
+                 {"--summary", dir + "/whole.csv", "--series", dir + "/series.csv", "--stats-dir",
+                  dir + "/runs", "--stats-every", "20", "--aggregate", dir + "/whole-mean.csv"}));
     const std::string whole = ReadFile(dir + "/whole.csv");
     std::vector<std::string> parts;
     for (const char* shard : {"0/3", "1/3", "2/3"}) {
@@ -133,16 +134,21 @@ TEST(BatchCheckpointSweepTest, ShardsJoinedAndResumedAreTheWholeSweep) {
     const BatchResult joined = Join(parts, dir + "/joined.csv");
     ASSERT_EQ(joined.exitCode, 0) << joined.err;
     EXPECT_EQ(ReadFile(dir + "/joined.csv"), whole);
-    // Each checkpoint is a run of its own: nothing to average, joined or not.
+    // The join's aggregate is the sweep's: the swept AntCount takes the place of the
+    // checkpoints' own, so that its 2 values are 2 combinations of the 4 checkpoints.
     std::vector<std::string> averaged = {"--join"};
     averaged.insert(averaged.end(), parts.begin(), parts.end());
     averaged.insert(averaged.end(),
                     {"--summary", dir + "/averaged.csv", "--aggregate", dir + "/mean.csv"});
-    const BatchResult refused = RunBatch(averaged);
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("--aggregate averages a combination's seeds"), std::string::npos)
-        << refused.err;
-    EXPECT_FALSE(std::filesystem::exists(dir + "/averaged.csv"));
+    MustRun(averaged);
+    const std::string mean = ReadFile(dir + "/whole-mean.csv");
+    EXPECT_EQ(ReadFile(dir + "/mean.csv"), mean);
+    const Csv combinations = ParseCsv(mean);
+    ASSERT_EQ(combinations.rows.size(), 2u);
+    for (size_t c = 0; c < 2; ++c) {
+        EXPECT_EQ(combinations.cell(c, "AntCount"), c == 0 ? "10" : "40");
+        EXPECT_EQ(combinations.cell(c, "seeds"), "4");
+    }
 
     const std::vector<std::string> lines = Lines(whole);
     std::string cut;
@@ -261,11 +267,6 @@ TEST(BatchCheckpointSweepTest, WhatCannotGoOnIsRefusedInOneLine) {
          2,
          "sotrilka_batch: --series @/saved/series.csv would write into the folder of the "
          "checkpoints to go on from, which holds only checkpoints (see --help)\n"},
-        {"an aggregate",
-         {"--from", from, "--aggregate", dir + "/a.csv"},
-         2,
-         "sotrilka_batch: --aggregate averages a combination's seeds; each checkpoint of --from "
-         "DIR/ is a run of its own (group the summary's rows by their columns) (see --help)\n"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

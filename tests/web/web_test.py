@@ -11,7 +11,7 @@ web_test.py address --web DIR --assets DIR             refused addresses give a 
 web_test.py controls --web DIR --batch EXE --assets DIR  controls work during an address run and
                                                         Stop ends it; what the page shows after one
 web_test.py bench  --web DIR --batch EXE --assets DIR   ticks per second, page vs batch runner
-web_test.py screenshot --web DIR --out FILE.png         the page after a few hundred ticks
+web_test.py screenshot --web DIR --out FILE.png [--full]  the page after a few hundred ticks
 
 The page is served from a copy of DIR on the loopback address; Chromium is Debian's.
 Only the standard library is used: the clicks go through the DevTools protocol.
@@ -731,7 +731,13 @@ def screenshot(o):
     try:
         page.wait_for(READY, 300)
         time.sleep(0.5)
-        shot = page.call("Page.captureScreenshot", format="png")
+        if o.full:
+            # The whole page, beyond the screen's height: what a reader scrolls to.
+            size = page.call("Page.getLayoutMetrics")["cssContentSize"]
+            shot = page.call("Page.captureScreenshot", format="png", captureBeyondViewport=True,
+                             clip={"x": 0, "y": 0, "width": size["width"], "height": size["height"], "scale": 1})
+        else:
+            shot = page.call("Page.captureScreenshot", format="png")
         with open(o.out, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
     finally:
@@ -1192,10 +1198,70 @@ def chart_rows(page):
     return lines[0], [[float(v) for v in line.split(",")] for line in lines[1:]]
 
 
+# (address, the batch runner's settings): the page's patch chart against the batch runner's
+# --patches --series, tick by tick; fewer than the charted patches, more, and the maximum counts.
+PATCH_CASES = [
+    ("ticks=1500", []),
+    ("world=river&ticks=700&set=AntCount=255&set=GuardCount=100&set=PredatorCount=100",
+     ["AntCount=255", "GuardCount=100", "PredatorCount=100"]),
+    ("world=crumbs&ticks=400&set=AntCount=120", ["AntCount=120"]),
+]
+CHARTED_PATCHES = 12
+PATCH_VIEW = ("[document.querySelectorAll('#patch-legend li').length, document.getElementById('patch-chart').hidden,"
+              " document.getElementById('patch-note').hidden ? '' : document.getElementById('patch-note').textContent]")
+
+
+def batch_patches(batch, world, sets, ticks):
+    """The batch runner's food@patchK by tick: {tick: [food@patch1, ...]}."""
+    args = [batch, "--world", world, "--ticks", str(ticks), "--patches", "--series", "-"]
+    for v in sets:
+        args += ["--set", v]
+    run = subprocess.run(args, capture_output=True, text=True)
+    if run.returncode != 0:
+        fail("the batch runner failed: " + run.stderr)
+    lines = run.stdout.splitlines()
+    head = lines[0].split(",")
+    tick, patches = head.index("tick"), [i for i, c in enumerate(head) if c.startswith("food@patch")]
+    assert [head[i] for i in patches] == [f"food@patch{k}" for k in range(1, len(patches) + 1)]
+    return {int(r[tick]): [float(r[i]) for i in patches] for r in (line.split(",") for line in lines[1:])}
+
+
+def test_patch_chart(o, site, check):
+    # The patch chart of an address run: its values at every tick sampled are the batch
+    # runner's of the same run, every patch in the CSV, the first twelve charted.
+    for query, sets in PATCH_CASES:
+        page = DevTools(site.base + "index.html?lang=en&" + query)
+        try:
+            page.wait_for("window.sotrilkaTicksRun > 0", 300)
+            head, rows = chart_rows(page)
+            view = page.eval(PATCH_VIEW)
+            lines = page.eval("Array.from(document.querySelectorAll('#patch-legend .line'))"
+                              ".map(e => getComputedStyle(e).borderTopColor)")
+            check(f"{query}: axe, the patch chart shown", axe_violations(page), [])
+        finally:
+            page.close()
+        ticks = int(re.search(r"ticks=([0-9]+)", query)[1])
+        want = batch_patches(o.batch, world_of(query, site, o.assets), sets, ticks)
+        n = len(want[1])
+        columns = head.split(",")
+        check(f"{query}: the CSV's patch columns", columns[9:], [f"food@patch{k}" for k in range(1, n + 1)])
+        got = {int(r[0]): r[9:] for r in rows if r[0] >= 1}
+        check(f"{query}: samples at many ticks, the last among them", [len(got) > 20, ticks in got], [True, True])
+        wrong = [t for t in sorted(got) if got[t] != want[t]]
+        check(f"{query}: the patch food at every tick sampled, as the batch runner's (the first tick that differs,"
+              " the page's, the batch runner's)", [wrong[0], got[wrong[0]], want[wrong[0]]] if wrong else None, None)
+        charted = min(n, CHARTED_PATCHES)
+        note = f"The chart shows the first 12 of {n} patches; the saved chart (CSV) has them all." if n > charted else ""
+        check(f"{query}: the legend, a line each charted patch", view, [charted, False, note])
+        check(f"{query}: the patch lines against white: none below 3:1",
+              [c for c in lines if contrast(css_rgb(c), [255, 255, 255]) < 3], [])
+
+
 def test_chart(o):
     site = Site(o.web, o.assets)
     check = Checks()
     try:
+        test_patch_chart(o, site, check)
         page = DevTools(site.base + "index.html?lang=en")
         try:
             page.wait_for(READY, 120)
@@ -1213,7 +1279,8 @@ def test_chart(o):
             page.click("#stop")
             time.sleep(0.3)
             head, rows = chart_rows(page)
-            check("the CSV's columns", head, "tick,exploring,returning,laying,following,carrying,lost,erasing,food")
+            check("the CSV's columns", head, "tick,exploring,returning,laying,following,carrying,lost,erasing,food,"
+                  + ",".join(f"food@patch{k}" for k in range(1, 12)))
             ticks = [r[0] for r in rows]
             check("the chart's x: ticks, rising, up to the last tick",
                   [len(rows) > 3, ticks == sorted(set(ticks)), ticks[0], ticks[-1]],
@@ -1224,7 +1291,22 @@ def test_chart(o):
                       " s.dispatchEvent(new Event('change')); })()")
             page.wait_for("document.getElementById('canvas').getAttribute('aria-label').includes('maze')", 20)
             time.sleep(0.2)
-            check("another world: the chart starts again", [r[0] for r in chart_rows(page)[1]], [0])
+            head, rows = chart_rows(page)
+            check("another world: the chart starts again", [r[0] for r in rows], [0])
+            # ... with the patches of its picture, as the batch runner finds them.
+            maze = batch_patches(o.batch, os.path.join(o.assets, "worlds", "maze.bmp"), [], 1)
+            check("another world: its patches", [head.count("food@patch"), page.eval(PATCH_VIEW)[:2]],
+                  [len(maze[1]), [CHARTED_PATCHES, False]])
+            # A picture without food: no patch chart, and the page says why.
+            with tempfile.TemporaryDirectory() as d:
+                white = os.path.join(d, "white.png")
+                write_white_png(white, 40, 30)
+                page.set_file("#file", white)
+                page.wait_for("document.getElementById('canvas').getAttribute('aria-label').includes('white')", 20)
+            time.sleep(0.2)
+            check("no food: no patch chart, and a note", [chart_rows(page)[0].count("food@patch"), page.eval(PATCH_VIEW)],
+                  [0, [0, True, "This world has no food patches."]])
+            check("no food: axe", axe_violations(page), [])
         finally:
             page.close()
         # A long address run fills it as it goes.
@@ -1233,6 +1315,7 @@ def test_chart(o):
             time.sleep(2)
             rows = chart_rows(page)[1]
             check("a long address run: the chart fills", [len(rows) >= 4, rows[-1][0] > rows[0][0]], [True, True])
+            check("a long address run: every sample with its eleven patches", {len(r) for r in rows}, {9 + 11})
         finally:
             page.close()
     finally:
@@ -1408,6 +1491,7 @@ def main():
     p.add_argument("--set", action="append", default=[], help="NAME=VALUE for bench")
     p.add_argument("--out")
     p.add_argument("--size", default="1280,860")
+    p.add_argument("--full", action="store_true", help="with screenshot: the whole page, not just the screen")
     p.add_argument("--query", default="lang=cs&ticks=900&set=AntCount=80&set=GuardCount=20")
     o = p.parse_args()
     page = os.path.join(o.web, "index.html")
