@@ -12,6 +12,8 @@ import pytest
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "batch: compares with the batch runner (sotrilka_batch)")
+    config.addinivalue_line(
+        "markers", "charts: needs the batch runner's charts (--plot, --sweep-plot), built with Qt")
     config.addinivalue_line("markers", "notebook: runs the notebooks of docs/notebooks")
     config.addinivalue_line("markers", "dask: starts Dask schedulers and workers on loopback")
     config.addinivalue_line("markers", "pip: builds the package with pip and installs it in venvs")

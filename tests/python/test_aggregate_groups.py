@@ -98,6 +98,7 @@ def batch_run(batch, *args):
 
 
 @pytest.mark.batch
+@pytest.mark.charts
 def test_a_sweep_over_checkpoints_aggregates_its_checkpoints(batch, default_world, tmp_path,
                                                              monkeypatch):
     """Six checkpoints saved from a sweep of 2 ant counts x 3 seeds, each gone on with 2

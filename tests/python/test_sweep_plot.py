@@ -113,6 +113,7 @@ def test_what_cannot_be_plotted_is_refused(summary, default_world):
 
 
 @pytest.mark.batch
+@pytest.mark.charts
 @pytest.mark.parametrize("columns, options", [
     (["food_delivered"], ["--seeds", "3"]),
     (["food_taken", "resets", "exploring"], ["--lite"]),
