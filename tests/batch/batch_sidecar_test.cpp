@@ -3,9 +3,10 @@
 // fields tell two sweeps apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/sidecar.h"
@@ -198,8 +199,12 @@ TEST(BatchSidecarTest, WrittenAgainAsEarlierBuildsWroteThem) {
     EXPECT_EQ(test::ReadFile(dir + "/bytes.json"),
               test::ReadFile(std::string(SOTRILKA_SIDECARS_DIR) + "/escapes.json"));
     // The date, UTC, to the second.
-    EXPECT_TRUE(std::regex_match(utcDate(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
-        << utcDate();
+    const std::string date = utcDate();
+    const std::string_view form = "dddd-dd-ddTdd:dd:ddZ";
+    EXPECT_TRUE(date.size() == form.size() &&
+                std::equal(form.begin(), form.end(), date.begin(),
+                           [](char f, char c) { return f == 'd' ? c >= '0' && c <= '9' : f == c; }))
+        << date;
 }
 
 }  // namespace
