@@ -34,13 +34,22 @@ for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && { ready=yes; break; }; sleep
 QT_QPA_PLATFORM=xcb HOME=$work XDG_CONFIG_HOME=$work/config LANGUAGE=en LC_ALL=C.UTF-8 "$lab" "$world" \
     >"$work/lab.log" 2>&1 &
 app=$!
+# The window shows in a tenth of a second on an idle machine; a machine running the whole
+# suite at once has taken more than twenty.
 window=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name "Sotrilka lab" 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
     sleep 0.1
 done
-[ -n "$window" ] || { echo "FAIL: no lab window appeared"; cat "$work/lab.log"; exit 1; }
+if [ -z "$window" ]; then
+    echo "FAIL: no lab window appeared"
+    cat "$work/lab.log"
+    # What there was instead: the lab's state and the windows the server holds.
+    ps -o pid,stat,etime,time,wchan:32,args -p "$app" || echo "the lab is gone"
+    xwininfo -root -tree | grep -v '^ *$' | head -n 40
+    exit 1
+fi
 sleep 1
 snapshot() { xwd -root -silent | md5sum; }
 # Stopped, the picture settles once the window is laid out and then stays.
