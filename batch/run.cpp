@@ -41,15 +41,7 @@ int checkInputs(const BatchOptions& options, std::ostream& err) {
         }
         if (options.fromFolder) {
             BatchOptions read = options;
-            bool usage = false;
-            if (auto error = readCheckpoints(read, usage)) {
-                if (usage) {
-                    err << "sotrilka_batch: " << *error << " (see --help)\n";
-                    return ExitUsage;
-                }
-                err << *error << ".\n";
-                return ExitFailed;
-            }
+            if (auto exit = readCheckpointsOrReport(read, err)) return *exit;
         } else if (!options.from.empty()) {
             run::Checkpoint checkpoint;
             if (auto error = readCheckpointFile(options.from, checkpoint)) {

@@ -179,6 +179,18 @@ std::optional<std::string> readCheckpoints(BatchOptions& options, bool& usage) {
     return std::nullopt;
 }
 
+std::optional<int> readCheckpointsOrReport(BatchOptions& options, std::ostream& err) {
+    bool usage = false;
+    const std::optional<std::string> error = readCheckpoints(options, usage);
+    if (!error) return std::nullopt;
+    if (usage) {
+        err << "sotrilka_batch: " << *error << " (see --help)\n";
+        return ExitUsage;
+    }
+    err << *error << ".\n";
+    return ExitFailed;
+}
+
 namespace {
 
 std::string runFileName(const std::string& folder, uint64_t run) {
@@ -279,15 +291,7 @@ std::optional<std::string> keptRows(const BatchOptions& options, const run::Swee
 int runSweep(const BatchOptions& given, std::ostream& out, std::ostream& err) {
     BatchOptions withCheckpoints = given;
     const BatchOptions& options = withCheckpoints;
-    bool usage = false;
-    if (auto error = readCheckpoints(withCheckpoints, usage)) {
-        if (usage) {
-            err << "sotrilka_batch: " << *error << " (see --help)\n";
-            return ExitUsage;
-        }
-        err << *error << ".\n";
-        return ExitFailed;
-    }
+    if (auto exit = readCheckpointsOrReport(withCheckpoints, err)) return *exit;
     run::SweepPlan plan = sweepPlan(options);
     // Each world is read once and shared by its runs.
     for (const std::string& name : options.worlds) {

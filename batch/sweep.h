@@ -77,6 +77,9 @@ RunChoice choiceOf(const BatchOptions& options, uint64_t index);
 // options (--at outside the ticks after a checkpoint) rather than a folder that cannot be
 // gone on from.
 std::optional<std::string> readCheckpoints(BatchOptions& options, bool& usage);
+// The same, its message written to `err` as the batch runner reports it; the exit code on
+// failure.
+std::optional<int> readCheckpointsOrReport(BatchOptions& options, std::ostream& err);
 
 // The number of runs of a sweep (1 for a single run).
 uint64_t combinationCount(const BatchOptions& options);

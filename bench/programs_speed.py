@@ -84,13 +84,7 @@ def page_maximum(site, name, sets, seconds):
     page = web_test.DevTools(site.base + "index.html?lang=en&" + query)
     try:
         page.wait_for(web_test.READY, 300)
-        page.click("#max")
-        page.click("#start")
-        time.sleep(1)
-        t0, n0 = page.eval("[performance.now(), sotrilkaTicksRun]")
-        time.sleep(seconds)
-        t1, n1 = page.eval("[performance.now(), sotrilkaTicksRun]")
-        return n0, n1, (t1 - t0) / 1000
+        return web_test.maximum_span(page, seconds)
     finally:
         page.close()
 

@@ -680,15 +680,22 @@ def test_controls(o):
         fail("; ".join(problems))
 
 
-def maximum_rate(page, seconds):
-    """The page's ticks per second in maximum mode from Start, after a second of warming up."""
+def maximum_span(page, seconds):
+    """The maximum mode from Start, after a second of warming up: (first tick, last tick,
+    seconds) of the span measured."""
     page.click("#max")
     page.click("#start")
     time.sleep(1)
     t0, n0 = page.eval("[performance.now(), sotrilkaTicksRun]")
     time.sleep(seconds)
     t1, n1 = page.eval("[performance.now(), sotrilkaTicksRun]")
-    return (n1 - n0) / ((t1 - t0) / 1000)
+    return n0, n1, (t1 - t0) / 1000
+
+
+def maximum_rate(page, seconds):
+    """The page's ticks per second in maximum mode from Start, after a second of warming up."""
+    n0, n1, span = maximum_span(page, seconds)
+    return (n1 - n0) / span
 
 
 def test_bench(o):
