@@ -20,7 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 # A display of our own: the server picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: by default the server starts itself again whenever its last client leaves (the
+# xdpyinfo below), and a client connecting meanwhile is turned away.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=$(cat "$work/display")

@@ -36,7 +36,9 @@ wait_for() {
 }
 
 # A display number of the server's own choosing, so that parallel runs do not collide.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# -noreset: by default the server starts itself again whenever its last client leaves (the
+# xdpyinfo below), and a client connecting meanwhile is turned away.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids="$!"
 wait_for test -s "$tmp/display" || { echo "FAIL: Xvfb did not start"; cat "$tmp/xvfb.log"; exit 1; }
 DISPLAY=:$(head -n 1 "$tmp/display")
@@ -47,12 +49,22 @@ export QT_QPA_PLATFORM=xcb
 wait_for xdpyinfo || wait_for xdpyinfo || wait_for xdpyinfo ||
     { echo "FAIL: Xvfb on $DISPLAY does not answer"; cat "$tmp/xvfb.log"; exit 1; }
 
-# Its own settings only, none of the machine's user.
-HOME=$tmp "$manager" >"$tmp/manager.log" 2>&1 &
-pids="$! $pids"
+# Its own settings only, none of the machine's user. A manager that ends before it manages
+# the screen is started again, up to three times.
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-wait_for managed || wait_for managed || wait_for managed ||
-    { echo "FAIL: $manager did not start"; cat "$tmp/manager.log"; exit 1; }
+running() { kill -0 "$1" 2>/dev/null; }
+started=no
+for attempt in 1 2 3; do
+    HOME=$tmp "$manager" >>"$tmp/manager.log" 2>&1 &
+    wm=$!
+    pids="$wm $pids"
+    for _ in 1 2 3; do
+        wait_for managed && { started=yes; break; }
+        running "$wm" || break
+    done
+    [ $started = no ] || break
+done
+[ $started = yes ] || { echo "FAIL: $manager did not start"; cat "$tmp/manager.log"; exit 1; }
 
 window_id() { xwininfo -name "$1" 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'; }
 framed() {
