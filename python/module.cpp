@@ -1023,7 +1023,7 @@ std::vector<std::string> rowsOf(const PySweepPlan& plan, py::handle runs, unsign
 }
 
 // A summary's text through an aggregator of `spec` (its header read from the text), its
-// rows in any order; `out` takes the aggregate's rows when the spec asks for them.
+// rows in any order; `out` takes the aggregate's rows when they are asked for.
 run::Aggregator aggregated(const std::string& summary, run::AggregateSpec spec, std::string& out) {
     size_t position = 0;
     std::vector<std::string> header;
